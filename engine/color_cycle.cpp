@@ -1,0 +1,3 @@
+#include "engine/color_cycle.h"
+
+void ResetColorCycles() {}

@@ -1,0 +1,278 @@
+#include "engine/display.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "shell/game_text.h"
+#include "shell/utilities.h"
+
+PixelFormatRecord PixelFormat{};
+uint32_t FullScreen = 1;
+int32_t ScreenWidth = 640;
+int32_t ScreenHeight = 480;
+int32_t ScreenBitsPerPixel = 16;
+
+Surface* PrimarySurface = nullptr;
+Surface* DrawSurface = nullptr;
+Surface* VideoBackSurface = nullptr;
+Surface* SystemBackSurface = nullptr;
+Surface* WorkSurface = nullptr;
+
+namespace {
+
+bool g_display_open = false;
+
+// Every surface made here lives in this list until it is freed.
+std::vector<std::unique_ptr<Surface>>& OwnedSurfaces() {
+  static std::vector<std::unique_ptr<Surface>> surfaces;
+  return surfaces;
+}
+
+void FreeSurface(Surface*& surface) {
+  if (!surface) return;
+  auto& owned = OwnedSurfaces();
+  std::erase_if(owned, [&](const std::unique_ptr<Surface>& s) { return s.get() == surface; });
+  surface = nullptr;
+}
+
+platform::PixelLayout DisplayLayout() { return platform::CurrentBackend().layout; }
+
+Surface* CreateScreenSurface() {
+  auto s = platform::CreateSurface(ScreenWidth, ScreenHeight, DisplayLayout());
+  if (!s) return nullptr;
+  Surface* raw = s.get();
+  OwnedSurfaces().push_back(std::move(s));
+  return raw;
+}
+
+// The retry rule of lock, unlock and the RGB fill: restore a lost surface and try again,
+// try again on anything else, but only so often.
+template <typename Operation>
+int32_t WithRestoreRetry(Operation op, bool return_still_drawing) {
+  int32_t result = platform::kSurfaceFailed;
+  for (int attempt = 0; attempt < kSurfaceRetryLimit; ++attempt) {
+    result = op();
+    if (result == platform::kSurfaceOk || result == platform::kSurfaceMissing) return result;
+    if (result == platform::kSurfaceLost) {
+      int32_t restored = RestoreSurfaces();
+      if (restored != 0) return restored;
+    } else if (result == platform::kSurfaceStillDrawing && return_still_drawing) {
+      return result;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+uint16_t MakeColour16(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<uint16_t>(((r >> PixelFormat.RedLoss) << PixelFormat.RedPos) |
+                               ((g >> PixelFormat.GreenLoss) << PixelFormat.GreenPos) |
+                               (b >> PixelFormat.BlueLoss));
+}
+
+void SetPixelFormatFor(platform::PixelLayout layout) {
+  auto surface = platform::CreateSurface(1, 1, layout);
+  ReadPixelFormat(surface.get());
+}
+
+int32_t ReadPixelFormat(Surface* surface) {
+  if (ScreenBitsPerPixel != 16) return 1;
+  if (!surface) return 0;
+  platform::ChannelMasks masks = platform::MasksOf(surface->layout);
+  auto position = [](uint16_t mask) {
+    uint8_t pos = 0;
+    while (pos < 16 && !(mask & (1u << pos))) ++pos;
+    return pos;
+  };
+  PixelFormat.RedPos = position(masks.red);
+  PixelFormat.GreenPos = position(masks.green);
+  PixelFormat.BluePos = position(masks.blue);
+  PixelFormat.RedMax = static_cast<uint8_t>(masks.red >> PixelFormat.RedPos);
+  PixelFormat.GreenMax = static_cast<uint8_t>(masks.green >> PixelFormat.GreenPos);
+  PixelFormat.BlueMax = static_cast<uint8_t>(masks.blue >> PixelFormat.BluePos);
+  PixelFormat.RedLoss = PixelFormat.RedMax == 31 ? 3 : 2;
+  PixelFormat.GreenLoss = PixelFormat.GreenMax == 31 ? 3 : 2;
+  PixelFormat.BlueLoss = PixelFormat.BlueMax == 31 ? 3 : 2;
+  PixelFormat.BlueMask = static_cast<uint16_t>((1u << PixelFormat.GreenPos) - 1);
+  PixelFormat.GreenMask =
+      static_cast<uint16_t>(((1u << PixelFormat.RedPos) - 1) & ~PixelFormat.BlueMask);
+  uint16_t red = static_cast<uint16_t>(0xFFFFu & ~((1u << PixelFormat.RedPos) - 1));
+  if (PixelFormat.GreenLoss == 3) red &= 0x7FFF;
+  PixelFormat.RedMask = red;
+  return 1;
+}
+
+Surface* CreateOffscreenSurface(int32_t width, int32_t height, uint32_t) {
+  auto s = platform::CreateSurface(width, height, DisplayLayout());
+  if (!s) {
+    DebugMessage(nullptr, "製作ＳＵＲＦＡＣＥ失敗");
+    return nullptr;
+  }
+  Surface* raw = s.get();
+  OwnedSurfaces().push_back(std::move(s));
+  ClearSurface(raw);
+  SetColorKey(raw, 0);
+  return raw;
+}
+
+void FreeOffscreenSurface(Surface* surface) { FreeSurface(surface); }
+
+uintptr_t InitDisplay(WindowHandle) {
+  ReleaseDisplay();
+  if (FullScreen == 0 && platform::DesktopBitsPerPixel() != ScreenBitsPerPixel) {
+    platform::ShowMessageBox(ToBig5("情報"), ToBig5("無法執行重疊視窗模式\n改採用全螢幕模式執行"),
+                             platform::TextEncoding::Big5);
+    FullScreen = 1;
+  }
+  g_display_open = true;
+  platform::SetWindowFullScreen(FullScreen != 0);
+  PrimarySurface = CreateScreenSurface();
+  if (FullScreen) {
+    SetColorKey(PrimarySurface, 0);
+    DrawSurface = CreateScreenSurface();  // the back buffer of the flipping chain
+    VideoBackSurface = CreateOffscreenSurface(ScreenWidth, ScreenHeight, kSurfaceCapsOffscreen);
+    SystemBackSurface = CreateOffscreenSurface(
+        ScreenWidth, ScreenHeight, kSurfaceCapsOffscreen | kSurfaceCapsSystemMemory);
+    WorkSurface = CreateOffscreenSurface(ScreenWidth, ScreenHeight,
+                                         kSurfaceCapsOffscreen | kSurfaceCapsSystemMemory);
+    ClearSurface(DrawSurface);
+    PresentFrame(nullptr, DrawSurface);
+    ClearSurface(DrawSurface);
+  } else {
+    DrawSurface = CreateOffscreenSurface(ScreenWidth, ScreenHeight,
+                                         kSurfaceCapsOffscreen | kSurfaceCapsSystemMemory);
+    VideoBackSurface = CreateOffscreenSurface(ScreenWidth, ScreenHeight, kSurfaceCapsOffscreen);
+    SystemBackSurface = CreateOffscreenSurface(
+        ScreenWidth, ScreenHeight, kSurfaceCapsOffscreen | kSurfaceCapsSystemMemory);
+    WorkSurface = CreateOffscreenSurface(ScreenWidth, ScreenHeight,
+                                         kSurfaceCapsOffscreen | kSurfaceCapsSystemMemory);
+  }
+  if (ScreenBitsPerPixel == 16 && ReadPixelFormat(DrawSurface) != 1) {
+    ReleaseDisplay();
+    return 0;
+  }
+  return 1;
+}
+
+void ReleaseDisplay() {
+  if (!g_display_open) return;
+  FreeSurface(SystemBackSurface);
+  FreeSurface(VideoBackSurface);
+  FreeSurface(WorkSurface);
+  FreeSurface(DrawSurface);
+  FreeSurface(PrimarySurface);
+  g_display_open = false;
+}
+
+int32_t RestoreSurfaces() {
+  int32_t result = platform::SurfaceRestore(PrimarySurface);
+  if (result != 0) return result;
+  result = platform::SurfaceRestore(DrawSurface);
+  if (result != 0) return result;
+  // The three off-screen surfaces are all tried; a missing one is no failure of the others.
+  auto restore = [](Surface* s) { return s ? platform::SurfaceRestore(s) : 0; };
+  return restore(WorkSurface) | restore(VideoBackSurface) | restore(SystemBackSurface);
+}
+
+int32_t LockSurface(Surface* surface, SurfaceDesc* desc) {
+  if (!surface || !desc) return platform::kSurfaceMissing;
+  *desc = SurfaceDesc{};
+  return WithRestoreRetry(
+      [&] {
+        int32_t r = platform::SurfaceLock(surface, &desc->pixels, &desc->pitch);
+        if (r == 0) {
+          desc->width = surface->width;
+          desc->height = surface->height;
+        }
+        return r;
+      },
+      false);
+}
+
+int32_t LockSurfaceAlt(Surface* surface, SurfaceDesc* desc) { return LockSurface(surface, desc); }
+
+int32_t UnlockSurface(Surface* surface) {
+  if (!surface) return platform::kSurfaceMissing;
+  return WithRestoreRetry([&] { return platform::SurfaceUnlock(surface); }, false);
+}
+
+int32_t ClearSurface(Surface* surface) {
+  if (!surface) return platform::kSurfaceMissing;
+  return platform::SurfaceFill(surface, 0, 0, surface->width, surface->height, 0);
+}
+
+namespace {
+void ClipFill(const Surface* s, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
+  int32_t right = x + w, bottom = y + h;
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  right = std::min(right, s->width);
+  bottom = std::min(bottom, s->height);
+  w = std::max(right - x, 0);
+  h = std::max(bottom - y, 0);
+}
+}  // namespace
+
+int32_t FillRectRaw(Surface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                    uint16_t colour) {
+  if (!surface) return platform::kSurfaceMissing;
+  ClipFill(surface, x, y, width, height);
+  return platform::SurfaceFill(surface, x, y, width, height, colour);
+}
+
+int32_t FillRectRGB(Surface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                    int32_t r, int32_t g, int32_t b) {
+  if (!surface) return platform::kSurfaceMissing;
+  ClipFill(surface, x, y, width, height);
+  uint16_t colour = MakeColour16(static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                 static_cast<uint8_t>(b));
+  return WithRestoreRetry(
+      [&] { return platform::SurfaceFill(surface, x, y, width, height, colour); }, false);
+}
+
+int32_t SetColorKey(Surface* surface, uint16_t key) {
+  if (!surface) return platform::kSurfaceMissing;
+  surface->colour_key = key;
+  surface->has_colour_key = true;
+  return platform::kSurfaceOk;
+}
+
+int32_t BltFastClipped(Surface* dst, int32_t x, int32_t y, int32_t width, int32_t height,
+                       Surface* src, int32_t src_x, int32_t src_y, int32_t use_colour_key,
+                       const Rect* clip) {
+  if (!dst || !src) return platform::kSurfaceMissing;
+  Rect c = clip ? *clip : Rect{0, 0, dst->width, dst->height};
+  if (x + width < c.left || x > c.right || y + height < c.top || y > c.bottom)
+    return platform::kSurfaceOk;
+  if (x < c.left) {
+    width -= c.left - x;
+    src_x += c.left - x;
+    x = c.left;
+  }
+  if (y < c.top) {
+    height -= c.top - y;
+    src_y += c.top - y;
+    y = c.top;
+  }
+  if (x + width > c.right) width = c.right - x;
+  if (y + height > c.bottom) height = c.bottom - y;
+  if (width <= 0 || height <= 0) return platform::kSurfaceOk;
+  int32_t result = platform::kSurfaceFailed;
+  for (int attempt = 0; attempt < kSurfaceRetryLimit; ++attempt) {
+    result = platform::SurfaceBlitFast(dst, x, y, src, src_x, src_y, width, height,
+                                       use_colour_key != 0);
+    if (result == platform::kSurfaceLost) return RestoreSurfaces();
+    if (result != platform::kSurfaceStillDrawing) return result;
+  }
+  return result;
+}
+
+int32_t PresentFrame(WindowHandle, Surface* surface) {
+  // Full screen shows the back buffer; a window shows the surface it is given.
+  Surface* shown = FullScreen ? DrawSurface : surface;
+  if (!shown) return platform::kSurfaceMissing;
+  return WithRestoreRetry([&] { return platform::PresentSurface(shown); }, FullScreen != 0);
+}

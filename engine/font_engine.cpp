@@ -1,0 +1,4 @@
+#include "engine/font_engine.h"
+
+void InitFontFace() {}
+void FreeFonts() {}

@@ -1,0 +1,3 @@
+#include "engine/mouse_regions.h"
+
+void InitMouseRegions() {}

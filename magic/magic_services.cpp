@@ -1,0 +1,6 @@
+#include "magic/magic_services.h"
+
+void InitMagic() {}
+void FreeMagicArt() {}
+void LoadTechniqueCommonAnime() {}
+void FreeTechniqueCommonAnime() {}

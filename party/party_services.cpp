@@ -1,0 +1,80 @@
+#include "party/party_services.h"
+
+#include "engine/input.h"
+#include "platform/clock.h"
+#include "shell/random.h"
+#include "shell/settings.h"
+
+namespace {
+int32_t g_money = 0;
+int32_t g_dungeon_test_mode = 0;
+}  // namespace
+
+void InitPartyData() {}
+void InitItems() { g_money = 0; }
+void InitMonsters() { GameSrand(platform::NowMs()); }
+void SetupCursorSheet() {}
+void FreeCursorSheet() {}
+void FreeDungeonModeImages() {}
+void UnloadPartySprites() {}
+void FreeMonsters() {}
+void RefreshFieldParty() {}
+void EnterDungeonMode() {}
+void LoadBattleResources() {}
+void DungeonModeFrame() {}
+void SetDungeonTestMode(int32_t flag) { g_dungeon_test_mode = flag; }
+int32_t GetDungeonTestMode() { return g_dungeon_test_mode; }
+
+void GetPadButtons(PadState* out, PadState pad) {
+  if (!out) return;
+  *out = pad;
+  if (KeyMode != 1) return;
+  auto& b = out->button;  // b[0] is button 1
+  const auto& p = pad.button;
+  switch (GameSettings.PadConfig) {
+    case 1:
+      b[0] = p[2];
+      b[2] = p[0];
+      b[3] = p[5];
+      b[5] = p[3];
+      break;
+    case 2:
+      b[2] = p[5];
+      b[3] = p[2];
+      b[5] = p[3];
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t GetMoney() { return g_money; }
+
+int32_t SetMoney(int32_t amount) {
+  if (amount < 1 || amount > kMoneyMax) return 0;
+  g_money = amount;
+  return 1;
+}
+
+int32_t AddMoney(int32_t amount, int32_t keep_on_failure) {
+  int64_t sum = static_cast<int64_t>(g_money) + amount;
+  if (sum <= kMoneyMax) {
+    g_money = static_cast<int32_t>(sum);
+    return 1;
+  }
+  if (keep_on_failure == 0) g_money = kMoneyMax;
+  return 0;
+}
+
+int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure) {
+  int64_t rest = static_cast<int64_t>(g_money) - amount;
+  if (rest >= 0) {
+    g_money = static_cast<int32_t>(rest);
+    return 1;
+  }
+  if (keep_on_failure == 0) g_money = 0;
+  return 0;
+}
+
+int32_t GainClassExp(int32_t) { return 0; }
+int32_t ShareExpAll(int32_t) { return 0; }

@@ -1,0 +1,79 @@
+#include "platform/events.h"
+
+#include <csignal>
+
+#include "platform/backend.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace platform {
+namespace {
+KeyboardState g_keyboard{};
+MouseState g_mouse;
+volatile std::sig_atomic_t g_close_requested = 0;
+}  // namespace
+
+bool PollEvent(Event& event) {
+  if (g_close_requested) {
+    g_close_requested = 0;
+    event = Event{EventKind::CloseRequested, 0};
+    return true;
+  }
+  return IsHeadless() ? headless::PollEvent(event) : sdl::PollEvent(event);
+}
+
+bool EventPending() {
+  if (g_close_requested) return true;
+  return IsHeadless() ? headless::EventPending() : sdl::EventPending();
+}
+
+void IdlePass() {
+  if (IsHeadless())
+    headless::IdlePass();
+  else
+    sdl::IdlePass();
+}
+
+void RequestClose() { g_close_requested = 1; }
+
+namespace {
+void OnCloseSignal(int) { g_close_requested = 1; }
+}  // namespace
+
+void InstallCloseSignals() {
+  std::signal(SIGTERM, OnCloseSignal);
+  std::signal(SIGINT, OnCloseSignal);
+  std::signal(SIGHUP, OnCloseSignal);
+}
+
+bool ShiftHeldAtStart() {
+  if (IsHeadless()) return CurrentBackend().shift_held_at_start;
+  return sdl::ShiftHeldAtStart();
+}
+
+const KeyboardState& Keyboard() { return g_keyboard; }
+
+void SetKeyHeld(int scan_code, bool held) {
+  if (scan_code < 0 || scan_code > 255) return;
+  g_keyboard[static_cast<size_t>(scan_code)] = held ? 0x80 : 0;
+}
+
+const MouseState& Mouse() { return g_mouse; }
+
+void SetMousePosition(int x, int y) {
+  g_mouse.x = x;
+  g_mouse.y = y;
+}
+
+void SetMouseButton(int button, bool down) {
+  if (button == 0) g_mouse.left = down;
+  if (button == 1) g_mouse.right = down;
+  if (button == 2) g_mouse.middle = down;
+}
+
+void WarpMouse(int x, int y) {
+  SetMousePosition(x, y);
+  if (!IsHeadless()) sdl::WarpMouse(x, y);
+}
+
+}  // namespace platform

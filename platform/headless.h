@@ -1,0 +1,30 @@
+// What a harness can do with the headless backend: schedule input, ask for shots, stop at a time.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One line of an input script: "MS key down|up NAME", "MS char C", "MS mouse X Y",
+// "MS button left|right down|up", "MS close". Returns false with a message on a bad line.
+bool ScheduleInputLine(std::string_view line, std::string* error);
+bool ScheduleInputFile(const std::filesystem::path& path, std::string* error);
+
+// A close request raised when the virtual clock reaches ms.
+void ScheduleCloseAt(uint32_t ms);
+
+// Called with the presented frame when the clock first reaches ms.
+void ScheduleShot(uint32_t ms, std::function<void()> action);
+
+// Message boxes shown so far (UTF-8 "CAPTION: TEXT").
+const std::vector<std::string>& MessageBoxLog();
+
+// Forgets schedules, shots, logs, input state and frames: a fresh headless machine.
+void ResetHeadless();
+
+}  // namespace platform

@@ -1,0 +1,209 @@
+#include "platform/headless/headless_backend.h"
+
+#include <charconv>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "platform/headless.h"
+
+namespace platform::headless {
+namespace {
+
+struct State {
+  uint32_t now = 0;
+  bool window_open = false;
+  std::deque<Event> queue;
+  std::multimap<uint32_t, std::function<void()>> schedule;
+  Surface last_frame;
+  uint64_t frame_count = 0;
+  std::vector<std::string> message_boxes;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+// Runs every scheduled action that is due, in time order (same times in scheduling order).
+void RunDue() {
+  auto& schedule = S().schedule;
+  while (!schedule.empty()) {
+    auto it = schedule.begin();
+    if (static_cast<int32_t>(S().now - it->first) < 0) break;
+    auto action = std::move(it->second);
+    schedule.erase(it);
+    action();
+  }
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool ParseInt(std::string_view s, long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+void Start(const BackendOptions&) { ResetHeadless(); }
+uint32_t VirtualTime() { return S().now; }
+void SetVirtualTime(uint32_t ms) { S().now = ms; }
+
+bool OpenWindow() {
+  S().window_open = true;
+  return true;
+}
+void CloseWindow() { S().window_open = false; }
+bool WindowIsOpen() { return S().window_open; }
+
+int32_t Present(const Surface& frame) {
+  Surface& copy = S().last_frame;
+  copy.width = 640;
+  copy.height = 480;
+  copy.pitch_pixels = 640;
+  copy.layout = frame.layout;
+  copy.pixels.resize(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    std::copy_n(frame.pixels.data() + static_cast<size_t>(y) * frame.pitch_pixels, 640,
+                copy.pixels.data() + static_cast<size_t>(y) * 640);
+  ++S().frame_count;
+  return kSurfaceOk;
+}
+
+const Surface& LastFrame() { return S().last_frame; }
+uint64_t FrameCount() { return S().frame_count; }
+
+bool PollEvent(Event& event) {
+  RunDue();
+  if (S().queue.empty()) return false;
+  event = S().queue.front();
+  S().queue.pop_front();
+  return true;
+}
+
+bool EventPending() {
+  RunDue();
+  return !S().queue.empty();
+}
+
+void IdlePass() {
+  ++S().now;
+  RunDue();
+}
+
+void ShowMessageBox(const std::string& caption_utf8, const std::string& text_utf8) {
+  std::string text;
+  for (char c : text_utf8) {
+    if (c == '\n')
+      text += "\\n";
+    else if (c != '\r')
+      text.push_back(c);
+  }
+  std::string line = caption_utf8 + ": " + text;
+  S().message_boxes.push_back(line);
+  std::printf("messagebox: %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace platform::headless
+
+namespace platform {
+
+bool ScheduleInputLine(std::string_view line, std::string* error) {
+  using headless::ParseInt;
+  using headless::S;
+  auto fail = [&](const char* why) {
+    if (error) *error = std::string(why) + ": " + std::string(line);
+    return false;
+  };
+  auto words = headless::Words(line);
+  if (words.empty() || words[0].front() == '#') return true;
+  long ms = 0;
+  if (!ParseInt(words[0], ms) || ms < 0) return fail("bad time");
+  if (words.size() < 2) return fail("missing action");
+  uint32_t at = static_cast<uint32_t>(ms);
+  std::string_view what = words[1];
+  auto push = [](Event e) { S().queue.push_back(e); };
+  if (what == "close" && words.size() == 2) {
+    S().schedule.emplace(at, [push] { push({EventKind::CloseRequested, 0}); });
+  } else if (what == "key" && words.size() == 4 && (words[2] == "down" || words[2] == "up")) {
+    int code = ScanCodeFromName(words[3]);
+    if (code < 0) return fail("unknown key");
+    bool down = words[2] == "down";
+    S().schedule.emplace(at, [push, code, down] {
+      SetKeyHeld(code, down);
+      push({down ? EventKind::KeyDown : EventKind::KeyUp, code});
+    });
+  } else if (what == "char" && words.size() == 3) {
+    std::string chars(words[2]);
+    S().schedule.emplace(at, [push, chars] {
+      for (char c : chars) push({EventKind::Character, static_cast<unsigned char>(c)});
+    });
+  } else if (what == "char" && words.size() == 2) {  // "MS char" followed by a space
+    S().schedule.emplace(at, [push] { push({EventKind::Character, ' '}); });
+  } else if (what == "mouse" && words.size() == 4) {
+    long x = 0, y = 0;
+    if (!ParseInt(words[2], x) || !ParseInt(words[3], y)) return fail("bad position");
+    S().schedule.emplace(at, [x, y] { SetMousePosition(static_cast<int>(x), static_cast<int>(y)); });
+  } else if (what == "button" && words.size() == 4 && (words[2] == "left" || words[2] == "right") &&
+             (words[3] == "down" || words[3] == "up")) {
+    int button = words[2] == "left" ? 0 : 1;
+    bool down = words[3] == "down";
+    S().schedule.emplace(at, [button, down] { SetMouseButton(button, down); });
+  } else {
+    return fail("unknown input line");
+  }
+  return true;
+}
+
+bool ScheduleInputFile(const std::filesystem::path& path, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    if (error) *error = "cannot read " + path.string();
+    return false;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::string why;
+    if (!ScheduleInputLine(line, &why)) {
+      if (error) *error = path.string() + ":" + std::to_string(number) + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+void ScheduleCloseAt(uint32_t ms) {
+  headless::S().schedule.emplace(
+      ms, [] { headless::S().queue.push_back({EventKind::CloseRequested, 0}); });
+}
+
+void ScheduleShot(uint32_t ms, std::function<void()> action) {
+  headless::S().schedule.emplace(ms, std::move(action));
+}
+
+const std::vector<std::string>& MessageBoxLog() { return headless::S().message_boxes; }
+
+void ResetHeadless() {
+  headless::S() = headless::State{};
+  for (int i = 0; i < 256; ++i) SetKeyHeld(i, false);
+  SetMousePosition(320, 240);
+  for (int b = 0; b < 3; ++b) SetMouseButton(b, false);
+}
+
+}  // namespace platform

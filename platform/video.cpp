@@ -1,0 +1,137 @@
+#include "platform/video.h"
+
+#include <algorithm>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace platform {
+namespace {
+
+// Injected faults answer first, in the order a real display would meet them.
+int32_t PendingFault(Surface* s) {
+  if (!s) return kSurfaceMissing;
+  if (s->lost) return kSurfaceLost;
+  if (s->forced_error != kSurfaceOk) return s->forced_error;
+  if (s->still_drawing_count > 0) {
+    --s->still_drawing_count;
+    return kSurfaceStillDrawing;
+  }
+  return kSurfaceOk;
+}
+
+}  // namespace
+
+std::unique_ptr<Surface> CreateSurface(int width, int height, PixelLayout layout) {
+  if (width <= 0 || height <= 0) return nullptr;
+  auto s = std::make_unique<Surface>();
+  s->width = width;
+  s->height = height;
+  s->pitch_pixels = width;
+  s->layout = layout;
+  s->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  return s;
+}
+
+ChannelMasks MasksOf(PixelLayout layout) {
+  if (layout == PixelLayout::Rgb555) return {0x7C00, 0x03E0, 0x001F};
+  return {0xF800, 0x07E0, 0x001F};
+}
+
+int32_t SurfaceLock(Surface* s, uint16_t** pixels, int32_t* pitch_bytes) {
+  if (int32_t r = PendingFault(s)) return r;
+  s->locked = true;
+  *pixels = s->pixels.data();
+  *pitch_bytes = s->pitch_pixels * 2;
+  return kSurfaceOk;
+}
+
+int32_t SurfaceUnlock(Surface* s) {
+  if (int32_t r = PendingFault(s)) return r;
+  s->locked = false;
+  return kSurfaceOk;
+}
+
+int32_t SurfaceRestore(Surface* s) {
+  if (!s) return kSurfaceMissing;
+  if (s->forced_error != kSurfaceOk) return s->forced_error;
+  if (s->lost) {
+    std::fill(s->pixels.begin(), s->pixels.end(), 0);
+    s->lost = false;
+  }
+  return kSurfaceOk;
+}
+
+int32_t SurfaceFill(Surface* s, int x, int y, int width, int height, uint16_t colour) {
+  if (int32_t r = PendingFault(s)) return r;
+  int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  int x1 = std::min(x + width, s->width), y1 = std::min(y + height, s->height);
+  for (int row = y0; row < y1; ++row) {
+    uint16_t* line = s->pixels.data() + static_cast<size_t>(row) * s->pitch_pixels;
+    std::fill(line + x0, line + std::max(x0, x1), colour);
+  }
+  return kSurfaceOk;
+}
+
+int32_t SurfaceBlitFast(Surface* dst, int x, int y, Surface* src, int src_x, int src_y,
+                        int width, int height, bool use_key) {
+  if (int32_t r = PendingFault(dst)) return r;
+  if (int32_t r = PendingFault(src)) return r;
+  // Whatever the caller clipped, never touch memory outside either surface.
+  if (width <= 0 || height <= 0 || x < 0 || y < 0 || src_x < 0 || src_y < 0 ||
+      x + width > dst->width || y + height > dst->height || src_x + width > src->width ||
+      src_y + height > src->height)
+    return kSurfaceFailed;
+  const uint16_t key = src->colour_key;
+  for (int row = 0; row < height; ++row) {
+    const uint16_t* from =
+        src->pixels.data() + static_cast<size_t>(src_y + row) * src->pitch_pixels + src_x;
+    uint16_t* to = dst->pixels.data() + static_cast<size_t>(y + row) * dst->pitch_pixels + x;
+    if (use_key) {
+      for (int i = 0; i < width; ++i)
+        if (from[i] != key) to[i] = from[i];
+    } else {
+      std::copy(from, from + width, to);
+    }
+  }
+  return kSurfaceOk;
+}
+
+bool OpenWindow(std::string_view title_big5) {
+  if (IsHeadless()) return headless::OpenWindow();
+  return sdl::OpenWindow(title_big5);
+}
+
+void CloseWindow() {
+  if (IsHeadless())
+    headless::CloseWindow();
+  else
+    sdl::CloseWindow();
+}
+
+bool WindowIsOpen() { return IsHeadless() ? headless::WindowIsOpen() : sdl::WindowIsOpen(); }
+
+void SetWindowFullScreen(bool full_screen) {
+  if (!IsHeadless()) sdl::SetWindowFullScreen(full_screen);
+}
+
+void SetSystemCursorVisible(bool visible) {
+  if (!IsHeadless()) sdl::SetSystemCursorVisible(visible);
+}
+
+int DesktopBitsPerPixel() {
+  if (IsHeadless()) return CurrentBackend().desktop_bits_per_pixel;
+  return 16;  // the SDL backend converts every frame, so the game always sees a 16-bit desktop
+}
+
+int32_t PresentSurface(Surface* frame) {
+  if (int32_t r = PendingFault(frame)) return r;
+  if (frame->width < 640 || frame->height < 480) return kSurfaceFailed;
+  if (IsHeadless()) return headless::Present(*frame);
+  return sdl::Present(*frame);
+}
+
+const Surface& LastPresentedFrame() { return headless::LastFrame(); }
+uint64_t PresentedFrameCount() { return headless::FrameCount(); }
+
+}  // namespace platform

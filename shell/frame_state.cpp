@@ -1,0 +1,158 @@
+#include "shell/frame_state.h"
+
+#include "engine/color_cycle.h"
+#include "engine/display.h"
+#include "engine/font_engine.h"
+#include "engine/input.h"
+#include "engine/mouse_regions.h"
+#include "engine/sound.h"
+#include "engine/sprite_engine.h"
+#include "facilities/facility_services.h"
+#include "frontend/frontend_services.h"
+#include "magic/magic_services.h"
+#include "party/party_services.h"
+#include "shell/debug_dialog.h"
+#include "shell/program.h"
+#include "shell/settings.h"
+#include "world/world_services.h"
+
+namespace {
+
+int32_t g_game_state = kStateStartUp;
+bool g_started = false;
+bool g_shut_down = false;
+std::vector<std::string> g_startup_trace;
+std::vector<std::string> g_shutdown_trace;
+
+template <typename Step>
+void StartStep(const char* name, Step step) {
+  g_startup_trace.emplace_back(name);
+  step();
+}
+
+template <typename Step>
+void StopStep(const char* name, Step step) {
+  g_shutdown_trace.emplace_back(name);
+  step();
+}
+
+}  // namespace
+
+int32_t SetGameState(int32_t state) {
+  int32_t previous = g_game_state;
+  g_game_state = state;
+  return previous;
+}
+
+int32_t GetGameState() { return g_game_state; }
+
+const std::vector<std::string>& StartupTrace() { return g_startup_trace; }
+const std::vector<std::string>& ShutdownTrace() { return g_shutdown_trace; }
+
+void ResetFrameState() {
+  g_game_state = kStateStartUp;
+  g_started = false;
+  g_shut_down = false;
+  g_startup_trace.clear();
+  g_shutdown_trace.clear();
+}
+
+void InitGame() {
+  g_started = true;
+  g_shut_down = false;
+  // Raising the process priority is left to the desktop here.
+  KeyMode = 3;
+  StartStep("InitFontFace", [] { InitFontFace(); });
+  StartStep("ResetColorCycles", [] { ResetColorCycles(); });
+  StartStep("SPR_Init", [] { SPR_Init(1, "grpdata.pac", nullptr); });
+  StartStep("InitMouseRegions", [] { InitMouseRegions(); });
+  StartStep("InitMenuSystem", [] { InitMenuSystem(); });
+  StartStep("InitPartyData", [] { InitPartyData(); });
+  StartStep("InitItems", [] { InitItems(); });
+  StartStep("InitMonsters", [] { InitMonsters(); });
+  StartStep("InitMagic", [] { InitMagic(); });
+  StartStep("LoadTechniqueCommonAnime", [] { LoadTechniqueCommonAnime(); });
+  StartStep("InitMapEngine", [] { InitMapEngine(); });
+  StartStep("InitMessageSystem", [] { InitMessageSystem(); });
+  StartStep("InitFacilityState", [] { InitFacilityState(1); });
+  StartStep("SetupCursorSheet", [] { SetupCursorSheet(); });
+  StartStep("InitSound", [] { InitSound(MainWindow); });
+  StartStep("CreateMusicWindow", [] { CreateMusicWindow(MainWindow, 0); });
+  StartStep("BuildGameFonts", [] { BuildGameFonts(); });
+  StartStep("LoadSettings", [] { LoadSettings(); });
+  if (WindowedStart == 1) StartStep("OpenDebugDialog", [] { OpenDebugDialog(); });
+}
+
+void ShutdownGame() {
+  if (g_shut_down) return;  // the close message and state 12 may both ask
+  g_shut_down = true;
+  StopStep("FreeFonts", [] { FreeFonts(); });
+  StopStep("FreeDungeonModeImages", [] { FreeDungeonModeImages(); });
+  StopStep("FreeMapEngine", [] { FreeMapEngine(); });
+  StopStep("UnloadPartySprites", [] { UnloadPartySprites(); });
+  StopStep("FreeMonsters", [] { FreeMonsters(); });
+  StopStep("FreeMessageSystem", [] { FreeMessageSystem(); });
+  StopStep("FreeMenuSystem", [] { FreeMenuSystem(); });
+  StopStep("FreeMagicArt", [] { FreeMagicArt(); });
+  StopStep("FreeTechniqueCommonAnime", [] { FreeTechniqueCommonAnime(); });
+  StopStep("SPR_Release", [] { SPR_Release(); });
+  StopStep("FreeCursorSheet", [] { FreeCursorSheet(); });
+  StopStep("ReleaseDisplay", [] { ReleaseDisplay(); });
+  StopStep("ReleaseInput", [] { ReleaseInput(); });
+  StopStep("DestroyMusicWindow", [] { DestroyMusicWindow(); });
+  StopStep("StopMusicStream", [] { StopMusicStream(); });
+  StopStep("CloseMusicStream", [] { CloseMusicStream(); });
+  StopStep("ShutdownSound", [] { ShutdownSound(); });
+}
+
+void PrepareDungeonMode() {
+  InitMapEngine();
+  RefreshFieldParty();
+  InitMonsters();
+  EnterDungeonMode();
+  LoadBattleResources();
+}
+
+void RunGameFrame() {
+  int32_t next = -1;
+  switch (g_game_state) {
+    case kStateStartUp:
+      InitGame();
+      g_game_state = WindowedStart == 1 ? kStateDebugDialog : kStateOpening;
+      break;
+    case kStateOpening:
+      if (UpdateOpening() != 0) g_game_state = kStateTitle;
+      break;
+    case kStateTitle:
+      next = UpdateTitle();
+      if (next != -1) g_game_state = next;
+      break;
+    case kStateFieldMapChange:
+      g_game_state = kStateField;
+      break;
+    case kStateField:
+      next = FieldModeFrame();
+      if (next != -1) g_game_state = next;
+      break;
+    case kStateWorldMap:
+      next = UpdateWorldMap();
+      if (next != -1) g_game_state = next;
+      break;
+    case kStateDungeonPrepare:
+      PrepareDungeonMode();
+      g_game_state = kStateDungeon;
+      break;
+    case kStateDungeon:
+      DungeonModeFrame();
+      break;
+    case kStateEnding:
+      if (UpdateEnding() != 0) g_game_state = kStateTitle;
+      break;
+    case kStateShutdown:
+      ShutdownGame();
+      DestroyMainWindow();
+      break;
+    default:
+      break;  // 8, 9, 10 are never used; 13 waits for the debug start dialog
+  }
+}

@@ -1,0 +1,25 @@
+// The program entry, the main window and its message handling, the message loop.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/display.h"
+#include "platform/events.h"
+
+extern WindowHandle MainWindow;
+extern uint32_t WindowedStart;
+extern uint32_t DebugOverlayFlag;
+
+// The program's main: one instance, the window, the display and input, then the message loop
+// until the quit. Runs on whichever platform backend was selected. Returns the exit code.
+int GameMain();
+
+// The main window's handling of one event (close, typed character, keys).
+void HandleWindowEvent(const platform::Event& event);
+// Destroys the main window; the message loop ends after the current pass.
+void DestroyMainWindow();
+
+// Feeds one typed character to the five hidden words and runs the action of each one matched.
+void MatchTypedWords(uint8_t character);
+// Forgets what was typed (a fresh program start).
+void ResetTypedWords();

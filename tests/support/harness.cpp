@@ -1,0 +1,93 @@
+#include "tests/support/harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/instance_lock.h"
+#include "platform/png_file.h"
+
+namespace testing_support {
+namespace fs = std::filesystem;
+
+fs::path MakeTempDir(const std::string& label) {
+  std::string pattern = (fs::temp_directory_path() / ("vostrim-" + label + "-XXXXXX")).string();
+  char* made = ::mkdtemp(pattern.data());
+  if (!made) throw std::runtime_error("cannot make a temporary folder");
+  return fs::path(made);
+}
+
+void HeadlessTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  root_ = MakeTempDir(std::string(info->name()).substr(0, 40));
+  data_ = root_ / "data";
+  for (const char* sub : {"data", "config", "share", "cache", "runtime"})
+    fs::create_directories(root_ / sub);
+  ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+  platform::BackendOptions options;
+  options.kind = platform::BackendKind::Headless;
+  Reselect(options);
+}
+
+void HeadlessTest::Reselect(const platform::BackendOptions& options) {
+  platform::SelectBackend(options);
+  platform::SetDataDir(data_);
+}
+
+void HeadlessTest::TearDown() {
+  platform::ReleaseInstanceLock();
+  platform::ResetHeadless();
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+uint64_t FrameHash(const platform::Surface& s) {
+  uint64_t h = 1469598103934665603ull;
+  for (int y = 0; y < s.height; ++y) {
+    for (int x = 0; x < s.width; ++x) {
+      uint16_t p = s.pixels[static_cast<size_t>(y) * s.pitch_pixels + x];
+      h = (h ^ (p & 0xFF)) * 1099511628211ull;
+      h = (h ^ (p >> 8)) * 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+::testing::AssertionResult MatchesGolden(const platform::Surface& surface,
+                                         const std::string& name) {
+  fs::path golden = fs::path(VOSTRIM_GOLDEN_DIR) / (name + ".png");
+  platform::RgbImage actual = platform::SurfaceToRgb(surface);
+  const char* update = std::getenv("VOSTRIM_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    if (!platform::WritePng(golden, actual))
+      return ::testing::AssertionFailure() << "cannot write " << golden;
+    return ::testing::AssertionSuccess();
+  }
+  auto expected = platform::ReadPng(golden);
+  if (!expected) return ::testing::AssertionFailure() << "no golden frame " << golden;
+  fs::path written = fs::path(VOSTRIM_BINARY_DIR) / (name + ".actual.png");
+  if (expected->width != actual.width || expected->height != actual.height) {
+    platform::WritePng(written, actual);
+    return ::testing::AssertionFailure() << "size differs from " << golden << "; see " << written;
+  }
+  for (size_t i = 0; i < actual.rgb.size(); ++i) {
+    if (actual.rgb[i] != expected->rgb[i]) {
+      platform::WritePng(written, actual);
+      size_t pixel = i / 3;
+      return ::testing::AssertionFailure()
+             << "first difference at (" << pixel % actual.width << "," << pixel / actual.width
+             << ") against " << golden << "; see " << written;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+fs::path ToolPath(const std::string& name) { return fs::path(VOSTRIM_BINARY_DIR) / name; }
+
+}  // namespace testing_support

@@ -1,0 +1,41 @@
+// Test harness: a fresh headless machine per test, with its own data, settings, save, cache
+// and runtime folders, and helpers for comparing frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/video.h"
+
+namespace testing_support {
+
+// A new empty folder under the system's temporary folder.
+std::filesystem::path MakeTempDir(const std::string& label);
+
+// Selects the headless backend and points every folder of the game at a private temporary tree.
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Starts the headless backend again with other options (pixel layout, SHIFT, desktop depth).
+  void Reselect(const platform::BackendOptions& options);
+
+  std::filesystem::path root_;
+  std::filesystem::path data_;
+};
+
+// FNV-1a over the visible pixels of a surface.
+uint64_t FrameHash(const platform::Surface& surface);
+
+// Compares a frame with tests/golden/NAME.png by decoded pixels. When VOSTRIM_UPDATE_GOLDEN=1
+// the golden file is written instead. On a mismatch the frame is written beside the build.
+::testing::AssertionResult MatchesGolden(const platform::Surface& surface, const std::string& name);
+
+// Path of a program built beside the tests (the tools).
+std::filesystem::path ToolPath(const std::string& name);
+
+}  // namespace testing_support

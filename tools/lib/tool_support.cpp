@@ -1,0 +1,1 @@
+// Shared pieces of the asset writers live beside this file.

@@ -1,0 +1,115 @@
+// vostrim-run: the real game on the headless backend, driven by a script of input.
+//   vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]... [--pixel 565|555]
+//               [--shift] [--desktop-bpp N]
+// The virtual clock advances 1 ms per pass of the message loop. Message boxes are printed as
+// "messagebox: CAPTION: TEXT" and answered at once. The exit code is the game's.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/png_file.h"
+#include "platform/video.h"
+#include "shell/program.h"
+
+namespace {
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "vostrim-run: %s\n", why);
+  std::fprintf(stderr,
+               "usage: vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]...\n"
+               "                   [--pixel 565|555] [--shift] [--desktop-bpp N]\n");
+  return 2;
+}
+
+bool ParseNumber(std::string_view text, long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  std::string s(text);
+  out = std::strtol(s.c_str(), &end, 10);
+  return end && *end == 0 && out >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::BackendOptions options;
+  options.kind = platform::BackendKind::Headless;
+  std::string data_dir, input_file;
+  long run_ms = -1;
+  struct Shot {
+    long ms;
+    std::string file;
+  };
+  std::vector<Shot> shots;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (arg == "--data") {
+      const char* v = value();
+      if (!v) return Usage("--data needs a folder");
+      data_dir = v;
+    } else if (arg == "--ms") {
+      const char* v = value();
+      if (!v || !ParseNumber(v, run_ms)) return Usage("--ms needs a number of milliseconds");
+    } else if (arg == "--input") {
+      const char* v = value();
+      if (!v) return Usage("--input needs a file");
+      input_file = v;
+    } else if (arg == "--shot") {
+      const char* v = value();
+      std::string_view s = v ? v : "";
+      size_t colon = s.find(':');
+      long ms = 0;
+      if (colon == std::string_view::npos || !ParseNumber(s.substr(0, colon), ms) ||
+          colon + 1 >= s.size())
+        return Usage("--shot needs MS:FILE.png");
+      shots.push_back({ms, std::string(s.substr(colon + 1))});
+    } else if (arg == "--pixel") {
+      const char* v = value();
+      std::string_view s = v ? v : "";
+      if (s == "565") options.layout = platform::PixelLayout::Rgb565;
+      else if (s == "555") options.layout = platform::PixelLayout::Rgb555;
+      else return Usage("--pixel is 565 or 555");
+    } else if (arg == "--shift") {
+      options.shift_held_at_start = true;
+    } else if (arg == "--desktop-bpp") {
+      const char* v = value();
+      long bpp = 0;
+      if (!v || !ParseNumber(v, bpp)) return Usage("--desktop-bpp needs a number");
+      options.desktop_bits_per_pixel = static_cast<int>(bpp);
+    } else {
+      return Usage(("unknown argument " + std::string(arg)).c_str());
+    }
+  }
+
+  platform::SelectBackend(options);
+  if (!data_dir.empty()) platform::SetDataDir(data_dir);
+  if (!input_file.empty()) {
+    std::string error;
+    if (!platform::ScheduleInputFile(input_file, &error)) {
+      std::fprintf(stderr, "vostrim-run: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  for (const Shot& shot : shots) {
+    std::string file = shot.file;
+    platform::ScheduleShot(static_cast<uint32_t>(shot.ms), [file] {
+      const platform::Surface& frame = platform::LastPresentedFrame();
+      if (frame.pixels.empty()) {
+        std::fprintf(stderr, "vostrim-run: no frame presented yet for %s\n", file.c_str());
+        return;
+      }
+      if (!platform::WritePng(file, platform::SurfaceToRgb(frame)))
+        std::fprintf(stderr, "vostrim-run: cannot write %s\n", file.c_str());
+    });
+  }
+  if (run_ms >= 0) platform::ScheduleCloseAt(static_cast<uint32_t>(run_ms));
+  int code = GameMain();
+  platform::ShutdownBackend();
+  return code;
+}

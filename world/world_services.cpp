@@ -1,0 +1,8 @@
+#include "world/world_services.h"
+
+void InitMapEngine() {}
+void FreeMapEngine() {}
+void InitMessageSystem() {}
+void FreeMessageSystem() {}
+int32_t FieldModeFrame() { return -1; }
+int32_t UpdateWorldMap() { return -1; }
