@@ -8,24 +8,17 @@
 struct ImageBuf {
   int32_t width = 0;
   int32_t height = 0;
-  // 8-bit pictures: width x height bytes. 16-bit pictures: 2 x width x height bytes.
+  // 8-bit pictures: width x height bytes; empty for 16-bit pictures.
   std::vector<uint8_t> pixels;
+  // 16-bit pictures: width x height words in the screen's format; empty for 8-bit pictures.
+  std::vector<uint16_t> pixels16;
   // 8-bit pictures only: 256 colours in the screen's format; empty otherwise.
   std::vector<uint16_t> palette;
 
-  const uint8_t* Pixels8() const { return pixels.empty() ? nullptr : pixels.data(); }
-  uint8_t* Pixels8() { return pixels.empty() ? nullptr : pixels.data(); }
-  // The 16-bit view of the pixel buffer (allocated with 2-byte alignment by std::vector).
-  const uint16_t* Pixels16() const {
-    return pixels.empty() ? nullptr : reinterpret_cast<const uint16_t*>(pixels.data());
-  }
-  uint16_t* Pixels16() {
-    return pixels.empty() ? nullptr : reinterpret_cast<uint16_t*>(pixels.data());
-  }
-  bool Empty() const { return pixels.empty(); }
+  bool Empty() const { return pixels.empty() && pixels16.empty(); }
 };
 
-// Releases both buffers and clears the size.
+// Releases the buffers and clears the size.
 inline void FreeImageBuf(ImageBuf* image) {
   if (!image) return;
   *image = ImageBuf{};
