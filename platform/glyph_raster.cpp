@@ -12,17 +12,29 @@
 
 namespace platform {
 
+namespace {
+
+// The program's own fontconfig configuration, released at exit.
+struct FontConfig {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  ~FontConfig() {
+    if (config) FcConfigDestroy(config);
+  }
+};
+
+}  // namespace
+
 std::optional<FontFaceFile> FindFontFace(std::string_view family) {
-  if (family.empty()) return std::nullopt;
-  if (!FcInit()) return std::nullopt;
+  static FontConfig fonts;
+  if (family.empty() || !fonts.config) return std::nullopt;
   std::string name(family);
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return std::nullopt;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(fonts.config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(fonts.config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return std::nullopt;
   std::optional<FontFaceFile> found;
