@@ -265,8 +265,7 @@ bool ReadFontFile(std::span<const uint8_t> file, int32_t wanted_size, FontFileCo
   if (!out || file.size() < kFontFileHeaderBytes) return false;
   int32_t count = ReadU16(file.data());
   int32_t size = file[2];
-  if (count != kFontGlyphCount || size != wanted_size || GetGlyphRowBytes(size) == 0)
-    return false;
+  if (count != kFontGlyphCount || size != wanted_size || GetGlyphRowBytes(size) == 0) return false;
   uint32_t length = ReadU32(file.data() + 35);
   if (length > file.size() - kFontFileHeaderBytes) return false;
   out->glyph_count = count;
@@ -493,8 +492,8 @@ void DrawFontText(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32_t
   DrawFontString(pixels, x, y, pitch, height, slot, text);
 }
 
-void DrawFontTextOnSurface(Surface* surface, int32_t x, int32_t y, int32_t slot,
-                           const char* format, ...) {
+void DrawFontTextOnSurface(Surface* surface, int32_t x, int32_t y, int32_t slot, const char* format,
+                           ...) {
   char text[kFontTextBytes];
   va_list args;
   va_start(args, format);

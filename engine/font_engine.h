@@ -73,8 +73,8 @@ void DrawFontText(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32_t
 void DrawFontString(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32_t height,
                     int32_t slot, std::string_view text);
 // Formats, locks the surface, draws and unlocks; nothing when the lock fails.
-void DrawFontTextOnSurface(Surface* surface, int32_t x, int32_t y, int32_t slot,
-                           const char* format, ...) __attribute__((format(printf, 5, 6)));
+void DrawFontTextOnSurface(Surface* surface, int32_t x, int32_t y, int32_t slot, const char* format,
+                           ...) __attribute__((format(printf, 5, 6)));
 
 int32_t GetGlyphRowBytes(int32_t size);
 // The glyph position of a Big5 code (lead byte x 256 + trail byte); 0 for codes outside the set.

@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t s : {wanted, 16}) {
     FontFileContent content;
     if (ReadFontFile(bytes, s, &content) &&
-        content.glyph_data.size() !=
-            static_cast<size_t>(kFontGlyphCount) * s * GetGlyphRowBytes(s))
+        content.glyph_data.size() != static_cast<size_t>(kFontGlyphCount) * s * GetGlyphRowBytes(s))
       __builtin_trap();
   }
   // The packed stream alone, into a small buffer.

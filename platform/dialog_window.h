@@ -11,12 +11,20 @@
 
 namespace platform {
 
-enum class DialogControlKind : uint8_t { GroupBox, Label, CentredLabel, RadioButton, CheckBox, Edit, PushButton };
+enum class DialogControlKind : uint8_t {
+  GroupBox,
+  Label,
+  CentredLabel,
+  RadioButton,
+  CheckBox,
+  Edit,
+  PushButton
+};
 
 struct DialogControl {
   int32_t id = 0;  // 0 for labels and group boxes, which send nothing
   DialogControlKind kind = DialogControlKind::Label;
-  std::string label;  // UTF-8; lines split at '\n'
+  std::string label;                            // UTF-8; lines split at '\n'
   int16_t x = 0, y = 0, width = 0, height = 0;  // dialog units: 2 pixels each
   bool checked = false;
   bool enabled = true;
@@ -24,7 +32,7 @@ struct DialogControl {
 };
 
 struct DialogModel {
-  std::string caption;  // UTF-8
+  std::string caption;            // UTF-8
   int16_t width = 0, height = 0;  // dialog units
   std::vector<DialogControl> controls;
 };

@@ -127,8 +127,8 @@ bool GlyphRasterizer::Open(std::string_view family, int cell_height) {
     ascent = units * 7 / 8;
     descent = units - ascent;
   }
-  int ppem = static_cast<int>(std::lround(static_cast<double>(cell_height) * units /
-                                          (ascent + descent)));
+  int ppem =
+      static_cast<int>(std::lround(static_cast<double>(cell_height) * units / (ascent + descent)));
   ppem = std::max(ppem, 1);
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem)) != 0) return false;
   impl->baseline = static_cast<int>(std::lround(static_cast<double>(ascent) * ppem / units));

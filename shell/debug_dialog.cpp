@@ -68,8 +68,8 @@ platform::DialogModel MakeDialogTemplate() {
     // The characters' names are the party data's; the dialog numbers them.
     add(kJoinedBoxes[static_cast<size_t>(n)], Kind::CheckBox, "隊員" + std::to_string(n + 1), 8,
         static_cast<int16_t>(104 + 12 * n), 36, 10);
-    add(kLevelEdits[static_cast<size_t>(n)], Kind::Edit, "", 44,
-        static_cast<int16_t>(103 + 12 * n), 24, 12);
+    add(kLevelEdits[static_cast<size_t>(n)], Kind::Edit, "", 44, static_cast<int16_t>(103 + 12 * n),
+        24, 12);
     add(kFirstSortieBox + n, Kind::CheckBox, "Check10", 72, static_cast<int16_t>(104 + 12 * n), 8,
         12);
   }
@@ -139,7 +139,8 @@ void InitDialogControls() {
     SetNumber(kDebugDepth, r.depth);
     SetNumber(kDebugStartX, r.start_x);
     SetNumber(kDebugStartY, r.start_y);
-    for (int32_t n = 0; n < 8; ++n) Check(DebugJoinedBoxId(n), r.members[static_cast<size_t>(n)].joined != 0);
+    for (int32_t n = 0; n < 8; ++n)
+      Check(DebugJoinedBoxId(n), r.members[static_cast<size_t>(n)].joined != 0);
     for (int32_t n = 0; n < 8; ++n) Check(DebugSortieBoxId(n), false);
     for (int32_t index : r.sortie)
       if (index >= 0 && index <= 7) Check(DebugSortieBoxId(index), true);  // others are ignored
@@ -152,7 +153,8 @@ void InitDialogControls() {
   }
   Check(kDebugModeStory, true);
   SetNumber(kDebugStoryNumber, 1);
-  for (int32_t id : {kDebugProgressNumber, kDebugMapNumber, kDebugStartX, kDebugStartY, kDebugDepth})
+  for (int32_t id :
+       {kDebugProgressNumber, kDebugMapNumber, kDebugStartX, kDebugStartY, kDebugDepth})
     SetNumber(id, 0);
   for (int32_t n = 0; n < 8; ++n) {
     Check(DebugJoinedBoxId(n), n == 0);
@@ -186,7 +188,8 @@ void Go() {
   r.depth = Number(kDebugDepth);
   r.start_x = Number(kDebugStartX);
   r.start_y = Number(kDebugStartY);
-  SetScriptGlobalStart(static_cast<int32_t>(r.story_number), static_cast<int32_t>(r.progress_number));
+  SetScriptGlobalStart(static_cast<int32_t>(r.story_number),
+                       static_cast<int32_t>(r.progress_number));
   CopyEndingFlagToScript();
   for (int32_t n = 0; n < 8; ++n) {
     auto& m = r.members[static_cast<size_t>(n)];
@@ -235,8 +238,12 @@ void Go() {
 
 }  // namespace
 
-int32_t DebugJoinedBoxId(int32_t n) { return n >= 0 && n < 8 ? kJoinedBoxes[static_cast<size_t>(n)] : 0; }
-int32_t DebugLevelEditId(int32_t n) { return n >= 0 && n < 8 ? kLevelEdits[static_cast<size_t>(n)] : 0; }
+int32_t DebugJoinedBoxId(int32_t n) {
+  return n >= 0 && n < 8 ? kJoinedBoxes[static_cast<size_t>(n)] : 0;
+}
+int32_t DebugLevelEditId(int32_t n) {
+  return n >= 0 && n < 8 ? kLevelEdits[static_cast<size_t>(n)] : 0;
+}
 int32_t DebugSortieBoxId(int32_t n) { return n >= 0 && n < 8 ? kFirstSortieBox + n : 0; }
 
 bool DecodeDebugStartSettings(std::span<const uint8_t> bytes, DebugStartSettingsRecord* out) {

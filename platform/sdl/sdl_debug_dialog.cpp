@@ -66,7 +66,8 @@ void DrawControl(DialogControl& c) {
   ImVec2 at(Px(c.x), Px(c.y));
   ImVec2 size(Px(c.width), Px(c.height));
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  std::string id = "##" + std::to_string(c.id) + "_" + std::to_string(c.x) + "_" + std::to_string(c.y);
+  std::string id =
+      "##" + std::to_string(c.id) + "_" + std::to_string(c.x) + "_" + std::to_string(c.y);
   ImGui::BeginDisabled(!c.enabled);
   switch (c.kind) {
     case DialogControlKind::GroupBox: {
@@ -76,7 +77,8 @@ void DrawControl(DialogControl& c) {
                     ImVec2(origin.x + at.x + size.x, origin.y + at.y + size.y), colour);
       ImVec2 text = ImGui::CalcTextSize(c.label.c_str());
       ImVec2 label(origin.x + at.x + 8, origin.y + at.y);
-      draw->AddRectFilled(ImVec2(label.x - 2, label.y), ImVec2(label.x + text.x + 2, label.y + text.y),
+      draw->AddRectFilled(ImVec2(label.x - 2, label.y),
+                          ImVec2(label.x + text.x + 2, label.y + text.y),
                           ImGui::GetColorU32(ImGuiCol_WindowBg));
       draw->AddText(label, ImGui::GetColorU32(ImGuiCol_Text), c.label.c_str());
       break;
@@ -143,16 +145,24 @@ void DrawFrame() {
 
 Uint32 WindowIdOf(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_WINDOWEVENT:
+      return e.window.windowID;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return e.key.windowID;
-    case SDL_TEXTINPUT: return e.text.windowID;
-    case SDL_TEXTEDITING: return e.edit.windowID;
-    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_KEYUP:
+      return e.key.windowID;
+    case SDL_TEXTINPUT:
+      return e.text.windowID;
+    case SDL_TEXTEDITING:
+      return e.edit.windowID;
+    case SDL_MOUSEMOTION:
+      return e.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return e.button.windowID;
-    case SDL_MOUSEWHEEL: return e.wheel.windowID;
-    default: return 0;
+    case SDL_MOUSEBUTTONUP:
+      return e.button.windowID;
+    case SDL_MOUSEWHEEL:
+      return e.wheel.windowID;
+    default:
+      return 0;
   }
 }
 

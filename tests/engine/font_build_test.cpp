@@ -2,6 +2,8 @@
 // ("AR PL UMing TW" of fonts-arphic-uming) and skip, saying so, where it is not installed.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/display.h"
 #include "engine/font_engine.h"
 #include "platform/files.h"
@@ -53,9 +55,9 @@ TEST_F(FontBuildTest, BuildsWritesAndReadsBackTheSameGlyphs) {
   ASSERT_EQ(s.size, 12);
   EXPECT_EQ(s.glyph_count, kFontGlyphCount);
   EXPECT_STREQ(FontTemplate.face_name.data(), kFace);
-  EXPECT_EQ(Ink(s, 0xA140), 0);  // the full-width space
-  EXPECT_EQ(Ink(s, 0xF9FF), 0);  // the last position is never rendered
-  EXPECT_GT(Ink(s, 0xA440), 3);  // 一
+  EXPECT_EQ(Ink(s, 0xA140), 0);   // the full-width space
+  EXPECT_EQ(Ink(s, 0xF9FF), 0);   // the last position is never rendered
+  EXPECT_GT(Ink(s, 0xA440), 3);   // 一
   EXPECT_GT(Ink(s, 0xAC50), 20);  // 星
   // Ink stays inside the size + 3 by size cell.
   for (uint32_t code : {0xA440u, 0xAC50u, 0xA2AFu, 0xF9FEu}) {
@@ -98,6 +100,19 @@ TEST_F(FontBuildTest, ALockFailureStopsTheBuildWithoutAFile) {
   WorkSurface->forced_error = platform::kSurfaceOk;
   EXPECT_EQ(FontSlots[2].size, 0);
   EXPECT_FALSE(std::filesystem::exists(platform::CacheDir() / "font16.dat"));
+}
+
+// Where the built file cannot be written the glyphs still serve this run, but the slot keeps
+// no size until the set-up gives it one.
+TEST_F(FontBuildTest, AFileThatCannotBeWrittenKeepsTheGlyphsForThisRun) {
+  auto blocker = root_ / "not-a-folder";
+  std::ofstream(blocker) << "x";
+  ::setenv("XDG_CACHE_HOME", blocker.c_str(), 1);
+  BuildFontFile(0, 16, kFace);
+  EXPECT_EQ(FontSlots[0].size, 0);
+  EXPECT_EQ(FontSlots[0].glyph_data.size(), 13920u * 16 * 2);
+  FontSlots[0].size = 16;  // what SetupFont does next at start-up
+  EXPECT_GT(Ink(FontSlots[0], 0xAC50), 20);
 }
 
 }  // namespace

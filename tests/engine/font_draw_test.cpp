@@ -25,12 +25,14 @@ struct Canvas {
   static constexpr int kGuard = 64;
   int width, height;
   std::vector<uint16_t> words;
-  Canvas(int w, int h) : width(w), height(h), words(static_cast<size_t>(w * h + 2 * kGuard), kBack) {}
+  Canvas(int w, int h)
+      : width(w), height(h), words(static_cast<size_t>(w * h + 2 * kGuard), kBack) {}
   uint16_t* pixels() { return words.data() + kGuard; }
   uint16_t at(int x, int y) const { return words[static_cast<size_t>(kGuard + y * width + x)]; }
   bool GuardsUntouched() const {
     for (int i = 0; i < kGuard; ++i)
-      if (words[static_cast<size_t>(i)] != kBack || words[words.size() - 1 - i] != kBack) return false;
+      if (words[static_cast<size_t>(i)] != kBack || words[words.size() - 1 - i] != kBack)
+        return false;
     return true;
   }
   // Every pixel that is not the background, with its colour.
@@ -78,11 +80,11 @@ TEST_F(FontDrawTest, TwoByteUnitsAndAdvance) {
   };
   const Case cases[] = {
       {"\xA1\xA1", {{2, 2}}},
-      {"ab", {}},                          // one blank character
-      {"ab\xA1\xA1", {{10, 2}}},           // ... that advances by the size
-      {"\xA1\xA1\xA1", {{2, 2}}},          // three bytes draw one character
-      {" \xA1\xA1\xA1", {{10, 2}}},        // a space unit is the blank full-width space
-      {"\xC7\x40\xA1\xA1", {{10, 2}}},     // codes outside the set are position 0
+      {"ab", {}},                       // one blank character
+      {"ab\xA1\xA1", {{10, 2}}},        // ... that advances by the size
+      {"\xA1\xA1\xA1", {{2, 2}}},       // three bytes draw one character
+      {" \xA1\xA1\xA1", {{10, 2}}},     // a space unit is the blank full-width space
+      {"\xC7\x40\xA1\xA1", {{10, 2}}},  // codes outside the set are position 0
       {"\xA1\xA1\xA1\xA1", {{2, 2}, {10, 2}}},
   };
   for (const auto& c : cases) {
@@ -116,11 +118,16 @@ TEST_F(FontDrawTest, EachDrawingMode) {
         {{4, 3}, kShade},
         {{4, 5}, kShade},
         {{5, 6}, kShade}}},
-      {kFontDoubleSize,
-       {{{6, 6}, kInk}, {{7, 6}, kInk}, {{6, 7}, kInk}, {{7, 7}, kInk}}},
+      {kFontDoubleSize, {{{6, 6}, kInk}, {{7, 6}, kInk}, {{6, 7}, kInk}, {{7, 7}, kInk}}},
       {kFontDoubleSize | kFontShadow,
-       {{{6, 6}, kInk}, {{7, 6}, kInk}, {{6, 7}, kInk}, {{7, 7}, kInk},
-        {{8, 8}, kShade}, {{9, 8}, kShade}, {{8, 9}, kShade}, {{9, 9}, kShade}}},
+       {{{6, 6}, kInk},
+        {{7, 6}, kInk},
+        {{6, 7}, kInk},
+        {{7, 7}, kInk},
+        {{8, 8}, kShade},
+        {{9, 8}, kShade},
+        {{8, 9}, kShade},
+        {{9, 9}, kShade}}},
       {0x10, {}},
       {kFontOutline | 0x20, {}},
   };

@@ -11,17 +11,17 @@
 namespace {
 
 TEST(FontGlyphs, RowBytesBySize) {
-  const std::pair<int32_t, int32_t> cases[] = {{1, 1}, {8, 1},  {9, 2},  {16, 2}, {20, 3},
+  const std::pair<int32_t, int32_t> cases[] = {{1, 1},  {8, 1},  {9, 2}, {16, 2}, {20, 3},
                                                {32, 4}, {33, 0}, {0, 0}, {-4, 0}, {64, 0}};
   for (auto [size, bytes] : cases) EXPECT_EQ(GetGlyphRowBytes(size), bytes) << "size " << size;
 }
 
 TEST(FontGlyphs, PositionsOfCodes) {
   const std::pair<uint32_t, int32_t> cases[] = {
-      {0xA140, 0},     {0xA1A1, 65},   {0xC940, 6080}, {0xF9FE, 13918}, {0xF9FF, 13919},
-      {0xC6FE, 6078},  {0xC6FF, 6079},  {0xA17F, 63},   {0xA1A0, 64},   {0xC740, 0},     {0xC8FE, 0},
-      {0xA180, 0},     {0xA19F, 0},    {0xA13F, 0},    {0xA040, 0},     {0xFA40, 0},
-      {0x6162, 0},     {0x1A140, 0}};
+      {0xA140, 0},    {0xA1A1, 65},   {0xC940, 6080}, {0xF9FE, 13918}, {0xF9FF, 13919},
+      {0xC6FE, 6078}, {0xC6FF, 6079}, {0xA17F, 63},   {0xA1A0, 64},    {0xC740, 0},
+      {0xC8FE, 0},    {0xA180, 0},    {0xA19F, 0},    {0xA13F, 0},     {0xA040, 0},
+      {0xFA40, 0},    {0x6162, 0},    {0x1A140, 0}};
   for (auto [code, position] : cases)
     EXPECT_EQ(GetGlyphPosition(code), position) << std::hex << code;
 }
@@ -73,7 +73,8 @@ class FontFileTest : public testing_support::HeadlessTest {
   void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
 };
 

@@ -1,12 +1,13 @@
 // The debug start dialog driven headless: its first look with and without "kx00.dbg", the
 // controls, and what GO starts and saves.
+#include "shell/debug_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "party/party_services.h"
 #include "platform/files.h"
-#include "shell/debug_dialog.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
 #include "shell/settings.h"
@@ -67,14 +68,14 @@ class DebugDialogTest : public testing_support::HeadlessTest {
   }
 };
 
-
 TEST_F(DebugDialogTest, WithoutAFileOffersTheStoryMapWithCharacterZero) {
   OpenDebugDialog();
   EXPECT_NE(DebugDialogWindow, nullptr);
   EXPECT_TRUE(IsDebugDialogShown());
   EXPECT_EQ(CheckedModes(), std::vector<int32_t>{kDebugModeStory});
   EXPECT_EQ(GetDebugDialogText(kDebugStoryNumber), "1");
-  for (int32_t id : {kDebugProgressNumber, kDebugMapNumber, kDebugDepth, kDebugStartX, kDebugStartY})
+  for (int32_t id :
+       {kDebugProgressNumber, kDebugMapNumber, kDebugDepth, kDebugStartX, kDebugStartY})
     EXPECT_EQ(GetDebugDialogText(id), "0") << id;
   for (int32_t n = 0; n < 8; ++n) {
     EXPECT_EQ(IsDebugDialogChecked(DebugJoinedBoxId(n)), n == 0) << n;
@@ -117,9 +118,9 @@ TEST_F(DebugDialogTest, AStoredWorldMapStartIsTickedAndDisabledAndStillStarts) {
   EXPECT_EQ(CheckedModes(), std::vector<int32_t>{kDebugModeWorldMap});
   EXPECT_FALSE(IsDebugDialogEnabled(kDebugModeWorldMap));
   EXPECT_TRUE(IsDebugDialogEnabled(kDebugModeStory));
-  const std::pair<int32_t, const char*> edits[] = {{kDebugStoryNumber, "7"}, {kDebugProgressNumber, "12"},
-                                                   {kDebugMapNumber, "33"},  {kDebugDepth, "4"},
-                                                   {kDebugStartX, "40"},     {kDebugStartY, "50"}};
+  const std::pair<int32_t, const char*> edits[] = {
+      {kDebugStoryNumber, "7"}, {kDebugProgressNumber, "12"}, {kDebugMapNumber, "33"},
+      {kDebugDepth, "4"},       {kDebugStartX, "40"},         {kDebugStartY, "50"}};
   for (auto [id, text] : edits) EXPECT_EQ(GetDebugDialogText(id), text) << id;
   for (int32_t n = 0; n < 8; ++n) {
     EXPECT_EQ(IsDebugDialogChecked(DebugJoinedBoxId(n)), n % 2 == 1) << n;
@@ -227,9 +228,15 @@ TEST_F(DebugDialogTest, GoStartsByTheModeAndSavesTheChoice) {
 }
 
 TEST_F(DebugDialogTest, EditsReadAsUnsignedNumbers) {
-  const std::pair<const char*, uint32_t> cases[] = {
-      {"12", 12}, {"  34", 34}, {"56abc", 56}, {"abc", 0}, {"", 0}, {"-5", 0},
-      {"4294967295", 4294967295u}, {"4294967296", 0}, {"99999999999999999999", 0}};
+  const std::pair<const char*, uint32_t> cases[] = {{"12", 12},
+                                                    {"  34", 34},
+                                                    {"56abc", 56},
+                                                    {"abc", 0},
+                                                    {"", 0},
+                                                    {"-5", 0},
+                                                    {"4294967295", 4294967295u},
+                                                    {"4294967296", 0},
+                                                    {"99999999999999999999", 0}};
   for (auto [text, value] : cases) {
     ResetDebugDialog();
     OpenDebugDialog();

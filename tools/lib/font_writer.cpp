@@ -40,8 +40,7 @@ std::vector<uint8_t> MakeFontFile(int32_t size, std::string_view face_name,
                                   const std::vector<uint8_t>& glyphs) {
   size_t glyph_bytes = static_cast<size_t>(size) * GetGlyphRowBytes(size);
   size_t packed_bytes = std::min(glyphs.size(), glyph_bytes * (kFontGlyphCount - 1));
-  std::vector<uint8_t> packed =
-      PackFontData(std::span<const uint8_t>(glyphs.data(), packed_bytes));
+  std::vector<uint8_t> packed = PackFontData(std::span<const uint8_t>(glyphs.data(), packed_bytes));
   std::vector<uint8_t> file;
   file.push_back(kFontGlyphCount & 0xFF);
   file.push_back(kFontGlyphCount >> 8);
