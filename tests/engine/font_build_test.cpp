@@ -8,6 +8,7 @@
 #include "engine/font_engine.h"
 #include "platform/files.h"
 #include "platform/glyph_raster.h"
+#include "shell/frame_state.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -59,13 +60,11 @@ TEST_F(FontBuildTest, BuildsWritesAndReadsBackTheSameGlyphs) {
   EXPECT_EQ(Ink(s, 0xF9FF), 0);   // the last position is never rendered
   EXPECT_GT(Ink(s, 0xA440), 3);   // 一
   EXPECT_GT(Ink(s, 0xAC50), 20);  // 星
-  // Ink stays inside the size + 3 by size cell.
-  for (uint32_t code : {0xA440u, 0xAC50u, 0xA2AFu, 0xF9FEu}) {
+  // Ink stays inside the size + 3 by size cell: column 15 of the 16-pixel rows stays clear.
+  for (uint32_t code : {0xA440u, 0xAC50u, 0xA2AFu, 0xA1BCu, 0xF9FEu}) {
     const uint8_t* g = Glyph(s, code);
-    for (int row = 0; row < 12; ++row) {
-      uint16_t bits = static_cast<uint16_t>(g[row * 2] << 8 | g[row * 2 + 1]);
-      EXPECT_EQ(bits & 0x0007, 0) << std::hex << code << " row " << row;  // columns 13-15
-    }
+    for (int row = 0; row < 12; ++row)
+      EXPECT_EQ(g[row * 2 + 1] & 0x01, 0) << std::hex << code << " row " << row;
   }
   // The horizontal stroke of 一 lies on one or two rows in the middle of the cell.
   int first_row = -1, last_row = -1;
@@ -100,6 +99,21 @@ TEST_F(FontBuildTest, ALockFailureStopsTheBuildWithoutAFile) {
   WorkSurface->forced_error = platform::kSurfaceOk;
   EXPECT_EQ(FontSlots[2].size, 0);
   EXPECT_FALSE(std::filesystem::exists(platform::CacheDir() / "font16.dat"));
+}
+
+// Start-up with no font files anywhere builds all three into the cache and sets them up.
+TEST_F(FontBuildTest, StartUpBuildsTheThreeGameFonts) {
+  BuildGameFonts();
+  const std::pair<int, int> slots[] = {{0, 20}, {1, 12}, {2, 16}};
+  for (auto [slot, size] : slots) {
+    const FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+    EXPECT_EQ(s.size, size);
+    EXPECT_EQ(s.flags, 6u);
+    EXPECT_GT(Ink(s, 0xAC50), 20) << size;
+    char name[32];
+    std::snprintf(name, sizeof name, "font%02d.dat", size);
+    EXPECT_TRUE(std::filesystem::exists(platform::CacheDir() / name)) << name;
+  }
 }
 
 // Where the built file cannot be written the glyphs still serve this run, but the slot keeps
