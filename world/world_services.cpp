@@ -2,6 +2,8 @@
 
 #include "shell/settings.h"
 
+ImageBuf WindowSheet;
+
 void InitMapEngine() {}
 void FreeMapEngine() {}
 void InitMessageSystem() {}

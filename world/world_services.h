@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/image_buf.h"
+
 void InitMapEngine();
 void FreeMapEngine();
 void InitMessageSystem();
@@ -40,3 +42,8 @@ void SetTransfer(int32_t kind, int32_t map, int32_t param1, int32_t x, int32_t y
 
 int32_t GetWorldMapNode();
 void SetWorldMapNode(int32_t node);
+
+// The 24x24 window sheet ("win.bmp") that window frames and shaded boxes are laid from. Field mode
+// loads it at its start; until field mode is built it stays empty (boxes are then drawn without
+// their frame).
+extern ImageBuf WindowSheet;
