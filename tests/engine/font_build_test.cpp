@@ -10,6 +10,7 @@
 #include "platform/glyph_raster.h"
 #include "shell/frame_state.h"
 #include "tests/support/harness.h"
+#include "tools/lib/font_writer.h"
 
 namespace {
 
@@ -99,6 +100,39 @@ TEST_F(FontBuildTest, ALockFailureStopsTheBuildWithoutAFile) {
   WorkSurface->forced_error = platform::kSurfaceOk;
   EXPECT_EQ(FontSlots[2].size, 0);
   EXPECT_FALSE(std::filesystem::exists(platform::CacheDir() / "font16.dat"));
+}
+
+// A data folder's font file of another size, or with another glyph count, is built again from
+// the face; the built file goes to the cache and the data folder's file is left as it is.
+TEST_F(FontBuildTest, AFileThatIsNotTheFontAskedForIsBuiltAgain) {
+  const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+      {"size 16", tools::MakeFontFile(16, "wrong", tools::MakeTestGlyphs(16))},
+      {"13000 glyphs", [] {
+         auto f = tools::MakeFontFile(12, "wrong", tools::MakeTestGlyphs(12));
+         f[0] = 13000 & 0xFF;
+         f[1] = 13000 >> 8;
+         return f;
+       }()}};
+  for (const auto& [what, bytes] : cases) {
+    auto bad = data_ / "dat" / "font12.dat";
+    std::filesystem::create_directories(bad.parent_path());
+    std::ofstream(bad, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    std::filesystem::remove(platform::CacheDir() / "font12.dat");
+    LoadFont(1, 12);
+    EXPECT_EQ(FontSlots[1].size, 12) << what;
+    EXPECT_STREQ(FontTemplate.face_name.data(), kFace) << what;
+    EXPECT_GT(Ink(FontSlots[1], 0xAC50), 20) << what;
+    EXPECT_TRUE(std::filesystem::exists(platform::CacheDir() / "font12.dat")) << what;
+    EXPECT_EQ(std::filesystem::file_size(bad), bytes.size()) << what;
+    // The next start passes over the bad file to the built one without building again.
+    FreeFonts();
+    WorkSurface->forced_error = platform::kSurfaceFailed;
+    LoadFont(1, 12);
+    WorkSurface->forced_error = platform::kSurfaceOk;
+    EXPECT_EQ(FontSlots[1].size, 12) << what;
+  }
 }
 
 // Start-up with no font files anywhere builds all three into the cache and sets them up.
