@@ -136,6 +136,15 @@ TEST_F(PacArchiveTest, PackedMembersUnpackToExactlyTheirHeadSize) {
   EXPECT_EQ(out.size(), kPacMaxUnpackedSize);
 }
 
+TEST_F(PacArchiveTest, ARefusedFirstMemberDoesNotFallThroughToALaterDuplicate) {
+  Bytes archive = BuildPacArchive({{"dup", Text("first"), true}, {"DUP", Text("second"), true}});
+  StoreLe32(archive, 13 + 40 + 4, kPacMaxUnpackedSize + 1);
+  Put("dup.pac", archive);
+  Bytes out = Text("untouched");
+  EXPECT_EQ(ReadPacMember("dup.pac", "dup", &out), 0);
+  EXPECT_EQ(out, Text("untouched"));
+}
+
 TEST_F(PacArchiveTest, RefusesDirectoriesThatDoNotFitTheFile) {
   const Bytes good = BuildPacArchive(
       {{"one", Text("1111"), true}, {"two", Text("2222"), true}, {"three", Text("3333"), true}});
