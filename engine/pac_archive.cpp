@@ -120,6 +120,12 @@ int32_t DecodeLzss(std::span<uint8_t> output, std::span<const uint8_t> input, si
       // whose matches all lie in the output: no checks per item.
       if (i + 17 <= in_size && capacity - o >= 8 * 18 && o >= kRingSize) {
         unsigned group = in[i++];
+        if (group == 0xFF) {  // eight literals
+          std::memcpy(out + o, in + i, 8);
+          o += 8;
+          i += 8;
+          continue;
+        }
         for (int item = 0; item < 8; ++item, group >>= 1) {
           if (group & 1) {
             out[o++] = in[i++];
