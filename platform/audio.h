@@ -143,7 +143,8 @@ void MixAudio(int16_t* out, uint32_t frames, uint32_t rate);
 void SetHeadlessAudioAvailable(bool available);
 // The rate of the headless device from its next opening on (default 44100).
 void SetHeadlessAudioRate(uint32_t rate);
-// Output produced since the last take: interleaved stereo at AudioDeviceRate().
+// Output produced since the last take: interleaved stereo at AudioDeviceRate(). Output nobody
+// takes is dropped once it passes a minute's worth (at 44.1 kHz).
 std::vector<int16_t> TakeHeadlessAudioOutput();
 // Called by the headless clock: mixes up to the virtual time ms.
 void AdvanceHeadlessAudio(uint32_t ms);

@@ -149,7 +149,8 @@ struct Headless {
   std::vector<int16_t> output;
 };
 Headless g_headless;
-constexpr size_t kHeadlessOutputLimit = size_t{44100} * 2 * 600;  // ten minutes at 44.1 kHz
+// What a test may take at once; a long headless run that never takes drops it all.
+constexpr size_t kHeadlessOutputLimit = size_t{44100} * 2 * 60;  // a minute at 44.1 kHz
 
 int32_t GainQ16(int32_t hundredths_db) {
   if (hundredths_db <= kVolumeMin) return 0;

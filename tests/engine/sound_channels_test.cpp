@@ -230,3 +230,34 @@ TEST_F(SoundTest, WithoutADeviceEverythingAnswersZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// The writer's plain layout, byte for byte, so the reader tests above stand on known files.
+TEST(WavWriter, WritesTheCanonicalLayoutAndItsVariants) {
+  tools::WavSpec spec{2, 11025, 8};
+  std::vector<uint8_t> samples = {0x80, 0x81, 0x7F, 0x90};
+  auto b = tools::BuildWav(spec, samples);
+  const uint8_t expected[] = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E',
+                              'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
+                              0x11, 0x2B, 0, 0, 0x22, 0x56, 0, 0, 2, 0, 8, 0,
+                              'd', 'a', 't', 'a', 4, 0, 0, 0, 0x80, 0x81, 0x7F, 0x90};
+  EXPECT_EQ(b, std::vector<uint8_t>(std::begin(expected), std::end(expected)));
+
+  tools::WavOptions o;
+  o.layout = tools::WavLayout::DataThenFmt;
+  auto swapped = tools::BuildWav(spec, samples, o);
+  ASSERT_EQ(swapped.size(), b.size());
+  EXPECT_EQ(std::string(swapped.begin() + 12, swapped.begin() + 16), "data");
+  EXPECT_EQ(std::string(swapped.begin() + 24, swapped.begin() + 28), "fmt ");
+
+  // Odd sample counts get their pad byte; 8-bit silence is 0x80, 16-bit silence 0.
+  auto odd = tools::BuildWav({1, 8000, 8}, tools::MakeSilence({1, 8000, 8}, 3));
+  EXPECT_EQ(odd.size(), 44u + 3u + 1u);
+  EXPECT_EQ(odd[44], 0x80);
+  EXPECT_EQ(tools::MakeSilence({2, 8000, 16}, 2), std::vector<uint8_t>(8, 0));
+  auto tone = tools::MakeTone({1, 8000, 16}, 2000.0, 1.0, 4);  // a quarter period a sample
+  EXPECT_EQ(static_cast<int16_t>(tone[2] | tone[3] << 8), 32767);
+}
+
+}  // namespace
