@@ -9,6 +9,12 @@
 
 MusicStreamRecord MusicStream;
 
+MusicStreamRecord::~MusicStreamRecord() {
+  platform::CloseAudioEvent(RefillEvent);
+  platform::CloseAudioEvent(StopEvent);
+  if (Thread.joinable()) Thread.join();
+}
+
 namespace {
 
 MusicStreamRecord& S() { return MusicStream; }
@@ -93,6 +99,7 @@ void RefillAfterEnd() {
 }
 
 void MusicStreamThread(platform::AudioEventRef refill, platform::AudioEventRef stop) {
+  platform::EnterAudioEventWaits();
   const std::array<platform::AudioEventRef, 2> events = {refill, stop};
   for (;;) {
     int which = platform::WaitForAudioEvents(events);

@@ -11,6 +11,9 @@
 constexpr uint32_t kStreamSegments = 4;
 
 struct MusicStreamRecord {
+  // A worker still running when the program ends is told to stop and joined.
+  ~MusicStreamRecord();
+
   WaveFormatRecord Format{};
   WaveFile File;
   RiffChunk DataChunk;

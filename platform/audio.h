@@ -27,11 +27,13 @@ void CloseAudioEvent(const AudioEventRef& event);
 // Waits without time-out until one of the events is signalled and returns its index (the event
 // resets). Returns -1 when any of them is null or closed, which is how a waiter is told to end.
 int WaitForAudioEvents(std::span<const AudioEventRef> events);
-// Announces a thread that is about to wait for events (before it starts). Headless, the mixer
-// then lets that thread handle what a notification signalled before it mixes on, so a test
-// run is the same run every time. The thread calls LeaveAudioEventWaits as it ends (or its
-// creator does, when it could not be started).
+// A worker thread that waits for notifications is announced by its creator before it starts;
+// it calls EnterAudioEventWaits first thing and LeaveAudioEventWaits as it ends (its creator
+// calls Leave instead when the thread could not be started). Headless, the mixer then lets the
+// worker handle what a notification signalled before it mixes on, so a test run is the same
+// run every time.
 void ExpectAudioEventWaiter();
+void EnterAudioEventWaits();
 void LeaveAudioEventWaits();
 
 // ---------------------------------------------------------------------------------------------

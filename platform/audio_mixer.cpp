@@ -27,26 +27,36 @@ class AudioEvent {
 
 namespace {
 
-std::mutex g_event_mutex;
-std::condition_variable g_event_cv;
-int g_busy_waiters = 0;          // threads that took an event and have not waited again yet
-int g_registered_waiters = 0;    // threads announced by ExpectAudioEventWaiter, not yet gone
+// The events' lock and wake-up live for the whole process (never destroyed), so a worker that
+// is still waiting while the program ends has nothing pulled away under it.
+struct EventGlobals {
+  std::mutex mutex;
+  std::condition_variable cv;
+  int busy_waiters = 0;        // entered threads that took an event and have not waited again
+  int registered_waiters = 0;  // threads announced by ExpectAudioEventWaiter, not yet gone
+};
+EventGlobals& E() {
+  static EventGlobals* globals = new EventGlobals;
+  return *globals;
+}
+thread_local bool t_entered = false;
 thread_local bool t_busy = false;
 
 void MarkIdleLocked() {
   if (t_busy) {
     t_busy = false;
-    --g_busy_waiters;
+    --E().busy_waiters;
   }
 }
 
-// Headless only: after the mixer fired events, wait (real time, bounded) until a waiter took
-// each of them and came back to its wait, so what it wrote is in place before mixing goes on.
+// Headless only: after the mixer fired events, wait (real time, bounded) until the announced
+// waiter took each of them and came back to its wait, so that what it wrote is in place before
+// mixing goes on.
 void WaitUntilEventsHandled(const std::vector<AudioEventRef>& fired) {
-  std::unique_lock lock(g_event_mutex);
-  g_event_cv.wait_for(lock, std::chrono::seconds(2), [&] {
-    if (g_registered_waiters == 0) return true;  // nobody is there to take them
-    if (g_busy_waiters != 0) return false;
+  std::unique_lock lock(E().mutex);
+  E().cv.wait_for(lock, std::chrono::seconds(10), [&] {
+    if (E().registered_waiters == 0) return true;  // nobody is there to take them
+    if (E().busy_waiters != 0) return false;
     for (const auto& e : fired)
       if (e->signalled && !e->closed) return false;
     return true;
@@ -60,52 +70,57 @@ AudioEventRef CreateAudioEvent() { return std::make_shared<AudioEvent>(); }
 void SignalAudioEvent(const AudioEventRef& event) {
   if (!event) return;
   {
-    std::lock_guard lock(g_event_mutex);
+    std::lock_guard lock(E().mutex);
     event->signalled = true;
   }
-  g_event_cv.notify_all();
+  E().cv.notify_all();
 }
 
 void CloseAudioEvent(const AudioEventRef& event) {
   if (!event) return;
   {
-    std::lock_guard lock(g_event_mutex);
+    std::lock_guard lock(E().mutex);
     event->closed = true;
   }
-  g_event_cv.notify_all();
+  E().cv.notify_all();
 }
 
 int WaitForAudioEvents(std::span<const AudioEventRef> events) {
-  std::unique_lock lock(g_event_mutex);
+  std::unique_lock lock(E().mutex);
   MarkIdleLocked();
-  g_event_cv.notify_all();
+  E().cv.notify_all();
   for (;;) {
     for (const auto& e : events)
       if (!e || e->closed) return -1;
     for (size_t i = 0; i < events.size(); ++i) {
       if (events[i]->signalled) {
         events[i]->signalled = false;
-        t_busy = true;
-        ++g_busy_waiters;
+        if (t_entered) {
+          t_busy = true;
+          ++E().busy_waiters;
+        }
         return static_cast<int>(i);
       }
     }
-    g_event_cv.wait(lock);
+    E().cv.wait(lock);
   }
 }
 
 void ExpectAudioEventWaiter() {
-  std::lock_guard lock(g_event_mutex);
-  ++g_registered_waiters;
+  std::lock_guard lock(E().mutex);
+  ++E().registered_waiters;
 }
+
+void EnterAudioEventWaits() { t_entered = true; }
 
 void LeaveAudioEventWaits() {
   {
-    std::lock_guard lock(g_event_mutex);
+    std::lock_guard lock(E().mutex);
     MarkIdleLocked();
-    if (g_registered_waiters > 0) --g_registered_waiters;
+    t_entered = false;
+    if (E().registered_waiters > 0) --E().registered_waiters;
   }
-  g_event_cv.notify_all();
+  E().cv.notify_all();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -135,11 +150,14 @@ struct SoundBufferData {
 
 namespace {
 
-std::mutex g_mix_mutex;
-std::vector<std::shared_ptr<SoundBufferData>> g_mix_list;  // buffers that are playing
+// Like the events', the mixer's lock and list are never destroyed: the audio callback may run
+// until the backend closes the device, whenever that happens.
+std::mutex& g_mix_mutex = *new std::mutex;
+std::vector<std::shared_ptr<SoundBufferData>>& g_mix_list =  // buffers that are playing
+    *new std::vector<std::shared_ptr<SoundBufferData>>;
 bool g_device_open = false;
 uint32_t g_device_rate = 44100;
-std::vector<int32_t> g_accum;
+std::vector<int32_t>& g_accum = *new std::vector<int32_t>;
 
 struct Headless {
   bool available = true;

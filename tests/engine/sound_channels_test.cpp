@@ -1,4 +1,5 @@
 // The WAV reader and the 16 sound channels.
+#include <cctype>
 #include <cstdio>
 
 #include "tests/engine/sound_fixture.h"
@@ -76,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{"format tag 2", {1, 8000, 16}, Tag(2), false},
         WavCase{"14-byte fmt", {1, 8000, 16}, FmtSize(14), false},
         WavCase{"data larger than the file", {1, 8000, 16}, DataSize(601), false},
-        WavCase{"data size near 4 GiB", {1, 8000, 16}, DataSize(0xFFFFFFF0u), false}));
+        WavCase{"data size near 4 GiB", {1, 8000, 16}, DataSize(0xFFFFFFF0u), false}),
+    [](const ::testing::TestParamInfo<WavCase>& info) {
+      std::string name;
+      for (const char* p = info.param.label; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return name;
+    });
 
 TEST_F(SoundTest, WaveReaderRefusesFilesThatAreNotRiffWave) {
   auto good = tools::BuildWav(Mono16(), tools::MakeSilence(Mono16(), 10));
