@@ -20,6 +20,8 @@ struct WavCase {
   bool loads;
 };
 
+void PrintTo(const WavCase& c, std::ostream* os) { *os << c.label; }
+
 class WaveReaderTest : public SoundTest, public ::testing::WithParamInterface<WavCase> {};
 
 TEST_P(WaveReaderTest, LoadsWhatTheReaderAcceptsAndRefusesTheRest) {
