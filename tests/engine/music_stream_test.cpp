@@ -152,6 +152,36 @@ TEST_F(SoundTest, MusicVolumeIsClampedAndMappedToHundredthsOfADecibel) {
   EXPECT_EQ(MusicStream.Volume, 77) << "the volume outlives the stream";
 }
 
+TEST_F(SoundTest, TheShutdownOrderEndsAPlayingStreamAndItsWorker) {
+  Start();
+  WriteRamp("BGM\\BGM02.wav", kSecond * 6);
+  PlayBgm(2, 1, 255, 1);
+  RunLeft(2500);
+  ASSERT_TRUE(MusicStream.Thread.joinable());
+  // The order the game's shutdown uses.
+  DestroyMusicWindow();
+  EXPECT_EQ(StopMusicStream(), 1);
+  EXPECT_FALSE(MusicStream.Thread.joinable()) << "the worker was stopped and joined";
+  CloseMusicStream();
+  ShutdownSound();
+  EXPECT_EQ(MusicStream.Opened, 0u);
+  EXPECT_FALSE(static_cast<bool>(MusicStream.Buffer));
+  EXPECT_EQ(Peak(RunLeft(500)), 0);
+  ShutdownSound();
+}
+
+TEST_F(SoundTest, OpeningAnotherPieceReplacesAStreamThatIsPlaying) {
+  Start();
+  WriteRamp("BGM\\a.wav", kSecond * 6);
+  WriteWav("BGM\\b.wav", Mono16(), tools::MakeSilence(Mono16(), kSecond * 6));
+  ASSERT_EQ(OpenMusicStream("BGM\\a.wav"), 1);
+  ASSERT_EQ(PlayMusicStream(1), 1);
+  RunLeft(3300);
+  ASSERT_EQ(OpenMusicStream("BGM\\b.wav"), 1);
+  ASSERT_EQ(PlayMusicStream(1), 1);
+  EXPECT_EQ(Peak(RunLeft(8000)), 0) << "nothing of the first piece is left in the ring";
+}
+
 TEST_F(SoundTest, MissingOrBrokenMusicFilesDoNotOpen) {
   Start();
   tools::WavOptions tag2;
