@@ -1,5 +1,6 @@
 // Music by number, effects and voices by name, and the volume fades.
 #include "tests/engine/sound_fixture.h"
+#include "tools/lib/demo_sounds.h"
 
 namespace {
 
@@ -188,6 +189,30 @@ TEST_F(SoundTest, VoicesComeFromTheVoiceFolderWhenTheSwitchIsOn) {
   EXPECT_EQ(IsSoundChannelPlaying(0), 1);
   ReleaseSoundChannel(0);
   EXPECT_FALSE(static_cast<bool>(SoundChannels[0]));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's sound files load through the game's reader and the big ones stream.
+TEST_F(SoundTest, TheDemoSoundsLoadAndTheMusicStreams) {
+  ASSERT_TRUE(tools::WriteDemoSounds(data_));
+  Start();
+  for (const char* name : {"147", "148", "149"}) {
+    int32_t channel = PlaySoundEffect(name);
+    EXPECT_EQ(IsSoundChannelPlaying(channel), 1) << name;
+  }
+  for (uint32_t piece : {0u, 3u, 4u}) {
+    PlayBgm(piece, 1, 255, 0);
+    EXPECT_EQ(CurrentBgm, static_cast<int16_t>(piece));
+    EXPECT_EQ(MusicStream.Streaming, 1u) << piece;
+  }
+  EXPECT_GT(Peak(RunLeft(1000)), 3000);
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  EXPECT_EQ(MusicWindow.TrackCount, 2);
+  PlayMusic(2, 0);
+  EXPECT_EQ(MusicWindow.Playing, 1u);
 }
 
 }  // namespace
