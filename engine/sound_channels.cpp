@@ -133,10 +133,9 @@ int32_t OpenWaveHandle(platform::FileHandle handle, WaveFile* file, WaveFormatRe
   w.ExtraSize = 0;
   if (w.FormatTag != 1) return 0;
   *format = w;
-  // Leave the "fmt " chunk.
-  if (!Seek(*f, static_cast<uint64_t>(fmt.DataOffset) + fmt.Size + (fmt.Size & 1))) {
-    // A "fmt " chunk that is the last thing in a short file is fine; data is searched anew.
-  }
+  // Leave the "fmt " chunk. Where that ends does not matter much: the data is searched
+  // anew from the first sub-chunk.
+  Seek(*f, static_cast<uint64_t>(fmt.DataOffset) + fmt.Size + (fmt.Size & 1));
   *file = std::move(f);
   return 1;
 }

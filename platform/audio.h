@@ -122,6 +122,7 @@ class SoundBuffer {
 
  private:
   friend SoundBuffer CreateSoundBuffer(const PcmFormat&, uint32_t, uint32_t);
+  friend SoundBuffer CreateSoundBuffer(const PcmFormat&, std::vector<uint8_t>, uint32_t);
   std::shared_ptr<SoundBufferData> data_;
 };
 
@@ -135,6 +136,8 @@ void CloseAudioDevice();
 // A new stopped buffer of size bytes (zero-filled) with position 0, volume 0 and centre pan.
 // Empty when the device is closed or the format or size is unusable.
 SoundBuffer CreateSoundBuffer(const PcmFormat& format, uint32_t size_bytes, uint32_t flags);
+// The same, holding the given bytes from the start (no lock, no copy: for long sounds).
+SoundBuffer CreateSoundBuffer(const PcmFormat& format, std::vector<uint8_t> bytes, uint32_t flags);
 
 // The mixer itself: adds every playing buffer into `frames` stereo frames of signed 16-bit
 // samples at `rate` and fires the notifications passed. Used by both backends and benchmarks.

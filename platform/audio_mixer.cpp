@@ -333,17 +333,31 @@ bool IsPlayableFormat(const PcmFormat& f) {
   return f.samples_per_second >= kFrequencyMin && f.samples_per_second <= kFrequencyMax;
 }
 
-SoundBuffer CreateSoundBuffer(const PcmFormat& format, uint32_t size_bytes, uint32_t flags) {
-  SoundBuffer buffer;
-  if (!AudioDeviceIsOpen() || !IsPlayableFormat(format)) return buffer;
-  if (size_bytes < format.block_align || size_bytes % format.block_align != 0) return buffer;
-  if (size_bytes > (1u << 30)) return buffer;
+namespace {
+// The record of a new buffer of size bytes, without its bytes; null when unusable.
+std::shared_ptr<SoundBufferData> NewBufferData(const PcmFormat& format, size_t size, uint32_t flags) {
+  if (!AudioDeviceIsOpen() || !IsPlayableFormat(format)) return nullptr;
+  if (size < format.block_align || size % format.block_align != 0) return nullptr;
+  if (size > (1u << 30)) return nullptr;
   auto d = std::make_shared<SoundBufferData>();
   d->format = format;
   d->flags = flags;
-  d->bytes.assign(size_bytes, format.bits_per_sample == 8 ? 0x80 : 0);
-  d->frames = size_bytes / format.block_align;
-  buffer.data_ = std::move(d);
+  d->frames = static_cast<uint32_t>(size / format.block_align);
+  return d;
+}
+}  // namespace
+
+SoundBuffer CreateSoundBuffer(const PcmFormat& format, uint32_t size_bytes, uint32_t flags) {
+  SoundBuffer buffer;
+  buffer.data_ = NewBufferData(format, size_bytes, flags);
+  if (buffer.data_) buffer.data_->bytes.assign(size_bytes, format.bits_per_sample == 8 ? 0x80 : 0);
+  return buffer;
+}
+
+SoundBuffer CreateSoundBuffer(const PcmFormat& format, std::vector<uint8_t> bytes, uint32_t flags) {
+  SoundBuffer buffer;
+  buffer.data_ = NewBufferData(format, bytes.size(), flags);
+  if (buffer.data_) buffer.data_->bytes = std::move(bytes);
   return buffer;
 }
 
@@ -462,18 +476,22 @@ bool SoundBuffer::SetNotifications(std::span<const PositionNotify> positions) {
 
 bool SoundBuffer::Lock(uint32_t offset, uint32_t bytes, BufferLock* lock_out) {
   if (!data_ || !lock_out) return false;
-  std::lock_guard lock(g_mix_mutex);
   SoundBufferData& d = *data_;
   const uint32_t size = static_cast<uint32_t>(d.bytes.size());
-  if (d.locked || offset >= size || bytes > size) return false;
-  if (bytes == 0) bytes = size;
+  {
+    std::lock_guard lock(g_mix_mutex);
+    if (d.locked || offset >= size || bytes > size) return false;
+    if (bytes == 0) bytes = size;
+    d.locked = true;
+    d.lock_offset = offset;
+    d.lock_bytes = bytes;
+  }
+  // The copy is made outside the mixer's lock: only Unlock writes the bytes, and only the
+  // holder of this lock may call it, so reading them here races with nothing.
   if (d.staging.size() < bytes) d.staging.resize(bytes);
   uint32_t first = std::min(bytes, size - offset);
   std::memcpy(d.staging.data(), d.bytes.data() + offset, first);
   std::memcpy(d.staging.data() + first, d.bytes.data(), bytes - first);
-  d.locked = true;
-  d.lock_offset = offset;
-  d.lock_bytes = bytes;
   *lock_out = BufferLock{d.staging.data(), first, bytes > first ? d.staging.data() + first : nullptr,
                          bytes - first};
   return true;

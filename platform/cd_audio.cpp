@@ -174,13 +174,10 @@ int32_t CdPlay(uint32_t device, uint32_t track, CdPosition to, bool notify) {
   FileHandle f = OpenFileForRead(*path);
   if (!f || std::fseek(f.get(), static_cast<long>(t.data_offset), SEEK_SET) != 0)
     return kCdCannotPlay;
-  SoundBuffer buffer = CreateSoundBuffer(t.format, bytes, kBufferCtrlVolume);
+  std::vector<uint8_t> samples(bytes);
+  if (std::fread(samples.data(), 1, bytes, f.get()) != bytes) return kCdCannotPlay;
+  SoundBuffer buffer = CreateSoundBuffer(t.format, std::move(samples), kBufferCtrlVolume);
   if (!buffer) return kCdCannotPlay;
-  BufferLock lock;
-  if (!buffer.Lock(0, 0, &lock)) return kCdCannotPlay;
-  size_t got = std::fread(lock.first, 1, lock.first_bytes, f.get());
-  buffer.Unlock(lock);
-  if (got != lock.first_bytes) return kCdCannotPlay;
   g_cd.playing = std::move(buffer);
   g_cd.notify = notify;
   g_cd.stopped_by_call = false;
