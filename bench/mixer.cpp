@@ -23,12 +23,12 @@ void BM_MixOneSecond(benchmark::State& state) {
   std::filesystem::create_directories(dir / "WAV");
   std::filesystem::create_directories(dir / "BGM");
   platform::SetDataDir(dir);
-  const tools::WavSpec specs[] = {{1, 22050, 16}, {2, 44100, 16}, {1, 11025, 8}, {2, 22050, 8}};
+  const tools::WavShape shapes[] = {{1, 22050, 16}, {2, 44100, 16}, {1, 11025, 8}, {2, 22050, 8}};
   for (int i = 0; i < 4; ++i) {
-    auto samples = tools::MakeTone(specs[i], 300.0 + 100 * i, 0.2, specs[i].rate * 3);
-    tools::WriteWav(dir / "WAV" / ("fx" + std::to_string(i) + ".wav"), specs[i], samples);
+    auto samples = tools::MakeTone(shapes[i], 300.0 + 100 * i, 0.2, shapes[i].rate * 3);
+    tools::WriteWav(dir / "WAV" / ("fx" + std::to_string(i) + ".wav"), shapes[i], samples);
   }
-  tools::WavSpec music{2, 44100, 16};
+  tools::WavShape music{2, 44100, 16};
   tools::WriteWav(dir / "BGM" / "BGM01.wav", music, tools::MakeTone(music, 220.0, 0.3, 44100 * 10));
 
   InitSound(nullptr);

@@ -8,14 +8,14 @@ namespace {
 
 using tools::WavLayout;
 using tools::WavOptions;
-using tools::WavSpec;
+using tools::WavShape;
 
 // ---------------------------------------------------------------------------------------------
 // WAV reader
 
 struct WavCase {
   const char* label;
-  WavSpec spec;
+  WavShape shape;
   WavOptions options;
   bool loads;
 };
@@ -26,8 +26,8 @@ class WaveReaderTest : public SoundTest, public ::testing::WithParamInterface<Wa
 
 TEST_P(WaveReaderTest, LoadsWhatTheReaderAcceptsAndRefusesTheRest) {
   const WavCase& c = GetParam();
-  auto samples = tools::MakeTone(c.spec, 440.0, 0.5, 300);
-  WriteWav("WAV\\t.wav", c.spec, samples, c.options);
+  auto samples = tools::MakeTone(c.shape, 440.0, 0.5, 300);
+  WriteWav("WAV\\t.wav", c.shape, samples, c.options);
   uint32_t size = 0;
   WaveFormatRecord format{};
   auto data = LoadWaveFile("WAV\\t.wav", &size, &format);
@@ -36,11 +36,11 @@ TEST_P(WaveReaderTest, LoadsWhatTheReaderAcceptsAndRefusesTheRest) {
   ASSERT_EQ(size, samples.size()) << c.label;
   EXPECT_EQ(std::vector<uint8_t>(data.get(), data.get() + size), samples) << c.label;
   EXPECT_EQ(format.FormatTag, 1);
-  EXPECT_EQ(format.Channels, c.spec.channels);
-  EXPECT_EQ(format.SamplesPerSec, c.spec.rate);
-  EXPECT_EQ(format.BitsPerSample, c.spec.bits);
-  EXPECT_EQ(format.BlockAlign, c.spec.BlockAlign());
-  EXPECT_EQ(format.AvgBytesPerSec, c.spec.rate * c.spec.BlockAlign());
+  EXPECT_EQ(format.Channels, c.shape.channels);
+  EXPECT_EQ(format.SamplesPerSec, c.shape.rate);
+  EXPECT_EQ(format.BitsPerSample, c.shape.bits);
+  EXPECT_EQ(format.BlockAlign, c.shape.BlockAlign());
+  EXPECT_EQ(format.AvgBytesPerSec, c.shape.rate * c.shape.BlockAlign());
   EXPECT_EQ(format.ExtraSize, 0);
 }
 
@@ -244,9 +244,9 @@ namespace {
 
 // The writer's plain layout, byte for byte, so the reader tests above stand on known files.
 TEST(WavWriter, WritesTheCanonicalLayoutAndItsVariants) {
-  tools::WavSpec spec{2, 11025, 8};
+  tools::WavShape shape{2, 11025, 8};
   std::vector<uint8_t> samples = {0x80, 0x81, 0x7F, 0x90};
-  auto b = tools::BuildWav(spec, samples);
+  auto b = tools::BuildWav(shape, samples);
   const uint8_t expected[] = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E',
                               'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
                               0x11, 0x2B, 0, 0, 0x22, 0x56, 0, 0, 2, 0, 8, 0,
@@ -255,7 +255,7 @@ TEST(WavWriter, WritesTheCanonicalLayoutAndItsVariants) {
 
   tools::WavOptions o;
   o.layout = tools::WavLayout::DataThenFmt;
-  auto swapped = tools::BuildWav(spec, samples, o);
+  auto swapped = tools::BuildWav(shape, samples, o);
   ASSERT_EQ(swapped.size(), b.size());
   EXPECT_EQ(std::string(swapped.begin() + 12, swapped.begin() + 16), "data");
   EXPECT_EQ(std::string(swapped.begin() + 24, swapped.begin() + 28), "fmt ");

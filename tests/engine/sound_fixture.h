@@ -39,7 +39,7 @@ class SoundTest : public testing_support::HeadlessTest {
     platform::TakeHeadlessAudioOutput();
   }
 
-  static tools::WavSpec Mono16() { return tools::WavSpec{1, kRate, 16}; }
+  static tools::WavShape Mono16() { return tools::WavShape{1, kRate, 16}; }
 
   // Writes a file by its game name ("WAV\\147.wav") into the data folder.
   void Write(const std::string& game_name, const std::vector<uint8_t>& bytes) {
@@ -50,9 +50,9 @@ class SoundTest : public testing_support::HeadlessTest {
     std::filesystem::create_directories(p.parent_path());
     ASSERT_TRUE(platform::WriteFileAtomic(p, bytes.data(), bytes.size()));
   }
-  void WriteWav(const std::string& game_name, const tools::WavSpec& spec,
+  void WriteWav(const std::string& game_name, const tools::WavShape& shape,
                 const std::vector<uint8_t>& samples, const tools::WavOptions& options = {}) {
-    Write(game_name, tools::BuildWav(spec, samples, options));
+    Write(game_name, tools::BuildWav(shape, samples, options));
   }
   void WriteRamp(const std::string& game_name, uint32_t frames) {
     WriteWav(game_name, Mono16(), tools::MakeRamp(Mono16(), frames));

@@ -16,8 +16,8 @@ void PutId(std::vector<uint8_t>& out, const char* id) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(id[i]));
 }
 
-void PutSample(std::vector<uint8_t>& out, const WavSpec& spec, int32_t value16) {
-  if (spec.bits == 8) {
+void PutSample(std::vector<uint8_t>& out, const WavShape& shape, int32_t value16) {
+  if (shape.bits == 8) {
     out.push_back(static_cast<uint8_t>((value16 >> 8) + 128));
   } else {
     Put16(out, static_cast<uint16_t>(static_cast<int16_t>(value16)));
@@ -26,45 +26,45 @@ void PutSample(std::vector<uint8_t>& out, const WavSpec& spec, int32_t value16) 
 
 }  // namespace
 
-std::vector<uint8_t> MakeTone(const WavSpec& spec, double frequency_hz, double amplitude,
+std::vector<uint8_t> MakeTone(const WavShape& shape, double frequency_hz, double amplitude,
                               uint32_t frames) {
   std::vector<uint8_t> out;
-  out.reserve(static_cast<size_t>(frames) * spec.BlockAlign());
+  out.reserve(static_cast<size_t>(frames) * shape.BlockAlign());
   for (uint32_t i = 0; i < frames; ++i) {
-    double s = amplitude * std::sin(2.0 * std::numbers::pi * frequency_hz * i / spec.rate);
+    double s = amplitude * std::sin(2.0 * std::numbers::pi * frequency_hz * i / shape.rate);
     int32_t v = static_cast<int32_t>(std::lround(s * 32767.0));
-    for (uint16_t c = 0; c < spec.channels; ++c) PutSample(out, spec, v);
+    for (uint16_t c = 0; c < shape.channels; ++c) PutSample(out, shape, v);
   }
   return out;
 }
 
-std::vector<uint8_t> MakeSilence(const WavSpec& spec, uint32_t frames) {
-  return std::vector<uint8_t>(static_cast<size_t>(frames) * spec.BlockAlign(),
-                              spec.bits == 8 ? 0x80 : 0x00);
+std::vector<uint8_t> MakeSilence(const WavShape& shape, uint32_t frames) {
+  return std::vector<uint8_t>(static_cast<size_t>(frames) * shape.BlockAlign(),
+                              shape.bits == 8 ? 0x80 : 0x00);
 }
 
 int16_t RampValue(uint32_t frame) { return static_cast<int16_t>(1000 + frame % 20000); }
 
-std::vector<uint8_t> MakeRamp(const WavSpec& spec, uint32_t frames) {
+std::vector<uint8_t> MakeRamp(const WavShape& shape, uint32_t frames) {
   std::vector<uint8_t> out;
-  out.reserve(static_cast<size_t>(frames) * spec.BlockAlign());
+  out.reserve(static_cast<size_t>(frames) * shape.BlockAlign());
   for (uint32_t i = 0; i < frames; ++i)
-    for (uint16_t c = 0; c < spec.channels; ++c) PutSample(out, spec, RampValue(i));
+    for (uint16_t c = 0; c < shape.channels; ++c) PutSample(out, shape, RampValue(i));
   return out;
 }
 
-std::vector<uint8_t> BuildWav(const WavSpec& spec, const std::vector<uint8_t>& samples,
+std::vector<uint8_t> BuildWav(const WavShape& shape, const std::vector<uint8_t>& samples,
                               const WavOptions& o) {
   std::vector<uint8_t> fmt;
   PutId(fmt, "fmt ");
   Put32(fmt, o.fmt_size);
   std::vector<uint8_t> rec;
   Put16(rec, o.format_tag);
-  Put16(rec, spec.channels);
-  Put32(rec, spec.rate);
-  Put32(rec, spec.rate * spec.BlockAlign());
-  Put16(rec, spec.BlockAlign());
-  Put16(rec, spec.bits);
+  Put16(rec, shape.channels);
+  Put32(rec, shape.rate);
+  Put32(rec, shape.rate * shape.BlockAlign());
+  Put16(rec, shape.BlockAlign());
+  Put16(rec, shape.bits);
   rec.resize(o.fmt_size, 0);  // 18 gives the extra-size word 0; 14 cuts the record short
   fmt.insert(fmt.end(), rec.begin(), rec.end());
   if (o.fmt_size & 1) fmt.push_back(0);
@@ -120,9 +120,9 @@ std::vector<uint8_t> BuildWav(const WavSpec& spec, const std::vector<uint8_t>& s
   return file;
 }
 
-bool WriteWav(const std::filesystem::path& path, const WavSpec& spec,
+bool WriteWav(const std::filesystem::path& path, const WavShape& shape,
               const std::vector<uint8_t>& samples, const WavOptions& options) {
-  std::vector<uint8_t> bytes = BuildWav(spec, samples, options);
+  std::vector<uint8_t> bytes = BuildWav(shape, samples, options);
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   return platform::WriteFileAtomic(path, bytes.data(), bytes.size());

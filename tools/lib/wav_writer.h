@@ -9,7 +9,7 @@
 
 namespace tools {
 
-struct WavSpec {
+struct WavShape {
   uint16_t channels = 1;
   uint32_t rate = 22050;
   uint16_t bits = 16;  // 8 unsigned or 16 signed
@@ -32,17 +32,17 @@ struct WavOptions {
 };
 
 // Sample bytes for `frames` frames.
-std::vector<uint8_t> MakeTone(const WavSpec& spec, double frequency_hz, double amplitude,
+std::vector<uint8_t> MakeTone(const WavShape& shape, double frequency_hz, double amplitude,
                               uint32_t frames);
-std::vector<uint8_t> MakeSilence(const WavSpec& spec, uint32_t frames);
+std::vector<uint8_t> MakeSilence(const WavShape& shape, uint32_t frames);
 // 16-bit only: every channel of frame i holds RampValue(i), so a player's output can be
 // checked sample by sample for gaps and repeats.
-std::vector<uint8_t> MakeRamp(const WavSpec& spec, uint32_t frames);
+std::vector<uint8_t> MakeRamp(const WavShape& shape, uint32_t frames);
 int16_t RampValue(uint32_t frame);
 
-std::vector<uint8_t> BuildWav(const WavSpec& spec, const std::vector<uint8_t>& samples,
+std::vector<uint8_t> BuildWav(const WavShape& shape, const std::vector<uint8_t>& samples,
                               const WavOptions& options = {});
-bool WriteWav(const std::filesystem::path& path, const WavSpec& spec,
+bool WriteWav(const std::filesystem::path& path, const WavShape& shape,
               const std::vector<uint8_t>& samples, const WavOptions& options = {});
 
 }  // namespace tools
