@@ -78,3 +78,6 @@ int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure) {
 
 int32_t GainClassExp(int32_t) { return 0; }
 int32_t ShareExpAll(int32_t) { return 0; }
+
+std::array<FieldPartyEntry, 3> FieldParty{};
+const char* GetCharacterName(int32_t) { return ""; }

@@ -2,6 +2,7 @@
 // The records here are the least those callers rely on; the party subsystem fills them in.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/pad_state.h"
@@ -34,3 +35,13 @@ int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure);
 
 int32_t GainClassExp(int32_t amount);
 int32_t ShareExpAll(int32_t amount);
+
+// The three members on the map; entry 0 is the leader. Filled in by the party subsystem.
+struct FieldPartyEntry {
+  uint32_t used = 0;
+  uint32_t member_id = 0;
+  uint32_t roster_slot = 0;
+};
+extern std::array<FieldPartyEntry, 3> FieldParty;
+// The character's name (Big5) as the story data gives it; empty until the party data is built.
+const char* GetCharacterName(int32_t member);

@@ -9,3 +9,18 @@ void InitMessageSystem();
 void FreeMessageSystem();
 int32_t FieldModeFrame();
 int32_t UpdateWorldMap();
+
+// Field-mode and map-engine records the event host reads and sets; their owners fill them in.
+// The size in cells of the current map, whichever engine holds it.
+extern int32_t MapWidth;
+extern int32_t MapHeight;
+// The current field map number (saved with the game).
+extern int32_t CurrentMapNo;
+// 0 the leader may walk; 1 the in-play menu is open; 2 an event or sequence holds the player.
+extern int32_t FieldInputLock;
+// The cell position of each of the seven home-base plots.
+struct BasePlot {
+  int32_t x, y;
+};
+constexpr BasePlot BasePlotTable[7] = {{20, 108}, {84, 108},  {148, 108}, {212, 108},
+                                       {20, 164}, {84, 164}, {148, 164}};
