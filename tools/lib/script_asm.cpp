@@ -558,7 +558,9 @@ bool DisassembleScript(std::span<const uint8_t> file, std::string* source, std::
         default: {
           int width = kind - '0';
           uint32_t v = width == 1 ? p[1] : width == 2 ? (p[1] | (p[2] << 8)) : Le32(code, at + 1);
-          int64_t shown = width == 1 ? v : width == 2 ? static_cast<int16_t>(v) : static_cast<int32_t>(v);
+          int64_t shown = width == 1   ? int64_t{v}
+                         : width == 2 ? int64_t{static_cast<int16_t>(v)}
+                                      : int64_t{static_cast<int32_t>(v)};
           if (p[0] == 0 && shown >= 0)
             out += "v" + std::to_string(shown);
           else if (p[0] == 1)
