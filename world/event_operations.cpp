@@ -24,6 +24,8 @@ std::vector<EventCall> g_log;
 std::map<std::string, int32_t, std::less<>> g_busy;
 int32_t g_choice = 0;
 int32_t g_party_visible = 1;
+// Until units have positions of their own, a unit is where it was last put.
+std::array<std::array<int32_t, 4>, kUnitCount> g_unit_places{};
 
 void Record(const char* name, std::initializer_list<int32_t> args, const char* text = nullptr) {
   // A script stuck in a loop must not grow the record without end.
@@ -95,6 +97,7 @@ void ResetEventOperations() {
   TransferRequest = TransferRequestRecord{};
   TransferPending = 0;
   BossBattleSwitch = 1;
+  g_unit_places = {};
 }
 
 // ---- Unit registry ---------------------------------------------------------------------------
@@ -239,25 +242,17 @@ void SetAnimeShadow(int32_t unit, int32_t on) { RECORD(unit, on); }
 
 void GetUnitPos(int32_t unit, int32_t* x, int32_t* y, int32_t* z, int32_t* direction) {
   RECORD(unit);
-  // Until units have positions, the last place given to the unit is its place.
-  int32_t px = 0, py = 0, pz = 0, pd = 0;
-  for (auto it = g_log.rbegin(); it != g_log.rend(); ++it) {
-    if (it->name == "SetUnitPos" && !it->args.empty() && it->args[0] == unit) {
-      px = it->args[1];
-      py = it->args[2];
-      pz = it->args[3];
-      pd = it->args[4];
-      break;
-    }
-  }
-  if (x) *x = px;
-  if (y) *y = py;
-  if (z) *z = pz;
-  if (direction) *direction = pd;
+  std::array<int32_t, 4> place{};
+  if (IsUnit(unit)) place = g_unit_places[unit];
+  if (x) *x = place[0];
+  if (y) *y = place[1];
+  if (z) *z = place[2];
+  if (direction) *direction = place[3];
 }
 
 void SetUnitPos(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t direction) {
   RECORD(unit, x, y, z, direction);
+  if (IsUnit(unit)) g_unit_places[unit] = {x, y, z, direction};
 }
 void SetNpcNoTurn(int32_t unit, int32_t flag) { RECORD(unit, flag); }
 void SetUnitPose(int32_t unit, int32_t pose) { RECORD(unit, pose); }

@@ -51,8 +51,8 @@ TEST(ScriptAsm, RoundTripOfEveryOpcode) {
   ASSERT_TRUE(DisassembleScript(first, &listing, &error)) << error;
   for (int op = 1; op < 256; ++op) {
     const ScriptOpcodeInfo& info = GetScriptOpcodeInfo(static_cast<uint8_t>(op));
-    if (!info.name.empty())
-      EXPECT_NE(listing.find(" " + std::string(info.name) + (info.operands.empty() ? "\n" : " ")),
+    if (info.name.empty()) continue;
+    EXPECT_NE(listing.find(" " + std::string(info.name) + (info.operands.empty() ? "\n" : " ")),
                 std::string::npos)
           << info.name;
   }
