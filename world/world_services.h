@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/image_buf.h"
+
 void InitMapEngine();
 void FreeMapEngine();
 void InitMessageSystem();
@@ -24,3 +26,8 @@ struct BasePlot {
 };
 constexpr BasePlot BasePlotTable[7] = {{20, 108}, {84, 108},  {148, 108}, {212, 108},
                                        {20, 164}, {84, 164}, {148, 164}};
+
+// The 24x24 window sheet ("win.bmp") that window frames and shaded boxes are laid from. Field mode
+// loads it at its start; until field mode is built it stays empty (boxes are then drawn without
+// their frame).
+extern ImageBuf WindowSheet;
