@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -164,6 +165,11 @@ uint32_t ReadScriptU32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+int32_t ReadScriptOperand(const uint8_t* p, int32_t immediate) {
+  if (immediate) return static_cast<int32_t>(ReadScriptU32(p));
+  return g_current ? ReadScriptVariable(*g_current, p[0]) : 0;
+}
+
 ScriptContext* CurrentScriptContext() { return g_current; }
 uint64_t ScriptInstructionCount() { return g_instruction_count; }
 
@@ -199,7 +205,13 @@ int32_t LoadScriptBytes(std::span<const uint8_t> file, ScriptContext* context) {
     DebugMessage(nullptr, "      FileError");
     return 0;
   }
-  context->Code.assign(size, 0);
+  try {
+    context->Code.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    DebugMessage(nullptr, "      MemoryAllocError");
+    context->Code.clear();
+    return 0;
+  }
   std::memcpy(context->Code.data(), file.data() + kScriptHeadSize, size - kScriptHeadSize);
   for (int32_t n = 0; n < kScriptBlockCount; ++n)
     context->BlockTable[n] = Le32(file, 8 + 4 * static_cast<size_t>(n));

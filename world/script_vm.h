@@ -55,6 +55,9 @@ int32_t RunScript(ScriptContext* context);
 
 int16_t ReadScriptU16(const uint8_t* pointer);
 uint32_t ReadScriptU32(const uint8_t* pointer);
+// With the flag set the 32-bit value at the pointer, else the current context's variable whose
+// number is the byte at the pointer.
+int32_t ReadScriptOperand(const uint8_t* pointer, int32_t immediate);
 
 // The context that the current step runs; the game commands read their operands through it.
 ScriptContext* CurrentScriptContext();

@@ -98,6 +98,18 @@ TEST_F(ScriptTest, WaitingCommandsRunAgainUntilTheirConditionEnds) {
   }
 }
 
+TEST_F(ScriptTest, AHighColourWorkBufferEndsTheTicksStep) {
+  for (int number : {255, 7}) {
+    ClearGameVariables();
+    Start("block 0\n LoadEventPictureHiColour 2, " + std::to_string(number) +
+          "\n SetGameVar 9, 1\n OpEnd\n");
+    Tick();
+    EXPECT_EQ(GameVariables[9], number == 255 ? 0 : 1) << number;
+    Tick();
+    EXPECT_EQ(GameVariables[9], 1) << number;
+  }
+}
+
 TEST_F(ScriptTest, ChoiceInputStoresTheChosenLine) {
   SetChoiceResult(2);
   Start("block 0\n ChoiceInput v4\n OpYield\n");

@@ -91,8 +91,8 @@ TEST(ScriptAsm, TextsBecomeBig5AndOperandsTheirBytes) {
   std::vector<uint8_t> file = Assemble(
       "block 2\n SetName 5, \"據點裡的人\", 3\n SetGameVar v1, -1\n ShowMessageFace 65535, 255\n"
       " OpJump again\nagain:\n OpEnd\n");
-  const std::string& name = ToBig5("據點裡的人");
-  ASSERT_EQ(name.size(), 10u);
+  const std::string name = "\xBE\xDA\xC2\x49\xB8\xCC\xAA\xBA\xA4\x48";  // 據點裡的人
+  ASSERT_EQ(ToBig5("據點裡的人"), name);
   std::vector<uint8_t> expected = {0x85, 1, 5, static_cast<uint8_t>(name.size())};
   expected.insert(expected.end(), name.begin(), name.end());
   expected.insert(expected.end(), {1, 3, 0x40, 0, 1, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0x83, 1, 0xFF,
