@@ -37,9 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   // A loop without a wait runs its whole budget every tick; a few such ticks are enough.
-  const uint64_t limit = ScriptInstructionCount() + 4 * uint64_t{kScriptInstructionsPerTick};
+  const uint64_t limit = ScriptInstructionCount() + 2 * uint64_t{kScriptInstructionsPerTick};
+  uint32_t last_pc = 0, still = 0;
   for (int tick = 0; tick < 3000 && ScriptInstructionCount() < limit; ++tick) {
     int32_t state = StepEventScript();
+    // A script stalled on one instruction shows nothing new after a while.
+    still = EventContext.ProgramCounter == last_pc ? still + 1 : 0;
+    last_pc = EventContext.ProgramCounter;
+    if (still > 300) break;
     UpdateUnitMovement(state);
     platform::AdvanceVirtualTime(33);
     if (state == kScriptIdle && EventContext.State == kScriptIdle) break;
