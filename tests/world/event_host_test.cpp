@@ -177,6 +177,27 @@ TEST_F(EventHostTest, BasePeopleAndCounters) {
   EXPECT_EQ(IsUnitRegistered(65), 0);
 }
 
+TEST_F(EventHostTest, TheCounterSpotsGrowWithTheRoomLevel) {
+  for (int16_t level : {1, 2, 3}) {
+    ResetEventOperations();
+    BaseRoom.fill(BaseRoomEntry{-1, 0});
+    BaseRoom[4] = BaseRoomEntry{1, level};
+    PlaceBasePeople();
+    int32_t spots = 0;
+    for (int32_t area = 48; area < 57; ++area)
+      if (EventArea[area].kind == 3) {
+        EXPECT_EQ(EventArea[area].label, 167 + area - 48);
+        EXPECT_EQ(EventArea[area].x1, EventArea[area].x2);
+        ++spots;
+      }
+    EXPECT_EQ(spots, level * 3);
+    EXPECT_EQ(EventArea[61].label, 161);
+    const int32_t dy[] = {-8, 8, 8};
+    EXPECT_EQ(FindLastEventCall("SetUnitPos")->args,
+              (std::vector<int32_t>{64, (20 + 23) * 16, (164 + 20) * 16 + dy[level - 1], 0, 0}));
+  }
+}
+
 TEST_F(EventHostTest, ABaseRoomOutOfRangeIsPassedOver) {
   BaseRoom[0] = BaseRoomEntry{9, 1};
   BaseRoom[1] = BaseRoomEntry{2, 7};

@@ -258,6 +258,46 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
   }
 }
 
+TEST_F(ScriptTest, OperandReadersAdvanceByTheirWidth) {
+  struct Case {
+    int32_t width;
+    std::vector<uint8_t> bytes;
+    int32_t value;
+    uint32_t advance;
+  };
+  const Case cases[] = {
+      {1, {1, 0xFF}, 255, 2},
+      {2, {1, 0xFF, 0xFF}, -1, 3},
+      {2, {1, 0x00, 0x80}, -32768, 3},
+      {4, {1, 0xFE, 0xFF, 0xFF, 0xFF}, -2, 5},
+      {3, {1, 0x10, 0x20, 0x30}, 0x10, 2},  // any other width reads one byte
+      {1, {0, 5}, 700, 2},                   // kind 0: local variable 5
+      {2, {0, 0xFF, 0xFF}, 0, 3},            // no variable -1: reads 0
+      {4, {0, 47, 0, 0, 1}, 0, 5},           // nor 16777263
+  };
+  for (const auto& c : cases) {
+    Start("block 0\n OpEnd\n");
+    ctx_.Code.assign(c.bytes.begin(), c.bytes.end());
+    ctx_.Code.resize(16, 0);
+    ctx_.Variables[5] = 700;
+    ctx_.Variables[47] = 9;
+    RunScript(&ctx_);  // makes the context current
+    uint32_t cursor = 0;
+    EXPECT_EQ(ReadCommandOperand(&cursor, c.width), c.value) << c.width;
+    EXPECT_EQ(cursor, c.advance) << c.width;
+  }
+  Start("block 0\n AppendText \"abc\"\n");
+  Tick();
+  uint32_t cursor = 1;
+  char buffer[256];
+  ReadCommandString(&cursor, buffer);
+  EXPECT_STREQ(buffer, "abc");
+  EXPECT_EQ(cursor, 5u);
+  cursor = 1;
+  EXPECT_EQ(ReadCommandByte(&cursor), 3);
+  EXPECT_EQ(cursor, 2u);
+}
+
 TEST_F(ScriptTest, ResultCommandsStoreIntoTheirVariable) {
   SetMoney(1234);
   Start("block 0\n SetUnitPos 7, 3, -2, 1, 5\n GetUnitPos 7, v1, v2, v3, v4\n GetMoney v5\n"
