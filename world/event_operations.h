@@ -1,6 +1,6 @@
 // The operations of the event runtime that the game commands and the event host call: units,
 // triggers, messages, choices, event pictures, facilities, battles, transfers, sound, party and
-// money commands, field and map steps. Until each one's own piece of the world is built, it
+// money commands, field and map steps. Until the part of the world that owns each one is built, it
 // does the least that lets a script go on and records the call, so that the script machine can
 // be driven and checked on its own. Each is replaced by its real body later; the records
 // (unit registry, event areas, transfer request) keep their final shape.

@@ -282,11 +282,11 @@ class Assembler {
   }
 
   void Block(std::string_view rest) {
-    std::string_view spec = rest;
+    std::string_view text = rest;
     std::string_view number = rest, where;
-    if (size_t at = spec.find('@'); at != std::string_view::npos) {
-      number = Trim(spec.substr(0, at));
-      where = Trim(spec.substr(at + 1));
+    if (size_t at = text.find('@'); at != std::string_view::npos) {
+      number = Trim(text.substr(0, at));
+      where = Trim(text.substr(at + 1));
     }
     int64_t n = NumberIn(number, 0, kScriptBlockCount - 1, "block number");
     if (blocks_[n] != 0) throw Fail{"block " + std::to_string(n) + " given twice"};
