@@ -60,13 +60,13 @@ int32_t StartMapScript() {
   ClearCameraMove();
   MapWidth = 0;
   MapHeight = 0;
-  const int32_t x = static_cast<int32_t>(TransferRequest.x);
-  const int32_t y = static_cast<int32_t>(TransferRequest.y);
+  const int32_t x = TransferRequest.x;
+  const int32_t y = TransferRequest.y;
   SetFieldCamera(static_cast<int32_t>(static_cast<uint32_t>(x) * 8u - 288u),
                  static_cast<int32_t>(static_cast<uint32_t>(y) * 8u - 240u), 0);
-  SetLeaderFacing(static_cast<int32_t>(TransferRequest.direction));
+  SetLeaderFacing(TransferRequest.direction);
   char path[32];
-  std::snprintf(path, sizeof path, "SCR\\scr_%03u.scr", TransferRequest.map);
+  std::snprintf(path, sizeof path, "SCR\\scr_%03d.scr", TransferRequest.map);
   LoadScriptFile(path, &EventContext);
   return RunEventLabel(0);
 }
@@ -88,7 +88,7 @@ void RegisterParty() {
   for (int32_t k = 0; k < 3; ++k) {
     const FieldPartyEntry& slot = FieldParty[k];
     if (!slot.used) continue;
-    const int32_t member = static_cast<int32_t>(slot.member_id);
+    const int32_t member = static_cast<int32_t>(slot.member);
     const int32_t colour = member >= 0 && member < 8 ? kPartyNameColour[member] : 0;
     RegisterPc(kFirstPartyUnit + k, k, member, GetCharacterName(member), colour);
   }
@@ -123,7 +123,7 @@ void RunScriptFile(const char* name) {
 void UpdateUnitMovement(int32_t state) {
   if (state != 0) {
     for (int32_t k = 0; k < 3; ++k)
-      if (FieldParty[k].used) UnitMoveStep(static_cast<int32_t>(FieldParty[k].member_id), state);
+      if (FieldParty[k].used) UnitMoveStep(static_cast<int32_t>(FieldParty[k].member), state);
     UpdateCameraMove();
   } else {
     if (EventPreviousState == kScriptRunning) {

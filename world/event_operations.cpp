@@ -7,16 +7,16 @@
 #include <map>
 
 #include "party/party_services.h"
+#include "shell/debug_dialog.h"
 #include "shell/utilities.h"
 #include "world/event_host.h"
+#include "world/world_services.h"
 
 std::array<UnitIdEntry, kUnitCount> UnitIdTable{};
 std::array<uint8_t, kNpcSlotCount> NpcSlotUsed{};
 std::array<uint8_t, kEventSpriteCount> EventSpriteUsed{};
 std::array<EventAreaEntry, kEventAreaCount> EventArea{};
-TransferRequestRecord TransferRequest{};
 uint32_t TransferPending = 0;
-int32_t BossBattleSwitch = 1;
 
 namespace {
 
@@ -476,19 +476,6 @@ void ShowMonsterBetResult() { RECORD(); }
 
 // ---- Transfers, sound, party, money ----------------------------------------------------------
 
-void SetTransfer(int32_t kind, int32_t map, int32_t parameter1, int32_t x, int32_t y,
-                 int32_t direction) {
-  RECORD(kind, map, parameter1, x, y, direction);
-  uint32_t parameter2 = TransferRequest.parameter2;
-  TransferRequest = TransferRequestRecord{};
-  TransferRequest.kind = static_cast<uint32_t>(kind);
-  TransferRequest.map = static_cast<uint32_t>(map);
-  TransferRequest.parameter1 = static_cast<uint32_t>(parameter1);
-  TransferRequest.parameter2 = parameter2;
-  TransferRequest.x = static_cast<uint32_t>(x);
-  TransferRequest.y = static_cast<uint32_t>(y);
-  TransferRequest.direction = static_cast<uint32_t>(direction);
-}
 void TransferToMoveScreen(int32_t location) {
   RECORD(location);
   TransferPending = 1;

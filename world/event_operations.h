@@ -176,8 +176,6 @@ void SetEventLayerRectsCmd(int32_t layer, int32_t sx, int32_t sy, int32_t dx, in
 int32_t EventPictureTransitionCmd(int32_t layer, int32_t slot, int32_t kind, int32_t speed);
 
 // ---- Facilities and battles ------------------------------------------------------------------
-// BossBattleSwitch belongs to the debug start dialog (1 at start; 0 skips boss battles).
-extern int32_t BossBattleSwitch;
 int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind);
 int32_t RunSlotMachineCmd(int32_t machine, int32_t bet);
 int32_t NopCmd();
@@ -186,16 +184,9 @@ void SetupMonsterBetArena();
 void ShowMonsterBetResult();
 
 // ---- Transfers, sound, party, money, items, yes/no, weather, ending -------------------------
-struct TransferRequestRecord {
-  uint32_t origin_kind = 0, origin_map = 0, origin_parameter = 0;
-  uint32_t kind = 0, map = 0, parameter1 = 0, parameter2 = 0;
-  uint32_t x = 0, y = 0, direction = 0;
-};
-extern TransferRequestRecord TransferRequest;
+// TransferRequest and SetTransfer are in world/world_services.h.
 extern uint32_t TransferPending;
 
-void SetTransfer(int32_t kind, int32_t map, int32_t parameter1, int32_t x, int32_t y,
-                 int32_t direction);
 void TransferToMoveScreen(int32_t location);
 void TransferToDungeon(int32_t dungeon, int32_t parameter1, int32_t parameter2);
 void PlayBgmCmd(int32_t number, int32_t loop);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "shell/debug_dialog.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
 #include "world/game_variables.h"

@@ -1,9 +1,12 @@
 // What the engine calls of maps, events and scripts before those are built.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/image_buf.h"
+#include "world/game_variables.h"
 
 void InitMapEngine();
 void FreeMapEngine();
@@ -26,6 +29,27 @@ struct BasePlot {
 };
 constexpr BasePlot BasePlotTable[7] = {{20, 108}, {84, 108},  {148, 108}, {212, 108},
                                        {20, 164}, {84, 164}, {148, 164}};
+
+// The pending exit from field mode: kind 0 dungeon, 1 field map, 2 world-map screen, 3 title,
+// 4 ending.
+struct TransferRequestRecord {
+  int32_t origin_kind = 0;
+  int32_t origin_map = 0;
+  int32_t origin_param = 0;
+  int32_t kind = 0;
+  int32_t map = 0;
+  int32_t param1 = 0;
+  int32_t param2 = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t direction = 0;
+};
+extern TransferRequestRecord TransferRequest;
+void SetTransfer(int32_t kind, int32_t map, int32_t param1, int32_t x, int32_t y,
+                 int32_t direction);
+
+int32_t GetWorldMapNode();
+void SetWorldMapNode(int32_t node);
 
 // The 24x24 window sheet ("win.bmp") that window frames and shaded boxes are laid from. Field mode
 // loads it at its start; until field mode is built it stays empty (boxes are then drawn without

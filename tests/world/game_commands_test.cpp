@@ -337,7 +337,7 @@ TEST_F(ScriptTest, GoToEndingStopsTheScriptAndRequestsTheEnding) {
   EXPECT_EQ(StepEventScript(), kScriptIdle);
   EXPECT_EQ(GameVariables[9], 0);
   EXPECT_EQ(TransferPending, 1u);
-  EXPECT_EQ(TransferRequest.kind, 4u);
+  EXPECT_EQ(TransferRequest.kind, 4);
   EXPECT_TRUE(EventContext.Code.empty());
 }
 

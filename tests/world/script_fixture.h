@@ -14,7 +14,9 @@
 #include "platform/clock.h"
 #include "tests/support/harness.h"
 #include "tools/lib/script_asm.h"
+#include "shell/debug_dialog.h"
 #include "world/event_host.h"
+#include "world/world_services.h"
 #include "world/event_operations.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
@@ -37,7 +39,7 @@ class ScriptTest : public testing_support::HeadlessTest {
     ResetEventHost();
     ResetGameCommandCounters();
     ClearGameVariables();
-    FieldParty.fill(FieldPartyEntry{});
+    FieldParty.fill(FieldPartyEntry{0, 0, 0});
     InitFacilityState(1);
     platform::SetVirtualTime(1000);
     ctx_ = ScriptContext{};
