@@ -115,7 +115,7 @@ void RunScriptFile(const char* name) {
   } else {
     // Only a plain name inside the script folder is opened; anything else is no script.
     DebugPrint("RunScriptFile : refused script name [%s]", file.c_str());
-    LoadScriptBytes({}, &EventContext);
+    EventContext.BlockTable.fill(0);
   }
   RunEventLabel(0);
 }
