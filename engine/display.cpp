@@ -1,6 +1,7 @@
 #include "engine/display.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -206,13 +207,15 @@ int32_t ClearSurface(Surface* surface) {
 
 namespace {
 void ClipFill(const Surface* s, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
-  int32_t right = x + w, bottom = y + h;
-  x = std::max(x, 0);
-  y = std::max(y, 0);
-  right = std::min(right, s->width);
-  bottom = std::min(bottom, s->height);
-  w = std::max(right - x, 0);
-  h = std::max(bottom - y, 0);
+  // In 64 bits: a far-off rectangle from a script must not overflow on its way to the edge.
+  int64_t right = int64_t{x} + w, bottom = int64_t{y} + h;
+  int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  right = std::min<int64_t>(right, s->width);
+  bottom = std::min<int64_t>(bottom, s->height);
+  x = static_cast<int32_t>(std::min<int64_t>(left, s->width));
+  y = static_cast<int32_t>(std::min<int64_t>(top, s->height));
+  w = static_cast<int32_t>(std::max<int64_t>(right - left, 0));
+  h = static_cast<int32_t>(std::max<int64_t>(bottom - top, 0));
 }
 }  // namespace
 
@@ -245,25 +248,33 @@ int32_t BltFastClipped(Surface* dst, int32_t x, int32_t y, int32_t width, int32_
                        const Rect* clip) {
   if (!dst || !src) return platform::kSurfaceMissing;
   Rect c = clip ? *clip : Rect{0, 0, dst->width, dst->height};
-  if (x + width < c.left || x > c.right || y + height < c.top || y > c.bottom)
+  // Clipped in 64 bits, so that no position or size overflows on the way.
+  int64_t bx = x, by = y, bw = width, bh = height, sx = src_x, sy = src_y;
+  if (bx + bw < c.left || bx > c.right || by + bh < c.top || by > c.bottom)
     return platform::kSurfaceOk;
-  if (x < c.left) {
-    width -= c.left - x;
-    src_x += c.left - x;
-    x = c.left;
+  if (bx < c.left) {
+    bw -= c.left - bx;
+    sx += c.left - bx;
+    bx = c.left;
   }
-  if (y < c.top) {
-    height -= c.top - y;
-    src_y += c.top - y;
-    y = c.top;
+  if (by < c.top) {
+    bh -= c.top - by;
+    sy += c.top - by;
+    by = c.top;
   }
-  if (x + width > c.right) width = c.right - x;
-  if (y + height > c.bottom) height = c.bottom - y;
-  if (width <= 0 || height <= 0) return platform::kSurfaceOk;
+  if (bx + bw > c.right) bw = c.right - bx;
+  if (by + bh > c.bottom) bh = c.bottom - by;
+  if (bw <= 0 || bh <= 0) return platform::kSurfaceOk;
+  // A rectangle beyond any surface's reach is refused as the blit itself would refuse it.
+  if (bw > INT32_MAX || bh > INT32_MAX || sx < INT32_MIN || sy < INT32_MIN ||
+      sx + bw > INT32_MAX || sy + bh > INT32_MAX)
+    return platform::kSurfaceFailed;
   int32_t result = platform::kSurfaceFailed;
   for (int attempt = 0; attempt < kSurfaceRetryLimit; ++attempt) {
-    result = platform::SurfaceBlitFast(dst, x, y, src, src_x, src_y, width, height,
-                                       use_colour_key != 0);
+    result = platform::SurfaceBlitFast(
+        dst, static_cast<int32_t>(bx), static_cast<int32_t>(by), src, static_cast<int32_t>(sx),
+        static_cast<int32_t>(sy), static_cast<int32_t>(bw), static_cast<int32_t>(bh),
+        use_colour_key != 0);
     if (result == platform::kSurfaceLost) return RestoreSurfaces();
     if (result != platform::kSurfaceStillDrawing) return result;
   }

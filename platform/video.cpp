@@ -65,7 +65,8 @@ int32_t SurfaceRestore(Surface* s) {
 int32_t SurfaceFill(Surface* s, int x, int y, int width, int height, uint16_t colour) {
   if (int32_t r = PendingFault(s)) return r;
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  int x1 = std::min(x + width, s->width), y1 = std::min(y + height, s->height);
+  int x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + width, s->width));
+  int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + height, s->height));
   for (int row = y0; row < y1; ++row) {
     uint16_t* line = s->pixels.data() + static_cast<size_t>(row) * s->pitch_pixels;
     std::fill(line + x0, line + std::max(x0, x1), colour);
@@ -79,8 +80,8 @@ int32_t SurfaceBlitFast(Surface* dst, int x, int y, Surface* src, int src_x, int
   if (int32_t r = PendingFault(src)) return r;
   // Whatever the caller clipped, never touch memory outside either surface.
   if (width <= 0 || height <= 0 || x < 0 || y < 0 || src_x < 0 || src_y < 0 ||
-      x + width > dst->width || y + height > dst->height || src_x + width > src->width ||
-      src_y + height > src->height)
+      int64_t{x} + width > dst->width || int64_t{y} + height > dst->height ||
+      int64_t{src_x} + width > src->width || int64_t{src_y} + height > src->height)
     return kSurfaceFailed;
   const uint16_t key = src->colour_key;
   for (int row = 0; row < height; ++row) {

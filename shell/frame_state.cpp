@@ -14,6 +14,7 @@
 #include "shell/debug_dialog.h"
 #include "shell/program.h"
 #include "shell/settings.h"
+#include "shell/utilities.h"
 #include "world/world_services.h"
 
 namespace {
@@ -27,12 +28,14 @@ std::vector<std::string> g_shutdown_trace;
 template <typename Step>
 void StartStep(const char* name, Step step) {
   g_startup_trace.emplace_back(name);
+  DebugPrint("InitGame: %s", name);
   step();
 }
 
 template <typename Step>
 void StopStep(const char* name, Step step) {
   g_shutdown_trace.emplace_back(name);
+  DebugPrint("ShutdownGame: %s", name);
   step();
 }
 

@@ -70,7 +70,8 @@ void FormatFullWidth(int32_t value, int32_t width, char* out, size_t capacity) {
   field += digits;
   size_t o = 0;
   for (char c : field) {
-    if (o + 2 > capacity) break;
+    // Room for the character and a terminator: a text never ends in half a character.
+    if (o + 3 > capacity) break;
     if (c == ' ') {
       out[o++] = static_cast<char>(0xA1);
       out[o++] = static_cast<char>(0x40);
@@ -82,7 +83,6 @@ void FormatFullWidth(int32_t value, int32_t width, char* out, size_t capacity) {
   }
   // The text ends with two zero bytes, as far as the buffer reaches.
   for (int i = 0; i < 2 && o < capacity; ++i) out[o++] = 0;
-  if (o == capacity && capacity > 0) out[capacity - 1] = 0;
 }
 
 void ChangeCase(char* text, int32_t upper) {

@@ -3,6 +3,7 @@
 //               [--shift] [--desktop-bpp N]
 // The virtual clock advances 1 ms per pass of the message loop. Message boxes are printed as
 // "messagebox: CAPTION: TEXT" and answered at once. The exit code is the game's.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,7 +32,8 @@ bool ParseNumber(std::string_view text, long& out) {
   char* end = nullptr;
   std::string s(text);
   out = std::strtol(s.c_str(), &end, 10);
-  return end && *end == 0 && out >= 0;
+  // Times are compared by signed difference on the 32-bit clock: keep them below 2^31 ms.
+  return end && *end == 0 && out >= 0 && out <= INT32_MAX;
 }
 
 }  // namespace

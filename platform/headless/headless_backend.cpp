@@ -1,6 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -136,7 +137,8 @@ bool ScheduleInputLine(std::string_view line, std::string* error) {
   auto words = headless::Words(line);
   if (words.empty() || words[0].front() == '#') return true;
   long ms = 0;
-  if (!ParseInt(words[0], ms) || ms < 0) return fail("bad time");
+  // Times are compared by signed difference, so they stay below 2^31 ms.
+  if (!ParseInt(words[0], ms) || ms < 0 || ms > INT32_MAX) return fail("bad time");
   if (words.size() < 2) return fail("missing action");
   uint32_t at = static_cast<uint32_t>(ms);
   std::string_view what = words[1];
@@ -151,13 +153,24 @@ bool ScheduleInputLine(std::string_view line, std::string* error) {
       SetKeyHeld(code, down);
       push({down ? EventKind::KeyDown : EventKind::KeyUp, code});
     });
-  } else if (what == "char" && words.size() == 3) {
-    std::string chars(words[2]);
+  } else if (what == "char") {
+    // What follows "char" is the character, and it may be a space: "MS char " then a space.
+    std::string_view typed =
+        line.substr(static_cast<size_t>(what.data() + what.size() - line.data()));
+    if (!typed.empty() && typed.back() == '\r') typed.remove_suffix(1);
+    if (typed.empty() || (typed[0] != ' ' && typed[0] != '\t')) return fail("missing character");
+    size_t first = typed.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+      typed = " ";  // only blanks after "char": the space bar
+    } else {
+      // A visible character, or several typed at once ("MS char abc"), blanks around ignored.
+      typed = typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
+      if (typed.find_first_of(" \t") != std::string_view::npos) return fail("unknown input line");
+    }
+    std::string chars(typed);
     S().schedule.emplace(at, [push, chars] {
       for (char c : chars) push({EventKind::Character, static_cast<unsigned char>(c)});
     });
-  } else if (what == "char" && words.size() == 2) {  // "MS char" followed by a space
-    S().schedule.emplace(at, [push] { push({EventKind::Character, ' '}); });
   } else if (what == "mouse" && words.size() == 4) {
     long x = 0, y = 0;
     if (!ParseInt(words[2], x) || !ParseInt(words[3], y)) return fail("bad position");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/display.h"
 #include "platform/backend.h"
 #include "tests/support/harness.h"
@@ -67,6 +69,37 @@ TEST_P(DisplayTest, FillsConvertAndClip) {
   ASSERT_EQ(FillRectRaw(WorkSurface, 1, 2, 3, 1, 0x1234), 0);
   EXPECT_EQ(At(WorkSurface, 3, 2), 0x1234);
   EXPECT_EQ(At(WorkSurface, 4, 2), is565 ? 0xFFFF : 0x7FFF);
+}
+
+TEST_P(DisplayTest, FarOffRectanglesClipWithoutOverflow) {
+  const bool is565 = GetParam() == PixelLayout::Rgb565;
+  const uint16_t white = is565 ? 0xFFFF : 0x7FFF;
+  ASSERT_EQ(FillRectRGB(WorkSurface, 600, 470, INT32_MAX, INT32_MAX, 255, 255, 255), 0);
+  EXPECT_EQ(At(WorkSurface, 639, 479), white);
+  EXPECT_EQ(At(WorkSurface, 599, 479), 0);
+  ASSERT_EQ(FillRectRaw(WorkSurface, INT32_MIN, 0, INT32_MAX, 1, 0x1234), 0);  // ends at -1
+  EXPECT_EQ(At(WorkSurface, 0, 0), 0);
+  ASSERT_EQ(FillRectRaw(WorkSurface, INT32_MAX - 1, 3, 10, 1, 0x1234), 0);  // far right
+  ASSERT_EQ(FillRectRaw(WorkSurface, 0, INT32_MIN, 2, INT32_MAX, 0x1234), 0);
+  for (int x = 0; x < 640; ++x) ASSERT_EQ(At(WorkSurface, x, 3), 0) << x;
+
+  FillRectRaw(SystemBackSurface, 0, 0, 640, 480, 0x0F0F);
+  ASSERT_EQ(BltFastClipped(WorkSurface, 630, 0, INT32_MAX, 1, SystemBackSurface, 0, 0, 0,
+                           nullptr),
+            0);
+  EXPECT_EQ(At(WorkSurface, 639, 0), 0x0F0F);
+  EXPECT_EQ(BltFastClipped(WorkSurface, INT32_MIN, 0, 10, 1, SystemBackSurface, 0, 0, 0, nullptr),
+            0);
+  // A source start that would pass the largest position is refused, not wrapped.
+  EXPECT_EQ(BltFastClipped(WorkSurface, -10, 6, 50, 1, SystemBackSurface, INT32_MAX - 5, 0, 0,
+                           nullptr),
+            platform::kSurfaceFailed);
+  EXPECT_EQ(BltFastClipped(WorkSurface, 0, 7, 50, 1, SystemBackSurface, 630, 0, 0, nullptr),
+            platform::kSurfaceFailed);
+  for (int x = 0; x < 640; ++x) {
+    ASSERT_EQ(At(WorkSurface, x, 6), 0) << x;
+    ASSERT_EQ(At(WorkSurface, x, 7), 0) << x;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DisplayTest,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,9 @@ class ProgramTest : public HeadlessTest {
     Reselect(options);
   }
   // Runs a shell command with this test's folders; returns its exit status and output.
-  int RunCommand(const std::string& arguments, std::string* output) {
-    std::string command = "cd '" + root_.string() + "' && '" +
+  int RunCommand(const std::string& arguments, std::string* output,
+                 const std::string& environment = "") {
+    std::string command = "cd '" + root_.string() + "' && " + environment + " '" +
                           testing_support::ToolPath("vostrim-run").string() + "' " + arguments +
                           " > out.txt 2>&1";
     int status = std::system(command.c_str());
@@ -107,6 +109,27 @@ TEST_F(ProgramTest, UnusedStatesDoNothingAndSetGameStateReturnsThePrevious) {
   RunGameFrame();
   EXPECT_EQ(GetGameState(), kStateField);
   ResetFrameState();
+}
+
+// The start-up and shutdown steps a run of the command reports on the debug channel.
+std::vector<std::string> StepsOf(const std::string& output, const std::string& prefix) {
+  std::vector<std::string> steps;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) == 0) steps.push_back(line.substr(prefix.size()));
+  return steps;
+}
+
+TEST_F(ProgramTest, CommandStartsAndStopsInOrderAndExitsZero) {
+  std::ofstream(root_ / "close-at-2000.txt") << "2000 close\n";
+  std::string output;
+  ASSERT_EQ(RunCommand("--ms 3000 --input close-at-2000.txt", &output, "VOSTRIM_DEBUG=1"), 0)
+      << output;
+  EXPECT_EQ(StepsOf(output, "InitGame: "), kStartOrder);
+  EXPECT_EQ(StepsOf(output, "ShutdownGame: "), kStopOrder);
+  // Without the debug switch the channel is silent.
+  ASSERT_EQ(RunCommand("--ms 300", &output), 0);
+  EXPECT_EQ(output, "");
 }
 
 TEST_F(ProgramTest, CommandRunsAndCloses) {

@@ -28,12 +28,21 @@ TEST(FormatFullWidth, RightAlignsTheAbsoluteValueInFullWidthCharacters) {
   EXPECT_EQ(FullWidth(12345, 2), digit(4) + digit(5) + end);
 }
 
-TEST(FormatFullWidth, NeverWritesPastTheBuffer) {
-  std::array<char, 8> guarded{};
-  guarded.fill('\x55');
-  FormatFullWidth(123456, 6, guarded.data(), 5);  // room for two characters and a zero
-  EXPECT_EQ(guarded[4], '\0');
-  for (size_t i = 5; i < guarded.size(); ++i) EXPECT_EQ(guarded[i], '\x55') << i;
+TEST(FormatFullWidth, NeverWritesPastTheBufferNorEndsInHalfACharacter) {
+  struct Case {
+    size_t capacity;
+    size_t characters;  // whole characters that fit before a terminator
+  };
+  for (Case c : {Case{5, 2}, Case{4, 1}, Case{3, 1}, Case{2, 0}, Case{1, 0}, Case{14, 6}}) {
+    std::array<char, 16> guarded{};
+    guarded.fill('\x55');
+    FormatFullWidth(123456, 6, guarded.data(), c.capacity);
+    for (size_t i = 0; i < 2 * c.characters; i += 2)
+      EXPECT_EQ(static_cast<uint8_t>(guarded[i]), 0xA2) << c.capacity << " at " << i;
+    EXPECT_EQ(guarded[2 * c.characters], '\0') << c.capacity;
+    for (size_t i = c.capacity; i < guarded.size(); ++i)
+      EXPECT_EQ(guarded[i], '\x55') << c.capacity << " at " << i;
+  }
 }
 
 std::vector<uint8_t> Words(std::initializer_list<uint16_t> words) {
