@@ -4,6 +4,7 @@
 
 #include "engine/display.h"
 #include "platform/backend.h"
+#include "platform/headless.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -104,6 +105,59 @@ TEST_P(DisplayTest, FarOffRectanglesClipWithoutOverflow) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DisplayTest,
                          ::testing::Values(PixelLayout::Rgb565, PixelLayout::Rgb555), LayoutName);
+
+using DisplayModeTest = testing_support::HeadlessTest;
+
+TEST_F(DisplayModeTest, WindowedAndFullScreenSurfacesAndTheDepthFallback) {
+  platform::BackendOptions options;
+  options.kind = platform::BackendKind::Headless;
+  options.desktop_bits_per_pixel = 16;
+  Reselect(options);
+
+  // Full screen: the chain's back buffer has no colour key, and both buffers start black.
+  FullScreen = 1;
+  ASSERT_NE(InitDisplay(nullptr), 0u);
+  EXPECT_EQ(platform::PresentedFrameCount(), 1u);
+  EXPECT_TRUE(PrimarySurface->has_colour_key);
+  EXPECT_FALSE(DrawSurface->has_colour_key);
+  for (Surface* s : {VideoBackSurface, SystemBackSurface, WorkSurface}) {
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->has_colour_key);
+    EXPECT_EQ(s->colour_key, 0);
+  }
+
+  // Windowed on a 16-bit desktop: a plain draw surface, nothing presented at start, and the
+  // surface given to PresentFrame is what is shown.
+  FullScreen = 0;
+  ASSERT_NE(InitDisplay(nullptr), 0u);  // a second call starts afresh
+  EXPECT_EQ(FullScreen, 0u);
+  EXPECT_EQ(platform::PresentedFrameCount(), 1u);
+  EXPECT_FALSE(PrimarySurface->has_colour_key);
+  EXPECT_TRUE(DrawSurface->has_colour_key);
+  FillRectRaw(SystemBackSurface, 0, 0, 640, 480, 0x0456);
+  ASSERT_EQ(PresentFrame(nullptr, SystemBackSurface), 0);
+  EXPECT_EQ(platform::LastPresentedFrame().pixels[0], 0x0456);
+  // Unlocking, too, gives up on a persistent error.
+  DrawSurface->forced_error = platform::kSurfaceFailed;
+  EXPECT_EQ(UnlockSurface(DrawSurface), platform::kSurfaceFailed);
+  DrawSurface->forced_error = platform::kSurfaceOk;
+  EXPECT_TRUE(platform::MessageBoxLog().empty());
+
+  // Windowed on a deeper desktop: the information box, then full screen after all.
+  options.desktop_bits_per_pixel = 32;
+  Reselect(options);
+  FullScreen = 0;
+  ASSERT_NE(InitDisplay(nullptr), 0u);
+  EXPECT_EQ(FullScreen, 1u);
+  ASSERT_EQ(platform::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(platform::MessageBoxLog()[0], "情報: 無法執行重疊視窗模式\\n改採用全螢幕模式執行");
+  EXPECT_FALSE(DrawSurface->has_colour_key);
+  ReleaseDisplay();
+  ReleaseDisplay();  // harmless once released
+  EXPECT_EQ(DrawSurface, nullptr);
+  EXPECT_EQ(PrimarySurface, nullptr);
+  FullScreen = 1;
+}
 
 class BltTest : public DisplayTest {
  protected:
