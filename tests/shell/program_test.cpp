@@ -14,6 +14,7 @@
 #include "party/party_services.h"
 #include "platform/headless.h"
 #include "platform/instance_lock.h"
+#include "platform/png_file.h"
 #include "platform/video.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
@@ -137,11 +138,24 @@ TEST_F(ProgramTest, CommandRunsAndCloses) {
   std::string output;
   EXPECT_EQ(RunCommand("--ms 3000 --input close-at-2000.txt --shot 1000:shot.png", &output), 0)
       << output;
-  EXPECT_TRUE(std::filesystem::exists(root_ / "shot.png"));
+  auto shot = platform::ReadPng(root_ / "shot.png");
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->width, 640);  // the presented frame, whatever the window's size
+  EXPECT_EQ(shot->height, 480);
   EXPECT_EQ(RunCommand("--shift --desktop-bpp 32", &output), 0);
   EXPECT_EQ(output, "messagebox: 警告: 這不是16BitsColor模式\\n請起動16BitsColor模式\n");
   EXPECT_EQ(RunCommand("--input missing.txt", &output), 2);
   EXPECT_NE(output.find("missing.txt"), std::string::npos);
+}
+
+TEST_F(ProgramTest, CommandRefusesBadOptionsWithUsage) {
+  for (const char* arguments : {"--pixel 444", "--pixel", "--ms -5", "--ms 3000000000", "--ms x",
+                                "--shot 100", "--shot 100:", "--shot x:a.png", "--desktop-bpp",
+                                "--data", "--bogus"}) {
+    std::string output;
+    EXPECT_EQ(RunCommand(arguments, &output), 2) << arguments;
+    EXPECT_NE(output.find("usage: vostrim-run"), std::string::npos) << arguments;
+  }
 }
 
 TEST_F(ProgramTest, SecondInstanceEndsAtOnceWithoutAWindow) {
