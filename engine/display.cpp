@@ -285,5 +285,7 @@ int32_t PresentFrame(WindowHandle, Surface* surface) {
   // Full screen shows the back buffer; a window shows the surface it is given.
   Surface* shown = FullScreen ? DrawSurface : surface;
   if (!shown) return platform::kSurfaceMissing;
-  return WithRestoreRetry([&] { return platform::PresentSurface(shown); }, FullScreen != 0);
+  // The flip and the window blit both go through the primary surface, which may be lost too.
+  return WithRestoreRetry([&] { return platform::PresentSurface(shown, PrimarySurface); },
+                          FullScreen != 0);
 }

@@ -125,7 +125,10 @@ int DesktopBitsPerPixel() {
   return 16;  // the SDL backend converts every frame, so the game always sees a 16-bit desktop
 }
 
-int32_t PresentSurface(Surface* frame) {
+int32_t PresentSurface(Surface* frame, Surface* screen) {
+  if (screen && screen != frame) {
+    if (int32_t r = PendingFault(screen)) return r;
+  }
   if (int32_t r = PendingFault(frame)) return r;
   if (frame->width < 640 || frame->height < 480) return kSurfaceFailed;
   if (IsHeadless()) return headless::Present(*frame);

@@ -63,8 +63,9 @@ void SetSystemCursorVisible(bool visible);
 
 int DesktopBitsPerPixel();
 
-// Shows a finished 640x480 frame.
-int32_t PresentSurface(Surface* frame);
+// Shows a finished 640x480 frame. The screen surface it goes to, when given, answers its own
+// faults first (a lost screen surface loses the present as a lost frame does).
+int32_t PresentSurface(Surface* frame, Surface* screen = nullptr);
 
 // Headless: the last frame presented (empty before the first) and how many were presented.
 const Surface& LastPresentedFrame();

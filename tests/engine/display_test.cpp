@@ -262,6 +262,20 @@ TEST_P(BltTest, PersistentErrorsAreReturnedAfterBoundedRetries) {
             platform::kSurfaceMissing);
 }
 
+TEST_P(BltTest, PresentRestoresALostPrimarySurface) {
+  PrimarySurface->lost = true;
+  FillRectRaw(DrawSurface, 0, 0, 640, 480, 0x0321);
+  const uint64_t before = platform::PresentedFrameCount();
+  ASSERT_EQ(PresentFrame(nullptr, DrawSurface), 0);
+  EXPECT_FALSE(PrimarySurface->lost);
+  EXPECT_EQ(platform::PresentedFrameCount(), before + 1);
+  EXPECT_EQ(platform::LastPresentedFrame().pixels[0], 0x0321);
+  // In full screen a busy flip is handed back at once rather than tried again.
+  PrimarySurface->still_drawing_count = 1;
+  EXPECT_EQ(PresentFrame(nullptr, DrawSurface), platform::kSurfaceStillDrawing);
+  EXPECT_EQ(PresentFrame(nullptr, DrawSurface), 0);
+}
+
 TEST_P(BltTest, PresentShowsTheDrawSurface) {
   FillRectRaw(DrawSurface, 0, 0, 640, 480, 0x0123);
   const uint64_t before = platform::PresentedFrameCount();
