@@ -23,27 +23,36 @@ namespace {
 
 constexpr int32_t kW = 640, kH = 480;
 
-// Seconds memcpy takes for `bytes` between two buffers of that size: the best of several timed
-// batches, measured once per size.
-double MemcpySeconds(size_t bytes) {
-  static std::map<size_t, double> cache;
-  if (auto it = cache.find(bytes); it != cache.end()) return it->second;
-  std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
-  const int reps = static_cast<int>(std::max<size_t>(1, (64u << 20) / bytes));
-  double best = 1e9;
-  for (int round = 0; round < 7; ++round) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) {
-      std::memcpy(b.data(), a.data(), bytes);
-      benchmark::DoNotOptimize(b.data());
-      benchmark::ClobberMemory();
-    }
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
-    best = std::min(best, s);
-  }
-  cache[bytes] = best;
-  return best;
+// Seconds one memcpy of `bytes` took, from the memcpy benchmarks that run first.
+std::map<size_t, double>& MemcpyTimes() {
+  static std::map<size_t, double> times;
+  return times;
 }
+
+double MemcpySeconds(size_t bytes) {
+  auto it = MemcpyTimes().find(bytes);
+  return it == MemcpyTimes().end() ? 0.0 : it->second;
+}
+
+// memcpy between two buffers of `bytes`, timed like every other routine here.
+void BM_Memcpy(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0));
+  std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
+  auto t0 = std::chrono::steady_clock::now();
+  int64_t n = 0;
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), bytes);
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+    ++n;
+  }
+  double per_call = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+                    static_cast<double>(std::max<int64_t>(n, 1));
+  double& best = MemcpyTimes()[bytes];
+  best = best == 0.0 ? per_call : std::min(best, per_call);
+  state.counters["Mpix/s"] = static_cast<double>(bytes) / 2 / per_call / 1e6;
+}
+BENCHMARK(BM_Memcpy)->Arg(32 * 48 * 2)->Arg(640 * 480 * 2);
 
 struct Result {
   double mpix;
@@ -71,7 +80,7 @@ void Measure(benchmark::State& state, const char* name, const char* goal, int64_
   double per_call = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
                     static_cast<double>(std::max<int64_t>(n, 1));
   double mpix = static_cast<double>(pixels) / per_call / 1e6;
-  double ratio = memcpy_s / per_call;
+  double ratio = memcpy_s > 0 ? memcpy_s / per_call : 0.0;
   state.counters["Mpix/s"] = mpix;
   state.counters["x_memcpy"] = ratio;
   Results()[name] = {mpix, ratio, goal};
@@ -273,7 +282,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\n%-42s %10s %10s  %s\n", "routine", "Mpix/s", "x memcpy", "goal");
+  std::printf("\nmemcpy: %.0f Mpix/s (640x480x2 bytes), %.0f Mpix/s (32x48x2 bytes)\n",
+              640.0 * 480 / MemcpySeconds(640 * 480 * 2) / 1e6,
+              32.0 * 48 / MemcpySeconds(32 * 48 * 2) / 1e6);
+  std::printf("%-42s %10s %10s  %s\n", "routine", "Mpix/s", "x memcpy", "goal");
   for (const auto& [name, r] : Results())
     std::printf("%-42s %10.0f %10.2f  %s\n", name.c_str(), r.mpix, r.ratio, r.goal.c_str());
   return 0;

@@ -209,27 +209,36 @@ int32_t ScaleBlit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t 
   return 1;
 }
 
-void TintBlit16(const TintBlitParams* p) {
-  const FactorRule rule = MakeFactorRule(p->red, p->green, p->blue);
+VOSTRIM_RASTER_CLONES void TintBlit16(const TintBlitParams* p) {
+  const FactorRule f = MakeFactorRule(p->red, p->green, p->blue);
   const bool keyed = p->key != BlitOpaque && p->key <= 0xFFFF;
   const uint16_t k = static_cast<uint16_t>(p->key);
-  for (int32_t j = 0; j < p->height; ++j) {
-    uint16_t* __restrict d = PixelAt(p->dst, p->dst_x, p->dst_y + j, p->dst_pitch);
-    const uint16_t* __restrict s = PixelAt(p->src, p->src_x, p->src_y + j, p->src_pitch);
-    for (int32_t i = 0; i < p->width; ++i) {
-      uint16_t tinted = ApplyFactorRule(s[i], rule);
-      d[i] = keyed && s[i] == k ? d[i] : tinted;
+  WithLayout([&](auto layout) {
+    constexpr bool k565 = decltype(layout)::value;
+    for (int32_t j = 0; j < p->height; ++j) {
+      uint16_t* __restrict d = PixelAt(p->dst, p->dst_x, p->dst_y + j, p->dst_pitch);
+      const uint16_t* __restrict s = PixelAt(p->src, p->src_x, p->src_y + j, p->src_pitch);
+      for (int32_t i = 0; i < p->width; ++i) {
+        uint16_t tinted = ApplyFactorRuleFixed<k565>(s[i], f.mul_r, f.mul_g, f.mul_b, f.flip_r,
+                                                     f.flip_g, f.flip_b);
+        d[i] = keyed && s[i] == k ? d[i] : tinted;
+      }
     }
-  }
+  });
 }
 
-void TintRect16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t /*buffer_height*/,
+VOSTRIM_RASTER_CLONES void TintRect16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t /*buffer_height*/,
                 int32_t width, int32_t height, uint8_t red, uint8_t green, uint8_t blue) {
-  const FactorRule rule = MakeFactorRule(red, green, blue);
-  for (int32_t j = 0; j < height; ++j) {
-    uint16_t* __restrict d = PixelAt(dst, x, y + j, pitch);
-    for (int32_t i = 0; i < width; ++i) d[i] = ApplyFactorRule(d[i], rule);
-  }
+  const FactorRule f = MakeFactorRule(red, green, blue);
+  WithLayout([&](auto layout) {
+    constexpr bool k565 = decltype(layout)::value;
+    for (int32_t j = 0; j < height; ++j) {
+      uint16_t* __restrict d = PixelAt(dst, x, y + j, pitch);
+      for (int32_t i = 0; i < width; ++i)
+        d[i] = ApplyFactorRuleFixed<k565>(d[i], f.mul_r, f.mul_g, f.mul_b, f.flip_r, f.flip_g,
+                                          f.flip_b);
+    }
+  });
 }
 
 int32_t PairAddBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,

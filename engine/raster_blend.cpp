@@ -15,13 +15,11 @@ struct HalfRow {
   const uint16_t* palette;
   uint32_t m;
   template <bool kMirror>
-  void operator()(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
-                  std::bool_constant<kMirror> dir) const {
-    for (int32_t i = 0; i < w; ++i) {
-      uint8_t b = SourceByte(s, i, dir);
-      uint16_t blended = Half(d[i], palette[b], m);
-      if (kOpaque || b) d[i] = blended;
-    }
+  void operator()(uint16_t* d, const uint8_t* s, int32_t w, std::bool_constant<kMirror>) const {
+    const uint16_t mask = static_cast<uint16_t>(m);
+    BlendRow<kOpaque, kMirror>(d, s, w, palette, [mask](uint16_t dp, uint16_t c) {
+      return static_cast<uint16_t>(((dp & mask) >> 1) + ((c & mask) >> 1));
+    });
   }
 };
 
@@ -29,12 +27,10 @@ struct AddRow {
   const uint16_t* palette;
   uint32_t m, k;
   template <bool kMirror>
-  void operator()(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
-                  std::bool_constant<kMirror> dir) const {
-    for (int32_t i = 0; i < w; ++i) {
-      uint8_t b = SourceByte(s, i, dir);
-      if (b) d[i] = AddSat(d[i], palette[b], m, k);
-    }
+  void operator()(uint16_t* d, const uint8_t* s, int32_t w, std::bool_constant<kMirror>) const {
+    const uint32_t mm = m, kk = k;
+    BlendRow<false, kMirror>(d, s, w, palette,
+                             [mm, kk](uint16_t dp, uint16_t c) { return AddSat(dp, c, mm, kk); });
   }
 };
 
@@ -42,12 +38,15 @@ struct SubRow {
   const uint16_t* palette;
   BlendMasks bm;
   template <bool kMirror>
-  void operator()(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
-                  std::bool_constant<kMirror> dir) const {
-    for (int32_t i = 0; i < w; ++i) {
-      uint8_t b = SourceByte(s, i, dir);
-      if (b) d[i] = SubSat(d[i], palette[b], bm);
-    }
+  void operator()(uint16_t* d, const uint8_t* s, int32_t w, std::bool_constant<kMirror>) const {
+    const uint16_t r = static_cast<uint16_t>(bm.red), g = static_cast<uint16_t>(bm.green),
+                   b = static_cast<uint16_t>(bm.blue);
+    BlendRow<false, kMirror>(d, s, w, palette, [r, g, b](uint16_t dp, uint16_t c) {
+      // Per channel: the difference when the destination is larger, else 0.
+      const uint16_t dr = dp & r, cr = c & r, dg = dp & g, cg = c & g, db = dp & b, cb = c & b;
+      return static_cast<uint16_t>((dr > cr ? dr - cr : 0) | (dg > cg ? dg - cg : 0) |
+                                   (db > cb ? db - cb : 0));
+    });
   }
 };
 

@@ -10,6 +10,14 @@
 
 #include "engine/display.h"
 
+// The hottest whole-buffer loops are also built for AVX2 and picked at load time when the
+// processor has it; other machines run the baseline build of the same code.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#define VOSTRIM_RASTER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VOSTRIM_RASTER_CLONES
+#endif
+
 namespace raster {
 
 // Masks of the current layout, read once per call from PixelFormat.
@@ -44,6 +52,13 @@ inline uint16_t SubSat(uint32_t d, uint32_t s, const BlendMasks& bm) {
   uint32_t g = (d & bm.green) > (s & bm.green) ? (d & bm.green) - (s & bm.green) : 0;
   uint32_t b = (d & bm.blue) > (s & bm.blue) ? (d & bm.blue) - (s & bm.blue) : 0;
   return static_cast<uint16_t>(r | g | b);
+}
+
+// `drawn` where the source byte is not 0, else `kept`, without a branch: the bytes of a picture
+// change too irregularly for branch prediction.
+inline uint16_t Select(uint8_t byte, uint16_t drawn, uint16_t kept) {
+  const uint16_t mask = static_cast<uint16_t>(-static_cast<int32_t>(byte != 0));
+  return static_cast<uint16_t>((drawn & mask) | (kept & ~mask));
 }
 
 // A rectangle as edges, the working form of the clip code.
@@ -195,6 +210,31 @@ inline uint8_t SourceByte(const uint8_t* s, int32_t i, std::bool_constant<kMirro
   }
 }
 
+// One row of an indexed blend in two passes: the palette look-ups first (into a small buffer,
+// one load each), then the blend over the buffer, which the compiler turns into vector code.
+// combine(d, c) gives the new pixel for destination d under palette colour c; unless kOpaque a
+// source byte 0 keeps the destination.
+template <bool kOpaque, bool kMirror, typename Combine>
+inline void BlendRow(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
+                     const uint16_t* __restrict palette, Combine combine) {
+  constexpr int32_t kChunk = 256;
+  uint16_t colours[kChunk];
+  uint8_t bytes[kChunk];
+  for (int32_t base = 0; base < w; base += kChunk) {
+    const int32_t n = std::min(kChunk, w - base);
+    for (int32_t i = 0; i < n; ++i) {
+      const uint8_t b = kMirror ? s[-(base + i)] : s[base + i];
+      bytes[i] = b;
+      colours[i] = palette[b];
+    }
+    uint16_t* __restrict row = d + base;
+    for (int32_t i = 0; i < n; ++i) {
+      const uint16_t v = combine(row[i], colours[i]);
+      row[i] = kOpaque ? v : Select(bytes[i], v, row[i]);
+    }
+  }
+}
+
 // The stepping of the scaled blits. The clipped destination rectangle receives exactly dh rows
 // of dw pixels; every source pixel k hands the run of destination pixels it covers to
 // span(d, byte, n).
@@ -274,6 +314,57 @@ inline uint16_t ApplyFactorRule(uint16_t p, const FactorRule& f) {
   b8 = FactorChannel(b8, f.mul_b, f.flip_b);
   return static_cast<uint16_t>(((r8 >> 3) << f.red_pos) | ((g8 >> f.green_loss) << f.green_pos) |
                                (b8 >> 3));
+}
+
+}  // namespace raster
+
+namespace raster {
+
+// The factor rule with the layout's shifts fixed at compile time, so that the loops using it
+// vectorise in 16-bit lanes.
+template <bool k565>
+struct FixedLayout {
+  static constexpr int kRedPos = k565 ? 11 : 10;
+  static constexpr int kGreenShift5 = k565 ? 6 : 5;
+  static constexpr int kGreenPos = 5;
+  static constexpr int kGreenLoss = k565 ? 2 : 3;
+  static constexpr uint16_t kRedMask = k565 ? 0xF800 : 0x7C00;
+  static constexpr uint16_t kGreenMask = k565 ? 0x07E0 : 0x03E0;
+  static constexpr uint16_t kBlueMask = 0x001F;
+};
+
+template <bool k565>
+inline uint16_t ApplyFactorRuleFixed(uint16_t p, uint16_t mul_r, uint16_t mul_g, uint16_t mul_b,
+                                     uint16_t flip_r, uint16_t flip_g, uint16_t flip_b) {
+  using L = FixedLayout<k565>;
+  uint16_t r8 = static_cast<uint16_t>(((p >> L::kRedPos) & 31) << 3);
+  uint16_t g8 = static_cast<uint16_t>(((p >> L::kGreenShift5) & 31) << 3);
+  uint16_t b8 = static_cast<uint16_t>((p & 31) << 3);
+  r8 = FactorChannel(r8, mul_r, flip_r);
+  g8 = FactorChannel(g8, mul_g, flip_g);
+  b8 = FactorChannel(b8, mul_b, flip_b);
+  return static_cast<uint16_t>(((r8 >> 3) << L::kRedPos) |
+                               ((g8 >> L::kGreenLoss) << L::kGreenPos) | (b8 >> 3));
+}
+
+inline bool Is565Layout() { return PixelFormat.GreenMax == 63; }
+
+// Calls f(std::bool_constant<k565>) for the current layout.
+template <typename F>
+inline decltype(auto) WithLayout(F&& f) {
+  if (Is565Layout()) return f(std::true_type{});
+  return f(std::false_type{});
+}
+
+// Every channel of one pixel scaled to floor(v * level / 32), level 0 to 32: the same values as
+// ScalePair gives for each half of a pair, worked out in 16 bits.
+template <bool k565>
+inline uint16_t ScalePixel(uint16_t p, uint16_t level) {
+  using L = FixedLayout<k565>;
+  uint16_t r = static_cast<uint16_t>((((p >> L::kRedPos) & 31) * level) >> 5);
+  uint16_t g = static_cast<uint16_t>((((p & L::kGreenMask) >> L::kGreenPos) * level) >> 5);
+  uint16_t b = static_cast<uint16_t>(((p & 31) * level) >> 5);
+  return static_cast<uint16_t>((r << L::kRedPos) | (g << L::kGreenPos) | b);
 }
 
 }  // namespace raster

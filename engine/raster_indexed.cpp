@@ -103,11 +103,8 @@ struct KeyedRow {
   template <bool kMirror>
   void operator()(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
                   std::bool_constant<kMirror> dir) const {
-    const uint16_t* pal = palette;
-    for (int32_t i = 0; i < w; ++i) {
-      uint8_t b = SourceByte(s, i, dir);
-      if (b) d[i] = pal[b];
-    }
+    (void)dir;
+    BlendRow<false, kMirror>(d, s, w, palette, [](uint16_t, uint16_t c) { return c; });
   }
 };
 
