@@ -369,23 +369,48 @@ int32_t DrawImage16Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width
                              src_width, src_height, key, mode, level, clip);
 }
 
-void CrossFade16(uint16_t* dst, int32_t x, int32_t y, int32_t dst_pitch, int32_t width,
-                 int32_t height, const uint16_t* first, int32_t first_x, int32_t first_y,
-                 int32_t first_pitch, const uint16_t* second, int32_t second_x,
-                 int32_t second_y, int32_t second_pitch, int32_t level) {
+namespace {
+
+// The cross-fade of one row, pixel by pixel in 16-bit lanes (level 0 to 32).
+template <bool k565>
+void CrossFadeRow(uint16_t* __restrict d, const uint16_t* __restrict a,
+                  const uint16_t* __restrict b, int32_t n, uint16_t la, uint16_t lb) {
+  for (int32_t i = 0; i < n; ++i)
+    d[i] = static_cast<uint16_t>(ScalePixel<k565>(a[i], la) + ScalePixel<k565>(b[i], lb));
+}
+
+}  // namespace
+
+VOSTRIM_RASTER_CLONES void CrossFade16(uint16_t* dst, int32_t x, int32_t y, int32_t dst_pitch,
+                                       int32_t width, int32_t height, const uint16_t* first,
+                                       int32_t first_x, int32_t first_y, int32_t first_pitch,
+                                       const uint16_t* second, int32_t second_x,
+                                       int32_t second_y, int32_t second_pitch, int32_t level) {
   if (!dst || !first || !second) return;
-  const PairMasks pm = CurrentPairMasks();
-  const uint32_t la = static_cast<uint32_t>(32 - level), lb = static_cast<uint32_t>(level);
   const int32_t pairs = width / 2;
-  for (int32_t j = 0; j < height; ++j) {
-    uint16_t* __restrict d = PixelAt(dst, x, y + j, dst_pitch);
-    const uint16_t* __restrict a = PixelAt(first, first_x, first_y + j, first_pitch);
-    const uint16_t* __restrict b = PixelAt(second, second_x, second_y + j, second_pitch);
-    for (int32_t i = 0; i < pairs; ++i) {
-      uint32_t v = ScalePair(LoadPair(a + 2 * i), la, pm) + ScalePair(LoadPair(b + 2 * i), lb, pm);
-      StorePair(d + 2 * i, v);
+  if (level < 0 || level > 32) {
+    // Outside 0 to 32 the pair arithmetic no longer keeps the channels apart; do it as the
+    // pairs do so the result stays what it always was.
+    const PairMasks pm = CurrentPairMasks();
+    const uint32_t la = static_cast<uint32_t>(32 - level), lb = static_cast<uint32_t>(level);
+    for (int32_t j = 0; j < height; ++j) {
+      uint16_t* d = PixelAt(dst, x, y + j, dst_pitch);
+      const uint16_t* a = PixelAt(first, first_x, first_y + j, first_pitch);
+      const uint16_t* b = PixelAt(second, second_x, second_y + j, second_pitch);
+      for (int32_t i = 0; i < pairs; ++i)
+        StorePair(d + 2 * i, ScalePair(LoadPair(a + 2 * i), la, pm) +
+                                 ScalePair(LoadPair(b + 2 * i), lb, pm));
     }
+    return;
   }
+  const uint16_t la = static_cast<uint16_t>(32 - level), lb = static_cast<uint16_t>(level);
+  WithLayout([&](auto layout) {
+    constexpr bool k565 = decltype(layout)::value;
+    for (int32_t j = 0; j < height; ++j)
+      CrossFadeRow<k565>(PixelAt(dst, x, y + j, dst_pitch),
+                         PixelAt(first, first_x, first_y + j, first_pitch),
+                         PixelAt(second, second_x, second_y + j, second_pitch), 2 * pairs, la, lb);
+  });
 }
 
 // Wrappers.
@@ -538,34 +563,53 @@ void BlitCopyLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
   }
 }
 
-void AlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                      int32_t /*buffer_height*/, int32_t width, int32_t height,
-                      const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                      const uint16_t* palette, uint32_t key, int32_t level) {
+VOSTRIM_RASTER_CLONES void AlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y,
+                                            int32_t pitch, int32_t /*buffer_height*/,
+                                            int32_t width, int32_t height, const uint8_t* src,
+                                            int32_t src_x, int32_t src_y, int32_t src_pitch,
+                                            const uint16_t* palette, uint32_t key,
+                                            int32_t level) {
   std::array<uint16_t, 256> weighted;
   const uint8_t f = static_cast<uint8_t>((32 - level) * 4);
   AdjustPaletteRGB(weighted.data(), palette, f, f, f);
-  const PairMasks pm = CurrentPairMasks();
-  const uint32_t l = static_cast<uint32_t>(level);
+  const int32_t n = (width / 2) * 2;  // whole pairs only
   const bool opaque = key == BlitOpaque;
-  const int32_t pairs = width / 2;
-  for (int32_t j = 0; j < height; ++j) {
-    uint16_t* d = PixelAt(dst, x, y + j, pitch);
-    const uint8_t* s = ByteAt(src, src_x, src_y + j, src_pitch);
-    for (int32_t i = 0; i < pairs; ++i) {
-      const uint8_t b0 = s[2 * i], b1 = s[2 * i + 1];
-      const uint32_t p = LoadPair(d + 2 * i);
-      const uint32_t scaled = ScalePair(p, l, pm);
-      const uint32_t k = weighted[b0] | (static_cast<uint32_t>(weighted[b1]) << 16);
-      uint32_t v = scaled + k;
-      if (!opaque) {
-        // A transparent half keeps its own pixel.
-        if (!b0) v = (v & 0xFFFF0000u) | (p & 0xFFFFu);
-        if (!b1) v = (v & 0x0000FFFFu) | (p & 0xFFFF0000u);
+  if (level < 0 || level > 32) {
+    // Outside 0 to 32 keep the pair arithmetic itself.
+    const PairMasks pm = CurrentPairMasks();
+    const uint32_t l = static_cast<uint32_t>(level);
+    for (int32_t j = 0; j < height; ++j) {
+      uint16_t* d = PixelAt(dst, x, y + j, pitch);
+      const uint8_t* s = ByteAt(src, src_x, src_y + j, src_pitch);
+      for (int32_t i = 0; i < n; i += 2) {
+        const uint8_t b0 = s[i], b1 = s[i + 1];
+        const uint32_t p = LoadPair(d + i);
+        uint32_t v = ScalePair(p, l, pm) + (weighted[b0] | (uint32_t{weighted[b1]} << 16));
+        if (!opaque && !b0) v = (v & 0xFFFF0000u) | (p & 0xFFFFu);
+        if (!opaque && !b1) v = (v & 0x0000FFFFu) | (p & 0xFFFF0000u);
+        StorePair(d + i, v);
       }
-      StorePair(d + 2 * i, v);
     }
+    return;
   }
+  // Within 0 to 32 the pair arithmetic is per pixel the same as channel by channel, and a pair
+  // with one transparent half changes only its other pixel: so go pixel by pixel.
+  const uint16_t l = static_cast<uint16_t>(level);
+  WithLayout([&](auto layout) {
+    constexpr bool k565 = decltype(layout)::value;
+    auto combine = [l](uint16_t d, uint16_t c) {
+      return static_cast<uint16_t>(ScalePixel<k565>(d, l) + c);
+    };
+    for (int32_t j = 0; j < height; ++j) {
+      uint16_t* d = PixelAt(dst, x, y + j, pitch);
+      const uint8_t* s = ByteAt(src, src_x, src_y + j, src_pitch);
+      if (opaque) {
+        BlendRow<true, false>(d, s, n, weighted.data(), combine);
+      } else {
+        BlendRow<false, false>(d, s, n, weighted.data(), combine);
+      }
+    }
+  });
 }
 
 void ScaleAlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,

@@ -11,7 +11,7 @@ using namespace raster;
 
 namespace {
 
-void FillRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t width, int32_t height,
+VOSTRIM_RASTER_CLONES void FillRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t width, int32_t height,
               uint16_t colour) {
   for (int32_t j = 0; j < height; ++j) {
     uint16_t* __restrict d = PixelAt(dst, x, y + j, pitch);
@@ -19,7 +19,7 @@ void FillRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t width,
   }
 }
 
-void BlendRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t width, int32_t height,
+VOSTRIM_RASTER_CLONES void BlendRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t width, int32_t height,
                uint16_t colour, uint32_t m) {
   const uint16_t half = static_cast<uint16_t>((colour & m) >> 1);
   const uint16_t mask = static_cast<uint16_t>(m);
@@ -56,7 +56,7 @@ bool ClipToBuffer(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, i
                       false);
 }
 
-void BlendCopy(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+VOSTRIM_RASTER_CLONES void BlendCopy(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
                int32_t width, int32_t height, const uint16_t* src, int32_t src_x, int32_t src_y,
                int32_t src_pitch, uint32_t key) {
   if (!ClipToBuffer(x, y, width, height, src_x, src_y, pitch, buffer_height)) return;
@@ -143,7 +143,7 @@ int32_t BlendGradientFillRect(uint16_t* dst, int32_t x, int32_t y, int32_t pitch
   return 1;
 }
 
-int32_t Blit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+VOSTRIM_RASTER_CLONES int32_t Blit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
                int32_t width, int32_t height, const uint16_t* src, int32_t src_x, int32_t src_y,
                int32_t src_pitch, uint32_t key) {
   if (!ClipToBuffer(x, y, width, height, src_x, src_y, pitch, buffer_height)) return 0;

@@ -23,14 +23,33 @@ struct HalfRow {
   }
 };
 
+// The blend pass of an additive row read left to right.
+VOSTRIM_RASTER_CLONES void AddCombine(uint16_t* __restrict d, const uint16_t* __restrict colours,
+                                      const uint8_t* __restrict bytes, int32_t n, uint32_t m,
+                                      uint32_t k) {
+  for (int32_t i = 0; i < n; ++i) d[i] = Select(bytes[i], AddSat(d[i], colours[i], m, k), d[i]);
+}
+
 struct AddRow {
   const uint16_t* palette;
   uint32_t m, k;
   template <bool kMirror>
   void operator()(uint16_t* d, const uint8_t* s, int32_t w, std::bool_constant<kMirror>) const {
     const uint32_t mm = m, kk = k;
-    BlendRow<false, kMirror>(d, s, w, palette,
-                             [mm, kk](uint16_t dp, uint16_t c) { return AddSat(dp, c, mm, kk); });
+    if constexpr (kMirror) {
+      BlendRow<false, kMirror>(d, s, w, palette, [mm, kk](uint16_t dp, uint16_t c) {
+        return AddSat(dp, c, mm, kk);
+      });
+    } else {
+      constexpr int32_t kChunk = 256;
+      uint16_t colours[kChunk];
+      uint8_t bytes[kChunk];
+      for (int32_t base = 0; base < w; base += kChunk) {
+        const int32_t n = std::min(kChunk, w - base);
+        LookupColours(colours, bytes, s + base, n, palette);
+        AddCombine(d + base, colours, bytes, n, mm, kk);
+      }
+    }
   }
 };
 
@@ -138,12 +157,22 @@ int32_t ScaleHalfBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
     return 0;
   const uint32_t m = CurrentMasks().average;
   const bool opaque = mode == BlitOpaque;
-  ScaledIndexedRows(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y, src_width,
-                    src_height, src_pitch, [=](uint16_t* d, uint8_t b, int32_t n) {
-                      if (!b && !opaque) return;
-                      uint16_t c = palette[b];
-                      for (int32_t i = 0; i < n; ++i) d[i] = Half(d[i], c, m);
-                    });
+  const uint16_t mask = static_cast<uint16_t>(m);
+  auto half = [mask](uint16_t d, uint16_t c) {
+    return static_cast<uint16_t>(((d & mask) >> 1) + ((c & mask) >> 1));
+  };
+  auto span = [=](uint16_t* d, uint8_t b, int32_t n) {
+    if (!b && !opaque) return;
+    uint16_t c = palette[b];
+    for (int32_t i = 0; i < n; ++i) d[i] = Half(d[i], c, m);
+  };
+  if (opaque) {
+    ScaledIndexedRowsByTable<true>(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y,
+                                   src_width, src_height, src_pitch, palette, half, span);
+  } else {
+    ScaledIndexedRowsByTable<false>(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y,
+                                    src_width, src_height, src_pitch, palette, half, span);
+  }
   return 1;
 }
 

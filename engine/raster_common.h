@@ -13,7 +13,7 @@
 // The hottest whole-buffer loops are also built for AVX2 and picked at load time when the
 // processor has it; other machines run the baseline build of the same code.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
-#define VOSTRIM_RASTER_CLONES __attribute__((target_clones("avx2", "default")))
+#define VOSTRIM_RASTER_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define VOSTRIM_RASTER_CLONES
 #endif
@@ -214,6 +214,11 @@ inline uint8_t SourceByte(const uint8_t* s, int32_t i, std::bool_constant<kMirro
 // one load each), then the blend over the buffer, which the compiler turns into vector code.
 // combine(d, c) gives the new pixel for destination d under palette colour c; unless kOpaque a
 // source byte 0 keeps the destination.
+// The look-up pass of BlendRow for a row read left to right; `bytes` may be null when the
+// source bytes are not wanted.
+void LookupColours(uint16_t* __restrict colours, uint8_t* __restrict bytes,
+                   const uint8_t* __restrict s, int32_t n, const uint16_t* __restrict palette);
+
 template <bool kOpaque, bool kMirror, typename Combine>
 inline void BlendRow(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
                      const uint16_t* __restrict palette, Combine combine) {
@@ -222,10 +227,14 @@ inline void BlendRow(uint16_t* __restrict d, const uint8_t* __restrict s, int32_
   uint8_t bytes[kChunk];
   for (int32_t base = 0; base < w; base += kChunk) {
     const int32_t n = std::min(kChunk, w - base);
-    for (int32_t i = 0; i < n; ++i) {
-      const uint8_t b = kMirror ? s[-(base + i)] : s[base + i];
-      bytes[i] = b;
-      colours[i] = palette[b];
+    if constexpr (kMirror) {
+      for (int32_t i = 0; i < n; ++i) {
+        const uint8_t b = s[-(base + i)];
+        bytes[i] = b;
+        colours[i] = palette[b];
+      }
+    } else {
+      LookupColours(colours, bytes, s + base, n, palette);
     }
     uint16_t* __restrict row = d + base;
     for (int32_t i = 0; i < n; ++i) {
@@ -258,6 +267,60 @@ inline void ScaledIndexedRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch
         b -= dw;
         if (n) span(d, s[k], n);
         d += n;
+      }
+      ++row;
+      a += sh;
+    }
+    a -= dh;
+  }
+}
+
+// The same stepping with the source column of every destination column worked out once per
+// call (the horizontal stepping is the same on every row), and each source row expanded to a
+// destination row of colours once, however many destination rows show it. combine(d, c) gives
+// the new pixel for destination d under palette colour c; unless kOpaque a source byte 0 keeps
+// the destination. The scaled blits are bounded by the 640-pixel-wide fixed rectangle, so a row
+// has at most kMaxScaledRow pixels; a wider one takes the stepping above through span().
+constexpr int32_t kMaxScaledRow = 640;
+
+template <bool kOpaque, typename Combine, typename SpanOp>
+inline void ScaledIndexedRowsByTable(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                                     int32_t dw, int32_t dh, const uint8_t* src, int32_t sx,
+                                     int32_t sy, int32_t sw, int32_t sh, int32_t src_pitch,
+                                     const uint16_t* __restrict palette, Combine combine,
+                                     SpanOp span) {
+  if (dw > kMaxScaledRow || dw < 1 || sw < 1) {
+    ScaledIndexedRows(dst, x, y, pitch, dw, dh, src, sx, sy, sw, sh, src_pitch, span);
+    return;
+  }
+  uint16_t column[kMaxScaledRow];
+  uint16_t colours[kMaxScaledRow];
+  uint8_t bytes[kMaxScaledRow];
+  int32_t o = 0, b = 0;
+  for (int32_t k = 0; k < sw; ++k) {
+    while (b < dw) {
+      column[o++] = static_cast<uint16_t>(k);
+      b += sw;
+    }
+    b -= dw;
+  }
+  int32_t a = 0;
+  int32_t row = y;
+  for (int32_t r = 0; r < sh; ++r) {
+    if (a >= dh) {
+      a -= dh;
+      continue;  // a source row that no destination row shows
+    }
+    const uint8_t* s = ByteAt(src, sx, sy + r, src_pitch);
+    for (int32_t i = 0; i < dw; ++i) {
+      bytes[i] = s[column[i]];
+      colours[i] = palette[bytes[i]];
+    }
+    while (a < dh) {
+      uint16_t* __restrict d = PixelAt(dst, x, row, pitch);
+      for (int32_t i = 0; i < dw; ++i) {
+        const uint16_t v = combine(d[i], colours[i]);
+        d[i] = kOpaque ? v : Select(bytes[i], v, d[i]);
       }
       ++row;
       a += sh;
