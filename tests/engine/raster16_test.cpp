@@ -216,3 +216,35 @@ TEST(Canvas16, AllocReplacesAndFreeClears) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tint of a rectangle and the palette adjustment apply the same factor rule: over a wide row
+// (the vector path) every pixel must come out as its palette entry does.
+TEST_P(Raster16Test, WideTintAgreesWithThePaletteRule) {
+  std::array<uint16_t, 256> colours, adjusted;
+  for (int i = 0; i < 256; ++i) colours[i] = uint16_t(i * 2654435761u >> 13);
+  const uint8_t factors[][3] = {{0, 128, 255}, {127, 129, 200}, {64, 192, 1}, {255, 255, 255}};
+  for (const auto& f : factors) {
+    AdjustPaletteRGB(adjusted.data(), colours.data(), f[0], f[1], f[2]);
+    std::vector<uint16_t> row(colours.begin(), colours.end());
+    TintRect16(row.data(), 0, 0, 256, 1, 256, 1, f[0], f[1], f[2]);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(row[i], adjusted[i]) << i;
+    std::vector<uint16_t> copy(256, kBack);
+    TintBlitParams p{};
+    p.dst = copy.data();
+    p.dst_pitch = 256;
+    p.width = 256;
+    p.height = 1;
+    p.src = colours.data();
+    p.src_pitch = 256;
+    p.red = f[0];
+    p.green = f[1];
+    p.blue = f[2];
+    p.key = BlitOpaque;
+    TintBlit16(&p);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(copy[i], adjusted[i]) << i;
+  }
+}
+
+}  // namespace

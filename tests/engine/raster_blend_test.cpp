@@ -215,3 +215,42 @@ TEST(AddBlitIndexedToSurface, DrawsThroughTheLockAndRefusesAFailedLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows wide enough for the vector paths (32 pixels and more) give what the mirrored members,
+// which read their rows one pixel at a time, give for the mirrored source.
+TEST_P(BlendTest, WideRowsAgreeWithTheMirroredMembers) {
+  const int w = 100, h = 3;
+  std::vector<uint8_t> src(size_t(w) * h), mirrored(size_t(w) * h);
+  std::array<uint16_t, 256> pal;
+  for (int i = 0; i < 256; ++i) pal[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t b = (x * 7 + y * 13) % 5 == 0 ? 0 : static_cast<uint8_t>(x * 37 + y * 101);
+      src[size_t(y) * w + x] = b;
+      mirrored[size_t(y) * w + (w - 1 - x)] = b;
+    }
+  const std::pair<IndexedBlitter, IndexedBlitter> members[] = {
+      {BlitIndexed, BlitIndexedFlipH}, {HalfBlitIndexed, HalfBlitIndexedFlipH},
+      {AddBlitIndexed, AddBlitIndexedFlipH}, {SubBlitIndexed, SubBlitIndexedFlipH}};
+  for (uint32_t mode : {0u, BlitOpaque}) {
+    for (const auto& [plain, flip] : members) {
+      Buffer16 a(w + 6, h + 2), b(w + 6, h + 2);
+      for (size_t i = 0; i < a.px.size(); ++i) a.px[i] = b.px[i] = static_cast<uint16_t>(i * 40503u);
+      plain(a.data(), 3, 1, w + 6, h + 2, w, h, src.data(), 0, 0, w, pal.data(), mode, nullptr);
+      flip(b.data(), 3, 1, w + 6, h + 2, w, h, mirrored.data(), 0, 0, w, pal.data(), mode,
+           nullptr);
+      if (plain == BlitIndexed && mode == BlitOpaque) {
+        // The mirrored copy always keeps index 0 transparent; compare the opaque copy directly.
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            ASSERT_EQ(a.at(3 + x, 1 + y), pal[src[size_t(y) * w + x]]) << x << "," << y;
+        continue;
+      }
+      ASSERT_EQ(a.px, b.px) << "mode " << mode;
+    }
+  }
+}
+
+}  // namespace

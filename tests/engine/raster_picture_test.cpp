@@ -291,3 +291,55 @@ TEST_P(PictureTest, ScreenWrappersAndScreenCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pair arithmetic as written for two pixels in one 32-bit word, kept here as the reference
+// the per-pixel vector code must agree with.
+uint32_t ReferenceScale(uint32_t p, uint32_t level) {
+  uint32_t rb = PixelFormat.RedMask | PixelFormat.BlueMask, g = PixelFormat.GreenMask;
+  uint32_t m1 = (rb << 16) | g, m2 = (g << 16) | rb;
+  return ((((p & m1) >> 5) * level) & m1) | ((((p & m2) * level) >> 5) & m2);
+}
+
+TEST_P(PictureTest, WideSeeThroughAndCrossFadeAgreeWithThePairArithmetic) {
+  const int w = 96;
+  ImageBuf src = MakeIndexed(w, 1);
+  for (int x = 0; x < w; ++x) src.pixels[x] = x % 7 == 3 ? 0 : uint8_t(x * 29 + 5);
+  for (int i = 0; i < 256; ++i) src.palette[i] = uint16_t(i * 2654435761u >> 9);
+  for (int level = 1; level < 32; ++level) {
+    ImageBuf dst = MakeImage16(w, 1);
+    for (int x = 0; x < w; ++x) dst.pixels16[x] = uint16_t(x * 40503u + level);
+    const auto before = dst.pixels16;
+    DrawImage8Alpha(&dst, 0, 0, &src, 0, 0, w, 1, 0, level, 128, 128, 128);
+    std::array<uint16_t, 256> weighted;
+    const uint8_t f = uint8_t((32 - level) * 4);
+    AdjustPaletteRGB(weighted.data(), src.palette.data(), f, f, f);
+    for (int x = 0; x < w; x += 2) {
+      uint32_t p = before[x] | (uint32_t(before[x + 1]) << 16);
+      uint32_t v = ReferenceScale(p, uint32_t(level)) +
+                   (weighted[src.pixels[x]] | (uint32_t(weighted[src.pixels[x + 1]]) << 16));
+      uint16_t left = src.pixels[x] ? uint16_t(v) : before[x];
+      uint16_t right = src.pixels[x + 1] ? uint16_t(v >> 16) : before[x + 1];
+      ASSERT_EQ(dst.pixels16[x], left) << "level " << level << " x " << x;
+      ASSERT_EQ(dst.pixels16[x + 1], right) << "level " << level << " x " << x;
+    }
+  }
+  std::vector<uint16_t> a(w), b(w);
+  for (int x = 0; x < w; ++x) {
+    a[x] = uint16_t(x * 2654435761u >> 11);
+    b[x] = uint16_t(x * 40503u);
+  }
+  for (int level = 0; level <= 32; ++level) {
+    std::vector<uint16_t> out(w);
+    CrossFade16(out.data(), 0, 0, w, w, 1, a.data(), 0, 0, w, b.data(), 0, 0, w, level);
+    for (int x = 0; x < w; x += 2) {
+      uint32_t v = ReferenceScale(a[x] | (uint32_t(a[x + 1]) << 16), uint32_t(32 - level)) +
+                   ReferenceScale(b[x] | (uint32_t(b[x + 1]) << 16), uint32_t(level));
+      ASSERT_EQ(out[x], uint16_t(v)) << level << " " << x;
+      ASSERT_EQ(out[x + 1], uint16_t(v >> 16)) << level << " " << x;
+    }
+  }
+}
+
+}  // namespace
