@@ -41,7 +41,7 @@ struct AddRow {
         return AddSat(dp, c, mm, kk);
       });
     } else {
-      constexpr int32_t kChunk = 256;
+      constexpr int32_t kChunk = 640;
       uint16_t colours[kChunk];
       uint8_t bytes[kChunk];
       for (int32_t base = 0; base < w; base += kChunk) {

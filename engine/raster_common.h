@@ -40,10 +40,13 @@ inline uint16_t Half(uint32_t d, uint32_t s, uint32_t m) {
 
 // Saturating add: the carry of an overflowed channel turns into a run of ones over it. The carry
 // bits themselves stay in the sum (a blue overflow sets the lowest green bit, and so on).
+// Worked out in 16 bits: the masked halves add without overflow to half the 17-bit sum, whose
+// carry bits then sit one place lower; the low 16 bits of every step come out as in 17 bits.
 inline uint16_t AddSat(uint32_t d, uint32_t s, uint32_t m, uint32_t k) {
-  uint32_t sum = (d & m) + (s & m);
-  uint32_t q = sum & k;
-  return static_cast<uint16_t>(sum | (q - (q >> 5)));
+  const uint16_t half = static_cast<uint16_t>(((d & m) >> 1) + ((s & m) >> 1));
+  const uint16_t q = static_cast<uint16_t>(half & (k >> 1));
+  return static_cast<uint16_t>(static_cast<uint16_t>(half << 1) |
+                               static_cast<uint16_t>((q << 1) - (q >> 4)));
 }
 
 // Saturating subtract channel by channel, the channels kept at full precision.
@@ -222,7 +225,7 @@ void LookupColours(uint16_t* __restrict colours, uint8_t* __restrict bytes,
 template <bool kOpaque, bool kMirror, typename Combine>
 inline void BlendRow(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
                      const uint16_t* __restrict palette, Combine combine) {
-  constexpr int32_t kChunk = 256;
+  constexpr int32_t kChunk = 640;
   uint16_t colours[kChunk];
   uint8_t bytes[kChunk];
   for (int32_t base = 0; base < w; base += kChunk) {

@@ -254,3 +254,35 @@ TEST_P(BlendTest, WideRowsAgreeWithTheMirroredMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The saturating add as the rule states it, in 32 bits: the reference for random colours.
+uint16_t ReferenceAdd(uint32_t d, uint32_t s, bool is565) {
+  const uint32_t m = is565 ? 0xF7DE : 0x7BDE, k = is565 ? 0x10820 : 0x8420;
+  const uint32_t sum = (d & m) + (s & m), q = sum & k;
+  return static_cast<uint16_t>(sum | (q - (q >> 5)));
+}
+
+TEST_P(BlendTest, SaturatingAddMatchesTheRuleForRandomColours) {
+  uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<uint16_t>(state >> 8);
+  };
+  const int w = 256;
+  for (int round = 0; round < 64; ++round) {
+    std::array<uint16_t, 256> pal;
+    for (uint16_t& c : pal) c = next();
+    std::vector<uint8_t> src(w);
+    for (int i = 0; i < w; ++i) src[i] = static_cast<uint8_t>(i);
+    std::vector<uint16_t> dst(w), before(w);
+    for (int i = 0; i < w; ++i) before[i] = dst[i] = next();
+    AddBlitIndexed(dst.data(), 0, 0, w, 1, w, 1, src.data(), 0, 0, w, pal.data(), 0, nullptr);
+    for (int i = 1; i < w; ++i)
+      ASSERT_EQ(dst[i], ReferenceAdd(before[i], pal[i], Is565())) << std::hex << before[i] << " " << pal[i];
+    EXPECT_EQ(dst[0], before[0]);  // index 0 stays transparent
+  }
+}
+
+}  // namespace
