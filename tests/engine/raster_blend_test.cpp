@@ -192,16 +192,15 @@ TEST_P(BlendTest, ShadowRowsAreCutOneByOneAtTheClipEdge) {
   EXPECT_EQ(Written(dst).size(), size_t(8 * 26 + 0 + 1 + 1 + 2 + 2 + 3 + 3 + 4));
 }
 
-TEST(AddBlitIndexedToSurface, DrawsThroughTheLockAndRefusesAFailedLock) {
-  SetPixelFormatFor(platform::PixelLayout::Rgb565);
-  auto surface = platform::CreateSurface(4, 4, platform::PixelLayout::Rgb565);
+TEST_P(BlendTest, AddBlitIndexedToSurfaceDrawsThroughTheLockAndRefusesAFailedLock) {
+  auto surface = platform::CreateSurface(4, 4, GetParam());
   std::array<uint16_t, 256> pal{};
   pal[1] = 0x0001;
   uint8_t byte = 1;
   EXPECT_EQ(AddBlitIndexedToSurface(surface.get(), 1, 1, 1, 1, &byte, 0, 0, 1, pal.data(), 0,
                                     nullptr),
             1);
-  EXPECT_EQ(surface->pixels[size_t(surface->pitch_pixels) + 1], 0x0000 + 0);  // 1 & mask = 0
+  EXPECT_EQ(surface->pixels[size_t(surface->pitch_pixels) + 1], 0);  // the add drops blue's low bit
   pal[1] = 0x0002;
   AddBlitIndexedToSurface(surface.get(), 1, 1, 1, 1, &byte, 0, 0, 1, pal.data(), 0, nullptr);
   EXPECT_EQ(surface->pixels[size_t(surface->pitch_pixels) + 1], 0x0002);

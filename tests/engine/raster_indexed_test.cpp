@@ -361,9 +361,8 @@ TEST_P(PaletteTest, TintColourWorksOnFiveBitChannels) {
   }
 }
 
-TEST(DrawIndexedImageToSurface, LocksDrawsAndUnlocks) {
-  SetPixelFormatFor(platform::PixelLayout::Rgb565);
-  auto surface = platform::CreateSurface(16, 8, platform::PixelLayout::Rgb565);
+TEST_P(BlitIndexedTest, DrawIndexedImageToSurfaceLocksDrawsAndUnlocks) {
+  auto surface = platform::CreateSurface(16, 8, GetParam());
   std::vector<uint8_t> src = {1, 2};
   auto pal = NamingPalette();
   EXPECT_EQ(DrawIndexedImageToSurface(surface.get(), 3, 4, 2, 1, src.data(), 0, 0, 2,
