@@ -143,54 +143,64 @@ void SpriteBench(benchmark::State& state, const char* name, Blit blit) {
 }
 
 void BM_BlitIndexed_Opaque(benchmark::State& state) {
-  SpriteBench(state, "BlitIndexed 32x48 opaque", [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-    BlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, BlitOpaque, nullptr);
-  });
+  SpriteBench(state, "BlitIndexed 32x48 opaque",
+              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
+                BlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, BlitOpaque, nullptr);
+              });
 }
 void BM_BlitIndexed_Transparent(benchmark::State& state) {
-  SpriteBench(state, "BlitIndexed 32x48 transparent", [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-    BlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-  });
+  SpriteBench(state, "BlitIndexed 32x48 transparent",
+              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
+                BlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
+              });
 }
 void BM_BlitIndexed_FlipH(benchmark::State& state) {
-  SpriteBench(state, "BlitIndexedFlipH 32x48", [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-    BlitIndexedFlipH(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-  });
+  SpriteBench(state, "BlitIndexedFlipH 32x48",
+              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
+                BlitIndexedFlipH(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
+              });
 }
 void BM_BlitIndexed_FlipV(benchmark::State& state) {
-  SpriteBench(state, "BlitIndexedFlipV 32x48", [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-    BlitIndexedFlipV(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-  });
+  SpriteBench(state, "BlitIndexedFlipV 32x48",
+              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
+                BlitIndexedFlipV(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
+              });
 }
 void BM_BlitIndexed_FlipHV(benchmark::State& state) {
-  SpriteBench(state, "BlitIndexedFlipHV 32x48", [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-    BlitIndexedFlipHV(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-  });
+  SpriteBench(state, "BlitIndexedFlipHV 32x48",
+              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
+                BlitIndexedFlipHV(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
+              });
 }
 void BM_HalfBlitIndexed(benchmark::State& state) {
-  SpriteBench(state, "HalfBlitIndexed 32x48", [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-    HalfBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-  });
+  SpriteBench(state, "HalfBlitIndexed 32x48",
+              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
+                HalfBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
+              });
 }
 void BM_AddBlitIndexed(benchmark::State& state) {
-  SpriteBench(state, "AddBlitIndexed 32x48", [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-    AddBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-  });
+  SpriteBench(state, "AddBlitIndexed 32x48",
+              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
+                AddBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
+              });
 }
 void BM_SubBlitIndexed(benchmark::State& state) {
-  SpriteBench(state, "SubBlitIndexed 32x48", [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-    SubBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-  });
+  SpriteBench(state, "SubBlitIndexed 32x48",
+              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
+                SubBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
+              });
 }
 void BM_SilhouetteBlitIndexed(benchmark::State& state) {
-  SpriteBench(state, "SilhouetteBlitIndexed 32x48", [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t*) {
-    SilhouetteBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, 0, nullptr);
-  });
+  SpriteBench(state, "SilhouetteBlitIndexed 32x48",
+              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t*) {
+                SilhouetteBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, 0, nullptr);
+              });
 }
 void BM_ShadowBlitIndexed(benchmark::State& state) {
-  SpriteBench(state, "ShadowBlitIndexed 32x48", [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t*) {
-    ShadowBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, 0, nullptr);
-  });
+  SpriteBench(state, "ShadowBlitIndexed 32x48",
+              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t*) {
+                ShadowBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, 0, nullptr);
+              });
 }
 
 void BM_Blit16_Unkeyed(benchmark::State& state) {
@@ -201,9 +211,8 @@ void BM_Blit16_Unkeyed(benchmark::State& state) {
 }
 void BM_Blit16_Keyed(benchmark::State& state) {
   Fixture& f = F();
-  Measure(state, "Blit16 640x480 keyed", ">= 0.5 x memcpy", kW * kH, [&] {
-    Blit16(f.screen.data(), 0, 0, kW, kH, kW, kH, f.screen2.data(), 0, 0, kW, 0);
-  });
+  Measure(state, "Blit16 640x480 keyed", ">= 0.5 x memcpy", kW * kH,
+          [&] { Blit16(f.screen.data(), 0, 0, kW, kH, kW, kH, f.screen2.data(), 0, 0, kW, 0); });
 }
 void BM_BlendBlit16(benchmark::State& state) {
   Fixture& f = F();
@@ -213,9 +222,8 @@ void BM_BlendBlit16(benchmark::State& state) {
 }
 void BM_BlendFillRect16(benchmark::State& state) {
   Fixture& f = F();
-  Measure(state, "BlendFillRect16 640x480 (50 %)", ">= 0.25 x memcpy", kW * kH, [&] {
-    BlendFillRect16(f.screen.data(), 0, 0, kW, kH, kW, kH, 0x1234);
-  });
+  Measure(state, "BlendFillRect16 640x480 (50 %)", ">= 0.25 x memcpy", kW * kH,
+          [&] { BlendFillRect16(f.screen.data(), 0, 0, kW, kH, kW, kH, 0x1234); });
 }
 void BM_AddBlitIndexed_Screen(benchmark::State& state) {
   Fixture& f = F();
@@ -249,8 +257,8 @@ void BM_DrawImage8Alpha(benchmark::State& state) {
 void BM_ScaleBlitIndexed(benchmark::State& state) {
   Fixture& f = F();
   Measure(state, "ScaleBlitIndexed 320x240 -> 640x480", ">= 1000 Mpix/s", kW * kH, [&] {
-    ScaleBlitIndexed(f.screen.data(), 0, 0, kW, kH, kW, kH, f.picture8.data(), 0, 0, kW / 2,
-                     kH / 2, kW, f.palette.data(), 0, nullptr);
+    ScaleBlitIndexed(f.screen.data(), 0, 0, kW, kH, kW, kH, f.picture8.data(), 0, 0, kW / 2, kH / 2,
+                     kW, f.palette.data(), 0, nullptr);
   });
 }
 

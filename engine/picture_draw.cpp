@@ -117,9 +117,9 @@ Edges DestinationBounds(const Dst16& d, const Rect* clip) {
 
 // The scaled picture clip against a window, after which the source rectangle must lie inside
 // the source picture (it is never read outside it).
-bool ClipScaledPicture(int32_t& x, int32_t& y, int32_t& dw, int32_t& dh, int32_t& sx,
-                       int32_t& sy, int32_t& sw, int32_t& sh, const Edges& window,
-                       int32_t src_width, int32_t src_height) {
+bool ClipScaledPicture(int32_t& x, int32_t& y, int32_t& dw, int32_t& dh, int32_t& sx, int32_t& sy,
+                       int32_t& sw, int32_t& sh, const Edges& window, int32_t src_width,
+                       int32_t src_height) {
   if (dw < 1 || dh < 1 || sw < 1 || sh < 1) return false;
   if (!ClipScaledTo(sx, sy, sw, sh, x, y, dw, dh, window)) return false;
   if (dw < 1 || dh < 1 || sw < 1 || sh < 1) return false;
@@ -131,13 +131,12 @@ uint8_t Factor(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); 
 bool Neutral(int32_t r, int32_t g, int32_t b) { return r == 128 && g == 128 && b == 128; }
 
 int32_t DrawImage8On(const Dst16& d, int32_t x, int32_t y, const Src8& s, int32_t sx, int32_t sy,
-                     int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red,
-                     int32_t green, int32_t blue, const Rect* clip) {
+                     int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red, int32_t green,
+                     int32_t blue, const Rect* clip) {
   if (!d.pixels || !s.pixels) return 0;
   Edges bounds = DestinationBounds(d, clip);
   if (!clip) {
-    if (!ClipToWindows(x, y, w, h, sx, sy, WholeOf(d.width, d.height),
-                       WholeOf(s.width, s.height)))
+    if (!ClipToWindows(x, y, w, h, sx, sy, WholeOf(d.width, d.height), WholeOf(s.width, s.height)))
       return 0;
   } else {
     // The blitter clips against the rectangle; the source side is cut here so that no part
@@ -183,8 +182,8 @@ int32_t DrawImage8AlphaOn(const Dst16& d, int32_t x, int32_t y, const Src8& s, i
     AdjustPaletteRGB(adjusted.data(), s.palette, Factor(red), Factor(red), Factor(red));
     palette = adjusted.data();
   }
-  AlphaBlitIndexed(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width, palette,
-                   key, level);
+  AlphaBlitIndexed(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width, palette, key,
+                   level);
   return 1;
 }
 
@@ -193,8 +192,8 @@ int32_t DrawImage8ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, int
                            uint32_t key, int32_t mode, int32_t red, int32_t green, int32_t blue,
                            const Rect* clip) {
   if (!d.pixels || !s.pixels) return 0;
-  const Edges window = Intersect(clip ? EdgesOf(*clip) : EdgesOf(ScaledBlitClipRect),
-                                 DestinationBounds(d, nullptr));
+  const Edges window =
+      Intersect(clip ? EdgesOf(*clip) : EdgesOf(ScaledBlitClipRect), DestinationBounds(d, nullptr));
   if (!ClipScaledPicture(x, y, dw, dh, sx, sy, sw, sh, window, s.width, s.height)) return 0;
   red = std::min(red, 255);
   green = std::min(green, 255);
@@ -222,13 +221,13 @@ int32_t DrawImage8ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, int
   if (mode == 0)
     return ScaleBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw, sh,
                             s.width, palette, key, &bounds);
-  return ScaleHalfBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw,
-                              sh, s.width, palette, key, &bounds);
+  return ScaleHalfBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw, sh,
+                              s.width, palette, key, &bounds);
 }
 
-int32_t DrawImage16On(const Dst16& d, int32_t x, int32_t y, const Src16& s, int32_t sx,
-                      int32_t sy, int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red,
-                      int32_t green, int32_t blue, const Rect* clip) {
+int32_t DrawImage16On(const Dst16& d, int32_t x, int32_t y, const Src16& s, int32_t sx, int32_t sy,
+                      int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red, int32_t green,
+                      int32_t blue, const Rect* clip) {
   if (!d.pixels || !s.pixels) return 0;
   if (!ClipToWindows(x, y, w, h, sx, sy, WindowOf(DestinationBounds(d, clip)),
                      WholeOf(s.width, s.height)))
@@ -287,8 +286,8 @@ int32_t DrawImage16ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, in
                             const Src16& s, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                             uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
   if (!d.pixels || !s.pixels) return 0;
-  const Edges window = Intersect(clip ? EdgesOf(*clip) : EdgesOf(ScaledBlitClipRect),
-                                 DestinationBounds(d, nullptr));
+  const Edges window =
+      Intersect(clip ? EdgesOf(*clip) : EdgesOf(ScaledBlitClipRect), DestinationBounds(d, nullptr));
   if (!ClipScaledPicture(x, y, dw, dh, sx, sy, sw, sh, window, s.width, s.height)) return 0;
   if (mode == 0)
     return ScaleBlit16(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, s.width,
@@ -305,8 +304,7 @@ int32_t DrawImage16ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, in
 // `row(d, s, pairs_limit)` draws it.
 template <typename RowOp>
 void ScaledPairRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dh,
-                    const uint8_t* src_base, int32_t sy, int32_t sh, int32_t src_pitch,
-                    RowOp row) {
+                    const uint8_t* src_base, int32_t sy, int32_t sh, int32_t src_pitch, RowOp row) {
   int32_t a = 0, line = y;
   for (int32_t r = 0; r < sh; ++r) {
     const uint8_t* s = src_base + static_cast<ptrdiff_t>(sy + r) * src_pitch;
@@ -340,16 +338,16 @@ int32_t DrawImage8(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int
 }
 
 int32_t DrawImage8Alpha(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int32_t src_x,
-                        int32_t src_y, int32_t width, int32_t height, uint32_t key,
-                        int32_t level, int32_t red, int32_t green, int32_t blue) {
-  return DrawImage8AlphaOn(DstOf(dst), x, y, Src8Of(src), src_x, src_y, width, height, key,
-                           level, red, green, blue);
+                        int32_t src_y, int32_t width, int32_t height, uint32_t key, int32_t level,
+                        int32_t red, int32_t green, int32_t blue) {
+  return DrawImage8AlphaOn(DstOf(dst), x, y, Src8Of(src), src_x, src_y, width, height, key, level,
+                           red, green, blue);
 }
 
-int32_t DrawImage8Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width,
-                         int32_t dst_height, const ImageBuf* src, int32_t src_x, int32_t src_y,
-                         int32_t src_width, int32_t src_height, uint32_t key, int32_t mode,
-                         int32_t red, int32_t green, int32_t blue, const Rect* clip) {
+int32_t DrawImage8Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width, int32_t dst_height,
+                         const ImageBuf* src, int32_t src_x, int32_t src_y, int32_t src_width,
+                         int32_t src_height, uint32_t key, int32_t mode, int32_t red, int32_t green,
+                         int32_t blue, const Rect* clip) {
   return DrawImage8ScaledOn(DstOf(dst), x, y, dst_width, dst_height, Src8Of(src), src_x, src_y,
                             src_width, src_height, key, mode, red, green, blue, clip);
 }
@@ -357,8 +355,8 @@ int32_t DrawImage8Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width,
 int32_t DrawImage16(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int32_t src_x,
                     int32_t src_y, int32_t width, int32_t height, uint32_t key, int32_t mode,
                     int32_t red, int32_t green, int32_t blue, const Rect* clip) {
-  return DrawImage16On(DstOf(dst), x, y, Src16Of(src), src_x, src_y, width, height, key, mode,
-                       red, green, blue, clip);
+  return DrawImage16On(DstOf(dst), x, y, Src16Of(src), src_x, src_y, width, height, key, mode, red,
+                       green, blue, clip);
 }
 
 int32_t DrawImage16Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width,
@@ -384,8 +382,8 @@ void CrossFadeRow(uint16_t* __restrict d, const uint16_t* __restrict a,
 VOSTRIM_RASTER_CLONES void CrossFade16(uint16_t* dst, int32_t x, int32_t y, int32_t dst_pitch,
                                        int32_t width, int32_t height, const uint16_t* first,
                                        int32_t first_x, int32_t first_y, int32_t first_pitch,
-                                       const uint16_t* second, int32_t second_x,
-                                       int32_t second_y, int32_t second_pitch, int32_t level) {
+                                       const uint16_t* second, int32_t second_x, int32_t second_y,
+                                       int32_t second_pitch, int32_t level) {
   if (!dst || !first || !second) return;
   const int32_t pairs = width / 2;
   if (level < 0 || level > 32) {
@@ -398,8 +396,8 @@ VOSTRIM_RASTER_CLONES void CrossFade16(uint16_t* dst, int32_t x, int32_t y, int3
       const uint16_t* a = PixelAt(first, first_x, first_y + j, first_pitch);
       const uint16_t* b = PixelAt(second, second_x, second_y + j, second_pitch);
       for (int32_t i = 0; i < pairs; ++i)
-        StorePair(d + 2 * i, ScalePair(LoadPair(a + 2 * i), la, pm) +
-                                 ScalePair(LoadPair(b + 2 * i), lb, pm));
+        StorePair(d + 2 * i,
+                  ScalePair(LoadPair(a + 2 * i), la, pm) + ScalePair(LoadPair(b + 2 * i), lb, pm));
     }
     return;
   }
@@ -415,19 +413,19 @@ VOSTRIM_RASTER_CLONES void CrossFade16(uint16_t* dst, int32_t x, int32_t y, int3
 
 // Wrappers.
 
-int32_t DrawImage8ToImage(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src,
-                          int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                          uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+int32_t DrawImage8ToImage(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int32_t src_x,
+                          int32_t src_y, int32_t width, int32_t height, uint32_t key, int32_t mode,
+                          int32_t level, const Rect* clip) {
   return DrawImage8(dst, x, y, src, src_x, src_y, width, height, key, mode, level, level, level,
                     clip);
 }
 
 int32_t DrawImage8ToScreenRgb(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
                               int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                              uint32_t key, int32_t mode, int32_t red, int32_t green,
-                              int32_t blue, const Rect* clip) {
-  return DrawImage8On(ScreenDst(screen), x, y, Src8Of(src), src_x, src_y, width, height, key,
-                      mode, red, green, blue, clip);
+                              uint32_t key, int32_t mode, int32_t red, int32_t green, int32_t blue,
+                              const Rect* clip) {
+  return DrawImage8On(ScreenDst(screen), x, y, Src8Of(src), src_x, src_y, width, height, key, mode,
+                      red, green, blue, clip);
 }
 
 int32_t DrawImage8ToScreen(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
@@ -439,8 +437,8 @@ int32_t DrawImage8ToScreen(uint16_t* screen, int32_t x, int32_t y, const ImageBu
 
 int32_t DrawImage8ScaledToImage(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width,
                                 int32_t dst_height, const ImageBuf* src, int32_t src_x,
-                                int32_t src_y, int32_t src_width, int32_t src_height,
-                                uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+                                int32_t src_y, int32_t src_width, int32_t src_height, uint32_t key,
+                                int32_t mode, int32_t level, const Rect* clip) {
   return DrawImage8Scaled(dst, x, y, dst_width, dst_height, src, src_x, src_y, src_width,
                           src_height, key, mode, level, level, level, clip);
 }
@@ -456,8 +454,8 @@ int32_t DrawImage8ScaledToScreenRgb(uint16_t* screen, int32_t x, int32_t y, int3
 
 int32_t DrawImage8ScaledToScreen(uint16_t* screen, int32_t x, int32_t y, int32_t dst_width,
                                  int32_t dst_height, const ImageBuf* src, int32_t src_x,
-                                 int32_t src_y, int32_t src_width, int32_t src_height,
-                                 uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+                                 int32_t src_y, int32_t src_width, int32_t src_height, uint32_t key,
+                                 int32_t mode, int32_t level, const Rect* clip) {
   return DrawImage8ScaledToScreenRgb(screen, x, y, dst_width, dst_height, src, src_x, src_y,
                                      src_width, src_height, key, mode, level, level, level, clip);
 }
@@ -472,28 +470,28 @@ int32_t DrawImage8AlphaToScreenRgb(uint16_t* screen, int32_t x, int32_t y, const
                                    int32_t src_x, int32_t src_y, int32_t width, int32_t height,
                                    uint32_t key, int32_t level, int32_t red, int32_t green,
                                    int32_t blue) {
-  return DrawImage8AlphaOn(ScreenDst(screen), x, y, Src8Of(src), src_x, src_y, width, height,
-                           key, level, red, green, blue);
+  return DrawImage8AlphaOn(ScreenDst(screen), x, y, Src8Of(src), src_x, src_y, width, height, key,
+                           level, red, green, blue);
 }
 
 int32_t DrawImage8AlphaToScreen(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
                                 int32_t src_x, int32_t src_y, int32_t width, int32_t height,
                                 uint32_t key, int32_t level) {
-  return DrawImage8AlphaToScreenRgb(screen, x, y, src, src_x, src_y, width, height, key, level,
-                                    128, 128, 128);
+  return DrawImage8AlphaToScreenRgb(screen, x, y, src, src_x, src_y, width, height, key, level, 128,
+                                    128, 128);
 }
 
-int32_t DrawImage16ToImage(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src,
-                           int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                           uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+int32_t DrawImage16ToImage(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int32_t src_x,
+                           int32_t src_y, int32_t width, int32_t height, uint32_t key, int32_t mode,
+                           int32_t level, const Rect* clip) {
   return DrawImage16(dst, x, y, src, src_x, src_y, width, height, key, mode, level, level, level,
                      clip);
 }
 
 int32_t DrawImage16ToScreenRgb(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
                                int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                               uint32_t key, int32_t mode, int32_t red, int32_t green,
-                               int32_t blue, const Rect* clip) {
+                               uint32_t key, int32_t mode, int32_t red, int32_t green, int32_t blue,
+                               const Rect* clip) {
   return DrawImage16On(ScreenDst(screen), x, y, Src16Of(src), src_x, src_y, width, height, key,
                        mode, red, green, blue, clip);
 }
@@ -514,8 +512,8 @@ int32_t DrawImage16ScaledToScreen(uint16_t* screen, int32_t x, int32_t y, int32_
 }
 
 int32_t CopyScreenToImage(ImageBuf* dst, int32_t x, int32_t y, const uint16_t* screen,
-                          int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                          uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+                          int32_t src_x, int32_t src_y, int32_t width, int32_t height, uint32_t key,
+                          int32_t mode, int32_t level, const Rect* clip) {
   if (!screen) return 0;
   return DrawImage16On(DstOf(dst), x, y, Src16{screen, kScreenWidth, kScreenHeight}, src_x, src_y,
                        width, height, key, mode, level, level, level, clip);
@@ -523,10 +521,9 @@ int32_t CopyScreenToImage(ImageBuf* dst, int32_t x, int32_t y, const uint16_t* s
 
 // Inner blenders.
 
-void BlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                    int32_t /*buffer_height*/, int32_t width, int32_t height,
-                    const uint16_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                    int32_t level, uint32_t key) {
+void BlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t /*buffer_height*/,
+                    int32_t width, int32_t height, const uint16_t* src, int32_t src_x,
+                    int32_t src_y, int32_t src_pitch, int32_t level, uint32_t key) {
   const PairMasks pm = CurrentPairMasks();
   const uint32_t l = static_cast<uint32_t>(level);
   const bool keyed = key != BlitOpaque;
@@ -543,10 +540,9 @@ void BlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
   }
 }
 
-void BlitCopyLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                     int32_t /*buffer_height*/, int32_t width, int32_t height,
-                     const uint16_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                     int32_t level, uint32_t key) {
+void BlitCopyLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t /*buffer_height*/,
+                     int32_t width, int32_t height, const uint16_t* src, int32_t src_x,
+                     int32_t src_y, int32_t src_pitch, int32_t level, uint32_t key) {
   const PairMasks pm = CurrentPairMasks();
   const bool keyed = key != BlitOpaque;
   const bool brighten = level > 32;
@@ -563,12 +559,11 @@ void BlitCopyLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
   }
 }
 
-VOSTRIM_RASTER_CLONES void AlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y,
-                                            int32_t pitch, int32_t /*buffer_height*/,
-                                            int32_t width, int32_t height, const uint8_t* src,
-                                            int32_t src_x, int32_t src_y, int32_t src_pitch,
-                                            const uint16_t* palette, uint32_t key,
-                                            int32_t level) {
+VOSTRIM_RASTER_CLONES void AlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                                            int32_t /*buffer_height*/, int32_t width,
+                                            int32_t height, const uint8_t* src, int32_t src_x,
+                                            int32_t src_y, int32_t src_pitch,
+                                            const uint16_t* palette, uint32_t key, int32_t level) {
   std::array<uint16_t, 256> weighted;
   const uint8_t f = static_cast<uint8_t>((32 - level) * 4);
   AdjustPaletteRGB(weighted.data(), palette, f, f, f);
@@ -682,7 +677,8 @@ void ScaleBlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int
       for (int32_t k = 0; k < source_pairs; ++k) {
         const uint32_t add = ScalePair(LoadPair(s + 2 * k), l, pm);
         while (b < dst_width) {
-          if (o < dst_width) TreatPair(d + o, o + 1 < dst_width, [&](uint32_t p) { return p + add; });
+          if (o < dst_width)
+            TreatPair(d + o, o + 1 < dst_width, [&](uint32_t p) { return p + add; });
           o += 2;
           b += src_width;
         }
@@ -695,8 +691,8 @@ void ScaleBlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int
   }
 }
 
-void TintPaletteRGB(uint16_t* dst_palette, const uint16_t* src_palette, uint8_t red,
-                    uint8_t green, uint8_t blue) {
+void TintPaletteRGB(uint16_t* dst_palette, const uint16_t* src_palette, uint8_t red, uint8_t green,
+                    uint8_t blue) {
   if (!dst_palette || !src_palette) return;
   for (int i = 0; i < 256; ++i) TintColour16(&dst_palette[i], src_palette[i], red, green, blue);
 }

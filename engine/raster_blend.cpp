@@ -37,9 +37,8 @@ struct AddRow {
   void operator()(uint16_t* d, const uint8_t* s, int32_t w, std::bool_constant<kMirror>) const {
     const uint32_t mm = m, kk = k;
     if constexpr (kMirror) {
-      BlendRow<false, kMirror>(d, s, w, palette, [mm, kk](uint16_t dp, uint16_t c) {
-        return AddSat(dp, c, mm, kk);
-      });
+      BlendRow<false, kMirror>(d, s, w, palette,
+                               [mm, kk](uint16_t dp, uint16_t c) { return AddSat(dp, c, mm, kk); });
     } else {
       constexpr int32_t kChunk = 640;
       uint16_t colours[kChunk];
@@ -86,50 +85,46 @@ struct NoRow {
 
 template <bool kMirrorH, bool kFlipV>
 int32_t HalfImpl(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-             int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
-             int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {
+                 int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                 int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {
   uint32_t m = CurrentMasks().average;
   if (mode == BlitOpaque)
     return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                          src_x, src_y, src_pitch, clip,
-                                          HalfRow<true>{palette, m});
-  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                        src_x, src_y, src_pitch, clip,
-                                        HalfRow<false>{palette, m});
+                                          src_x, src_y, src_pitch, clip, HalfRow<true>{palette, m});
+  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
+                                        src_y, src_pitch, clip, HalfRow<false>{palette, m});
 }
 
 template <bool kMirrorH, bool kFlipV>
 int32_t AddImpl(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-            int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
-            int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {
+                int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {
   if (mode == BlitOpaque)
     return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
                                           src_x, src_y, src_pitch, clip, NoRow{});
   BlendMasks bm = CurrentMasks();
-  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                        src_x, src_y, src_pitch, clip,
+  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
+                                        src_y, src_pitch, clip,
                                         AddRow{palette, bm.average, bm.carry});
 }
 
 template <bool kMirrorH, bool kFlipV>
 int32_t SubImpl(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-            int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
-            int32_t src_pitch, const uint16_t* palette, const Rect* clip) {
-  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                        src_x, src_y, src_pitch, clip,
-                                        SubRow{palette, CurrentMasks()});
+                int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                int32_t src_pitch, const uint16_t* palette, const Rect* clip) {
+  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
+                                        src_y, src_pitch, clip, SubRow{palette, CurrentMasks()});
 }
 
 }  // namespace
 
-#define VOSTRIM_BLEND_MEMBER(NAME, IMPL, H, V, ...)                                          \
-  int32_t NAME(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,   \
-               int32_t width, int32_t height, const uint8_t* src, int32_t src_x,            \
-               int32_t src_y, int32_t src_pitch, const uint16_t* palette, uint32_t mode,    \
-               const Rect* clip) {                                                          \
-    (void)mode;                                                                             \
-    return IMPL<H, V>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,    \
-                      src_pitch, palette, __VA_ARGS__ clip);                                \
+#define VOSTRIM_BLEND_MEMBER(NAME, IMPL, H, V, ...)                                             \
+  int32_t NAME(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,       \
+               int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y, \
+               int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {   \
+    (void)mode;                                                                                 \
+    return IMPL<H, V>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,        \
+                      src_pitch, palette, __VA_ARGS__ clip);                                    \
   }
 
 VOSTRIM_BLEND_MEMBER(HalfBlitIndexed, HalfImpl, false, false, mode, )
@@ -178,8 +173,8 @@ int32_t ScaleHalfBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
 
 int32_t SilhouetteBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                               int32_t buffer_height, int32_t width, int32_t height,
-                              const uint8_t* src, int32_t src_x, int32_t src_y,
-                              int32_t src_pitch, uint16_t colour, const Rect* clip) {
+                              const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
+                              uint16_t colour, const Rect* clip) {
   return IndexedFrame<false, false>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
                                     src_y, src_pitch, clip, SilhouetteRow{colour});
 }
@@ -224,15 +219,16 @@ bool ClipShadow(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int
 }
 
 template <bool kMirror>
-int32_t Shadow(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-               int32_t w, int32_t h, const uint8_t* src, int32_t sx, int32_t sy,
-               int32_t src_pitch, uint16_t colour, const Rect* clip) {
+int32_t Shadow(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height, int32_t w,
+               int32_t h, const uint8_t* src, int32_t sx, int32_t sy, int32_t src_pitch,
+               uint16_t colour, const Rect* clip) {
   const Edges c = BufferClip(clip, pitch, buffer_height);
   const int32_t h0 = h;
   Edges box = c;
-  box.left = clip ? static_cast<int32_t>(std::max<int64_t>(
-                        INT32_MIN, static_cast<int64_t>(c.left) - w / 4))
-                  : 0;
+  box.left =
+      clip
+          ? static_cast<int32_t>(std::max<int64_t>(INT32_MIN, static_cast<int64_t>(c.left) - w / 4))
+          : 0;
   if (!ClipShadow(x, y, w, h, sx, sy, box, kMirror)) return 0;
   const int32_t n = h / 2;
   for (int32_t i = 0; i < n; ++i) {
@@ -262,20 +258,19 @@ int32_t Shadow(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffe
 
 }  // namespace
 
-int32_t ShadowBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                          int32_t buffer_height, int32_t width, int32_t height,
-                          const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                          uint16_t colour, const Rect* clip) {
-  return Shadow<false>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,
-                       src_pitch, colour, clip);
+int32_t ShadowBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                          int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
+                          int32_t src_y, int32_t src_pitch, uint16_t colour, const Rect* clip) {
+  return Shadow<false>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y, src_pitch,
+                       colour, clip);
 }
 
 int32_t ShadowBlitIndexedFlipH(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                                int32_t buffer_height, int32_t width, int32_t height,
-                               const uint8_t* src, int32_t src_x, int32_t src_y,
-                               int32_t src_pitch, uint16_t colour, const Rect* clip) {
-  return Shadow<true>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,
-                      src_pitch, colour, clip);
+                               const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
+                               uint16_t colour, const Rect* clip) {
+  return Shadow<true>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y, src_pitch,
+                      colour, clip);
 }
 
 int32_t ClipShadowBlit(int32_t* x, int32_t* y, int32_t* width, int32_t* height, int32_t* src_x,
@@ -283,20 +278,20 @@ int32_t ClipShadowBlit(int32_t* x, int32_t* y, int32_t* width, int32_t* height, 
   return ClipShadow(*x, *y, *width, *height, *src_x, *src_y, {left, top, right, bottom}, false);
 }
 
-int32_t ClipShadowBlitFlipH(int32_t* x, int32_t* y, int32_t* width, int32_t* height,
-                            int32_t* src_x, int32_t* src_y, int32_t left, int32_t top,
-                            int32_t right, int32_t bottom) {
+int32_t ClipShadowBlitFlipH(int32_t* x, int32_t* y, int32_t* width, int32_t* height, int32_t* src_x,
+                            int32_t* src_y, int32_t left, int32_t top, int32_t right,
+                            int32_t bottom) {
   return ClipShadow(*x, *y, *width, *height, *src_x, *src_y, {left, top, right, bottom}, true);
 }
 
 int32_t AddBlitIndexedToSurface(Surface* surface, int32_t x, int32_t y, int32_t width,
-                                int32_t height, const uint8_t* src, int32_t src_x,
-                                int32_t src_y, int32_t src_pitch, const uint16_t* palette,
-                                uint32_t mode, const Rect* clip) {
+                                int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                                int32_t src_pitch, const uint16_t* palette, uint32_t mode,
+                                const Rect* clip) {
   SurfaceDesc desc;
   if (LockSurface(surface, &desc) != 0) return 0;
-  AddBlitIndexed(desc.pixels, x, y, desc.pitch / 2, desc.height, width, height, src, src_x,
-                 src_y, src_pitch, palette, mode, clip);
+  AddBlitIndexed(desc.pixels, x, y, desc.pitch / 2, desc.height, width, height, src, src_x, src_y,
+                 src_pitch, palette, mode, clip);
   UnlockSurface(surface);
   return 1;
 }

@@ -287,9 +287,9 @@ inline void ScaledIndexedRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch
 constexpr int32_t kMaxScaledRow = 640;
 
 template <bool kOpaque, typename Combine, typename SpanOp>
-inline void ScaledIndexedRowsByTable(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                                     int32_t dw, int32_t dh, const uint8_t* src, int32_t sx,
-                                     int32_t sy, int32_t sw, int32_t sh, int32_t src_pitch,
+inline void ScaledIndexedRowsByTable(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dw,
+                                     int32_t dh, const uint8_t* src, int32_t sx, int32_t sy,
+                                     int32_t sw, int32_t sh, int32_t src_pitch,
                                      const uint16_t* __restrict palette, Combine combine,
                                      SpanOp span) {
   if (dw > kMaxScaledRow || dw < 1 || sw < 1) {
@@ -409,8 +409,8 @@ inline uint16_t ApplyFactorRuleFixed(uint16_t p, uint16_t mul_r, uint16_t mul_g,
   r8 = FactorChannel(r8, mul_r, flip_r);
   g8 = FactorChannel(g8, mul_g, flip_g);
   b8 = FactorChannel(b8, mul_b, flip_b);
-  return static_cast<uint16_t>(((r8 >> 3) << L::kRedPos) |
-                               ((g8 >> L::kGreenLoss) << L::kGreenPos) | (b8 >> 3));
+  return static_cast<uint16_t>(((r8 >> 3) << L::kRedPos) | ((g8 >> L::kGreenLoss) << L::kGreenPos) |
+                               (b8 >> 3));
 }
 
 inline bool Is565Layout() { return PixelFormat.GreenMax == 63; }

@@ -44,7 +44,9 @@ bool ClipScaledTo(int32_t& sx, int32_t& sy, int32_t& sw, int32_t& sh, int32_t& d
     SH -= sh0 * (dy0 + dh0 - e.bottom) / dh0;
     DH -= dy0 + dh0 - e.bottom;
   }
-  auto narrow = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  auto narrow = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
   sx = narrow(SX);
   sy = narrow(SY);
   sw = narrow(SW);
@@ -62,8 +64,8 @@ bool ClipScaledTo(int32_t& sx, int32_t& sy, int32_t& sw, int32_t& sh, int32_t& d
 // word permutes pick each byte's colour among 64 of them, the top two bits of the byte choosing
 // between the four results.
 __attribute__((target("avx512f,avx512bw"))) static void LookupColoursPermute(
-    uint16_t* __restrict colours, uint8_t* __restrict bytes, const uint8_t* __restrict s,
-    int32_t n, const uint16_t* __restrict palette) {
+    uint16_t* __restrict colours, uint8_t* __restrict bytes, const uint8_t* __restrict s, int32_t n,
+    const uint16_t* __restrict palette) {
   const __m512i p0 = _mm512_loadu_si512(palette), p1 = _mm512_loadu_si512(palette + 32),
                 p2 = _mm512_loadu_si512(palette + 64), p3 = _mm512_loadu_si512(palette + 96),
                 p4 = _mm512_loadu_si512(palette + 128), p5 = _mm512_loadu_si512(palette + 160),
@@ -172,49 +174,47 @@ struct KeyedRow {
 
 template <bool kMirrorH, bool kFlipV>
 int32_t IndexedCopy(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-                    int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
-                    int32_t src_y, int32_t src_pitch, const uint16_t* palette, bool opaque,
-                    const Rect* clip) {
+                    int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                    int32_t src_pitch, const uint16_t* palette, bool opaque, const Rect* clip) {
   if (opaque) {
     return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
                                           src_x, src_y, src_pitch, clip, OpaqueRow{palette});
   }
-  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                        src_x, src_y, src_pitch, clip, KeyedRow{palette});
+  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
+                                        src_y, src_pitch, clip, KeyedRow{palette});
 }
 
 }  // namespace
 
 int32_t BlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-                    int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
-                    int32_t src_y, int32_t src_pitch, const uint16_t* palette, uint32_t mode,
-                    const Rect* clip) {
+                    int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                    int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {
   return IndexedCopy<false, false>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
                                    src_y, src_pitch, palette, mode == BlitOpaque, clip);
 }
 
-int32_t BlitIndexedFlipH(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                         int32_t buffer_height, int32_t width, int32_t height, const uint8_t* src,
-                         int32_t src_x, int32_t src_y, int32_t src_pitch, const uint16_t* palette,
+int32_t BlitIndexedFlipH(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                         int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
+                         int32_t src_y, int32_t src_pitch, const uint16_t* palette,
                          uint32_t /*mode*/, const Rect* clip) {
-  return IndexedCopy<true, false>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
-                                  src_y, src_pitch, palette, false, clip);
+  return IndexedCopy<true, false>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,
+                                  src_pitch, palette, false, clip);
 }
 
-int32_t BlitIndexedFlipV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                         int32_t buffer_height, int32_t width, int32_t height, const uint8_t* src,
-                         int32_t src_x, int32_t src_y, int32_t src_pitch, const uint16_t* palette,
+int32_t BlitIndexedFlipV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                         int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
+                         int32_t src_y, int32_t src_pitch, const uint16_t* palette,
                          uint32_t /*mode*/, const Rect* clip) {
-  return IndexedCopy<false, true>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
-                                  src_y, src_pitch, palette, false, clip);
+  return IndexedCopy<false, true>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,
+                                  src_pitch, palette, false, clip);
 }
 
-int32_t BlitIndexedFlipHV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                          int32_t buffer_height, int32_t width, int32_t height,
-                          const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                          const uint16_t* palette, uint32_t mode, const Rect* clip) {
-  return IndexedCopy<true, true>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
-                                 src_y, src_pitch, palette, mode == BlitOpaque, clip);
+int32_t BlitIndexedFlipHV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                          int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
+                          int32_t src_y, int32_t src_pitch, const uint16_t* palette, uint32_t mode,
+                          const Rect* clip) {
+  return IndexedCopy<true, true>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,
+                                 src_pitch, palette, mode == BlitOpaque, clip);
 }
 
 int32_t Blit8(uint8_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
@@ -234,11 +234,10 @@ int32_t Blit8(uint8_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_
   return 1;
 }
 
-int32_t ScaleBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                         int32_t buffer_height, int32_t dst_width, int32_t dst_height,
-                         const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_width,
-                         int32_t src_height, int32_t src_pitch, const uint16_t* palette,
-                         uint32_t mode, const Rect* clip) {
+int32_t ScaleBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                         int32_t dst_width, int32_t dst_height, const uint8_t* src, int32_t src_x,
+                         int32_t src_y, int32_t src_width, int32_t src_height, int32_t src_pitch,
+                         const uint16_t* palette, uint32_t mode, const Rect* clip) {
   if (!ClipScaledTo(src_x, src_y, src_width, src_height, x, y, dst_width, dst_height,
                     ScaledBounds(pitch, buffer_height, clip)))
     return 0;
@@ -313,8 +312,7 @@ void TintColour16(uint16_t* result, uint16_t colour, uint8_t red, uint8_t green,
   *result = static_cast<uint16_t>((r << PixelFormat.RedPos) | (g << GreenShift5()) | b);
 }
 
-void TintColour16ToRGB(uint8_t* result, uint16_t colour, uint8_t red, uint8_t green,
-                       uint8_t blue) {
+void TintColour16ToRGB(uint8_t* result, uint16_t colour, uint8_t red, uint8_t green, uint8_t blue) {
   uint32_t r, g, b;
   Tint5(colour, red, green, blue, &r, &g, &b);
   result[0] = static_cast<uint8_t>(b << 3);
@@ -323,9 +321,9 @@ void TintColour16ToRGB(uint8_t* result, uint16_t colour, uint8_t red, uint8_t gr
 }
 
 int32_t DrawIndexedImageToSurface(Surface* surface, int32_t x, int32_t y, int32_t width,
-                                  int32_t height, const uint8_t* src, int32_t src_x,
-                                  int32_t src_y, int32_t src_pitch, const uint16_t* palette,
-                                  uint32_t mode, const Rect* clip) {
+                                  int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                                  int32_t src_pitch, const uint16_t* palette, uint32_t mode,
+                                  const Rect* clip) {
   SurfaceDesc desc;
   if (LockSurface(surface, &desc) != 0) return 0;
   BlitIndexed(desc.pixels, x, y, desc.pitch / 2, desc.height, width, height, src, src_x, src_y,

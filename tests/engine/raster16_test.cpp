@@ -70,8 +70,8 @@ TEST_P(Raster16Test, GradientStopsShortOfItsEndColour) {
   EXPECT_EQ(GradientFillRect(dst.data(), 0, 0, 3, 8, 3, 8, 0, 0, 0, 255, 255, 255), 1);
   for (int row = 0; row < 8; ++row) {
     int32_t v = 8160 * row;  // 255 * 256 / 8
-    uint16_t expect = RgbN(uint32_t(v >> 11), uint32_t((v >> 8) >> PixelFormat.GreenLoss),
-                           uint32_t(v >> 11));
+    uint16_t expect =
+        RgbN(uint32_t(v >> 11), uint32_t((v >> 8) >> PixelFormat.GreenLoss), uint32_t(v >> 11));
     for (int x = 0; x < 3; ++x) EXPECT_EQ(dst.at(x, row), expect) << row;
   }
   EXPECT_EQ(raster_test::RedOf(dst.at(0, 7)), 27u);  // 57120 >> 11, not 31
@@ -181,8 +181,8 @@ TEST_P(Raster16Test, PairAddWorksInPairsAndCarries) {
   pal[2] = Rgb5(0, 0, 31);
   std::vector<uint8_t> src(7, 1);
   Buffer16 dst(7, 1, 0);
-  EXPECT_EQ(PairAddBlitIndexed(dst.data(), 0, 0, 7, 1, 7, 1, src.data(), 0, 0, 7, pal.data(),
-                               128, 0, nullptr),
+  EXPECT_EQ(PairAddBlitIndexed(dst.data(), 0, 0, 7, 1, 7, 1, src.data(), 0, 0, 7, pal.data(), 128,
+                               0, nullptr),
             1);
   // Three pairs (six pixels) of the adjusted colour onto black; the seventh is not drawn.
   std::array<uint16_t, 256> adjusted;
@@ -198,8 +198,8 @@ TEST_P(Raster16Test, PairAddWorksInPairsAndCarries) {
   // A pair whose 32-bit value equals the key is skipped.
   std::vector<uint8_t> zeros = {0, 0};
   Buffer16 keyed(2, 1, kBack);
-  PairAddBlitIndexed(keyed.data(), 0, 0, 2, 1, 2, 1, zeros.data(), 0, 0, 2, pal.data(), 128,
-                     0, nullptr);
+  PairAddBlitIndexed(keyed.data(), 0, 0, 2, 1, 2, 1, zeros.data(), 0, 0, 2, pal.data(), 128, 0,
+                     nullptr);
   EXPECT_EQ(keyed.px, (std::vector<uint16_t>{kBack, kBack}));
 }
 

@@ -46,18 +46,16 @@ TEST_P(BlendTest, BlendAddAndSubtractExamples) {
              {0xFFFF, 0x0000, 0x7BEF, 0xF7DE, 0xFFFF}};
   } else {
     cases = {{0x4210, 0x4210, 0x4210, 0xFFFF, 0x0000},  // red carry sets the top bit
-             {0x2108, 0x2108, 0x2108, 0x4210, 0x0000},
-             {0x001E, 0x001E, 0x001E, 0x003F, 0x0000},
+             {0x2108, 0x2108, 0x2108, 0x4210, 0x0000}, {0x001E, 0x001E, 0x001E, 0x003F, 0x0000},
              {0x7C00, 0x7C00, 0x7800, 0xFC00, 0x0000},  // the lowest red bit is dropped
-             {0x7C00, 0x0400, 0x3C00, 0x7800, 0x7800},
-             {0x7FFF, 0x0000, 0x3DEF, 0x7BDE, 0x7FFF},
+             {0x7C00, 0x0400, 0x3C00, 0x7800, 0x7800}, {0x7FFF, 0x0000, 0x3DEF, 0x7BDE, 0x7FFF},
              {0xFC00, 0x0400, 0x3C00, 0x7800, 0x7800}};  // the top bit is no channel
   }
   const std::pair<IndexedBlitter, int> members[] = {
-      {HalfBlitIndexed, 0}, {HalfBlitIndexedFlipH, 0}, {HalfBlitIndexedFlipV, 0},
-      {HalfBlitIndexedFlipHV, 0}, {AddBlitIndexed, 1}, {AddBlitIndexedFlipH, 1},
-      {AddBlitIndexedFlipV, 1}, {AddBlitIndexedFlipHV, 1}, {SubBlitIndexed, 2},
-      {SubBlitIndexedFlipH, 2}, {SubBlitIndexedFlipV, 2}, {SubBlitIndexedFlipHV, 2}};
+      {HalfBlitIndexed, 0},       {HalfBlitIndexedFlipH, 0}, {HalfBlitIndexedFlipV, 0},
+      {HalfBlitIndexedFlipHV, 0}, {AddBlitIndexed, 1},       {AddBlitIndexedFlipH, 1},
+      {AddBlitIndexedFlipV, 1},   {AddBlitIndexedFlipHV, 1}, {SubBlitIndexed, 2},
+      {SubBlitIndexedFlipH, 2},   {SubBlitIndexedFlipV, 2},  {SubBlitIndexedFlipHV, 2}};
   for (const BlendCase& c : cases) {
     for (const auto& [fn, kind] : members) {
       uint16_t expect = kind == 0 ? c.half : kind == 1 ? c.add : c.sub;
@@ -69,7 +67,7 @@ TEST_P(BlendTest, BlendAddAndSubtractExamples) {
 
 TEST_P(BlendTest, AdditiveRowsAddEachPixelToItsOwnDestination) {
   std::array<uint16_t, 256> pal{};
-  pal[1] = raster_test::Rgb5(2, 4, 6);  // even: the add drops each channel's lowest bit
+  pal[1] = raster_test::Rgb5(2, 4, 6);            // even: the add drops each channel's lowest bit
   std::vector<uint8_t> src = {0, 1, 0, 1, 1, 0};  // even width 6
   Buffer16 dst(6, 1);
   for (int i = 0; i < 6; ++i) dst.at(i, 0) = raster_test::Rgb5(2 * i, 2 * i, 2 * i);
@@ -85,36 +83,34 @@ TEST_P(BlendTest, OpaqueModeOfTheFamilies) {
   std::array<uint16_t, 256> pal{};
   pal[0] = 0;
   std::vector<uint8_t> src = {0, 0};
-  uint16_t white = static_cast<uint16_t>(PixelFormat.RedMask | PixelFormat.GreenMask |
-                                         PixelFormat.BlueMask);
+  uint16_t white =
+      static_cast<uint16_t>(PixelFormat.RedMask | PixelFormat.GreenMask | PixelFormat.BlueMask);
   // The additive members clip and answer 1 without drawing.
   Buffer16 a(2, 1, white);
-  EXPECT_EQ(AddBlitIndexed(a.data(), 0, 0, 2, 1, 2, 1, src.data(), 0, 0, 2, pal.data(),
-                           BlitOpaque, nullptr),
+  EXPECT_EQ(AddBlitIndexed(a.data(), 0, 0, 2, 1, 2, 1, src.data(), 0, 0, 2, pal.data(), BlitOpaque,
+                           nullptr),
             1);
   EXPECT_EQ(a.at(0, 0), white);
-  EXPECT_EQ(AddBlitIndexed(a.data(), 5, 0, 2, 1, 2, 1, src.data(), 0, 0, 2, pal.data(),
-                           BlitOpaque, nullptr),
+  EXPECT_EQ(AddBlitIndexed(a.data(), 5, 0, 2, 1, 2, 1, src.data(), 0, 0, 2, pal.data(), BlitOpaque,
+                           nullptr),
             0);
   // The 50 percent members blend index 0 too.
   Buffer16 h(2, 1, white);
-  EXPECT_EQ(HalfBlitIndexed(h.data(), 0, 0, 2, 1, 2, 1, src.data(), 0, 0, 2, pal.data(),
-                            BlitOpaque, nullptr),
+  EXPECT_EQ(HalfBlitIndexed(h.data(), 0, 0, 2, 1, 2, 1, src.data(), 0, 0, 2, pal.data(), BlitOpaque,
+                            nullptr),
             1);
   EXPECT_EQ(h.at(0, 0), Is565() ? 0x7BEF : 0x3DEF);
   // The subtractive members keep index 0 transparent in every mode.
   Buffer16 s(2, 1, white);
-  SubBlitIndexed(s.data(), 0, 0, 2, 1, 2, 1, src.data(), 0, 0, 2, pal.data(), BlitOpaque,
-                 nullptr);
+  SubBlitIndexed(s.data(), 0, 0, 2, 1, 2, 1, src.data(), 0, 0, 2, pal.data(), BlitOpaque, nullptr);
   EXPECT_EQ(s.at(0, 0), white);
 }
 
 TEST_P(BlendTest, SilhouetteFillsTheOutline) {
   std::vector<uint8_t> src = {0, 3, 9, 0};
   Buffer16 dst(4, 1, kBack);
-  EXPECT_EQ(SilhouetteBlitIndexed(dst.data(), 0, 0, 4, 1, 4, 1, src.data(), 0, 0, 4, 0x0F0F,
-                                  nullptr),
-            1);
+  EXPECT_EQ(
+      SilhouetteBlitIndexed(dst.data(), 0, 0, 4, 1, 4, 1, src.data(), 0, 0, 4, 0x0F0F, nullptr), 1);
   EXPECT_EQ(dst.px, (std::vector<uint16_t>{kBack, 0x0F0F, 0x0F0F, kBack}));
 }
 
@@ -148,9 +144,9 @@ TEST_P(BlendTest, ShadowGeometry) {
   std::vector<uint8_t> src(size_t(w) * h, 0);
   for (int r = 0; r < h; ++r) src[size_t(r) * w + r % 16] = 1;
   Buffer16 dst(200, 200, kBack);
-  ASSERT_EQ(ShadowBlitIndexed(dst.data(), 100, 100, 200, 200, w, h, src.data(), 0, 0, w, 0x0001,
-                              nullptr),
-            1);
+  ASSERT_EQ(
+      ShadowBlitIndexed(dst.data(), 100, 100, 200, 200, w, h, src.data(), 0, 0, w, 0x0001, nullptr),
+      1);
   std::set<std::pair<int, int>> expect, expect_flip;
   for (int i = 0; i < 16; ++i) {
     int row = 131 - i, slant = (i + 1) / 2, source_row = 31 - 2 * i;
@@ -179,9 +175,9 @@ TEST_P(BlendTest, ShadowRowsAreCutOneByOneAtTheClipEdge) {
   std::vector<uint8_t> src(size_t(32) * 16, 1);
   Buffer16 dst(200, 100, kBack);
   Rect clip{64, 0, 200, 100};
-  ASSERT_EQ(ShadowBlitIndexed(dst.data(), 58, 20, 200, 100, 32, 16, src.data(), 0, 0, 32, 0x0001,
-                              &clip),
-            1);
+  ASSERT_EQ(
+      ShadowBlitIndexed(dst.data(), 58, 20, 200, 100, 32, 16, src.data(), 0, 0, 32, 0x0001, &clip),
+      1);
   for (int i = 0; i < 8; ++i) {
     int row = 35 - i, slant = (i + 1) / 2;
     for (int x = 0; x < 200; ++x) {
@@ -197,17 +193,17 @@ TEST_P(BlendTest, AddBlitIndexedToSurfaceDrawsThroughTheLockAndRefusesAFailedLoc
   std::array<uint16_t, 256> pal{};
   pal[1] = 0x0001;
   uint8_t byte = 1;
-  EXPECT_EQ(AddBlitIndexedToSurface(surface.get(), 1, 1, 1, 1, &byte, 0, 0, 1, pal.data(), 0,
-                                    nullptr),
-            1);
+  EXPECT_EQ(
+      AddBlitIndexedToSurface(surface.get(), 1, 1, 1, 1, &byte, 0, 0, 1, pal.data(), 0, nullptr),
+      1);
   EXPECT_EQ(surface->pixels[size_t(surface->pitch_pixels) + 1], 0);  // the add drops blue's low bit
   pal[1] = 0x0002;
   AddBlitIndexedToSurface(surface.get(), 1, 1, 1, 1, &byte, 0, 0, 1, pal.data(), 0, nullptr);
   EXPECT_EQ(surface->pixels[size_t(surface->pitch_pixels) + 1], 0x0002);
   surface->forced_error = platform::kSurfaceFailed;
-  EXPECT_EQ(AddBlitIndexedToSurface(surface.get(), 1, 1, 1, 1, &byte, 0, 0, 1, pal.data(), 0,
-                                    nullptr),
-            0);
+  EXPECT_EQ(
+      AddBlitIndexedToSurface(surface.get(), 1, 1, 1, 1, &byte, 0, 0, 1, pal.data(), 0, nullptr),
+      0);
   surface->forced_error = platform::kSurfaceOk;
   EXPECT_EQ(surface->pixels[size_t(surface->pitch_pixels) + 1], 0x0002);
   EXPECT_FALSE(surface->locked);
@@ -231,15 +227,17 @@ TEST_P(BlendTest, WideRowsAgreeWithTheMirroredMembers) {
       mirrored[size_t(y) * w + (w - 1 - x)] = b;
     }
   const std::pair<IndexedBlitter, IndexedBlitter> members[] = {
-      {BlitIndexed, BlitIndexedFlipH}, {HalfBlitIndexed, HalfBlitIndexedFlipH},
-      {AddBlitIndexed, AddBlitIndexedFlipH}, {SubBlitIndexed, SubBlitIndexedFlipH}};
+      {BlitIndexed, BlitIndexedFlipH},
+      {HalfBlitIndexed, HalfBlitIndexedFlipH},
+      {AddBlitIndexed, AddBlitIndexedFlipH},
+      {SubBlitIndexed, SubBlitIndexedFlipH}};
   for (uint32_t mode : {0u, BlitOpaque}) {
     for (const auto& [plain, flip] : members) {
       Buffer16 a(w + 6, h + 2), b(w + 6, h + 2);
-      for (size_t i = 0; i < a.px.size(); ++i) a.px[i] = b.px[i] = static_cast<uint16_t>(i * 40503u);
+      for (size_t i = 0; i < a.px.size(); ++i)
+        a.px[i] = b.px[i] = static_cast<uint16_t>(i * 40503u);
       plain(a.data(), 3, 1, w + 6, h + 2, w, h, src.data(), 0, 0, w, pal.data(), mode, nullptr);
-      flip(b.data(), 3, 1, w + 6, h + 2, w, h, mirrored.data(), 0, 0, w, pal.data(), mode,
-           nullptr);
+      flip(b.data(), 3, 1, w + 6, h + 2, w, h, mirrored.data(), 0, 0, w, pal.data(), mode, nullptr);
       if (plain == BlitIndexed && mode == BlitOpaque) {
         // The mirrored copy always keeps index 0 transparent; compare the opaque copy directly.
         for (int y = 0; y < h; ++y)
@@ -279,7 +277,8 @@ TEST_P(BlendTest, SaturatingAddMatchesTheRuleForRandomColours) {
     for (int i = 0; i < w; ++i) before[i] = dst[i] = next();
     AddBlitIndexed(dst.data(), 0, 0, w, 1, w, 1, src.data(), 0, 0, w, pal.data(), 0, nullptr);
     for (int i = 1; i < w; ++i)
-      ASSERT_EQ(dst[i], ReferenceAdd(before[i], pal[i], Is565())) << std::hex << before[i] << " " << pal[i];
+      ASSERT_EQ(dst[i], ReferenceAdd(before[i], pal[i], Is565()))
+          << std::hex << before[i] << " " << pal[i];
     EXPECT_EQ(dst[0], before[0]);  // index 0 stays transparent
   }
 }

@@ -57,9 +57,9 @@ TEST(ClipBlit, CutsAndRejectsAsTheRulesSay) {
   for (const ClipCase& c : cases) {
     SCOPED_TRACE(c.name);
     int32_t x = c.x, y = c.y, w = c.w, h = c.h, sx = 0, sy = 0;
-    EXPECT_EQ(ClipBlit(&x, &y, &w, &h, &sx, &sy, c.clip.left, c.clip.top, c.clip.right,
-                       c.clip.bottom),
-              c.result);
+    EXPECT_EQ(
+        ClipBlit(&x, &y, &w, &h, &sx, &sy, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom),
+        c.result);
     EXPECT_EQ(x, c.ex);
     EXPECT_EQ(y, c.ey);
     EXPECT_EQ(w, c.ew);
@@ -76,8 +76,8 @@ TEST_P(BlitIndexedTest, OpaqueWritesEveryPixelIncludingIndexZero) {
   Buffer16 dst(10, 3, kBack);
   std::vector<uint8_t> src = {0, 1, 2, 0, 3, 4, 0, 5, 6, 7, 0, 0, 0, 0};  // 7 x 2
   auto pal = NamingPalette();
-  EXPECT_EQ(BlitIndexed(dst.data(), 1, 0, 10, 3, 7, 2, src.data(), 0, 0, 7, pal.data(),
-                        BlitOpaque, nullptr),
+  EXPECT_EQ(BlitIndexed(dst.data(), 1, 0, 10, 3, 7, 2, src.data(), 0, 0, 7, pal.data(), BlitOpaque,
+                        nullptr),
             1);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 7; ++x) EXPECT_EQ(dst.at(1 + x, y), 0x1000 + src[y * 7 + x]);
@@ -90,8 +90,7 @@ TEST_P(BlitIndexedTest, TransparentKeepsDestinationUnderIndexZero) {
   Buffer16 dst(8, 2, kBack);
   std::vector<uint8_t> src = {0, 9, 0, 8};
   auto pal = NamingPalette();
-  EXPECT_EQ(BlitIndexed(dst.data(), 2, 1, 8, 2, 4, 1, src.data(), 0, 0, 4, pal.data(), 0,
-                        nullptr),
+  EXPECT_EQ(BlitIndexed(dst.data(), 2, 1, 8, 2, 4, 1, src.data(), 0, 0, 4, pal.data(), 0, nullptr),
             1);
   EXPECT_EQ(dst.at(2, 1), kBack);
   EXPECT_EQ(dst.at(3, 1), 0x1009);
@@ -100,8 +99,8 @@ TEST_P(BlitIndexedTest, TransparentKeepsDestinationUnderIndexZero) {
 
   Buffer16 untouched(8, 2, kBack);
   std::vector<uint8_t> zeros(16, 0);
-  EXPECT_EQ(BlitIndexed(untouched.data(), 0, 0, 8, 2, 8, 2, zeros.data(), 0, 0, 8, pal.data(),
-                        0, nullptr),
+  EXPECT_EQ(BlitIndexed(untouched.data(), 0, 0, 8, 2, 8, 2, zeros.data(), 0, 0, 8, pal.data(), 0,
+                        nullptr),
             1);
   for (uint16_t p : untouched.px) EXPECT_EQ(p, kBack);
 }
@@ -122,11 +121,11 @@ TEST_P(BlitIndexedTest, NothingVisibleReturnsZero) {
   auto src = NumberedSource(4, 4);
   auto pal = NamingPalette();
   Rect clip{8, 0, 16, 4};
-  EXPECT_EQ(BlitIndexed(dst.data(), 4, 0, 16, 4, 4, 4, src.data(), 0, 0, 4, pal.data(),
-                        BlitOpaque, &clip),
+  EXPECT_EQ(BlitIndexed(dst.data(), 4, 0, 16, 4, 4, 4, src.data(), 0, 0, 4, pal.data(), BlitOpaque,
+                        &clip),
             0);
-  EXPECT_EQ(BlitIndexed(dst.data(), 0, 4, 16, 4, 4, 4, src.data(), 0, 0, 4, pal.data(),
-                        BlitOpaque, nullptr),
+  EXPECT_EQ(BlitIndexed(dst.data(), 0, 4, 16, 4, 4, 4, src.data(), 0, 0, 4, pal.data(), BlitOpaque,
+                        nullptr),
             0);
   for (uint16_t p : dst.px) EXPECT_EQ(p, kBack);
 }
@@ -145,8 +144,8 @@ TEST_P(BlitIndexedTest, MirroredCopiesCutAtAnEdge) {
   const Member members[] = {{"FlipH", BlitIndexedFlipH, true, false},
                             {"FlipV", BlitIndexedFlipV, false, true},
                             {"FlipHV", BlitIndexedFlipHV, true, true}};
-  const Rect clips[] = {{0, 0, 20, 20}, {12, 0, 20, 20}, {0, 0, 13, 20},
-                        {0, 12, 20, 20}, {0, 0, 20, 12}, {11, 11, 14, 13}};
+  const Rect clips[] = {{0, 0, 20, 20},  {12, 0, 20, 20}, {0, 0, 13, 20},
+                        {0, 12, 20, 20}, {0, 0, 20, 12},  {11, 11, 14, 13}};
   for (const Member& m : members) {
     for (const Rect& clip : clips) {
       SCOPED_TRACE(std::string(m.name) + " clip " + std::to_string(clip.left) + "," +
@@ -176,9 +175,9 @@ TEST_P(BlitIndexedTest, FlipVWithTopRowsAboveTheClipShowsTheLowerSourceRows) {
   auto pal = NamingPalette();
   Buffer16 dst(1, 20, kBack);
   Rect clip{0, 3, 1, 20};
-  ASSERT_EQ(BlitIndexedFlipV(dst.data(), 0, 0, 1, 20, 1, 10, src.data(), 0, 0, 1, pal.data(), 0,
-                             &clip),
-            1);
+  ASSERT_EQ(
+      BlitIndexedFlipV(dst.data(), 0, 0, 1, 20, 1, 10, src.data(), 0, 0, 1, pal.data(), 0, &clip),
+      1);
   // Destination rows 3..9 show source rows 6 down to 0.
   for (int row = 3; row < 10; ++row) EXPECT_EQ(dst.at(0, row), 0x1000 + 16 * (9 - row) + 1);
   EXPECT_EQ(dst.at(0, 2), kBack);
@@ -233,8 +232,8 @@ TEST_P(BlitIndexedTest, ScaledBlitStepsByAccumulators) {
   std::vector<uint8_t> src = {1, 2};
   auto pal = NamingPalette();
   Buffer16 dst(1, 6, kBack);
-  ScaleBlitIndexed(dst.data(), 0, 0, 1, 6, 1, 5, src.data(), 0, 0, 1, 2, 1, pal.data(),
-                   BlitOpaque, nullptr);
+  ScaleBlitIndexed(dst.data(), 0, 0, 1, 6, 1, 5, src.data(), 0, 0, 1, 2, 1, pal.data(), BlitOpaque,
+                   nullptr);
   const uint16_t rows[] = {0x1001, 0x1001, 0x1001, 0x1002, 0x1002, kBack};
   for (int r = 0; r < 6; ++r) EXPECT_EQ(dst.at(0, r), rows[r]) << r;
 }
@@ -293,8 +292,7 @@ TEST_P(BlitIndexedTest, ScaledBlitAtEqualSizesEqualsThePlainCopy) {
   src[3] = 0;
   auto pal = NamingPalette();
   Buffer16 a(12, 9, kBack), b(12, 9, kBack);
-  ScaleBlitIndexed(a.data(), 2, 3, 12, 9, 7, 5, src.data(), 0, 0, 7, 5, 7, pal.data(), 0,
-                   nullptr);
+  ScaleBlitIndexed(a.data(), 2, 3, 12, 9, 7, 5, src.data(), 0, 0, 7, 5, 7, pal.data(), 0, nullptr);
   BlitIndexed(b.data(), 2, 3, 12, 9, 7, 5, src.data(), 0, 0, 7, pal.data(), 0, nullptr);
   EXPECT_EQ(a.px, b.px);
 }
@@ -365,21 +363,21 @@ TEST_P(BlitIndexedTest, DrawIndexedImageToSurfaceLocksDrawsAndUnlocks) {
   auto surface = platform::CreateSurface(16, 8, GetParam());
   std::vector<uint8_t> src = {1, 2};
   auto pal = NamingPalette();
-  EXPECT_EQ(DrawIndexedImageToSurface(surface.get(), 3, 4, 2, 1, src.data(), 0, 0, 2,
-                                      pal.data(), 0, nullptr),
+  EXPECT_EQ(DrawIndexedImageToSurface(surface.get(), 3, 4, 2, 1, src.data(), 0, 0, 2, pal.data(), 0,
+                                      nullptr),
             1);
   EXPECT_FALSE(surface->locked);
   EXPECT_EQ(surface->pixels[size_t(4) * surface->pitch_pixels + 3], 0x1001);
   EXPECT_EQ(surface->pixels[size_t(4) * surface->pitch_pixels + 4], 0x1002);
   // Nothing visible still answers 1.
-  EXPECT_EQ(DrawIndexedImageToSurface(surface.get(), 100, 4, 2, 1, src.data(), 0, 0, 2,
-                                      pal.data(), 0, nullptr),
+  EXPECT_EQ(DrawIndexedImageToSurface(surface.get(), 100, 4, 2, 1, src.data(), 0, 0, 2, pal.data(),
+                                      0, nullptr),
             1);
   // A failing lock answers 0 and draws nothing.
   auto before = surface->pixels;
   surface->forced_error = platform::kSurfaceFailed;
-  EXPECT_EQ(DrawIndexedImageToSurface(surface.get(), 0, 0, 2, 1, src.data(), 0, 0, 2,
-                                      pal.data(), 0, nullptr),
+  EXPECT_EQ(DrawIndexedImageToSurface(surface.get(), 0, 0, 2, 1, src.data(), 0, 0, 2, pal.data(), 0,
+                                      nullptr),
             0);
   surface->forced_error = platform::kSurfaceOk;
   EXPECT_EQ(surface->pixels, before);

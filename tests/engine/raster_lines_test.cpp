@@ -99,8 +99,8 @@ TEST_P(LineTest, NoPixelOutsideTheDestination) {
 }
 
 TEST_P(LineTest, AddAndSubtractSaturatePerChannel) {
-  const uint16_t white = static_cast<uint16_t>(PixelFormat.RedMask | PixelFormat.GreenMask |
-                                               PixelFormat.BlueMask);
+  const uint16_t white =
+      static_cast<uint16_t>(PixelFormat.RedMask | PixelFormat.GreenMask | PixelFormat.BlueMask);
   Buffer16 black(4, 1, 0);
   DrawAddLine(black.data(), 3, 0, 0, 0, 4, 1, 0xFFFF, 0);
   // 5-6-5: 0xFFFF; 5-5-5: the unmasked red of 0xFFFF counts as 63, capped at 31: 0x7FFF.

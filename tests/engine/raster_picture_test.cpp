@@ -1,10 +1,9 @@
 // Picture drawing: ImageBuf copies at levels and tints, see-through and scaled forms, cross-fades.
-#include "engine/picture_draw.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 
+#include "engine/picture_draw.h"
 #include "engine/raster16.h"
 #include "engine/raster_blend.h"
 #include "engine/raster_indexed.h"
@@ -111,7 +110,8 @@ TEST_P(PictureTest, SeeThroughLevels) {
   // Level 16 over white with a black picture: half white, channel by channel.
   ImageBuf black = MakeIndexed(4, 1, 1);
   black.palette[1] = 0;
-  const uint16_t white = uint16_t(PixelFormat.RedMask | PixelFormat.GreenMask | PixelFormat.BlueMask);
+  const uint16_t white =
+      uint16_t(PixelFormat.RedMask | PixelFormat.GreenMask | PixelFormat.BlueMask);
   ImageBuf half = MakeImage16(4, 1, white);
   DrawImage8Alpha(&half, 0, 0, &black, 0, 0, 4, 1, 0, 16, 128, 128, 128);
   EXPECT_EQ(half.pixels16[0], RgbN(15, Is565() ? 31 : 15, 15));
@@ -130,7 +130,8 @@ TEST_P(PictureTest, SeeThroughLevels) {
 TEST_P(PictureTest, ScaledSeeThroughAndAdditive) {
   ImageBuf src = Indexed(4, 2);
   ImageBuf opaque = Picture16(8, 4);
-  EXPECT_EQ(DrawImage8Scaled(&opaque, 0, 0, 8, 4, &src, 0, 0, 4, 2, 0, 4, 128, 128, 128, nullptr), 1);
+  EXPECT_EQ(DrawImage8Scaled(&opaque, 0, 0, 8, 4, &src, 0, 0, 4, 2, 0, 4, 128, 128, 128, nullptr),
+            1);
   std::array<uint16_t, 256> adjusted;
   AdjustPaletteRGB(adjusted.data(), src.palette.data(), 128, 128, 128);
   // Pairs: each destination pair shows one source pixel, doubled; every pixel replaced.
@@ -155,8 +156,7 @@ TEST_P(PictureTest, ScaledPicturesStayInsideASmallDestination) {
     ImageBuf dst = MakeImage16(11, 7, kBack);
     std::vector<uint16_t> guard(64, kBack);
     dst.pixels16.insert(dst.pixels16.end(), guard.begin(), guard.end());
-    DrawImage8Scaled(&dst, 2, 2, 31, 27, &src, 0, 0, 10, 10, BlitOpaque, mode, 64, 64, 64,
-                     nullptr);
+    DrawImage8Scaled(&dst, 2, 2, 31, 27, &src, 0, 0, 10, 10, BlitOpaque, mode, 64, 64, 64, nullptr);
     for (size_t i = 77; i < dst.pixels16.size(); ++i) ASSERT_EQ(dst.pixels16[i], kBack) << mode;
     EXPECT_NE(dst.pixels16[size_t(6) * 11 + 10], kBack) << mode;
     EXPECT_EQ(dst.pixels16[size_t(1) * 11 + 10], kBack) << mode;
@@ -185,8 +185,8 @@ TEST_P(PictureTest, DrawImage16LevelsAndTints) {
   for (size_t i = 0; i < b.pixels16.size(); ++i) {
     uint16_t s = src.pixels16[i];
     uint32_t r = raster_test::RedOf(s), g = raster_test::GreenOf(s), bl = raster_test::BlueOf(s);
-    EXPECT_EQ(b.pixels16[i], RgbN(r + (31 - r) * 18 / 32, g + (gmax - g) * 18 / 32,
-                                  bl + (31 - bl) * 18 / 32))
+    EXPECT_EQ(b.pixels16[i],
+              RgbN(r + (31 - r) * 18 / 32, g + (gmax - g) * 18 / 32, bl + (31 - bl) * 18 / 32))
         << i;
   }
   // Unequal factors: the tinted copy, equal to tinting the copied rectangle in place.
@@ -235,9 +235,7 @@ TEST_P(PictureTest, CrossFadeEndPoints) {
     CrossFade16(out.data(), 0, 0, 8, 8, 2, a.pixels16.data(), 0, 0, 8, b.pixels16.data(), 0, 0, 8,
                 level);
     for (size_t i = 0; i < out.size(); ++i) {
-      auto mix = [&](uint32_t va, uint32_t vb) {
-        return va * (32 - level) / 32 + vb * level / 32;
-      };
+      auto mix = [&](uint32_t va, uint32_t vb) { return va * (32 - level) / 32 + vb * level / 32; };
       uint16_t pa = a.pixels16[i], pb = b.pixels16[i];
       EXPECT_EQ(out[i], RgbN(mix(raster_test::RedOf(pa), raster_test::RedOf(pb)),
                              mix(raster_test::GreenOf(pa), raster_test::GreenOf(pb)),
@@ -277,12 +275,12 @@ TEST_P(PictureTest, ScreenWrappersAndScreenCopy) {
   EXPECT_EQ(DrawImage8ToScreen(screen.data(), 636, 476, &src, 0, 0, 8, 8, 0, 0, 128, nullptr), 1);
   EXPECT_EQ(screen[size_t(479) * 640 + 639], src.palette[src.pixels[size_t(3) * 8 + 3]]);
   ImageBuf img = MakeImage16(4, 4, kBack);
-  EXPECT_EQ(CopyScreenToImage(&img, 0, 0, screen.data(), 636, 476, 4, 4, BlitOpaque, 0, 128,
-                              nullptr),
-            1);
+  EXPECT_EQ(
+      CopyScreenToImage(&img, 0, 0, screen.data(), 636, 476, 4, 4, BlitOpaque, 0, 128, nullptr), 1);
   EXPECT_EQ(img.pixels16[15], screen[size_t(479) * 640 + 639]);
   ImageBuf pic = Picture16(4, 4);
-  EXPECT_EQ(DrawImage16ToScreen(screen.data(), 0, 0, &pic, 0, 0, 4, 4, BlitOpaque, 0, 128, nullptr), 1);
+  EXPECT_EQ(DrawImage16ToScreen(screen.data(), 0, 0, &pic, 0, 0, 4, 4, BlitOpaque, 0, 128, nullptr),
+            1);
   EXPECT_EQ(screen[641], pic.pixels16[5]);
   EXPECT_EQ(DrawImage16ScaledToScreen(screen.data(), 10, 10, 8, 8, &pic, 0, 0, 4, 4, BlitOpaque, 0,
                                       128, nullptr),

@@ -41,7 +41,9 @@ Box Meet(Box a, Box b) {
 class Rng {
  public:
   explicit Rng(uint32_t seed) : gen_(seed) {}
-  int32_t In(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(gen_); }
+  int32_t In(int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(gen_);
+  }
   bool Chance(int percent) { return In(0, 99) < percent; }
   uint8_t Byte() { return static_cast<uint8_t>(In(0, 255)); }
   uint16_t Word() { return static_cast<uint16_t>(In(0, 0xFFFF)); }
@@ -88,7 +90,8 @@ std::vector<T> MakeSource(Rng& rng, int32_t sx, int32_t sy, int32_t w, int32_t h
                           int zero_percent) {
   size_t n = size_t(std::max(sx + w, 1)) * size_t(std::max(sy + h, 1));
   std::vector<T> v(n);
-  for (T& p : v) p = rng.Chance(zero_percent) ? T(0) : static_cast<T>(rng.In(1, sizeof(T) == 1 ? 255 : 0xFFFF));
+  for (T& p : v)
+    p = rng.Chance(zero_percent) ? T(0) : static_cast<T>(rng.In(1, sizeof(T) == 1 ? 255 : 0xFFFF));
   return v;
 }
 
@@ -100,10 +103,14 @@ std::vector<uint16_t> RandomPalette(Rng& rng) {
 
 uint32_t RandomKey(Rng& rng) {
   switch (rng.In(0, 3)) {
-    case 0: return BlitOpaque;
-    case 1: return 0;
-    case 2: return rng.Word();
-    default: return 0x12345;
+    case 0:
+      return BlitOpaque;
+    case 1:
+      return 0;
+    case 2:
+      return rng.Word();
+    default:
+      return 0x12345;
   }
 }
 
@@ -112,8 +119,8 @@ struct BlitArgs {
   int32_t x, y, w, h, sx, sy;
 };
 BlitArgs RandomBlit(Rng& rng, const Scene& s) {
-  return {rng.In(-60, s.w + 20), rng.In(-60, s.h + 20), rng.In(-3, 70), rng.In(-3, 70),
-          rng.In(0, 5), rng.In(0, 5)};
+  return {rng.In(-60, s.w + 20), rng.In(-60, s.h + 20), rng.In(-3, 70),
+          rng.In(-3, 70),        rng.In(0, 5),          rng.In(0, 5)};
 }
 Box BlitBox(const BlitArgs& a) { return {a.x, a.y, int64_t{a.x} + a.w, int64_t{a.y} + a.h}; }
 
@@ -125,15 +132,17 @@ BlitArgs InsideRect(Rng& rng, const Scene& s) {
 
 // A picture copy: the destination and the source rectangle may each reach past their pictures.
 BlitArgs PictureBlit(Rng& rng, const Scene& s, const ImageBuf& src) {
-  return {rng.In(-24, s.w + 4), rng.In(-24, s.h + 4), rng.In(-3, 50), rng.In(-3, 50),
-          rng.In(-6, src.width + 2), rng.In(-6, src.height + 2)};
+  return {rng.In(-24, s.w + 4), rng.In(-24, s.h + 4),      rng.In(-3, 50),
+          rng.In(-3, 50),       rng.In(-6, src.width + 2), rng.In(-6, src.height + 2)};
 }
 
 // Where a window frame may lie: its pieces go 8 pixels in from each edge, and the corners of a
 // box with a negative size lie on the far side of its position.
 Box FrameBox(const BlitArgs& a) {
-  int64_t x0 = std::min<int64_t>(a.x, int64_t{a.x} + a.w), x1 = std::max<int64_t>(a.x, int64_t{a.x} + a.w);
-  int64_t y0 = std::min<int64_t>(a.y, int64_t{a.y} + a.h), y1 = std::max<int64_t>(a.y, int64_t{a.y} + a.h);
+  int64_t x0 = std::min<int64_t>(a.x, int64_t{a.x} + a.w),
+          x1 = std::max<int64_t>(a.x, int64_t{a.x} + a.w);
+  int64_t y0 = std::min<int64_t>(a.y, int64_t{a.y} + a.h),
+          y1 = std::max<int64_t>(a.y, int64_t{a.y} + a.h);
   return {x0 - 8, y0 - 8, x1 + 8, y1 + 8};
 }
 
@@ -213,7 +222,9 @@ struct PictureView {
     img.height = s.h;
     img.pixels16.assign(s.block.begin() + kGuard, s.block.end());
   }
-  void Back(Scene& s) { std::copy(img.pixels16.begin(), img.pixels16.end(), s.block.begin() + kGuard); }
+  void Back(Scene& s) {
+    std::copy(img.pixels16.begin(), img.pixels16.end(), s.block.begin() + kGuard);
+  }
 };
 
 ImageBuf RandomIndexedPicture(Rng& rng) {
@@ -237,10 +248,14 @@ ImageBuf RandomPicture16(Rng& rng) {
 
 int32_t Tint(Rng& rng) {
   switch (rng.In(0, 3)) {
-    case 0: return 128;
-    case 1: return rng.In(0, 255);
-    case 2: return rng.In(0, 128);
-    default: return rng.In(0, 300);
+    case 0:
+      return 128;
+    case 1:
+      return rng.In(0, 255);
+    case 2:
+      return rng.In(0, 128);
+    default:
+      return rng.In(0, 300);
   }
 }
 
@@ -274,15 +289,16 @@ std::vector<Named> Routines() {
                  int32_t x0 = LinePoint(rng, s.w), y0 = LinePoint(rng, s.h),
                          x1 = rng.Chance(20) ? x0 : LinePoint(rng, s.w),
                          y1 = rng.Chance(20) ? y0 : LinePoint(rng, s.h);
-                 DrawGradientLine(s.dst(), x0, y0, x1, y1, s.w, s.h, rng.In(-300, 300),
-                                  rng.Byte(), rng.Byte(), rng.Byte(), rng.Byte(), rng.In(0, 999));
+                 DrawGradientLine(s.dst(), x0, y0, x1, y1, s.w, s.h, rng.In(-300, 300), rng.Byte(),
+                                  rng.Byte(), rng.Byte(), rng.Byte(), rng.In(0, 999));
                  s.has_clip = false;
                  return Box{0, 0, s.w, s.h};
                }});
   r.push_back({"Blit8", [](Rng& rng, Scene& s) {
                  // The 8-bit destination is the low bytes of the word buffer.
                  BlitArgs a = RandomBlit(rng, s);
-                 auto src = MakeSource<uint8_t>(rng, a.sx, a.sy, std::max(a.w, 0), std::max(a.h, 0), 30);
+                 auto src =
+                     MakeSource<uint8_t>(rng, a.sx, a.sy, std::max(a.w, 0), std::max(a.h, 0), 30);
                  std::vector<uint8_t> bytes(size_t(s.w) * s.h + 2 * kGuard, 0xA5);
                  for (int i = 0; i < s.w * s.h; ++i) bytes[kGuard + i] = uint8_t(s.dst()[i]);
                  Blit8(bytes.data() + kGuard, a.x, a.y, s.w, s.h, a.w, a.h, src.data(), a.sx, a.sy,
@@ -307,33 +323,41 @@ std::vector<Named> Routines() {
                  s.has_clip = false;
                  return BlitBox(a);
                }});
-  r.push_back({"Blit16 and blends", [](Rng& rng, Scene& s) {
-                 BlitArgs a = RandomBlit(rng, s);
-                 auto src = MakeSource<uint16_t>(rng, a.sx, a.sy, std::max(a.w, 0), std::max(a.h, 0), 20);
-                 int32_t sp = a.sx + std::max(a.w, 0);
-                 uint32_t key = RandomKey(rng);
-                 switch (rng.In(0, 2)) {
-                   case 0: Blit16(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, src.data(), a.sx, a.sy, sp, key); break;
-                   case 1: BlendBlit16(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, src.data(), a.sx, a.sy, sp, key); break;
-                   default:
-                     BlendBlit16NoKey(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, src.data(), a.sx, a.sy, sp, 0, key);
-                 }
-                 s.has_clip = false;
-                 return BlitBox(a);
-               }});
+  r.push_back(
+      {"Blit16 and blends", [](Rng& rng, Scene& s) {
+         BlitArgs a = RandomBlit(rng, s);
+         auto src = MakeSource<uint16_t>(rng, a.sx, a.sy, std::max(a.w, 0), std::max(a.h, 0), 20);
+         int32_t sp = a.sx + std::max(a.w, 0);
+         uint32_t key = RandomKey(rng);
+         switch (rng.In(0, 2)) {
+           case 0:
+             Blit16(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, src.data(), a.sx, a.sy, sp, key);
+             break;
+           case 1:
+             BlendBlit16(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, src.data(), a.sx, a.sy, sp, key);
+             break;
+           default:
+             BlendBlit16NoKey(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, src.data(), a.sx, a.sy, sp, 0,
+                              key);
+         }
+         s.has_clip = false;
+         return BlitBox(a);
+       }});
   r.push_back({"ScaleBlit16", [](Rng& rng, Scene& s) {
                  int32_t x = rng.In(-80, s.w + 10), y = rng.In(-80, s.h + 10);
-                 int32_t dw = rng.In(-2, 120), dh = rng.In(-2, 120), sw = rng.In(-2, 40), sh = rng.In(-2, 40);
+                 int32_t dw = rng.In(-2, 120), dh = rng.In(-2, 120), sw = rng.In(-2, 40),
+                         sh = rng.In(-2, 40);
                  int32_t sx = rng.In(0, 4), sy = rng.In(0, 4);
                  auto src = MakeSource<uint16_t>(rng, sx, sy, std::max(sw, 0), std::max(sh, 0), 20);
-                 ScaleBlit16(s.dst(), x, y, s.w, s.h, dw, dh, src.data(), sx, sy, sx + std::max(sw, 0),
-                             sy + std::max(sh, 0), sw, sh, RandomKey(rng));
+                 ScaleBlit16(s.dst(), x, y, s.w, s.h, dw, dh, src.data(), sx, sy,
+                             sx + std::max(sw, 0), sy + std::max(sh, 0), sw, sh, RandomKey(rng));
                  s.has_clip = false;
                  return Box{x, y, int64_t{x} + dw, int64_t{y} + dh};
                }});
   r.push_back({"PairAddBlitIndexed", [](Rng& rng, Scene& s) {
                  BlitArgs a = RandomBlit(rng, s);
-                 auto src = MakeSource<uint8_t>(rng, a.sx, a.sy, std::max(a.w, 0), std::max(a.h, 0), 30);
+                 auto src =
+                     MakeSource<uint8_t>(rng, a.sx, a.sy, std::max(a.w, 0), std::max(a.h, 0), 30);
                  auto pal = RandomPalette(rng);
                  PairAddBlitIndexed(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, src.data(), a.sx, a.sy,
                                     a.sx + std::max(a.w, 0), pal.data(), rng.Byte(), RandomKey(rng),
@@ -341,33 +365,42 @@ std::vector<Named> Routines() {
                  return BlitBox(a);
                }});
   // Routines that leave clipping to their callers, called with rectangles inside the buffer.
-  r.push_back({"unclipped fills and tints", [](Rng& rng, Scene& s) {
-                 BlitArgs a = InsideRect(rng, s);
-                 uint16_t colour = rng.Word();
-                 switch (rng.In(0, 6)) {
-                   case 0: FillRectMode(s.dst(), a.x, a.y, a.w, a.h, s.w, s.h, colour, rng.In(0, 3)); break;
-                   case 1:
-                     GradientFillRect(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, rng.Byte(), rng.Byte(),
-                                      rng.Byte(), rng.Byte(), rng.Byte(), rng.Byte());
-                     break;
-                   case 2:
-                     BlendGradientFillRect(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, rng.Byte(), rng.Byte(),
-                                           rng.Byte(), rng.Byte(), rng.Byte(), rng.Byte());
-                     break;
-                   case 3: TintRect16(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, rng.Byte(), rng.Byte(), rng.Byte()); break;
-                   case 4: AddColourRect16(s.dst(), a.x, a.y, a.w, a.h, s.w, s.h, colour); break;
-                   case 5: LevelFillRect16(s.dst(), a.x, a.y, a.w, a.h, s.w, s.h, colour, rng.In(0, 32)); break;
-                   default: {
-                     auto one = MakeSource<uint16_t>(rng, a.sx, a.sy, a.w, a.h, 0);
-                     auto two = MakeSource<uint16_t>(rng, a.sx, a.sy, a.w, a.h, 0);
-                     int32_t sp = a.sx + a.w;
-                     CrossFade16(s.dst(), a.x, a.y, s.w, a.w, a.h, one.data(), a.sx, a.sy, sp, two.data(),
-                                 a.sx, a.sy, sp, rng.In(0, 32));
-                   }
-                 }
-                 s.has_clip = false;
-                 return BlitBox(a);
-               }});
+  r.push_back(
+      {"unclipped fills and tints", [](Rng& rng, Scene& s) {
+         BlitArgs a = InsideRect(rng, s);
+         uint16_t colour = rng.Word();
+         switch (rng.In(0, 6)) {
+           case 0:
+             FillRectMode(s.dst(), a.x, a.y, a.w, a.h, s.w, s.h, colour, rng.In(0, 3));
+             break;
+           case 1:
+             GradientFillRect(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, rng.Byte(), rng.Byte(),
+                              rng.Byte(), rng.Byte(), rng.Byte(), rng.Byte());
+             break;
+           case 2:
+             BlendGradientFillRect(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, rng.Byte(), rng.Byte(),
+                                   rng.Byte(), rng.Byte(), rng.Byte(), rng.Byte());
+             break;
+           case 3:
+             TintRect16(s.dst(), a.x, a.y, s.w, s.h, a.w, a.h, rng.Byte(), rng.Byte(), rng.Byte());
+             break;
+           case 4:
+             AddColourRect16(s.dst(), a.x, a.y, a.w, a.h, s.w, s.h, colour);
+             break;
+           case 5:
+             LevelFillRect16(s.dst(), a.x, a.y, a.w, a.h, s.w, s.h, colour, rng.In(0, 32));
+             break;
+           default: {
+             auto one = MakeSource<uint16_t>(rng, a.sx, a.sy, a.w, a.h, 0);
+             auto two = MakeSource<uint16_t>(rng, a.sx, a.sy, a.w, a.h, 0);
+             int32_t sp = a.sx + a.w;
+             CrossFade16(s.dst(), a.x, a.y, s.w, a.w, a.h, one.data(), a.sx, a.sy, sp, two.data(),
+                         a.sx, a.sy, sp, rng.In(0, 32));
+           }
+         }
+         s.has_clip = false;
+         return BlitBox(a);
+       }});
   r.push_back({"DrawRect16", [](Rng& rng, Scene& s) {
                  BlitArgs a = RandomBlit(rng, s);
                  PictureView v(s);
@@ -380,8 +413,8 @@ std::vector<Named> Routines() {
                  ImageBuf src = RandomIndexedPicture(rng);
                  BlitArgs a = PictureBlit(rng, s, src);
                  PictureView v(s);
-                 DrawImage8(&v.img, a.x, a.y, &src, a.sx, a.sy, a.w, a.h, RandomKey(rng), rng.In(0, 4),
-                            Tint(rng), Tint(rng), Tint(rng), s.clip_or_null());
+                 DrawImage8(&v.img, a.x, a.y, &src, a.sx, a.sy, a.w, a.h, RandomKey(rng),
+                            rng.In(0, 4), Tint(rng), Tint(rng), Tint(rng), s.clip_or_null());
                  v.Back(s);
                  return BlitBox(a);
                }});
@@ -403,8 +436,9 @@ std::vector<Named> Routines() {
                  int32_t sw = rng.In(-2, src.width + 5), sh = rng.In(-2, src.height + 5);
                  PictureView v(s);
                  const int modes[] = {0, 1, 3, 4, 0, 1, 3, 4, 2, 5};
-                 DrawImage8Scaled(&v.img, x, y, dw, dh, &src, sx, sy, sw, sh, RandomKey(rng), modes[rng.In(0, 9)],
-                                  Tint(rng), Tint(rng), Tint(rng), s.clip_or_null());
+                 DrawImage8Scaled(&v.img, x, y, dw, dh, &src, sx, sy, sw, sh, RandomKey(rng),
+                                  modes[rng.In(0, 9)], Tint(rng), Tint(rng), Tint(rng),
+                                  s.clip_or_null());
                  v.Back(s);
                  return Box{x, y, int64_t{x} + dw, int64_t{y} + dh};
                }});
@@ -414,8 +448,9 @@ std::vector<Named> Routines() {
                  int32_t r0 = Tint(rng);
                  bool equal = rng.Chance(40);
                  PictureView v(s);
-                 DrawImage16(&v.img, a.x, a.y, &src, a.sx, a.sy, a.w, a.h, RandomKey(rng), rng.In(0, 4),
-                             r0, equal ? r0 : Tint(rng), equal ? r0 : Tint(rng), s.clip_or_null());
+                 DrawImage16(&v.img, a.x, a.y, &src, a.sx, a.sy, a.w, a.h, RandomKey(rng),
+                             rng.In(0, 4), r0, equal ? r0 : Tint(rng), equal ? r0 : Tint(rng),
+                             s.clip_or_null());
                  v.Back(s);
                  return BlitBox(a);
                }});
@@ -431,35 +466,35 @@ std::vector<Named> Routines() {
                  v.Back(s);
                  return Box{x, y, int64_t{x} + dw, int64_t{y} + dh};
                }});
-  r.push_back({"frames and borders", [](Rng& rng, Scene& s) {
-                 BlitArgs a = RandomBlit(rng, s);
-                 PictureView v(s);
-                 Box box = BlitBox(a);
-                 switch (rng.In(0, 2)) {
-                   case 0:
-                   {
-                     // Squares of size s at x + w - s reach left of x when s exceeds the width.
-                     int32_t size = rng.In(-1, 9);
-                     DrawRainbowBorder(&v.img, a.x, a.y, a.w, a.h, uint32_t(rng.In(0, INT32_MAX)), size);
-                     box = {a.x - 9, a.y - 9, int64_t{a.x} + std::max(a.w, 0) + 9,
-                            int64_t{a.y} + std::max(a.h, 0) + 9};
-                     break;
-                   }
-                   case 1:
-                     DrawShadedMask(&v.img, a.x, a.y, a.w, a.h, &WindowSheet, rng.Byte(), rng.Byte(),
-                                    rng.Byte(), rng.Byte(), rng.Byte(), rng.Byte(), rng.In(0, 5));
-                     box = FrameBox(a);
-                     break;
-                   default:
-                     DrawShadedMaskShadowed(&v.img, a.x, a.y, a.w, a.h, &WindowSheet, rng.Byte(),
-                                            rng.Byte(), rng.Byte(), rng.Byte(), rng.Byte(), rng.Byte(),
-                                            rng.In(0, 32));
-                     box = FrameBox(a);
-                 }
-                 v.Back(s);
-                 s.has_clip = false;
-                 return box;
-               }});
+  r.push_back(
+      {"frames and borders", [](Rng& rng, Scene& s) {
+         BlitArgs a = RandomBlit(rng, s);
+         PictureView v(s);
+         Box box = BlitBox(a);
+         switch (rng.In(0, 2)) {
+           case 0: {
+             // Squares of size s at x + w - s reach left of x when s exceeds the width.
+             int32_t size = rng.In(-1, 9);
+             DrawRainbowBorder(&v.img, a.x, a.y, a.w, a.h, uint32_t(rng.In(0, INT32_MAX)), size);
+             box = {a.x - 9, a.y - 9, int64_t{a.x} + std::max(a.w, 0) + 9,
+                    int64_t{a.y} + std::max(a.h, 0) + 9};
+             break;
+           }
+           case 1:
+             DrawShadedMask(&v.img, a.x, a.y, a.w, a.h, &WindowSheet, rng.Byte(), rng.Byte(),
+                            rng.Byte(), rng.Byte(), rng.Byte(), rng.Byte(), rng.In(0, 5));
+             box = FrameBox(a);
+             break;
+           default:
+             DrawShadedMaskShadowed(&v.img, a.x, a.y, a.w, a.h, &WindowSheet, rng.Byte(),
+                                    rng.Byte(), rng.Byte(), rng.Byte(), rng.Byte(), rng.Byte(),
+                                    rng.In(0, 32));
+             box = FrameBox(a);
+         }
+         v.Back(s);
+         s.has_clip = false;
+         return box;
+       }});
   return r;
 }
 
@@ -495,9 +530,9 @@ TEST_P(RasterProperty, EveryRoutineStaysInsideBufferClipAndFootprint) {
         int64_t x = in_buffer ? k % s.w : -1, y = in_buffer ? k / s.w : -1;
         bool ok = in_buffer && x >= allowed.left && x < allowed.right && y >= allowed.top &&
                   y < allowed.bottom;
-        ASSERT_TRUE(ok) << routine.name << " call " << call << " wrote " << (in_buffer ? "" : "guard ")
-                        << "offset " << k << " (" << x << "," << y << ") of a " << s.w << "x" << s.h
-                        << " buffer";
+        ASSERT_TRUE(ok) << routine.name << " call " << call << " wrote "
+                        << (in_buffer ? "" : "guard ") << "offset " << k << " (" << x << "," << y
+                        << ") of a " << s.w << "x" << s.h << " buffer";
       }
       changed_calls += changed;
     }

@@ -27,8 +27,7 @@ class RectTest : public LayoutTest {
   }
   static uint16_t Pack8(int r, int g, int b) {
     return static_cast<uint16_t>(((r >> 3) << PixelFormat.RedPos) |
-                                 ((g >> PixelFormat.GreenLoss) << PixelFormat.GreenPos) |
-                                 (b >> 3));
+                                 ((g >> PixelFormat.GreenLoss) << PixelFormat.GreenPos) | (b >> 3));
   }
 };
 RASTER_LAYOUTS(RectTest);
@@ -105,8 +104,8 @@ TEST_P(RectTest, OutlineOfWidthOneIsOneColumn) {
 TEST_P(RectTest, HueWheel) {
   const struct {
     int step, r, g, b;
-  } steps[] = {{0, 0, 0, 255},   {32, 0, 255, 248}, {64, 0, 255, 0},
-               {80, 128, 255, 0}, {128, 255, 0, 0}, {160, 248, 0, 255}};
+  } steps[] = {{0, 0, 0, 255},    {32, 0, 255, 248}, {64, 0, 255, 0},
+               {80, 128, 255, 0}, {128, 255, 0, 0},  {160, 248, 0, 255}};
   for (const auto& s : steps) EXPECT_EQ(HueToColour(s.step), Pack8(s.r, s.g, s.b)) << s.step;
 }
 
@@ -141,7 +140,8 @@ TEST_P(RectTest, RainbowBorderSquaresAndPhase) {
 ImageBuf MakeSheet() {
   ImageBuf sheet = MakeIndexed(24, 24);
   for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 24; ++x) sheet.pixels[size_t(y) * 24 + x] = uint8_t(1 + x / 8 + 3 * (y / 8));
+    for (int x = 0; x < 24; ++x)
+      sheet.pixels[size_t(y) * 24 + x] = uint8_t(1 + x / 8 + 3 * (y / 8));
   for (int i = 0; i < 256; ++i) sheet.palette[i] = uint16_t(0x0100 * i);
   return sheet;
 }
@@ -151,14 +151,14 @@ TEST_P(RectTest, ShadedMaskLaysTheFrameThenTheGradient) {
   ImageBuf img = MakeImage16(32, 24, kBack);
   DrawShadedMask(&img, 0, 0, 32, 24, &sheet, 0, 0, 0, 255, 255, 255, kRectSolid);
   auto at = [&](int x, int y) { return img.pixels16[size_t(y) * 32 + x]; };
-  EXPECT_EQ(at(0, 0), 0x0100 * 1);     // top-left corner
-  EXPECT_EQ(at(31, 0), 0x0100 * 3);    // top-right corner
-  EXPECT_EQ(at(12, 0), 0x0100 * 2);    // top edge
-  EXPECT_EQ(at(0, 12), 0x0100 * 4);    // left edge
-  EXPECT_EQ(at(31, 12), 0x0100 * 6);   // right edge
-  EXPECT_EQ(at(0, 23), 0x0100 * 7);    // bottom-left corner
-  EXPECT_EQ(at(12, 23), 0x0100 * 8);   // bottom edge
-  EXPECT_EQ(at(31, 23), 0x0100 * 9);   // bottom-right corner
+  EXPECT_EQ(at(0, 0), 0x0100 * 1);    // top-left corner
+  EXPECT_EQ(at(31, 0), 0x0100 * 3);   // top-right corner
+  EXPECT_EQ(at(12, 0), 0x0100 * 2);   // top edge
+  EXPECT_EQ(at(0, 12), 0x0100 * 4);   // left edge
+  EXPECT_EQ(at(31, 12), 0x0100 * 6);  // right edge
+  EXPECT_EQ(at(0, 23), 0x0100 * 7);   // bottom-left corner
+  EXPECT_EQ(at(12, 23), 0x0100 * 8);  // bottom edge
+  EXPECT_EQ(at(31, 23), 0x0100 * 9);  // bottom-right corner
   // Gradient rows r = 0 .. 15 at y 4 + r, columns 4 .. 27.
   for (int r = 0; r < 16; ++r) {
     int v = r * 255 / 16;
@@ -253,7 +253,8 @@ std::vector<std::pair<int, int>> Ticks(int n) {
 
 TEST(ScreenShake, Sequences) {
   SetScreenShake(1, 0, 4, 100);
-  EXPECT_EQ(Ticks(5), (std::vector<std::pair<int, int>>{{0, 0}, {15, 0}, {0, 0}, {-15, 0}, {0, 0}}));
+  EXPECT_EQ(Ticks(5),
+            (std::vector<std::pair<int, int>>{{0, 0}, {15, 0}, {0, 0}, {-15, 0}, {0, 0}}));
   SetScreenShake(2, 1, 1, 50);
   EXPECT_EQ(Ticks(4), (std::vector<std::pair<int, int>>{{0, 0}, {0, 3}, {0, 5}, {0, 7}}));
   // Mode 3 at 100 percent: x is half the horizontal wave.

@@ -26,11 +26,11 @@ inline std::string LayoutName(const ::testing::TestParamInfo<platform::PixelLayo
   return info.param == platform::PixelLayout::Rgb565 ? "Rgb565" : "Rgb555";
 }
 
-#define RASTER_LAYOUTS(Fixture)                                                         \
-  INSTANTIATE_TEST_SUITE_P(Layouts, Fixture,                                            \
-                           ::testing::Values(platform::PixelLayout::Rgb565,             \
-                                             platform::PixelLayout::Rgb555),            \
-                           raster_test::LayoutName)
+#define RASTER_LAYOUTS(Fixture)                                                        \
+  INSTANTIATE_TEST_SUITE_P(                                                            \
+      Layouts, Fixture,                                                                \
+      ::testing::Values(platform::PixelLayout::Rgb565, platform::PixelLayout::Rgb555), \
+      raster_test::LayoutName)
 
 // A colour from 5-bit channels (green at its top five bits in 5-6-5).
 inline uint16_t Rgb5(uint32_t r, uint32_t g, uint32_t b) {
@@ -42,16 +42,15 @@ inline uint16_t RgbN(uint32_t r, uint32_t g, uint32_t b) {
   return static_cast<uint16_t>((r << PixelFormat.RedPos) | (g << PixelFormat.GreenPos) | b);
 }
 inline uint32_t RedOf(uint16_t p) { return (p & PixelFormat.RedMask) >> PixelFormat.RedPos; }
-inline uint32_t GreenOf(uint16_t p) {
-  return (p & PixelFormat.GreenMask) >> PixelFormat.GreenPos;
-}
+inline uint32_t GreenOf(uint16_t p) { return (p & PixelFormat.GreenMask) >> PixelFormat.GreenPos; }
 inline uint32_t BlueOf(uint16_t p) { return p & PixelFormat.BlueMask; }
 
 // A 16-bit buffer with its pitch and height.
 struct Buffer16 {
   int32_t width = 0, height = 0;
   std::vector<uint16_t> px;
-  Buffer16(int32_t w, int32_t h, uint16_t fill = 0) : width(w), height(h), px(size_t(w) * h, fill) {}
+  Buffer16(int32_t w, int32_t h, uint16_t fill = 0)
+      : width(w), height(h), px(size_t(w) * h, fill) {}
   uint16_t& at(int32_t x, int32_t y) { return px[size_t(y) * width + x]; }
   uint16_t at(int32_t x, int32_t y) const { return px[size_t(y) * width + x]; }
   uint16_t* data() { return px.data(); }
