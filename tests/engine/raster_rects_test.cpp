@@ -277,6 +277,11 @@ TEST(ScreenShake, DecayingWaveStopsByItself) {
   EXPECT_EQ(UpdateScreenShake(), 1);  // step 0
   EXPECT_EQ(UpdateScreenShake(), 1);  // step 20
   EXPECT_EQ(UpdateScreenShake(), 0);  // step 40
+  // The test is signed: a step past 32767 reads as negative and the wave goes on.
+  SetScreenShake(1, 2, 40000, 100);
+  EXPECT_EQ(UpdateScreenShake(), 1);  // step 0
+  EXPECT_EQ(UpdateScreenShake(), 1);  // step 40000, that is -25536
+  EXPECT_EQ(UpdateScreenShake(), 0);  // step 14464
 }
 
 TEST(ScreenShake, KindOutsideTheTablesIsClamped) {
