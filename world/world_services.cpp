@@ -1,5 +1,7 @@
 #include "world/world_services.h"
 
+uint32_t FieldSubMode = 0;
+
 void InitMapEngine() {}
 void FreeMapEngine() {}
 void InitMessageSystem() {}

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <algorithm>
 
+#include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/text.h"
 
@@ -214,6 +215,7 @@ void ShowMessageBox(const std::string& caption_utf8, const std::string& text_utf
 }
 
 void Shutdown() {
+  CloseJoystick();
   CloseWindow();
   if (g.initialised) SDL_Quit();
   g.initialised = false;
