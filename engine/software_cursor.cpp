@@ -1,7 +1,10 @@
 #include "engine/software_cursor.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "engine/bmp_picture.h"
+#include "engine/raster_indexed.h"
 #include "platform/events.h"
 
 std::array<CursorShapeRecord, kCursorShapeCount> CursorShape;
@@ -24,21 +27,29 @@ void ClearShape(CursorShapeRecord& shape) {
   shape.frame_count = 0;
 }
 
-// Draws one frame rectangle of the cursor picture with index 0 transparent.
+// Draws one frame rectangle of the cursor picture with index 0 transparent. The rectangle is
+// cut to the picture first: a shape may name a part of the sheet that a smaller picture lacks.
 void DrawFrame(Surface* surface, const CursorFrame& frame, int32_t x, int32_t y) {
-  (void)surface;
-  (void)frame;
-  (void)x;
-  (void)y;
+  const ImageBuf& image = CursorImage;
+  if (!surface || image.pixels.empty() || image.palette.size() < 256) return;
+  int64_t left = std::max<int64_t>(frame.x, 0), top = std::max<int64_t>(frame.y, 0);
+  int64_t right = std::min<int64_t>(int64_t{frame.x} + frame.w, image.width);
+  int64_t bottom = std::min<int64_t>(int64_t{frame.y} + frame.h, image.height);
+  if (left >= right || top >= bottom) return;
+  int64_t dx = int64_t{x} + (left - frame.x), dy = int64_t{y} + (top - frame.y);
+  if (dx < INT32_MIN || dx > INT32_MAX || dy < INT32_MIN || dy > INT32_MAX) return;
+  DrawIndexedImageToSurface(surface, static_cast<int32_t>(dx), static_cast<int32_t>(dy),
+                            static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top),
+                            image.pixels.data(), static_cast<int32_t>(left),
+                            static_cast<int32_t>(top), image.width, image.palette.data(), 0,
+                            &CursorClip);
 }
 
 }  // namespace
 
 int32_t LoadCursorImagePac(std::string_view archive, std::string_view member) {
   FreeCursorImage();
-  (void)archive;
-  (void)member;
-  return 0;
+  return LoadPacImage(archive, member, &CursorImage);
 }
 
 void FreeCursorImage() { FreeImageBuf(&CursorImage); }

@@ -1,5 +1,6 @@
 #include "world/world_services.h"
 
+ImageBuf WindowSheet;
 uint32_t FieldSubMode = 0;
 
 void InitMapEngine() {}

@@ -3,12 +3,19 @@
 
 #include <cstdint>
 
+#include "engine/image_buf.h"
+
 void InitMapEngine();
 void FreeMapEngine();
 void InitMessageSystem();
 void FreeMessageSystem();
 int32_t FieldModeFrame();
 int32_t UpdateWorldMap();
+
+// The 24x24 window sheet ("win.bmp") that window frames and shaded boxes are laid from. Field mode
+// loads it at its start; until field mode is built it stays empty (boxes are then drawn without
+// their frame).
+extern ImageBuf WindowSheet;
 
 // What a field tick does besides the script (0 play, 1-4 facility screens and the slot machine,
 // 7 event pictures, 8 configuration, 9 the in-play menu, 10 the return-to-title choice); read
