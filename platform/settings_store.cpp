@@ -31,29 +31,31 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// The lines of the store, or nothing when a store exists but cannot be read whole.
-std::optional<std::vector<std::string>> ReadStoreLines(bool* exists) {
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The text of the store ("" when there is none), or nothing when a store exists but cannot be
+// read whole.
+std::optional<std::string> ReadStoreText(bool* exists) {
   fs::path path = SettingsFilePath();
   std::error_code ec;
   *exists = fs::exists(path, ec);
-  std::vector<std::string> lines;
   if (ec) return std::nullopt;
-  if (!*exists) return lines;
+  if (!*exists) return std::string();
   uintmax_t size = fs::file_size(path, ec);
   if (ec || size > kMaxStoreBytes) return std::nullopt;
   auto bytes = ReadFileBytes(path, kMaxStoreBytes);
   if (!bytes || bytes->size() != size) return std::nullopt;
-  std::string line;
-  for (uint8_t b : *bytes) {
-    if (b == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(static_cast<char>(b));
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  return std::string(bytes->begin(), bytes->end());
 }
 
 // "[KEY]" gives KEY; anything else nothing.
@@ -94,12 +96,10 @@ bool ParseNumber(std::string_view text, uint32_t* out) {
 
 fs::path SettingsFilePath() { return ConfigDir() / "settings.ini"; }
 
-SettingRead ReadSetting(std::string_view key, std::string_view name, uint32_t* value) {
-  bool exists = false;
-  auto lines = ReadStoreLines(&exists);
-  if (!lines || !exists) return SettingRead::NoKey;
+SettingRead FindSettingInText(std::string_view text, std::string_view key, std::string_view name,
+                              uint32_t* value) {
   bool key_found = false, in_key = false;
-  for (const std::string& line : *lines) {
+  for (const std::string& line : SplitLines(text)) {
     if (auto section = SectionName(line)) {
       in_key = SameName(*section, key);
       key_found = key_found || in_key;
@@ -115,46 +115,58 @@ SettingRead ReadSetting(std::string_view key, std::string_view name, uint32_t* v
   return key_found ? SettingRead::NoValue : SettingRead::NoKey;
 }
 
-SettingWrite WriteSetting(std::string_view key, std::string_view name, uint32_t value) {
-  bool exists = false;
-  auto lines = ReadStoreLines(&exists);
-  if (!lines) return SettingWrite::NoStore;
-  std::error_code ec;
-  if (!fs::is_directory(ConfigDir(), ec)) return SettingWrite::NoStore;
-
+std::string SetSettingInText(std::string_view text, std::string_view key, std::string_view name,
+                             uint32_t value) {
+  std::vector<std::string> lines = SplitLines(text);
   std::string entry = std::string(name) + "=" + std::to_string(value);
-  // Replace the value where it stands, else add it at the end of its key, else add the key.
-  bool in_key = false, written = false;
-  size_t key_end = lines->size();  // index after the key's last line
-  bool key_found = false;
-  for (size_t i = 0; i < lines->size() && !written; ++i) {
-    if (auto section = SectionName((*lines)[i])) {
+  bool in_key = false, key_found = false, written = false;
+  size_t key_end = lines.size();  // the line after the last key section's last line
+  for (size_t i = 0; i < lines.size() && !written; ++i) {
+    if (auto section = SectionName(lines[i])) {
       if (in_key) key_end = i;
       in_key = SameName(*section, key);
-      if (in_key) key_found = true;
+      if (in_key) {
+        key_found = true;
+        key_end = lines.size();
+      }
       continue;
     }
     std::string_view n, v;
-    if (in_key && SplitValueLine((*lines)[i], &n, &v) && SameName(n, name)) {
-      (*lines)[i] = entry;
+    if (in_key && SplitValueLine(lines[i], &n, &v) && SameName(n, name)) {
+      lines[i] = entry;
       written = true;
     }
   }
-  if (!written) {
-    if (key_found) {
-      // key_end was left at the section after the key, or at the end when the key is last.
-      size_t at = key_end;
-      while (at > 0 && Trim((*lines)[at - 1]).empty()) --at;  // before the blank lines
-      lines->insert(lines->begin() + static_cast<std::ptrdiff_t>(at), entry);
-    } else {
-      if (!lines->empty() && !Trim(lines->back()).empty()) lines->emplace_back();
-      lines->push_back("[" + std::string(key) + "]");
-      lines->push_back(entry);
-    }
+  if (!written && key_found) {
+    size_t at = key_end;
+    while (at > 0 && Trim(lines[at - 1]).empty()) --at;  // before the blank lines
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+  } else if (!written) {
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+    lines.push_back("[" + std::string(key) + "]");
+    lines.push_back(entry);
   }
-  std::string text;
-  for (const std::string& line : *lines) text += line + "\n";
-  if (!WriteFileAtomic(SettingsFilePath(), text.data(), text.size())) return SettingWrite::Failed;
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+SettingRead ReadSetting(std::string_view key, std::string_view name, uint32_t* value) {
+  bool exists = false;
+  auto text = ReadStoreText(&exists);
+  if (!text || !exists) return SettingRead::NoKey;
+  return FindSettingInText(*text, key, name, value);
+}
+
+SettingWrite WriteSetting(std::string_view key, std::string_view name, uint32_t value) {
+  bool exists = false;
+  auto text = ReadStoreText(&exists);
+  if (!text) return SettingWrite::NoStore;
+  std::error_code ec;
+  if (!fs::is_directory(ConfigDir(), ec)) return SettingWrite::NoStore;
+  std::string updated = SetSettingInText(*text, key, name, value);
+  if (!WriteFileAtomic(SettingsFilePath(), updated.data(), updated.size()))
+    return SettingWrite::Failed;
   return SettingWrite::Written;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -32,5 +33,13 @@ SettingRead ReadSetting(std::string_view key, std::string_view name, uint32_t* v
 SettingWrite WriteSetting(std::string_view key, std::string_view name, uint32_t value);
 
 std::filesystem::path SettingsFilePath();
+
+// The same on the text of a store (what the file functions use).
+SettingRead FindSettingInText(std::string_view text, std::string_view key, std::string_view name,
+                              uint32_t* value);
+// The text with the value set: replaced where it stands, else added at the end of its key,
+// else a new key at the end. Every other line is kept byte for byte.
+std::string SetSettingInText(std::string_view text, std::string_view key, std::string_view name,
+                             uint32_t value);
 
 }  // namespace platform
