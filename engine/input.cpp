@@ -251,8 +251,9 @@ int32_t UpdateMouse() {
       b.held = 0;
     }
   };
-  step(MouseState.left, now.left);
-  step(MouseState.right, now.right);
+  platform::MouseButtons buttons = platform::TakeMouseButtons();
+  step(MouseState.left, buttons.left);
+  step(MouseState.right, buttons.right);
   return 1;
 }
 

@@ -349,6 +349,16 @@ TEST_F(InputTest, MouseButtonsHeldPressedReleased) {
   }
   EXPECT_EQ(GetMouseButton(6), 0);
   EXPECT_EQ(GetMouseButton(-1), 0);
+  // A tap that goes down and up between two reads still counts as one click.
+  platform::SetMouseButton(1, true);
+  platform::SetMouseButton(1, false);
+  UpdateMouse();
+  EXPECT_EQ(GetMouseButton(2), 1);
+  UpdateMouse();
+  EXPECT_EQ(GetMouseButton(2), 0);
+  EXPECT_EQ(GetMouseButton(4), 1);
+  UpdateMouse();
+  EXPECT_EQ(GetMouseButton(4), 0);
   platform::SetMousePosition(-40, 700);
   UpdateMouse();
   int16_t x = 0, y = 0;

@@ -15,18 +15,20 @@
 #include "platform/video.h"
 #include "shell/settings.h"
 
+// On an X display SDL starts D-Bus, which keeps a read buffer to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 class SdlInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-      ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-      // Plain memory frames: the offscreen driver's GL paths load drivers that leak.
-      ::setenv("SDL_RENDER_DRIVER", "software", 0);
-      ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    }
+    if (!display || !*display) ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Plain memory frames: the GL drivers behind the accelerated paths leak at exit, which the
+    // sanitizer build would report.
+    ::setenv("SDL_RENDER_DRIVER", "software", 0);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     platform::BackendOptions options;
     options.kind = platform::BackendKind::Sdl;
     platform::SelectBackend(options);
