@@ -283,6 +283,44 @@ TEST_F(InputTest, FieldStepRearrangesJoystickButtonsByPadConfig) {
   EXPECT_EQ(Fields(PadLevel), Fields(Buttons({1})));
 }
 
+TEST_F(InputTest, StepsReadTheMouseAndRepeatAsTheirModesDo) {
+  struct Case {
+    InputStep step;
+    int32_t key_mode;
+    bool mouse_read;   // the pointer reaches the hit state
+    bool repeat;       // PadRepeat follows PadLevel
+    bool snapshot;     // the keyboard snapshot is refreshed
+  };
+  const Case cases[] = {
+      {InputStep::Field, 3, true, true, true},     {InputStep::Field, 1, false, true, true},
+      {InputStep::WorldMap, 3, true, true, true},  {InputStep::WorldMap, 1, false, true, false},
+      {InputStep::FrontEnd, 3, true, false, true}, {InputStep::FrontEnd, 1, true, false, true},
+      {InputStep::Dungeon, 3, true, true, true},   {InputStep::Dungeon, 1, false, true, true},
+  };
+  platform::SetHeadlessJoystickAttached(true);
+  Stick(32768, 32768);
+  InitInput(0x17);
+  for (const Case& c : cases) {
+    KeyMode = c.key_mode;
+    int index = static_cast<int>(&c - cases);
+    platform::SetMousePosition(100 + index, 100);
+    PadRepeat = PadState{};
+    Hold(kKeyF5);
+    KeyboardSnapshot = {};
+    // Up held on whichever device the mode reads.
+    Hold(kKeyUp);
+    Stick(32768, 0);
+    Tick(c.step);
+    EXPECT_EQ(MouseHitState.x == 100 + index, c.mouse_read) << index;
+    EXPECT_EQ(PadLevel.up, 1) << index;
+    EXPECT_EQ(PadRepeat.up, c.repeat ? 1 : 0) << index;
+    EXPECT_EQ(IsKeyDown(kKeyF5), c.snapshot ? 1 : 0) << index;
+    Hold(kKeyUp, false);
+    Stick(32768, 32768);
+    Tick(c.step);
+  }
+}
+
 TEST_F(InputTest, ModesWithoutAStepLeaveTheRecords) {
   Hold(kKeyUp);
   Tick();
