@@ -120,3 +120,5 @@ int32_t FindRosterSlotOfMember(int32_t member) {
 int32_t GetMemberLevel(int32_t member) {
   return member >= 0 && member < 8 ? g_member_level[static_cast<size_t>(member)] : 0;
 }
+
+const char* GetCharacterName(int32_t) { return ""; }

@@ -60,3 +60,5 @@ int32_t JoinFieldParty(int32_t roster_slot);
 int32_t FindRosterSlotOfMember(int32_t member);
 // The level the character's record was last built at (0 = no record).
 int32_t GetMemberLevel(int32_t member);
+// The character's name (Big5) as the story data gives it; empty until the party data is built.
+const char* GetCharacterName(int32_t member);

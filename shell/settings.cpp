@@ -6,7 +6,7 @@
 
 #include "engine/input.h"
 #include "engine/software_cursor.h"
-#include "engine/sound.h"
+#include "engine/sound_front.h"
 #include "platform/settings_store.h"
 #include "shell/frame_state.h"
 

@@ -12,20 +12,16 @@ void FreeMessageSystem() {}
 int32_t FieldModeFrame() { return -1; }
 int32_t UpdateWorldMap() { return -1; }
 
+int32_t MapWidth = 0;
+int32_t MapHeight = 0;
+int32_t CurrentMapNo = 0;
+int32_t FieldInputLock = 0;
 
-std::array<int32_t, kGameVariableCount> GameVariables{};
 TransferRequestRecord TransferRequest;
 
 namespace {
 int32_t g_world_map_node = 0;
 }  // namespace
-
-void SetScriptGlobalStart(int32_t episode, int32_t progress) {
-  GameVariables[0] = episode;
-  GameVariables[1] = progress;
-}
-
-void CopyEndingFlagToScript() { GameVariables[2] = EndingFlag; }
 
 void SetTransfer(int32_t kind, int32_t map, int32_t param1, int32_t x, int32_t y,
                  int32_t direction) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/image_buf.h"
+#include "world/game_variables.h"
 
 void InitMapEngine();
 void FreeMapEngine();
@@ -14,13 +15,20 @@ void FreeMessageSystem();
 int32_t FieldModeFrame();
 int32_t UpdateWorldMap();
 
-// Story variables, the script globals and transfer requests: the least the debug start dialog
-// needs, filled in when the script machine and the event runtime are built.
-constexpr size_t kGameVariableCount = 256;
-// Entry 0 the episode, 1 the progress, 2 the ending flag.
-extern std::array<int32_t, kGameVariableCount> GameVariables;
-void SetScriptGlobalStart(int32_t episode, int32_t progress);
-void CopyEndingFlagToScript();
+// Field-mode and map-engine records the event host reads and sets; their owners fill them in.
+// The size in cells of the current map, whichever engine holds it.
+extern int32_t MapWidth;
+extern int32_t MapHeight;
+// The current field map number (saved with the game).
+extern int32_t CurrentMapNo;
+// 0 the leader may walk; 1 the in-play menu is open; 2 an event or sequence holds the player.
+extern int32_t FieldInputLock;
+// The cell position of each of the seven home-base plots.
+struct BasePlot {
+  int32_t x, y;
+};
+constexpr BasePlot BasePlotTable[7] = {{20, 108}, {84, 108},  {148, 108}, {212, 108},
+                                       {20, 164}, {84, 164}, {148, 164}};
 
 // The pending exit from field mode: kind 0 dungeon, 1 field map, 2 world-map screen, 3 title,
 // 4 ending.

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/headless.h"
 #include "platform/joystick.h"
 
@@ -61,7 +62,10 @@ bool ParseInt(std::string_view s, long& out) {
 
 void Start(const BackendOptions&) { ResetHeadless(); }
 uint32_t VirtualTime() { return S().now; }
-void SetVirtualTime(uint32_t ms) { S().now = ms; }
+void SetVirtualTime(uint32_t ms) {
+  S().now = ms;
+  AdvanceHeadlessAudio(ms);
+}
 
 bool OpenWindow() {
   S().window_open = true;
@@ -205,6 +209,7 @@ const std::vector<std::string>& MessageBoxLog() { return headless::S().message_b
 
 void ResetHeadless() {
   headless::S() = headless::State{};
+  ResetHeadlessAudio();
   ResetHeadlessJoystick();
   for (int i = 0; i < 256; ++i) SetKeyHeld(i, false);
   SetMousePosition(320, 240);
