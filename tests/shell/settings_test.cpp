@@ -11,6 +11,7 @@
 
 #include "engine/input.h"
 #include "engine/software_cursor.h"
+#include "engine/sound_front.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"
 #include "shell/frame_state.h"
@@ -203,6 +204,17 @@ TEST_F(SettingsTest, ApplySettingsPutsCursorAndLayoutIntoEffect) {
     EXPECT_EQ(stored[5], c.pad_config);
     EXPECT_EQ(stored[9], c.key_mode);
   }
+}
+
+TEST_F(SettingsTest, ApplySettingsStopsTheMusicWhenSwitchedOff) {
+  CurrentBgm = 7;  // a piece is playing
+  GameSettings.MusicSwitch = 0;
+  ApplySettings();
+  EXPECT_EQ(CurrentBgm, -1);
+  // Switched on again with nothing playing, the remembered music is not started by itself.
+  GameSettings.MusicSwitch = 1;
+  ApplySettings();
+  EXPECT_EQ(CurrentBgm, -1);
 }
 
 }  // namespace
