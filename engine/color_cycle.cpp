@@ -1,5 +1,6 @@
 #include "engine/color_cycle.h"
 
+#include "engine/bmp_picture.h"
 #include "shell/utilities.h"
 
 std::array<ColorCycleSlotRecord, kColorCycleSlotCount> ColorCycleSlot;
@@ -14,8 +15,7 @@ bool RangeFits(int32_t first, int32_t count) {
 
 // The palette of the most recently loaded 8-bit picture, entries first.. in the screen's format.
 void CaptureLoadedColours(uint16_t* out, int32_t first, int32_t count) {
-  (void)first;
-  for (int32_t k = 0; k < count; ++k) out[k] = 0;  // TODO: picture loaders
+  ConvertPaletteRange(out, first, count);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "engine/display.h"
-#include "engine/sprite_blit.h"
+#include "engine/bmp_picture.h"
+#include "engine/raster_indexed.h"
 #include "engine/sprite_engine.h"
 #include "world/world_services.h"
 
@@ -26,22 +27,8 @@ void DrawGlyph(const ImageBuf& picture, const Glyph& g, uint16_t* pixels, int32_
                int32_t height, int32_t x, int32_t y) {
   if (picture.pixels.empty() || picture.palette.size() != 256 || !pixels) return;
   if (g.x < 0 || g.y < 0 || g.x + g.w > picture.width || g.y + g.h > picture.height) return;
-  sprite_blit::BlitArgs a{};
-  a.dst = pixels;
-  a.x = x;
-  a.y = y;
-  a.pitch = pitch;
-  a.buffer_height = height;
-  a.width = g.w;
-  a.height = g.h;
-  a.src = picture.pixels.data();
-  a.src_x = g.x;
-  a.src_y = g.y;
-  a.src_pitch = picture.width;
-  a.palette = picture.palette.data();
-  a.mode = 0;
-  a.clip = nullptr;
-  sprite_blit::Blit(sprite_blit::Op::Copy, false, false, a);
+  BlitIndexed(pixels, x, y, pitch, height, g.w, g.h, picture.pixels.data(), g.x, g.y,
+              picture.width, picture.palette.data(), 0, nullptr);
 }
 
 void SelectColourRow(int32_t row) {
@@ -59,8 +46,7 @@ uint16_t ToScreen(int32_t r, int32_t g, int32_t b) {
 }
 
 int32_t LoadDigitPicture(ImageBuf* picture) {
-  (void)picture;
-  return 0;  // TODO: picture loaders
+  return LoadImage8FromPac("grpdata.pac", "Hdigit.bmp", picture);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/bmp_picture.h"
+#include "engine/pac_archive.h"
 #include "engine/sprite_tables.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -16,17 +18,13 @@ namespace {
 // Where animation files and their pictures come from: archive members read whole, pictures as
 // 8-bit BMP members.
 bool ReadAnimeMember(const char* archive, const char* member, std::vector<uint8_t>* out) {
-  (void)archive;
-  (void)member;
-  (void)out;
-  return false;  // TODO: archive reader
+  if (!archive || !member) return false;
+  return ReadPacMember(archive, member, out) != 0;
 }
 
 bool LoadAnimePicture(const char* archive, const char* name, ImageBuf* picture) {
-  (void)archive;
-  (void)name;
-  (void)picture;
-  return false;  // TODO: archive reader
+  if (!archive) return false;
+  return LoadPacImage(archive, name, picture) != 0;
 }
 
 // Little-endian reads at an offset the caller has checked against the buffer.

@@ -4,10 +4,17 @@
 #include <array>
 #include <vector>
 
-#include "engine/sprite_blit.h"
+#include "engine/raster_blend.h"
+#include "engine/raster_indexed.h"
 #include "engine/sprite_sort.h"
 
 namespace {
+
+using IndexedBlit = int32_t (*)(uint16_t*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                const uint8_t*, int32_t, int32_t, int32_t, const uint16_t*,
+                                uint32_t, const Rect*);
+using ColourBlit = int32_t (*)(uint16_t*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                               const uint8_t*, int32_t, int32_t, int32_t, uint16_t, const Rect*);
 
 // Set by every SPR_DrawSprites when the global brightness is not neutral; SPR_DrawSpriteAnime
 // uses the value of the last sorted pass.
@@ -31,7 +38,7 @@ uint8_t Mul7(uint8_t g, uint8_t s) { return static_cast<uint8_t>(std::min(255, (
 
 const uint16_t* AdjustedPalette(const uint16_t* source, const uint8_t f[3]) {
   if (!g_cache_on) {
-    AdjustSpritePalette(g_one_palette.data(), source, f[0], f[1], f[2]);
+    AdjustPaletteRGB(g_one_palette.data(), source, f[0], f[1], f[2]);
     return g_one_palette.data();
   }
   for (auto& e : g_cache)
@@ -41,7 +48,7 @@ const uint16_t* AdjustedPalette(const uint16_t* source, const uint8_t f[3]) {
   g_cache_next = (g_cache_next + 1) % g_cache.size();
   e.source = source;
   std::copy(f, f + 3, e.f);
-  AdjustSpritePalette(e.colours.data(), source, f[0], f[1], f[2]);
+  AdjustPaletteRGB(e.colours.data(), source, f[0], f[1], f[2]);
   return e.colours.data();
 }
 
@@ -69,40 +76,6 @@ bool KnownKey(uint32_t key) {
 
 }  // namespace
 
-void AdjustSpritePalette(uint16_t* dst, const uint16_t* src, uint8_t red, uint8_t green,
-                         uint8_t blue) {
-  const PixelFormatRecord& pf = PixelFormat;
-  const int green_shift = pf.GreenPos + (pf.GreenMax == 63 ? 1 : 0);
-  auto scale = [](uint32_t v, uint32_t f) -> uint32_t {
-    if (f <= 128) return ((v * f) >> 7) & 0xFF;
-    return (v + (((255 - v) * (f - 128)) >> 7)) & 0xFF;
-  };
-  for (int i = 0; i < 256; ++i) {
-    uint32_t p = src[i];
-    uint32_t r = (((p & pf.RedMask) >> pf.RedPos) << 3) & 0xFF;
-    uint32_t g = (((p & pf.GreenMask) >> green_shift) << 3) & 0xFF;
-    uint32_t b = ((p & pf.BlueMask) << 3) & 0xFF;
-    r = scale(r, red);
-    g = scale(g, green);
-    b = scale(b, blue);
-    dst[i] = static_cast<uint16_t>(((r >> 3) << pf.RedPos) | ((g >> pf.GreenLoss) << pf.GreenPos) |
-                                   (b >> 3));
-  }
-}
-
-uint16_t TintSpriteColour(uint16_t colour, uint8_t red, uint8_t green, uint8_t blue) {
-  const PixelFormatRecord& pf = PixelFormat;
-  const int green_shift = pf.GreenPos + (pf.GreenMax == 63 ? 1 : 0);
-  auto tint = [](uint32_t v, uint32_t f) -> uint32_t {
-    if (f <= 128) return (v * f) >> 7;
-    return v + (((31 - v) * (f - 127)) >> 7);
-  };
-  uint32_t r = tint((colour & pf.RedMask) >> pf.RedPos, red);
-  uint32_t g = tint((colour & pf.GreenMask) >> green_shift, green);
-  uint32_t b = tint(colour & pf.BlueMask, blue);
-  return static_cast<uint16_t>((r << pf.RedPos) | (g << green_shift) | b);
-}
-
 SpriteDrawPlan PlanSpriteDraw(const SpriteRecord& s, const GraphicCell& c) {
   SpriteDrawPlan plan{};
   const uint8_t S[3] = {s.Red, s.Green, s.Blue};
@@ -127,7 +100,7 @@ SpriteDrawPlan PlanSpriteDraw(const SpriteRecord& s, const GraphicCell& c) {
   uint32_t key = s.DrawMode | c.Mode;
   plan.colour = s.Colour;
   if (key & kDrawShadow) {
-    plan.colour = TintSpriteColour(s.Colour, Mul7(G[0], S[0]), Mul7(G[1], S[1]), Mul7(G[2], S[2]));
+    TintColour16(&plan.colour, s.Colour, Mul7(G[0], S[0]), Mul7(G[1], S[1]), Mul7(G[2], S[2]));
     key = (key & kDrawMirror) ? (kDrawShadow | kDrawMirror) : kDrawShadow;
   }
   plan.key = KnownKey(key) ? key : kNoDrawKey;
@@ -143,42 +116,45 @@ void SPR_DrawSprite(SpriteRecord s, GraphicCell c) {
   Surface* target = SpriteTargetSurface;
   SurfaceDesc desc;
   if (LockSurfaceAlt(target, &desc) != 0) return;
-  using namespace sprite_blit;
-  BlitArgs a{};
-  a.dst = desc.pixels;
-  a.x = s.X - c.HotX;
-  a.y = s.Y - c.HotY - s.Z;
-  a.pitch = desc.pitch / 2;
-  a.buffer_height = desc.height;
-  a.width = c.Width;
-  a.height = c.Height;
-  a.src = c.Pixels;
-  a.src_x = c.SourceX;
-  a.src_y = c.SourceY;
-  a.src_pitch = c.PictureWidth;
-  a.palette = palette;
-  a.mode = plan.key == kDrawOpaque ? kOpaque : 0;
-  a.colour = plan.colour;
-  a.clip = &SpriteClipRect;
-  const uint32_t key = plan.key;
-  const bool fh = (key & kDrawMirror) != 0;
-  const bool fv = (key & kDrawFlip) != 0;
-  if (key == kDrawScaled || key == (kDrawScaled | kDrawMirror)) {
-    a.width = s.DestWidth;
-    a.height = s.DestHeight;
-    Scaled(a, c.Width, c.Height);
-  } else if (key & kDrawShadow) {
-    Shadow(fh, a);
-  } else if (key == kDrawSilhouette) {
-    Blit(Op::Silhouette, false, false, a);
-  } else if (key & kDrawHalf) {
-    Blit(Op::Half, fh, fv, a);
-  } else if (key & kDrawAdd) {
-    Blit(Op::Add, fh, fv, a);
-  } else if (key & kDrawSub) {
-    Blit(Op::Sub, fh, fv, a);
-  } else {
-    Blit(Op::Copy, fh, fv, a);
+  uint16_t* dst = desc.pixels;
+  const int32_t x = s.X - c.HotX;
+  const int32_t y = s.Y - c.HotY - s.Z;
+  const int32_t pitch = desc.pitch / 2;
+  const int32_t height = desc.height;
+  const Rect* clip = &SpriteClipRect;
+  IndexedBlit blit = nullptr;
+  ColourBlit colour_blit = nullptr;
+  switch (plan.key) {
+    case 0x0: case 0x1: blit = BlitIndexed; break;
+    case 0x8: blit = BlitIndexedFlipH; break;
+    case 0x10: blit = BlitIndexedFlipV; break;
+    case 0x18: blit = BlitIndexedFlipHV; break;
+    case 0x100: blit = HalfBlitIndexed; break;
+    case 0x108: blit = HalfBlitIndexedFlipH; break;
+    case 0x110: blit = HalfBlitIndexedFlipV; break;
+    case 0x118: blit = HalfBlitIndexedFlipHV; break;
+    case 0x800: blit = AddBlitIndexed; break;
+    case 0x808: blit = AddBlitIndexedFlipH; break;
+    case 0x810: blit = AddBlitIndexedFlipV; break;
+    case 0x818: blit = AddBlitIndexedFlipHV; break;
+    case 0x1000: blit = SubBlitIndexed; break;
+    case 0x1008: blit = SubBlitIndexedFlipH; break;
+    case 0x1010: blit = SubBlitIndexedFlipV; break;
+    case 0x1018: blit = SubBlitIndexedFlipHV; break;
+    case 0x20: colour_blit = SilhouetteBlitIndexed; break;
+    case 0x2000: colour_blit = ShadowBlitIndexed; break;
+    case 0x2008: colour_blit = ShadowBlitIndexedFlipH; break;
+    default: break;
+  }
+  if (plan.key == 0x2 || plan.key == 0xA) {
+    ScaleBlitIndexed(dst, x, y, pitch, height, s.DestWidth, s.DestHeight, c.Pixels, c.SourceX,
+                     c.SourceY, c.Width, c.Height, c.PictureWidth, palette, 0, clip);
+  } else if (blit) {
+    blit(dst, x, y, pitch, height, c.Width, c.Height, c.Pixels, c.SourceX, c.SourceY,
+         c.PictureWidth, palette, plan.key == kDrawOpaque ? BlitOpaque : 0, clip);
+  } else if (colour_blit) {
+    colour_blit(dst, x, y, pitch, height, c.Width, c.Height, c.Pixels, c.SourceX, c.SourceY,
+                c.PictureWidth, plan.colour, clip);
   }
   UnlockSurface(target);
 }

@@ -36,7 +36,3 @@ struct SpriteDrawPlan {
 SpriteDrawPlan PlanSpriteDraw(const SpriteRecord& sprite, const GraphicCell& cell);
 constexpr uint32_t kNoDrawKey = 0xFFFFFFFF;
 
-// The palette arithmetic the sprite drawing uses (factors: 128 unchanged).
-void AdjustSpritePalette(uint16_t* dst, const uint16_t* src, uint8_t red, uint8_t green,
-                         uint8_t blue);
-uint16_t TintSpriteColour(uint16_t colour, uint8_t red, uint8_t green, uint8_t blue);

@@ -1,13 +1,14 @@
 #include "engine/sprite_engine.h"
 
+#include "engine/bmp_picture.h"
+
 ImageBuf DebugFontImage;
 
 namespace {
 
 int32_t LoadDebugFont(int32_t from_archive, const char* archive) {
-  (void)from_archive;
-  (void)archive;
-  return 0;  // TODO: picture loaders
+  if (from_archive) return LoadPacImage(archive ? archive : "", "dmoji.bmp", &DebugFontImage);
+  return LoadImageFile("grp\\dmoji.bmp", &DebugFontImage);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "world/world_services.h"
 
+ImageBuf WindowSheet;
+
 void InitMapEngine() {}
 void FreeMapEngine() {}
 void InitMessageSystem() {}

@@ -1,0 +1,663 @@
+// Picture drawing on image buffers.
+#include "engine/picture_draw.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/raster16.h"
+#include "engine/raster_blend.h"
+#include "engine/raster_common.h"
+#include "engine/raster_indexed.h"
+
+using namespace raster;
+
+namespace {
+
+constexpr int32_t kScreenWidth = 640;
+constexpr int32_t kScreenHeight = 480;
+
+// A 16-bit destination, an 8-bit or a 16-bit source, by pointer and size; null pixels when the
+// record does not hold a whole picture of its size.
+struct Dst16 {
+  uint16_t* pixels = nullptr;
+  int32_t width = 0, height = 0;
+};
+struct Src8 {
+  const uint8_t* pixels = nullptr;
+  const uint16_t* palette = nullptr;
+  int32_t width = 0, height = 0;
+};
+struct Src16 {
+  const uint16_t* pixels = nullptr;
+  int32_t width = 0, height = 0;
+};
+
+size_t Area(int32_t w, int32_t h) {
+  return w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
+}
+
+Dst16 DstOf(ImageBuf* image) {
+  if (!image || Area(image->width, image->height) == 0 ||
+      image->pixels16.size() < Area(image->width, image->height))
+    return {};
+  return {image->pixels16.data(), image->width, image->height};
+}
+Dst16 ScreenDst(uint16_t* screen) {
+  if (!screen) return {};
+  return {screen, kScreenWidth, kScreenHeight};
+}
+Src8 Src8Of(const ImageBuf* image) {
+  if (!image || Area(image->width, image->height) == 0 ||
+      image->pixels.size() < Area(image->width, image->height) || image->palette.size() < 256)
+    return {};
+  return {image->pixels.data(), image->palette.data(), image->width, image->height};
+}
+Src16 Src16Of(const ImageBuf* image) {
+  if (!image || Area(image->width, image->height) == 0 ||
+      image->pixels16.size() < Area(image->width, image->height))
+    return {};
+  return {image->pixels16.data(), image->width, image->height};
+}
+
+// A window as edges; `none` stands for no window on that side.
+struct Window {
+  int64_t left, top, right, bottom;
+};
+constexpr Window kNoWindow{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+
+Window WindowOf(const Edges& e) { return {e.left, e.top, e.right, e.bottom}; }
+
+// The picture clip: the destination rectangle is cut to the destination window, moving the
+// source by what is cut at the left and top, then the source rectangle is cut to the source
+// window, moving the destination likewise. False when nothing is left.
+bool ClipToWindows(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int32_t& sy,
+                   const Window& dst, const Window& src) {
+  int64_t X = x, Y = y, W = w, H = h, SX = sx, SY = sy;
+  if (X < dst.left) {
+    SX += dst.left - X;
+    W -= dst.left - X;
+    X = dst.left;
+  }
+  if (Y < dst.top) {
+    SY += dst.top - Y;
+    H -= dst.top - Y;
+    Y = dst.top;
+  }
+  if (X + W > dst.right) W = dst.right - X;
+  if (Y + H > dst.bottom) H = dst.bottom - Y;
+  if (SX < src.left) {
+    X += src.left - SX;
+    W -= src.left - SX;
+    SX = src.left;
+  }
+  if (SY < src.top) {
+    Y += src.top - SY;
+    H -= src.top - SY;
+    SY = src.top;
+  }
+  if (SX + W > src.right) W = src.right - SX;
+  if (SY + H > src.bottom) H = src.bottom - SY;
+  if (W < 1 || H < 1) return false;
+  x = static_cast<int32_t>(X);
+  y = static_cast<int32_t>(Y);
+  w = static_cast<int32_t>(W);
+  h = static_cast<int32_t>(H);
+  sx = static_cast<int32_t>(SX);
+  sy = static_cast<int32_t>(SY);
+  return true;
+}
+
+Window WholeOf(int32_t w, int32_t h) { return {0, 0, w, h}; }
+
+// The destination window of a picture operation: the clip rectangle cut to the destination, or
+// the whole destination.
+Edges DestinationBounds(const Dst16& d, const Rect* clip) {
+  return BufferClip(clip, d.width, d.height);
+}
+
+// The scaled picture clip against a window, after which the source rectangle must lie inside
+// the source picture (it is never read outside it).
+bool ClipScaledPicture(int32_t& x, int32_t& y, int32_t& dw, int32_t& dh, int32_t& sx,
+                       int32_t& sy, int32_t& sw, int32_t& sh, const Edges& window,
+                       int32_t src_width, int32_t src_height) {
+  if (dw < 1 || dh < 1 || sw < 1 || sh < 1) return false;
+  if (!ClipScaledTo(sx, sy, sw, sh, x, y, dw, dh, window)) return false;
+  if (dw < 1 || dh < 1 || sw < 1 || sh < 1) return false;
+  return sx >= 0 && sy >= 0 && int64_t{sx} + sw <= src_width && int64_t{sy} + sh <= src_height;
+}
+
+uint8_t Factor(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+
+bool Neutral(int32_t r, int32_t g, int32_t b) { return r == 128 && g == 128 && b == 128; }
+
+int32_t DrawImage8On(const Dst16& d, int32_t x, int32_t y, const Src8& s, int32_t sx, int32_t sy,
+                     int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red,
+                     int32_t green, int32_t blue, const Rect* clip) {
+  if (!d.pixels || !s.pixels) return 0;
+  Edges bounds = DestinationBounds(d, clip);
+  if (!clip) {
+    if (!ClipToWindows(x, y, w, h, sx, sy, WholeOf(d.width, d.height),
+                       WholeOf(s.width, s.height)))
+      return 0;
+  } else {
+    // The blitter clips against the rectangle; the source side is cut here so that no part
+    // outside the picture is read.
+    if (!ClipToWindows(x, y, w, h, sx, sy, kNoWindow, WholeOf(s.width, s.height))) return 0;
+  }
+  w &= ~3;
+  const Rect r{bounds.left, bounds.top, bounds.right, bounds.bottom};
+  if (mode == 3)
+    return PairAddBlitIndexed(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width,
+                              s.palette, Factor(red), key, &r);
+  std::array<uint16_t, 256> tinted;
+  const uint16_t* palette = s.palette;
+  if (!Neutral(red, green, blue)) {
+    TintPaletteRGB(tinted.data(), s.palette, Factor(red), Factor(green), Factor(blue));
+    palette = tinted.data();
+  }
+  switch (mode) {
+    case 1:
+      return HalfBlitIndexed(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width,
+                             palette, key, &r);
+    case 2:
+      return AddBlitIndexed(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width,
+                            palette, key, &r);
+    default:
+      return BlitIndexed(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width,
+                         palette, key, &r);
+  }
+}
+
+int32_t DrawImage8AlphaOn(const Dst16& d, int32_t x, int32_t y, const Src8& s, int32_t sx,
+                          int32_t sy, int32_t w, int32_t h, uint32_t key, int32_t level,
+                          int32_t red, int32_t green, int32_t blue) {
+  if (!d.pixels || !s.pixels) return 0;
+  if (!ClipToWindows(x, y, w, h, sx, sy, WholeOf(d.width, d.height), WholeOf(s.width, s.height)))
+    return 0;
+  w &= ~3;
+  if (level <= 0) return DrawImage8On(d, x, y, s, sx, sy, w, h, key, 0, red, green, blue, nullptr);
+  if (level >= 32 || w < 2) return 0;
+  std::array<uint16_t, 256> adjusted;
+  const uint16_t* palette = s.palette;
+  if (!Neutral(red, green, blue)) {
+    AdjustPaletteRGB(adjusted.data(), s.palette, Factor(red), Factor(red), Factor(red));
+    palette = adjusted.data();
+  }
+  AlphaBlitIndexed(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width, palette,
+                   key, level);
+  return 1;
+}
+
+int32_t DrawImage8ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, int32_t dh,
+                           const Src8& s, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                           uint32_t key, int32_t mode, int32_t red, int32_t green, int32_t blue,
+                           const Rect* clip) {
+  if (!d.pixels || !s.pixels) return 0;
+  const Edges window = Intersect(clip ? EdgesOf(*clip) : EdgesOf(ScaledBlitClipRect),
+                                 DestinationBounds(d, nullptr));
+  if (!ClipScaledPicture(x, y, dw, dh, sx, sy, sw, sh, window, s.width, s.height)) return 0;
+  red = std::min(red, 255);
+  green = std::min(green, 255);
+  blue = std::min(blue, 255);
+  std::array<uint16_t, 256> adjusted;
+  const Rect bounds{window.left, window.top, window.right, window.bottom};
+  if (mode == 3 || mode == 4) {
+    const int32_t q = std::max(red, 0) & ~3;
+    AdjustPaletteRGB(adjusted.data(), s.palette, Factor(q), Factor(q), Factor(q));
+    if (mode == 4) {
+      ScaleAlphaBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw, sh,
+                            s.width, adjusted.data(), 32 - q / 4, key);
+    } else {
+      ScaleAddBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw, sh,
+                          s.width, adjusted.data(), 0, key);
+    }
+    return 1;
+  }
+  if (mode != 0 && mode != 1) return 0;
+  const uint16_t* palette = s.palette;
+  if (!Neutral(red, green, blue)) {
+    AdjustPaletteRGB(adjusted.data(), s.palette, Factor(red), Factor(green), Factor(blue));
+    palette = adjusted.data();
+  }
+  if (mode == 0)
+    return ScaleBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw, sh,
+                            s.width, palette, key, &bounds);
+  return ScaleHalfBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw,
+                              sh, s.width, palette, key, &bounds);
+}
+
+int32_t DrawImage16On(const Dst16& d, int32_t x, int32_t y, const Src16& s, int32_t sx,
+                      int32_t sy, int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red,
+                      int32_t green, int32_t blue, const Rect* clip) {
+  if (!d.pixels || !s.pixels) return 0;
+  if (!ClipToWindows(x, y, w, h, sx, sy, WindowOf(DestinationBounds(d, clip)),
+                     WholeOf(s.width, s.height)))
+    return 0;
+  if (mode == 3) {
+    BlitAddLevel16(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width, red / 4,
+                   key);
+    return 1;
+  }
+  if (Neutral(red, green, blue)) {
+    switch (mode) {
+      case 0:
+        return Blit16(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width, key);
+      case 1:
+        BlendBlit16(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width, key);
+        return 1;
+      case 2:
+        BlendBlit16NoKey(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width,
+                         s.height, key);
+        return 1;
+      default:
+        return 0;
+    }
+  }
+  if (red == green && green == blue) {
+    BlitCopyLevel16(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width, red / 4,
+                    key);
+    return 1;
+  }
+  // The record carries 16-bit positions and sizes; the clip above keeps them inside both
+  // pictures, so only pictures too large for it are refused.
+  if (std::max({d.width, d.height, s.width, s.height}) > 0xFFFF) return 0;
+  TintBlitParams p{};
+  p.dst = d.pixels;
+  p.dst_x = static_cast<uint16_t>(x);
+  p.dst_y = static_cast<uint16_t>(y);
+  p.dst_pitch = static_cast<uint16_t>(d.width);
+  p.dst_height = static_cast<uint16_t>(d.height);
+  p.width = p.width2 = static_cast<uint16_t>(w);
+  p.height = p.height2 = static_cast<uint16_t>(h);
+  p.src = s.pixels;
+  p.src_x = static_cast<uint16_t>(sx);
+  p.src_y = static_cast<uint16_t>(sy);
+  p.src_pitch = static_cast<uint16_t>(s.width);
+  p.src_height = static_cast<uint16_t>(s.height);
+  p.red = Factor(red);
+  p.green = Factor(green);
+  p.blue = Factor(blue);
+  p.key = key;
+  p.clip = clip;
+  TintBlit16(&p);
+  return 1;
+}
+
+int32_t DrawImage16ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, int32_t dh,
+                            const Src16& s, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                            uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+  if (!d.pixels || !s.pixels) return 0;
+  const Edges window = Intersect(clip ? EdgesOf(*clip) : EdgesOf(ScaledBlitClipRect),
+                                 DestinationBounds(d, nullptr));
+  if (!ClipScaledPicture(x, y, dw, dh, sx, sy, sw, sh, window, s.width, s.height)) return 0;
+  if (mode == 0)
+    return ScaleBlit16(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, s.width,
+                       s.height, sw, sh, key);
+  if (mode == 3) {
+    ScaleBlitAddLevel16(d.pixels, x, y, d.width, dw, dh, s.pixels, sx, sy, s.width, sw, sh,
+                        level / 4, key);
+    return 1;
+  }
+  return 0;
+}
+
+// The rows of the scaled pair blenders: each destination row comes from one source row, and
+// `row(d, s, pairs_limit)` draws it.
+template <typename RowOp>
+void ScaledPairRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dh,
+                    const uint8_t* src_base, int32_t sy, int32_t sh, int32_t src_pitch,
+                    RowOp row) {
+  int32_t a = 0, line = y;
+  for (int32_t r = 0; r < sh; ++r) {
+    const uint8_t* s = src_base + static_cast<ptrdiff_t>(sy + r) * src_pitch;
+    while (a < dh) {
+      row(PixelAt(dst, x, line, pitch), s);
+      ++line;
+      a += sh;
+    }
+    a -= dh;
+  }
+}
+
+// Applies op to the destination pair at d, or to its left pixel alone when the pair would
+// reach past the row's end.
+template <typename PairOp>
+inline void TreatPair(uint16_t* d, bool whole, PairOp op) {
+  if (whole) {
+    StorePair(d, op(LoadPair(d)));
+  } else {
+    d[0] = static_cast<uint16_t>(op(d[0]));
+  }
+}
+
+}  // namespace
+
+int32_t DrawImage8(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int32_t src_x,
+                   int32_t src_y, int32_t width, int32_t height, uint32_t key, int32_t mode,
+                   int32_t red, int32_t green, int32_t blue, const Rect* clip) {
+  return DrawImage8On(DstOf(dst), x, y, Src8Of(src), src_x, src_y, width, height, key, mode, red,
+                      green, blue, clip);
+}
+
+int32_t DrawImage8Alpha(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int32_t src_x,
+                        int32_t src_y, int32_t width, int32_t height, uint32_t key,
+                        int32_t level, int32_t red, int32_t green, int32_t blue) {
+  return DrawImage8AlphaOn(DstOf(dst), x, y, Src8Of(src), src_x, src_y, width, height, key,
+                           level, red, green, blue);
+}
+
+int32_t DrawImage8Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width,
+                         int32_t dst_height, const ImageBuf* src, int32_t src_x, int32_t src_y,
+                         int32_t src_width, int32_t src_height, uint32_t key, int32_t mode,
+                         int32_t red, int32_t green, int32_t blue, const Rect* clip) {
+  return DrawImage8ScaledOn(DstOf(dst), x, y, dst_width, dst_height, Src8Of(src), src_x, src_y,
+                            src_width, src_height, key, mode, red, green, blue, clip);
+}
+
+int32_t DrawImage16(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int32_t src_x,
+                    int32_t src_y, int32_t width, int32_t height, uint32_t key, int32_t mode,
+                    int32_t red, int32_t green, int32_t blue, const Rect* clip) {
+  return DrawImage16On(DstOf(dst), x, y, Src16Of(src), src_x, src_y, width, height, key, mode,
+                       red, green, blue, clip);
+}
+
+int32_t DrawImage16Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width,
+                          int32_t dst_height, const ImageBuf* src, int32_t src_x, int32_t src_y,
+                          int32_t src_width, int32_t src_height, uint32_t key, int32_t mode,
+                          int32_t level, const Rect* clip) {
+  return DrawImage16ScaledOn(DstOf(dst), x, y, dst_width, dst_height, Src16Of(src), src_x, src_y,
+                             src_width, src_height, key, mode, level, clip);
+}
+
+void CrossFade16(uint16_t* dst, int32_t x, int32_t y, int32_t dst_pitch, int32_t width,
+                 int32_t height, const uint16_t* first, int32_t first_x, int32_t first_y,
+                 int32_t first_pitch, const uint16_t* second, int32_t second_x,
+                 int32_t second_y, int32_t second_pitch, int32_t level) {
+  if (!dst || !first || !second) return;
+  const PairMasks pm = CurrentPairMasks();
+  const uint32_t la = static_cast<uint32_t>(32 - level), lb = static_cast<uint32_t>(level);
+  const int32_t pairs = width / 2;
+  for (int32_t j = 0; j < height; ++j) {
+    uint16_t* __restrict d = PixelAt(dst, x, y + j, dst_pitch);
+    const uint16_t* __restrict a = PixelAt(first, first_x, first_y + j, first_pitch);
+    const uint16_t* __restrict b = PixelAt(second, second_x, second_y + j, second_pitch);
+    for (int32_t i = 0; i < pairs; ++i) {
+      uint32_t v = ScalePair(LoadPair(a + 2 * i), la, pm) + ScalePair(LoadPair(b + 2 * i), lb, pm);
+      StorePair(d + 2 * i, v);
+    }
+  }
+}
+
+// Wrappers.
+
+int32_t DrawImage8ToImage(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src,
+                          int32_t src_x, int32_t src_y, int32_t width, int32_t height,
+                          uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+  return DrawImage8(dst, x, y, src, src_x, src_y, width, height, key, mode, level, level, level,
+                    clip);
+}
+
+int32_t DrawImage8ToScreenRgb(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
+                              int32_t src_x, int32_t src_y, int32_t width, int32_t height,
+                              uint32_t key, int32_t mode, int32_t red, int32_t green,
+                              int32_t blue, const Rect* clip) {
+  return DrawImage8On(ScreenDst(screen), x, y, Src8Of(src), src_x, src_y, width, height, key,
+                      mode, red, green, blue, clip);
+}
+
+int32_t DrawImage8ToScreen(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
+                           int32_t src_x, int32_t src_y, int32_t width, int32_t height,
+                           uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+  return DrawImage8ToScreenRgb(screen, x, y, src, src_x, src_y, width, height, key, mode, level,
+                               level, level, clip);
+}
+
+int32_t DrawImage8ScaledToImage(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width,
+                                int32_t dst_height, const ImageBuf* src, int32_t src_x,
+                                int32_t src_y, int32_t src_width, int32_t src_height,
+                                uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+  return DrawImage8Scaled(dst, x, y, dst_width, dst_height, src, src_x, src_y, src_width,
+                          src_height, key, mode, level, level, level, clip);
+}
+
+int32_t DrawImage8ScaledToScreenRgb(uint16_t* screen, int32_t x, int32_t y, int32_t dst_width,
+                                    int32_t dst_height, const ImageBuf* src, int32_t src_x,
+                                    int32_t src_y, int32_t src_width, int32_t src_height,
+                                    uint32_t key, int32_t mode, int32_t red, int32_t green,
+                                    int32_t blue, const Rect* clip) {
+  return DrawImage8ScaledOn(ScreenDst(screen), x, y, dst_width, dst_height, Src8Of(src), src_x,
+                            src_y, src_width, src_height, key, mode, red, green, blue, clip);
+}
+
+int32_t DrawImage8ScaledToScreen(uint16_t* screen, int32_t x, int32_t y, int32_t dst_width,
+                                 int32_t dst_height, const ImageBuf* src, int32_t src_x,
+                                 int32_t src_y, int32_t src_width, int32_t src_height,
+                                 uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+  return DrawImage8ScaledToScreenRgb(screen, x, y, dst_width, dst_height, src, src_x, src_y,
+                                     src_width, src_height, key, mode, level, level, level, clip);
+}
+
+int32_t DrawImage8AlphaToImage(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src,
+                               int32_t src_x, int32_t src_y, int32_t width, int32_t height,
+                               uint32_t key, int32_t level) {
+  return DrawImage8Alpha(dst, x, y, src, src_x, src_y, width, height, key, level, 128, 128, 128);
+}
+
+int32_t DrawImage8AlphaToScreenRgb(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
+                                   int32_t src_x, int32_t src_y, int32_t width, int32_t height,
+                                   uint32_t key, int32_t level, int32_t red, int32_t green,
+                                   int32_t blue) {
+  return DrawImage8AlphaOn(ScreenDst(screen), x, y, Src8Of(src), src_x, src_y, width, height,
+                           key, level, red, green, blue);
+}
+
+int32_t DrawImage8AlphaToScreen(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
+                                int32_t src_x, int32_t src_y, int32_t width, int32_t height,
+                                uint32_t key, int32_t level) {
+  return DrawImage8AlphaToScreenRgb(screen, x, y, src, src_x, src_y, width, height, key, level,
+                                    128, 128, 128);
+}
+
+int32_t DrawImage16ToImage(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src,
+                           int32_t src_x, int32_t src_y, int32_t width, int32_t height,
+                           uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+  return DrawImage16(dst, x, y, src, src_x, src_y, width, height, key, mode, level, level, level,
+                     clip);
+}
+
+int32_t DrawImage16ToScreenRgb(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
+                               int32_t src_x, int32_t src_y, int32_t width, int32_t height,
+                               uint32_t key, int32_t mode, int32_t red, int32_t green,
+                               int32_t blue, const Rect* clip) {
+  return DrawImage16On(ScreenDst(screen), x, y, Src16Of(src), src_x, src_y, width, height, key,
+                       mode, red, green, blue, clip);
+}
+
+int32_t DrawImage16ToScreen(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
+                            int32_t src_x, int32_t src_y, int32_t width, int32_t height,
+                            uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+  return DrawImage16ToScreenRgb(screen, x, y, src, src_x, src_y, width, height, key, mode, level,
+                                level, level, clip);
+}
+
+int32_t DrawImage16ScaledToScreen(uint16_t* screen, int32_t x, int32_t y, int32_t dst_width,
+                                  int32_t dst_height, const ImageBuf* src, int32_t src_x,
+                                  int32_t src_y, int32_t src_width, int32_t src_height,
+                                  uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+  return DrawImage16ScaledOn(ScreenDst(screen), x, y, dst_width, dst_height, Src16Of(src), src_x,
+                             src_y, src_width, src_height, key, mode, level, clip);
+}
+
+int32_t CopyScreenToImage(ImageBuf* dst, int32_t x, int32_t y, const uint16_t* screen,
+                          int32_t src_x, int32_t src_y, int32_t width, int32_t height,
+                          uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+  if (!screen) return 0;
+  return DrawImage16On(DstOf(dst), x, y, Src16{screen, kScreenWidth, kScreenHeight}, src_x, src_y,
+                       width, height, key, mode, level, level, level, clip);
+}
+
+// Inner blenders.
+
+void BlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                    int32_t /*buffer_height*/, int32_t width, int32_t height,
+                    const uint16_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
+                    int32_t level, uint32_t key) {
+  const PairMasks pm = CurrentPairMasks();
+  const uint32_t l = static_cast<uint32_t>(level);
+  const bool keyed = key != BlitOpaque;
+  const int32_t pairs = width / 2;
+  for (int32_t j = 0; j < height; ++j) {
+    uint16_t* __restrict d = PixelAt(dst, x, y + j, pitch);
+    const uint16_t* __restrict s = PixelAt(src, src_x, src_y + j, src_pitch);
+    for (int32_t i = 0; i < pairs; ++i) {
+      uint32_t sp = LoadPair(s + 2 * i);
+      uint32_t dp = LoadPair(d + 2 * i);
+      uint32_t v = dp + ScalePair(sp, l, pm);
+      StorePair(d + 2 * i, keyed && sp == key ? dp : v);
+    }
+  }
+}
+
+void BlitCopyLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                     int32_t /*buffer_height*/, int32_t width, int32_t height,
+                     const uint16_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
+                     int32_t level, uint32_t key) {
+  const PairMasks pm = CurrentPairMasks();
+  const bool keyed = key != BlitOpaque;
+  const bool brighten = level > 32;
+  const uint32_t l = static_cast<uint32_t>(brighten ? level - 32 : level);
+  const int32_t pairs = width / 2;
+  for (int32_t j = 0; j < height; ++j) {
+    uint16_t* __restrict d = PixelAt(dst, x, y + j, pitch);
+    const uint16_t* __restrict s = PixelAt(src, src_x, src_y + j, src_pitch);
+    for (int32_t i = 0; i < pairs; ++i) {
+      uint32_t sp = LoadPair(s + 2 * i);
+      uint32_t v = brighten ? BrightenPair(sp, l, pm) : ScalePair(sp, l, pm);
+      StorePair(d + 2 * i, keyed && sp == key ? LoadPair(d + 2 * i) : v);
+    }
+  }
+}
+
+void AlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                      int32_t /*buffer_height*/, int32_t width, int32_t height,
+                      const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
+                      const uint16_t* palette, uint32_t key, int32_t level) {
+  std::array<uint16_t, 256> weighted;
+  const uint8_t f = static_cast<uint8_t>((32 - level) * 4);
+  AdjustPaletteRGB(weighted.data(), palette, f, f, f);
+  const PairMasks pm = CurrentPairMasks();
+  const uint32_t l = static_cast<uint32_t>(level);
+  const bool opaque = key == BlitOpaque;
+  const int32_t pairs = width / 2;
+  for (int32_t j = 0; j < height; ++j) {
+    uint16_t* d = PixelAt(dst, x, y + j, pitch);
+    const uint8_t* s = ByteAt(src, src_x, src_y + j, src_pitch);
+    for (int32_t i = 0; i < pairs; ++i) {
+      const uint8_t b0 = s[2 * i], b1 = s[2 * i + 1];
+      const uint32_t p = LoadPair(d + 2 * i);
+      const uint32_t scaled = ScalePair(p, l, pm);
+      const uint32_t k = weighted[b0] | (static_cast<uint32_t>(weighted[b1]) << 16);
+      uint32_t v = scaled + k;
+      if (!opaque) {
+        // A transparent half keeps its own pixel.
+        if (!b0) v = (v & 0xFFFF0000u) | (p & 0xFFFFu);
+        if (!b1) v = (v & 0x0000FFFFu) | (p & 0xFFFF0000u);
+      }
+      StorePair(d + 2 * i, v);
+    }
+  }
+}
+
+void ScaleAlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                           int32_t /*buffer_height*/, int32_t dst_width, int32_t dst_height,
+                           const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_width,
+                           int32_t src_height, int32_t src_pitch, const uint16_t* palette,
+                           int32_t level, uint32_t key) {
+  if (dst_width < 1 || src_width < 1) return;
+  const PairMasks pm = CurrentPairMasks();
+  const uint32_t l = static_cast<uint32_t>(level);
+  const bool opaque = key == BlitOpaque;
+  ScaledPairRows(dst, x, y, pitch, dst_height, src + src_x, src_y, src_height, src_pitch,
+                 [&](uint16_t* d, const uint8_t* s) {
+                   int32_t b = 0, o = 0;
+                   for (int32_t k = 0; k < src_width; ++k) {
+                     const uint8_t byte = s[k];
+                     const uint32_t c = palette[byte];
+                     const uint32_t both = c | (c << 16);
+                     while (b < dst_width) {
+                       if (opaque || byte)
+                         TreatPair(d + o, o + 1 < dst_width,
+                                   [&](uint32_t p) { return ScalePair(p, l, pm) + both; });
+                       o += 2;
+                       b += 2 * src_width;
+                     }
+                     b -= dst_width;
+                   }
+                 });
+}
+
+void ScaleAddBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                         int32_t /*buffer_height*/, int32_t dst_width, int32_t dst_height,
+                         const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_width,
+                         int32_t src_height, int32_t src_pitch, const uint16_t* palette,
+                         int32_t /*level*/, uint32_t key) {
+  if (dst_width < 1 || src_width < 1) return;
+  const bool opaque = key == BlitOpaque;
+  ScaledPairRows(dst, x, y, pitch, dst_height, src + src_x, src_y, src_height, src_pitch,
+                 [&](uint16_t* d, const uint8_t* s) {
+                   int32_t b = 0, o = 0;
+                   for (int32_t k = 0; k < src_width; ++k) {
+                     const uint8_t byte = s[k];
+                     const uint32_t c = palette[byte];
+                     const uint32_t both = c | (c << 16);
+                     while (b < dst_width) {
+                       if (opaque || byte)
+                         TreatPair(d + o, o + 1 < dst_width, [&](uint32_t p) { return p + both; });
+                       o += 2;
+                       b += 2 * src_width;
+                     }
+                     b -= dst_width;
+                   }
+                 });
+}
+
+void ScaleBlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dst_width,
+                         int32_t dst_height, const uint16_t* src, int32_t src_x, int32_t src_y,
+                         int32_t src_pitch, int32_t src_width, int32_t src_height, int32_t level,
+                         uint32_t /*key*/) {
+  if (dst_width < 1 || src_width < 2 || dst_height < 1 || src_height < 1) return;
+  const PairMasks pm = CurrentPairMasks();
+  const uint32_t l = static_cast<uint32_t>(level);
+  const int32_t source_pairs = src_width / 2;
+  int32_t a = 0, line = y;
+  for (int32_t r = 0; r < src_height; ++r) {
+    const uint16_t* s = PixelAt(src, src_x, src_y + r, src_pitch);
+    while (a < dst_height) {
+      uint16_t* d = PixelAt(dst, x, line, pitch);
+      int32_t b = 0, o = 0;
+      for (int32_t k = 0; k < source_pairs; ++k) {
+        const uint32_t add = ScalePair(LoadPair(s + 2 * k), l, pm);
+        while (b < dst_width) {
+          if (o < dst_width) TreatPair(d + o, o + 1 < dst_width, [&](uint32_t p) { return p + add; });
+          o += 2;
+          b += src_width;
+        }
+        b -= dst_width;
+      }
+      ++line;
+      a += src_height;
+    }
+    a -= dst_height;
+  }
+}
+
+void TintPaletteRGB(uint16_t* dst_palette, const uint16_t* src_palette, uint8_t red,
+                    uint8_t green, uint8_t blue) {
+  if (!dst_palette || !src_palette) return;
+  for (int i = 0; i < 256; ++i) TintColour16(&dst_palette[i], src_palette[i], red, green, blue);
+}
+
+void TintColourRGB(uint16_t* colour, uint8_t red, uint8_t green, uint8_t blue) {
+  if (!colour) return;
+  TintColour16(colour, *colour, red, green, blue);
+}

@@ -1,0 +1,279 @@
+// Private helpers shared by the raster sources (not for use outside engine/raster*.cpp and
+// engine/picture_draw.cpp): the blend masks of the screen layout, the clip rectangle arithmetic
+// and the two-pixel level operations.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/display.h"
+
+namespace raster {
+
+// Masks of the current layout, read once per call from PixelFormat.
+struct BlendMasks {
+  uint32_t average;  // clears the lowest bit of each channel
+  uint32_t carry;    // the bit just above each channel of a masked sum
+  uint32_t red, green, blue;
+};
+
+inline BlendMasks CurrentMasks() {
+  if (PixelFormat.GreenMax == 63) return {0xF7DE, 0x10820, 0xF800, 0x07E0, 0x001F};
+  return {0x7BDE, 0x8420, 0x7C00, 0x03E0, 0x001F};
+}
+
+// 50 percent blend. Both halves have their low channel bits cleared, so halving each before the
+// add is exact and the sum stays inside 16 bits (which lets the loops work in 16-bit lanes).
+inline uint16_t Half(uint32_t d, uint32_t s, uint32_t m) {
+  return static_cast<uint16_t>(((d & m) >> 1) + ((s & m) >> 1));
+}
+
+// Saturating add: the carry of an overflowed channel turns into a run of ones over it. The carry
+// bits themselves stay in the sum (a blue overflow sets the lowest green bit, and so on).
+inline uint16_t AddSat(uint32_t d, uint32_t s, uint32_t m, uint32_t k) {
+  uint32_t sum = (d & m) + (s & m);
+  uint32_t q = sum & k;
+  return static_cast<uint16_t>(sum | (q - (q >> 5)));
+}
+
+// Saturating subtract channel by channel, the channels kept at full precision.
+inline uint16_t SubSat(uint32_t d, uint32_t s, const BlendMasks& bm) {
+  uint32_t r = (d & bm.red) > (s & bm.red) ? (d & bm.red) - (s & bm.red) : 0;
+  uint32_t g = (d & bm.green) > (s & bm.green) ? (d & bm.green) - (s & bm.green) : 0;
+  uint32_t b = (d & bm.blue) > (s & bm.blue) ? (d & bm.blue) - (s & bm.blue) : 0;
+  return static_cast<uint16_t>(r | g | b);
+}
+
+// A rectangle as edges, the working form of the clip code.
+struct Edges {
+  int32_t left, top, right, bottom;
+};
+
+inline Edges EdgesOf(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The given clip rectangle (or none = the whole buffer) cut to the buffer itself, so that no
+// rectangle a caller passes can make a routine write outside its destination.
+inline Edges BufferClip(const Rect* clip, int32_t pitch, int32_t buffer_height) {
+  Edges e{0, 0, std::max(pitch, 0), std::max(buffer_height, 0)};
+  if (clip) {
+    e.left = std::max(e.left, clip->left);
+    e.top = std::max(e.top, clip->top);
+    e.right = std::min(e.right, clip->right);
+    e.bottom = std::min(e.bottom, clip->bottom);
+  }
+  return e;
+}
+
+inline Edges Intersect(Edges a, Edges b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+// The blit clip, with the source correction of a mirrored direction taken from the other side.
+// Sums are formed in 64 bits so that no position or size a caller passes can overflow.
+inline bool ClipMirrored(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int32_t& sy,
+                         const Edges& e, bool mirror_h, bool flip_v) {
+  int64_t X = x, Y = y, W = w, H = h, SX = sx, SY = sy;
+  if (X + W < e.left || X >= e.right || Y + H < e.top || Y >= e.bottom) return false;
+  if (X < e.left) {
+    int64_t d = e.left - X;
+    W -= d;
+    if (!mirror_h) SX += d;
+    X = e.left;
+  }
+  if (Y < e.top) {
+    int64_t d = e.top - Y;
+    H -= d;
+    if (!flip_v) SY += d;
+    Y = e.top;
+  }
+  if (X + W > e.right) {
+    int64_t cut = X + W - e.right;
+    if (mirror_h) SX += cut;
+    W = e.right - X;
+  }
+  if (Y + H > e.bottom) {
+    int64_t cut = Y + H - e.bottom;
+    if (flip_v) SY += cut;
+    H = e.bottom - Y;
+  }
+  x = static_cast<int32_t>(X);
+  y = static_cast<int32_t>(Y);
+  w = static_cast<int32_t>(W);
+  h = static_cast<int32_t>(H);
+  sx = static_cast<int32_t>(std::clamp<int64_t>(SX, INT32_MIN, INT32_MAX));
+  sy = static_cast<int32_t>(std::clamp<int64_t>(SY, INT32_MIN, INT32_MAX));
+  return W >= 1 && H >= 1;
+}
+
+// The scaled-blit clip against any rectangle: every cut is worked out from the values passed in,
+// the source losing its share of what the destination loses.
+bool ClipScaledTo(int32_t& sx, int32_t& sy, int32_t& sw, int32_t& sh, int32_t& dx, int32_t& dy,
+                  int32_t& dw, int32_t& dh, const Edges& e);
+
+// The rectangle the scaled blits are bounded by: the fixed 640x480 rectangle, the destination's
+// own size and the caller's clip rectangle, whichever is smallest.
+Edges ScaledBounds(int32_t pitch, int32_t buffer_height, const Rect* clip);
+
+inline uint16_t* PixelAt(uint16_t* base, int32_t x, int32_t y, int32_t pitch) {
+  return base + static_cast<ptrdiff_t>(y) * pitch + x;
+}
+inline const uint16_t* PixelAt(const uint16_t* base, int32_t x, int32_t y, int32_t pitch) {
+  return base + static_cast<ptrdiff_t>(y) * pitch + x;
+}
+inline const uint8_t* ByteAt(const uint8_t* base, int32_t x, int32_t y, int32_t pitch) {
+  return base + static_cast<ptrdiff_t>(y) * pitch + x;
+}
+inline uint8_t* ByteAt(uint8_t* base, int32_t x, int32_t y, int32_t pitch) {
+  return base + static_cast<ptrdiff_t>(y) * pitch + x;
+}
+
+// The pair masks: every channel of two pixels side by side in one of two words with at least
+// five free bits above it.
+struct PairMasks {
+  uint32_t m1, m2;
+};
+inline PairMasks CurrentPairMasks() {
+  uint32_t rb = PixelFormat.RedMask | PixelFormat.BlueMask;
+  uint32_t g = PixelFormat.GreenMask;
+  return {(rb << 16) | g, (g << 16) | rb};
+}
+
+// Every channel of a pixel pair scaled to floor(v * level / 32), level 0 to 32.
+inline uint32_t ScalePair(uint32_t p, uint32_t level, const PairMasks& pm) {
+  return ((((p & pm.m1) >> 5) * level) & pm.m1) | ((((p & pm.m2) * level) >> 5) & pm.m2);
+}
+
+// Every channel moved towards its maximum: v + floor((max - v) * k / 32), k 1 to 32.
+inline uint32_t BrightenPair(uint32_t p, uint32_t k, const PairMasks& pm) {
+  uint32_t a = p & pm.m1, b = p & pm.m2;
+  return ((a + ((pm.m1 - a) >> 5) * k) & pm.m1) | ((b + (((pm.m2 - b) * k) >> 5)) & pm.m2);
+}
+
+// Two pixels as one 32-bit value, the left pixel in the low half.
+inline uint32_t LoadPair(const uint16_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 16);
+}
+inline void StorePair(uint16_t* p, uint32_t v) {
+  p[0] = static_cast<uint16_t>(v);
+  p[1] = static_cast<uint16_t>(v >> 16);
+}
+
+}  // namespace raster
+
+namespace raster {
+
+// The frame of every unscaled indexed blitter: clip (mirror-aware where asked), then hand each
+// destination row with its source row to the row operation. For a mirrored copy the source
+// pointer is the row's last pixel and the operation reads it backwards; the operation learns the
+// direction from its last argument (a std::bool_constant).
+template <bool kMirrorH, bool kFlipV, typename RowOp>
+inline int32_t IndexedFrame(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                            int32_t buffer_height, int32_t w, int32_t h, const uint8_t* src,
+                            int32_t sx, int32_t sy, int32_t src_pitch, const Rect* clip,
+                            RowOp row) {
+  Edges e = BufferClip(clip, pitch, buffer_height);
+  if (!ClipMirrored(x, y, w, h, sx, sy, e, kMirrorH, kFlipV)) return 0;
+  for (int32_t j = 0; j < h; ++j) {
+    uint16_t* d = PixelAt(dst, x, y + j, pitch);
+    int32_t source_row = kFlipV ? sy + h - 1 - j : sy + j;
+    const uint8_t* s = ByteAt(src, kMirrorH ? sx + w - 1 : sx, source_row, src_pitch);
+    row(d, s, w, std::bool_constant<kMirrorH>{});
+  }
+  return 1;
+}
+
+// Reads pixel i of a row in the row's direction.
+template <bool kMirror>
+inline uint8_t SourceByte(const uint8_t* s, int32_t i, std::bool_constant<kMirror>) {
+  if constexpr (kMirror) {
+    return s[-i];
+  } else {
+    return s[i];
+  }
+}
+
+// The stepping of the scaled blits. The clipped destination rectangle receives exactly dh rows
+// of dw pixels; every source pixel k hands the run of destination pixels it covers to
+// span(d, byte, n).
+template <typename SpanOp>
+inline void ScaledIndexedRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dw,
+                              int32_t dh, const uint8_t* src, int32_t sx, int32_t sy, int32_t sw,
+                              int32_t sh, int32_t src_pitch, SpanOp span) {
+  int32_t a = 0;
+  int32_t row = y;
+  for (int32_t r = 0; r < sh; ++r) {
+    const uint8_t* s = ByteAt(src, sx, sy + r, src_pitch);
+    while (a < dh) {
+      uint16_t* d = PixelAt(dst, x, row, pitch);
+      int32_t b = 0;
+      for (int32_t k = 0; k < sw; ++k) {
+        int32_t n = 0;
+        while (b < dw) {
+          ++n;
+          b += sw;
+        }
+        b -= dw;
+        if (n) span(d, s[k], n);
+        d += n;
+      }
+      ++row;
+      a += sh;
+    }
+    a -= dh;
+  }
+}
+
+}  // namespace raster
+
+namespace raster {
+
+// The colour-factor rule at 8 bits per channel (128 unchanged, below darkens, above brightens),
+// arranged so that one formula without branches serves every factor: for a factor f <= 128 a
+// channel v becomes (v * f) >> 7; above it v + (((255 - v) * (f - 128)) >> 7), and 255 - v is
+// v ^ 0xFF for an 8-bit v.
+struct FactorRule {
+  uint16_t mul_r, mul_g, mul_b;
+  uint16_t flip_r, flip_g, flip_b;
+  int red_pos, green_shift5, green_pos, green_loss;
+  uint16_t blue_mask;
+};
+
+inline FactorRule MakeFactorRule(uint32_t red, uint32_t green, uint32_t blue) {
+  auto mul = [](uint32_t f) { return static_cast<uint16_t>(f <= 128 ? f : f - 128); };
+  auto flip = [](uint32_t f) { return static_cast<uint16_t>(f <= 128 ? 0 : 0xFF); };
+  FactorRule r;
+  r.mul_r = mul(red);
+  r.mul_g = mul(green);
+  r.mul_b = mul(blue);
+  r.flip_r = flip(red);
+  r.flip_g = flip(green);
+  r.flip_b = flip(blue);
+  r.red_pos = PixelFormat.RedPos;
+  r.green_shift5 = PixelFormat.GreenMax == 63 ? PixelFormat.GreenPos + 1 : PixelFormat.GreenPos;
+  r.green_pos = PixelFormat.GreenPos;
+  r.green_loss = PixelFormat.GreenLoss;
+  r.blue_mask = PixelFormat.BlueMask;
+  return r;
+}
+
+inline uint16_t FactorChannel(uint16_t v8, uint16_t mul, uint16_t flip) {
+  return static_cast<uint16_t>(((static_cast<uint16_t>(v8 ^ flip) * mul) >> 7) + (v8 & flip));
+}
+
+// Each channel taken at five bits (green at its top five in 5-6-5), widened to 8, changed by
+// the rule and packed back.
+inline uint16_t ApplyFactorRule(uint16_t p, const FactorRule& f) {
+  uint16_t r8 = static_cast<uint16_t>(((p >> f.red_pos) & 31) << 3);
+  uint16_t g8 = static_cast<uint16_t>(((p >> f.green_shift5) & 31) << 3);
+  uint16_t b8 = static_cast<uint16_t>((p & f.blue_mask & 31) << 3);
+  r8 = FactorChannel(r8, f.mul_r, f.flip_r);
+  g8 = FactorChannel(g8, f.mul_g, f.flip_g);
+  b8 = FactorChannel(b8, f.mul_b, f.flip_b);
+  return static_cast<uint16_t>(((r8 >> 3) << f.red_pos) | ((g8 >> f.green_loss) << f.green_pos) |
+                               (b8 >> 3));
+}
+
+}  // namespace raster
