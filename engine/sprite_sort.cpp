@@ -100,6 +100,18 @@ void RadixSortIndexes(const uint64_t* keys, int32_t n, std::vector<uint32_t>& ou
 
 // Orders one group of equal keys. members: list positions in increasing order (in place).
 void OrderGroup(uint32_t* members, int32_t k, const int32_t* rotation, Scratch& s) {
+  constexpr int32_t kSmallGroup = 24;
+  if (k <= kSmallGroup) {
+    // Few members: play the queue directly.
+    uint32_t queue[kSmallGroup];
+    for (int32_t j = 0; j < k; ++j) {
+      queue[j] = members[j];
+      int32_t rot = rotation[j] % (j + 1);
+      if (rot) std::rotate(queue, queue + rot, queue + j + 1);
+    }
+    std::memcpy(members, queue, sizeof(uint32_t) * k);
+    return;
+  }
   s.group_out.assign(k, 0);
   s.queue.Reset(k, true);
   int32_t front = 0;
