@@ -104,7 +104,7 @@ int32_t LoadAnimeImage(std::span<const uint8_t> f, const char* archive, int32_t 
   if (!CheckLayout(f, first_cell, &L)) return 0;
   // A slot takes a new file only when free; one still holding a file lets it go first, so no
   // cell is left pointing at pictures that the new load replaces.
-  if (Anime[slot].AnimeCount != 0 || Anime[slot].CellCount != 0) SPR_FreeAnime(slot, 0);
+  SPR_FreeAnime(slot, 0);
   const uint8_t* d = f.data();
   AnimeSlot& a = Anime[slot];
   a.FirstCell = static_cast<uint32_t>(first_cell);

@@ -63,6 +63,25 @@ struct Fenwick {
   }
 };
 
+// Counts of set positions below a position: a bit per position and a tree over 64-bit words,
+// small enough to stay in the first-level cache for the largest draw list.
+struct PositionCounter {
+  std::vector<uint64_t> bits;
+  Fenwick words;
+  void Reset(int32_t n) {
+    bits.assign(static_cast<size_t>(n + 63) / 64, 0);
+    words.Reset(static_cast<int32_t>(bits.size()), false);
+  }
+  void Set(uint32_t pos) {
+    bits[pos >> 6] |= 1ull << (pos & 63);
+    words.Add(static_cast<int32_t>(pos >> 6), 1);
+  }
+  int32_t Below(uint32_t pos) const {
+    uint64_t part = bits[pos >> 6] & ((1ull << (pos & 63)) - 1);
+    return words.Prefix(static_cast<int32_t>(pos >> 6)) + __builtin_popcountll(part);
+  }
+};
+
 struct Scratch {
   std::vector<uint64_t> keys;
   std::vector<uint32_t> a, b;
@@ -71,7 +90,7 @@ struct Scratch {
   std::vector<uint32_t> group_out;
   std::vector<uint16_t> sprites;
   std::vector<uint32_t> order;
-  Fenwick positions;
+  PositionCounter positions;
   Fenwick queue;
 };
 Scratch g_scratch;
@@ -146,7 +165,7 @@ void SortKeysLikeExchangeSort(const uint64_t* keys, int32_t n, uint32_t* order) 
   if (any_group) {
     // Smaller sprites before each member: insert the groups in key order into a tree over list
     // positions, asking each member before its own group goes in.
-    s.positions.Reset(n, false);
+    s.positions.Reset(n);
     s.smaller_before.resize(n);
     s.rotation.resize(n);
     int32_t start = 0;
@@ -156,7 +175,7 @@ void SortKeysLikeExchangeSort(const uint64_t* keys, int32_t n, uint32_t* order) 
       int32_t k = end - start;
       if (k > 1) {
         for (int32_t m = start; m < end; ++m)
-          s.smaller_before[m] = static_cast<uint32_t>(s.positions.Prefix(sorted[m]));
+          s.smaller_before[m] = static_cast<uint32_t>(s.positions.Below(sorted[m]));
         bool rotated = false;
         for (int32_t m = start; m < end; ++m) {
           uint32_t next = m + 1 < end ? s.smaller_before[m + 1] : static_cast<uint32_t>(start);
@@ -166,7 +185,7 @@ void SortKeysLikeExchangeSort(const uint64_t* keys, int32_t n, uint32_t* order) 
         }
         if (rotated) OrderGroup(&s.a[start], k, &s.rotation[start], s);
       }
-      for (int32_t m = start; m < end; ++m) s.positions.Add(s.a[m], 1);
+      for (int32_t m = start; m < end; ++m) s.positions.Set(s.a[m]);
       start = end;
     }
   }
