@@ -483,8 +483,6 @@ int32_t SPR_GetSpriteAnimeTick(int32_t i) {
   return a ? a->Tick : 0;
 }
 
-int32_t SPR_GetSpriteAnimeFrames(int32_t i);  // in sprite_anime_file.cpp, beside the walk
-
 int32_t SPR_GetSpriteAnimeUserCode(int32_t i) {
   SprAnimeRecord* a = UsedInstance(i);
   if (!a) return 0;

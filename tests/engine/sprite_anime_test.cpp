@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "tests/engine/sprite_test_support.h"
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/pac_writer.h"
 
 namespace {
 
@@ -118,6 +120,37 @@ TEST_F(SpriteAnimeTest, DataUdOverrideIsReadAndCannotClimbOut) {
   size_t boxes = platform::MessageBoxLog().size();
   EXPECT_EQ(SPR_LoadAnime("grpdata.pac", "none.saf", kSlot, kFirst), 0);
   EXPECT_EQ(platform::MessageBoxLog().size(), boxes);
+}
+
+TEST_F(SpriteAnimeTest, OverrideAnimationsWithArchivePictures) {
+  namespace fs = std::filesystem;
+  std::vector<uint8_t> px(16 * 8, 3);
+  std::vector<BmpRgb> pal(256, BmpRgb{10, 20, 30});
+  MsafFile in_archive = SimpleFile(1, {{MsafShow(0, 1)}});
+  in_archive.pictures = {"Hero.bmp"};
+  ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac",
+                              {{"hero.bmp", BuildBmp8(16, 8, px, pal), false},
+                               {"hero.saf", BuildMsaf(in_archive), false}}));
+  // From the archive alone: its one animation, its picture.
+  EXPECT_EQ(SPR_LoadAnime("grpdata.pac", "HERO.SAF", kSlot, kFirst), 1);
+  EXPECT_EQ(Anime[kSlot].AnimeCount, 1u);
+  EXPECT_NE(GraphicTable[kFirst].Pixels, nullptr);
+  EXPECT_EQ(GraphicTable[kFirst].PictureWidth, 16);
+  SPR_FreeAnime(kSlot, 0);
+  EXPECT_EQ(GraphicTable[kFirst].Pixels, nullptr);
+  // With a file of that name in data_ud: its three animations, the picture from the archive;
+  // a picture the archive lacks is reported by name and its cells have no pixels.
+  MsafFile override_file = SimpleFile(2, {{MsafShow(0, 1)}, {MsafShow(1, 1)}, {MsafShow(0, 2)}});
+  override_file.pictures = {"hero.bmp", "gone.bmp"};
+  override_file.patterns[1][0].picture = 1;
+  fs::create_directories(data_ / "data_ud");
+  ASSERT_TRUE(WriteMsaf(data_ / "data_ud" / "hero.saf", override_file));
+  EXPECT_EQ(SPR_LoadAnime("grpdata.pac", "hero.saf", kSlot, kFirst), 2);
+  EXPECT_EQ(Anime[kSlot].AnimeCount, 3u);
+  EXPECT_NE(GraphicTable[kFirst].Pixels, nullptr);
+  EXPECT_EQ(GraphicTable[kFirst + 1].Pixels, nullptr);
+  ASSERT_FALSE(platform::MessageBoxLog().empty());
+  EXPECT_EQ(platform::MessageBoxLog().back(), "エラー: エラー(gone.bmp)\\n");
 }
 
 // ---- the interpreter ----
