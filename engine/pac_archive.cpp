@@ -116,6 +116,38 @@ int32_t DecodeLzss(std::span<uint8_t> output, std::span<const uint8_t> input, si
   unsigned flags = 0;
   while (o < capacity) {
     if (!(flags & 0x100)) {
+      // A whole group of eight items that is surely in the input, whose output surely fits and
+      // whose matches all lie in the output: no checks per item.
+      if (i + 17 <= in_size && capacity - o >= 8 * 18 && o >= kRingSize) {
+        unsigned group = in[i++];
+        if (group == 0xFF) {  // eight literals
+          std::memcpy(out + o, in + i, 8);
+          o += 8;
+          i += 8;
+          continue;
+        }
+        for (int item = 0; item < 8; ++item, group >>= 1) {
+          if (group & 1) {
+            out[o++] = in[i++];
+            continue;
+          }
+          const size_t ring_pos = in[i] | ((in[i + 1] & 0xF0u) << 4);
+          const size_t length = (in[i + 1] & 0x0Fu) + 3;
+          i += 2;
+          size_t distance = (o + kRingPreset - ring_pos) & kRingMask;
+          if (distance == 0) distance = kRingSize;
+          const uint8_t* src = out + (o - distance);
+          if (distance >= length) {
+            std::memcpy(out + o, src, length);
+          } else if (distance == 1) {
+            std::memset(out + o, *src, length);  // a run of the last byte
+          } else {
+            for (size_t k = 0; k < length; ++k) out[o + k] = src[k];
+          }
+          o += length;
+        }
+        continue;
+      }
       if (i >= in_size) break;
       flags = in[i++] | 0xFF00u;
     }

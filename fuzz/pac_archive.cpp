@@ -22,15 +22,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (listed && 13 + 20 * uint64_t(members.size()) > size) std::abort();
   for (const PacMemberInfo& m : members)
     if (m.length < 8 || uint64_t(m.offset) + 4 + m.length > size) std::abort();
+  // Each listed name reads the first member of that name (letter case aside).
+  auto lower = [](std::string s) {
+    for (char& c : s) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return s;
+  };
   size_t tried = 0;
   for (const PacMemberInfo& m : members) {
     if (tried++ == 8) break;
+    size_t first = 0;
+    while (lower(members[first].name) != lower(m.name)) ++first;
     std::vector<uint8_t> out = {0xAB};
     const int32_t index = ReadPacMemberFrom(f, m.name, &out);
     if (index == 0) {
       // Only a head beyond the limit may refuse a listed member.
-      if (m.unpacked_size <= kPacMaxUnpackedSize || out != std::vector<uint8_t>{0xAB}) std::abort();
-    } else if (out.size() != members[index - 1].unpacked_size) {
+      if (members[first].unpacked_size <= kPacMaxUnpackedSize ||
+          out != std::vector<uint8_t>{0xAB})
+        std::abort();
+    } else if (size_t(index) != first + 1 || out.size() != members[first].unpacked_size) {
       std::abort();
     }
   }

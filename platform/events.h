@@ -14,6 +14,7 @@ enum class EventKind {
   KeyUp,
   FocusGained,
   FocusLost,
+  DialogCommand,   // a click in the dialog window: the control id in `code`
 };
 
 struct Event {

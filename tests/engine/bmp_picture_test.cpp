@@ -291,6 +291,21 @@ TEST_F(BmpPictureTest, ReadsFilesFromTheDataFolderAndOneFolderAbove) {
   std::filesystem::remove(root_.parent_path() / "twoup-vostrim-test.bmp");
 }
 
+TEST_F(BmpPictureTest, FileLoadsTakeTheLayoutOfTheOpenDisplay) {
+  platform::BackendOptions options;
+  options.kind = platform::BackendKind::Headless;
+  options.layout = platform::PixelLayout::Rgb555;
+  Reselect(options);
+  ASSERT_EQ(InitDisplay(nullptr), 1u);
+  SetPixelFormatFor(platform::PixelLayout::Rgb565);  // stale: the screen is 5-5-5
+  Put(data_ / "pic.bmp", Picture8());
+  ImageBuf image;
+  ASSERT_EQ(LoadImageFile("pic.bmp", &image), 1);
+  const BmpRgb c = Palette16()[5];
+  EXPECT_EQ(image.palette[5], kFormats[1].pack(c.r, c.g, c.b));
+  ReleaseDisplay();
+}
+
 struct ClipCase {
   const char* what;
   int32_t in[6];   // x, y, w, h, sx, sy

@@ -123,11 +123,11 @@ TEST(DecodeLzss, AgreesWithThePlainRingOnRandomStreams) {
   std::mt19937 rng(1234);
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
-    Bytes stream(rng() % 3000);
+    Bytes stream(rng() % 6000);
     // Random flags mix literals and matches; matches land in the preset, overlap their own
     // output and reach across the ring's wrap.
     for (uint8_t& b : stream) b = static_cast<uint8_t>(rng());
-    const size_t capacity = rng() % 20000;
+    const size_t capacity = rng() % 40000;
     EXPECT_EQ(Decode(stream, capacity), ReferenceDecode(stream, capacity));
   }
 }

@@ -1,6 +1,9 @@
 // Reading members out of PAC archives in the data folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -133,6 +136,15 @@ TEST_F(PacArchiveTest, PackedMembersUnpackToExactlyTheirHeadSize) {
   EXPECT_EQ(out.size(), kPacMaxUnpackedSize);
 }
 
+TEST_F(PacArchiveTest, ARefusedFirstMemberDoesNotFallThroughToALaterDuplicate) {
+  Bytes archive = BuildPacArchive({{"dup", Text("first"), true}, {"DUP", Text("second"), true}});
+  StoreLe32(archive, 13 + 40 + 4, kPacMaxUnpackedSize + 1);
+  Put("dup.pac", archive);
+  Bytes out = Text("untouched");
+  EXPECT_EQ(ReadPacMember("dup.pac", "dup", &out), 0);
+  EXPECT_EQ(out, Text("untouched"));
+}
+
 TEST_F(PacArchiveTest, RefusesDirectoriesThatDoNotFitTheFile) {
   const Bytes good = BuildPacArchive(
       {{"one", Text("1111"), true}, {"two", Text("2222"), true}, {"three", Text("3333"), true}});
@@ -188,6 +200,58 @@ TEST_F(PacArchiveTest, ComparesNamesWithinTheirSixteenBytes) {
   EXPECT_EQ(ReadPacMember("n.pac", "abcdefghijklmnop", &out), 1);
   EXPECT_EQ(out, Text("full"));
   EXPECT_EQ(ReadPacMember("n.pac", "ABCDEFGHIJKLMNOP\x45", &out), 0);
+}
+
+// An archive on a medium that fails to read past a given position, as a bad disc does.
+struct FailingMedium {
+  Bytes bytes;
+  size_t readable = 0;
+  off64_t position = 0;
+};
+
+std::FILE* OpenFailingMedium(FailingMedium* medium) {
+  cookie_io_functions_t io{};
+  io.read = [](void* c, char* buf, size_t size) -> ssize_t {
+    auto* m = static_cast<FailingMedium*>(c);
+    if (static_cast<size_t>(m->position) + size > m->readable) return -1;
+    std::memcpy(buf, m->bytes.data() + m->position, size);
+    m->position += static_cast<off64_t>(size);
+    return static_cast<ssize_t>(size);
+  };
+  io.seek = [](void* c, off64_t* offset, int whence) -> int {
+    auto* m = static_cast<FailingMedium*>(c);
+    off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->position
+                                                               : off64_t(m->bytes.size());
+    m->position = base + *offset;
+    *offset = m->position;
+    return 0;
+  };
+  std::FILE* f = fopencookie(medium, "rb", io);
+  if (f) std::setvbuf(f, nullptr, _IONBF, 0);
+  return f;
+}
+
+TEST(PacArchiveMedium, AReadErrorIsAFailureNotZeroFilledData) {
+  Bytes data(5000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + 1);
+  FailingMedium medium{BuildPacArchive({{"m.bin", data, true}}), 0, 0};
+  for (size_t readable : {medium.bytes.size(), medium.bytes.size() - 1, size_t{40}, size_t{5}}) {
+    SCOPED_TRACE(readable);
+    medium.readable = readable;
+    medium.position = 0;
+    std::FILE* f = OpenFailingMedium(&medium);
+    ASSERT_NE(f, nullptr);
+    Bytes out = Text("untouched");
+    const int32_t got = ReadPacMemberFrom(f, "m.bin", &out);
+    std::fclose(f);
+    if (readable == medium.bytes.size()) {
+      EXPECT_EQ(got, 1);
+      EXPECT_EQ(out, data);
+    } else {
+      EXPECT_EQ(got, 0);
+      EXPECT_EQ(out, Text("untouched"));
+    }
+  }
 }
 
 TEST_F(PacArchiveTest, ListsTheDirectoryForTheArchiveTool) {

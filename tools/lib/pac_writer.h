@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/pac_archive.h"
+
 struct PacMemberSource {
   std::string name;           // 1 to 15 bytes, no NUL; the reader matches it without case
   std::vector<uint8_t> data;  // what the reader gives back for this member
@@ -18,7 +20,7 @@ struct PacMemberSource {
 };
 
 // The largest unpacked member the game reads.
-constexpr uint32_t kPacMaxMemberSize = 64u << 20;
+constexpr uint32_t kPacMaxMemberSize = kPacMaxUnpackedSize;
 
 // True for a name that fits a directory entry.
 bool IsValidPacMemberName(std::string_view name);
