@@ -109,6 +109,25 @@ TEST_F(SpriteDrawTest, EachKeyDrawsWithItsBlitter) {
   }
 }
 
+TEST_F(SpriteDrawTest, KeyIsTheSpriteModeWithTheCellModeBits) {
+  struct Case {
+    uint32_t sprite_mode;
+    uint16_t cell_mode;
+    uint32_t key;
+  };
+  const Case cases[] = {{0x8, 0x100, 0x108},   {0x9, 0, kNoDrawKey},      {0x3, 0, kNoDrawKey},
+                        {0x2, 0x8, 0xA},       {0x2001, 0x800, 0x2000},   {0x2000, 0x8, 0x2008},
+                        {0x0, 0x1018, 0x1018}, {0x20, 0x1, kNoDrawKey},   {0x800, 0x100, kNoDrawKey}};
+  TestPicture p = Picture();
+  for (const Case& c : cases) {
+    SetUserCell(kCell, p, 0, 0, c.cell_mode);
+    SPR_SetSprite(16384, 0, 0, kCell, 1);
+    SPR_SetSpriteDraw(16384, c.sprite_mode, 0, 0, 0);
+    EXPECT_EQ(PlanSpriteDraw(Sprite[16384], GraphicTable[kCell]).key, c.key)
+        << std::hex << c.sprite_mode << " " << c.cell_mode;
+  }
+}
+
 TEST_F(SpriteDrawTest, ScaledKeysDrawScaledAndUnmirrored) {
   TestPicture p = Picture();
   for (uint32_t mode : {0x2u, 0xAu}) {
