@@ -102,6 +102,40 @@ TEST_F(SpriteSortTest, SortsSpriteRecordsLikeTheExchangeSort) {
   }
 }
 
+TEST_F(SpriteSortTest, SetSpriteOnAUsedSpriteKeepsItsSettings) {
+  SPR_SetSprite2(20, 1, 2, 3, 4, 1);
+  SPR_SetSpriteDraw(20, 0x100, 5, 6, 0x7777);
+  SPR_SetSpriteBright2(20, 1, 2, 3);
+  SPR_SetSpriteLayer(20, 9);
+  SPR_SetSpritePriority(20, 8);
+  SPR_SetSprite(20, 10, 11, 12, 0);
+  SpriteRecord r;
+  SPR_GetSpriteRecord(20, &r);
+  EXPECT_EQ(r.X, 10);
+  EXPECT_EQ(r.Y, 11);
+  EXPECT_EQ(r.Cell, 12);
+  EXPECT_EQ(r.Show, 0u);
+  EXPECT_EQ(r.Z, 3);
+  EXPECT_EQ(r.DrawMode, 0x100u);
+  EXPECT_EQ(r.Colour, 0x7777);
+  EXPECT_EQ(r.Red, 1);
+  EXPECT_EQ(r.Layer, 9);
+  EXPECT_EQ(r.Priority, 8);
+  EXPECT_EQ(SpriteDrawListCount(), 1);
+  // A new sprite starts from the defaults.
+  SPR_SetSprite(21, 0, 0, 1, 1);
+  SPR_GetSpriteRecord(21, &r);
+  EXPECT_EQ(r.Z, 0);
+  EXPECT_EQ(r.DrawMode, 0u);
+  EXPECT_EQ(r.Red, 128);
+  EXPECT_EQ(r.Layer, 128);
+  EXPECT_EQ(r.Priority, 128);
+  // Numbers outside the table change nothing.
+  SPR_SetSprite(kSpriteCount, 0, 0, 1, 1);
+  SPR_SetSprite(-1, 0, 0, 1, 1);
+  EXPECT_EQ(SpriteDrawListCount(), 2);
+}
+
 TEST_F(SpriteSortTest, DrawListKeepsCreationOrderAcrossFrees) {
   for (int s : {40, 3, 700, 16500, 9}) SPR_SetSprite(s, 0, 0, 0, 1);
   SPR_FreeSprite(700);
