@@ -1,4 +1,506 @@
 #include "engine/font_engine.h"
 
-void InitFontFace() {}
-void FreeFonts() {}
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/glyph_raster.h"
+#include "shell/utilities.h"
+
+std::array<FontSlot, kFontSlotCount> FontSlots;
+FontTemplateRecord FontTemplate;
+
+namespace {
+
+constexpr const char* kDefaultFontFace = "AR PL UMing TW";
+
+bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kFontSlotCount; }
+
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+size_t GlyphBytes(int32_t size) {
+  return static_cast<size_t>(size) * static_cast<size_t>(GetGlyphRowBytes(size));
+}
+
+void CopyFaceName(std::array<char, kFontFaceNameBytes>& to, std::string_view name) {
+  to.fill(0);
+  std::memcpy(to.data(), name.data(), std::min(name.size(), to.size() - 1));
+}
+
+// The game's name of a font file in a data folder, and the built file's place in the cache.
+std::string DataFontName(int32_t size) {
+  char name[32];
+  std::snprintf(name, sizeof name, "dat\\font%02d.dat", size);
+  return name;
+}
+std::filesystem::path CachedFontPath(int32_t size) {
+  char name[32];
+  std::snprintf(name, sizeof name, "font%02d.dat", size);
+  return platform::CacheDir() / name;
+}
+
+// The two bytes of glyph position g, in the order the set is laid out.
+void CodeOfPosition(int32_t g, uint8_t* lead, uint8_t* trail) {
+  int32_t lead_index = g / 160, t = g % 160;
+  *lead = static_cast<uint8_t>(lead_index < 38 ? 0xA1 + lead_index : 0xA3 + lead_index);
+  *trail = static_cast<uint8_t>(t < 64 ? 0x40 + t : 0x60 + t);
+}
+
+// Draws one character white on black into the top-left (size + 3) x size cell of WorkSurface.
+// The rasteriser is opened once per build.
+platform::GlyphRasterizer& BuildRasterizer() {
+  static platform::GlyphRasterizer rasterizer;
+  return rasterizer;
+}
+
+void RenderGlyph(int32_t size, uint8_t lead, uint8_t trail) {
+  FillRectRGB(WorkSurface, 0, 0, 128, size, 0, 0, 0);
+  int32_t width = size + 3;
+  std::vector<uint8_t> box(static_cast<size_t>(width) * size);
+  if (!BuildRasterizer().Render(lead, trail, box, width, size)) return;
+  SurfaceDesc desc;
+  if (LockSurface(WorkSurface, &desc) != 0) return;
+  uint16_t white = MakeColour16(255, 255, 255);
+  int32_t pitch = desc.pitch / 2;
+  for (int32_t y = 0; y < size && y < desc.height; ++y)
+    for (int32_t x = 0; x < width && x < desc.width; ++x)
+      if (box[static_cast<size_t>(y) * width + x]) desc.pixels[y * pitch + x] = white;
+  UnlockSurface(WorkSurface);
+}
+
+// Writes a built font file: header, then the packed glyphs of every position but the last.
+std::vector<uint8_t> FontFileBytes(int32_t size, const std::array<char, kFontFaceNameBytes>& face,
+                                   std::span<const uint8_t> glyphs) {
+  size_t packed_glyphs = GlyphBytes(size) * (kFontGlyphCount - 1);
+  std::vector<uint8_t> packed =
+      PackFontData(glyphs.subspan(0, std::min(packed_glyphs, glyphs.size())));
+  std::vector<uint8_t> file(kFontFileHeaderBytes + packed.size());
+  file[0] = kFontGlyphCount & 0xFF;
+  file[1] = kFontGlyphCount >> 8;
+  file[2] = static_cast<uint8_t>(size);
+  std::memcpy(&file[3], face.data(), kFontFaceNameBytes);
+  file[3 + kFontFaceNameBytes - 1] = 0;
+  uint32_t length = static_cast<uint32_t>(packed.size());
+  for (int i = 0; i < 4; ++i) file[35 + i] = static_cast<uint8_t>(length >> (8 * i));
+  std::copy(packed.begin(), packed.end(), file.begin() + kFontFileHeaderBytes);
+  return file;
+}
+
+bool TryLoadFontFile(const std::filesystem::path& path, int32_t slot, int32_t size) {
+  auto bytes = platform::ReadFileBytes(path);
+  if (!bytes) return false;
+  FontFileContent content;
+  if (!ReadFontFile(*bytes, size, &content)) {
+    DebugPrint("font file %s is not a font of size %d; it is built again\n", path.c_str(), size);
+    return false;
+  }
+  FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  s.size = content.size;
+  s.glyph_count = content.glyph_count;
+  FontTemplate.face_name = content.face_name;
+  s.glyph_data = std::move(content.glyph_data);
+  return true;
+}
+
+// Draws only inside the destination.
+struct Target {
+  uint16_t* pixels;
+  int64_t pitch;
+  int64_t height;
+  void Plot(int64_t x, int64_t y, uint16_t colour) const {
+    if (x < 0 || y < 0 || x >= pitch || y >= height) return;
+    pixels[y * pitch + x] = colour;
+  }
+  void Block(int64_t x, int64_t y, uint16_t colour) const {
+    Plot(x, y, colour);
+    Plot(x + 1, y, colour);
+    Plot(x, y + 1, colour);
+    Plot(x + 1, y + 1, colour);
+  }
+};
+
+void ComputeRowColours(FontSlot& s) {
+  int32_t rows = std::min<int32_t>(s.size, static_cast<int32_t>(s.row_colours.size()));
+  if (!(s.flags & kFontGradient)) {
+    std::fill(s.row_colours.begin(), s.row_colours.begin() + rows, s.text_colour);
+    return;
+  }
+  auto channel = [](uint16_t c, uint16_t mask, uint8_t pos) {
+    return static_cast<int32_t>((c & mask) >> pos);
+  };
+  const auto& f = PixelFormat;
+  int32_t tr = channel(s.text_colour, f.RedMask, f.RedPos);
+  int32_t tg = channel(s.text_colour, f.GreenMask, f.GreenPos);
+  int32_t tb = s.text_colour & f.BlueMask;
+  int32_t sr = channel(s.second_colour, f.RedMask, f.RedPos);
+  int32_t sg = channel(s.second_colour, f.GreenMask, f.GreenPos);
+  int32_t sb = s.second_colour & f.BlueMask;
+  for (int32_t r = 0; r < rows; ++r) {
+    int32_t red = tr + (sr - tr) * r / s.size;
+    int32_t green = tg + (sg - tg) * r / s.size;
+    int32_t blue = tb + (sb - tb) * r / s.size;
+    s.row_colours[static_cast<size_t>(r)] =
+        static_cast<uint16_t>((red << f.RedPos) | (green << f.GreenPos) | blue);
+  }
+}
+
+// Calls ink(x, y, row) for every set glyph bit of the text, in character, row and bit order;
+// (x, y) is the pixel at single size and the top-left of the 2 x 2 block at double size.
+template <typename Ink>
+void ForEachInk(const FontSlot& s, std::string_view text, int64_t x, int64_t y, int scale,
+                Ink ink) {
+  int32_t row_bytes = GetGlyphRowBytes(s.size);
+  size_t glyph_bytes = GlyphBytes(s.size);
+  size_t units = text.size() / 2;
+  for (size_t k = 0; k < units; ++k) {
+    uint8_t first = static_cast<uint8_t>(text[2 * k]);
+    uint8_t second = static_cast<uint8_t>(text[2 * k + 1]);
+    uint32_t code = first == 0x20 ? 0xA140u : (static_cast<uint32_t>(first) << 8) | second;
+    int32_t g = GetGlyphPosition(code);
+    int64_t cx = x + static_cast<int64_t>(k) * s.size * scale;
+    size_t base = static_cast<size_t>(g) * glyph_bytes;
+    if (g >= s.glyph_count || base + glyph_bytes > s.glyph_data.size()) continue;
+    const uint8_t* glyph = s.glyph_data.data() + base;
+    for (int32_t r = 0; r < s.size; ++r) {
+      for (int32_t b = 0; b < row_bytes; ++b) {
+        uint8_t bits = glyph[r * row_bytes + b];
+        if (!bits) continue;
+        for (int bit = 0; bit < 8; ++bit) {
+          if (bits & (0x80 >> bit))
+            ink(cx + static_cast<int64_t>(b * 8 + bit) * scale, y + static_cast<int64_t>(r) * scale,
+                r);
+        }
+      }
+    }
+  }
+}
+
+void VFormat(char (&buffer)[kFontTextBytes], const char* format, va_list args) {
+  buffer[0] = 0;
+  if (format) std::vsnprintf(buffer, sizeof buffer, format, args);
+}
+
+}  // namespace
+
+std::string FontBuilderFaceName() {
+  const char* face = std::getenv("VOSTRIM_FONT_FACE");
+  return face && *face ? face : kDefaultFontFace;
+}
+
+int32_t GetGlyphRowBytes(int32_t size) {
+  if (size < 1) return 0;
+  if (size <= 8) return 1;
+  if (size <= 16) return 2;
+  if (size <= 24) return 3;
+  if (size <= 32) return 4;
+  return 0;
+}
+
+int32_t GetGlyphPosition(uint32_t code) {
+  uint32_t lead = (code >> 8) & 0xFF, trail = code & 0xFF;
+  if (code > 0xFFFF) return 0;
+  int32_t base;
+  if (lead >= 0xA1 && lead <= 0xC6)
+    base = static_cast<int32_t>(lead - 0xA1) * 160;
+  else if (lead >= 0xC9 && lead <= 0xF9)
+    base = static_cast<int32_t>(lead - 0xA3) * 160;
+  else
+    return 0;
+  if (trail >= 0x40 && trail <= 0x7F) return base + static_cast<int32_t>(trail - 0x40);
+  if (trail >= 0xA0) return base + static_cast<int32_t>(trail - 0x60);
+  return 0;
+}
+
+std::vector<uint8_t> PackFontData(std::span<const uint8_t> data) {
+  std::vector<uint8_t> out;
+  out.reserve(data.size() / 2 * 3 + 3);
+  size_t i = 0;
+  while (i < data.size()) {
+    uint8_t b = data[i];
+    size_t run = 1;
+    while (i + run < data.size() && data[i + run] == b && run < 256) ++run;
+    if (run >= 2) {
+      out.push_back(b);
+      out.push_back(b);
+      out.push_back(static_cast<uint8_t>(run - 1));
+    } else {
+      out.push_back(b);
+    }
+    i += run;
+  }
+  return out;
+}
+
+bool UnpackFontData(std::span<const uint8_t> packed, std::span<uint8_t> out) {
+  size_t in = 0, at = 0;
+  while (in < packed.size()) {
+    uint8_t b = packed[in];
+    if (in + 1 < packed.size() && packed[in + 1] == b) {
+      if (in + 2 >= packed.size()) return false;  // the run's count is missing
+      size_t count = static_cast<size_t>(packed[in + 2]) + 1;
+      if (count > out.size() - at) {
+        std::fill(out.begin() + static_cast<ptrdiff_t>(at), out.end(), b);
+        return false;
+      }
+      std::fill_n(out.begin() + static_cast<ptrdiff_t>(at), count, b);
+      at += count;
+      in += 3;
+    } else {
+      if (at >= out.size()) return false;
+      out[at++] = b;
+      in += 1;
+    }
+  }
+  return true;
+}
+
+bool ReadFontFile(std::span<const uint8_t> file, int32_t wanted_size, FontFileContent* out) {
+  if (!out || file.size() < kFontFileHeaderBytes) return false;
+  int32_t count = ReadU16(file.data());
+  int32_t size = file[2];
+  if (count != kFontGlyphCount || size != wanted_size || GetGlyphRowBytes(size) == 0) return false;
+  uint32_t length = ReadU32(file.data() + 35);
+  if (length > file.size() - kFontFileHeaderBytes) return false;
+  out->glyph_count = count;
+  out->size = size;
+  std::memcpy(out->face_name.data(), file.data() + 3, kFontFaceNameBytes);
+  out->face_name.back() = 0;
+  out->glyph_data.assign(static_cast<size_t>(count) * GlyphBytes(size), 0);
+  return UnpackFontData(file.subspan(kFontFileHeaderBytes, length), out->glyph_data);
+}
+
+void InitFontFace() {
+  FontTemplate = FontTemplateRecord{};
+  CopyFaceName(FontTemplate.face_name, FontBuilderFaceName());
+  for (FontSlot& s : FontSlots) {
+    s.size = 0;
+    s.flags = 0;
+    s.glyph_count = 0;
+    s.glyph_data.clear();
+    s.glyph_data.shrink_to_fit();
+  }
+}
+
+void LoadFont(int32_t slot, int32_t size) {
+  if (!ValidSlot(slot)) return;
+  if (GetGlyphRowBytes(size) == 0) {
+    DebugPrint("Font Size Error\n");
+    return;
+  }
+  // A data folder may carry its own fonts; built ones live in the cache.
+  bool found_any = false;
+  if (auto path = platform::ResolveDataPath(DataFontName(size))) {
+    found_any = true;
+    if (TryLoadFontFile(*path, slot, size)) return;
+  }
+  std::filesystem::path cached = CachedFontPath(size);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(cached, ec)) {
+    found_any = true;
+    if (TryLoadFontFile(cached, slot, size)) return;
+  }
+  if (!found_any) {
+    DebugPrint("'font%02d.dat'見つかりません。今からフォントを作成します。\n", size);
+    DebugPrint("しばらくおまちください。\n");
+  }
+  BuildFontFile(slot, size, FontBuilderFaceName().c_str());
+}
+
+void BuildFontFile(int32_t slot, int32_t size, const char* face_name) {
+  if (!ValidSlot(slot) || size < 1 || size > kFontMaxGlyphSize) return;
+  FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  CopyFaceName(FontTemplate.face_name, face_name ? face_name : "");
+  FontTemplate.height = size;
+  FontTemplate.weight = 500;
+  size_t glyph_bytes = GlyphBytes(size);
+  int32_t row_bytes = GetGlyphRowBytes(size);
+  s.glyph_data.assign(glyph_bytes * kFontGlyphCount, 0);
+  s.glyph_count = kFontGlyphCount;
+  if (!BuildRasterizer().Open(FontTemplate.face_name.data(), size)) {
+    // Without the face every glyph would be blank: nothing is written, so a later start
+    // builds again once the face is there.
+    DebugPrint("font face '%s' is not installed; font%02d.dat is not built\n",
+               FontTemplate.face_name.data(), size);
+    return;
+  }
+  for (int32_t g = 0; g < kFontGlyphCount - 1; ++g) {
+    uint8_t lead, trail;
+    CodeOfPosition(g, &lead, &trail);
+    RenderGlyph(size, lead, trail);
+    SurfaceDesc desc;
+    if (LockSurface(WorkSurface, &desc) != 0) return;
+    uint8_t* glyph = s.glyph_data.data() + static_cast<size_t>(g) * glyph_bytes;
+    int32_t pitch = desc.pitch / 2;
+    for (int32_t y = 0; y < size && y < desc.height; ++y) {
+      for (int32_t x = 0; x < row_bytes * 8 && x < desc.width; ++x) {
+        if (desc.pixels[y * pitch + x] != 0)
+          glyph[y * row_bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      }
+    }
+    UnlockSurface(WorkSurface);
+  }
+  std::vector<uint8_t> file = FontFileBytes(size, FontTemplate.face_name, s.glyph_data);
+  if (!platform::WriteFileAtomic(CachedFontPath(size), file.data(), file.size())) {
+    DebugPrint("無法產生字型。\n");
+    return;
+  }
+  s.size = size;
+}
+
+void SetupFont(int32_t slot, const FontSlot& record) {
+  if (!ValidSlot(slot) || record.size < 1 || record.size > 64) return;
+  FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  s.size = record.size;
+  s.text_colour = record.text_colour;
+  s.second_colour = record.second_colour;
+  s.shadow_colour = record.shadow_colour;
+  s.flags = record.flags;
+}
+
+void SetFontColors(int32_t slot, const FontSlot& record) {
+  if (!ValidSlot(slot)) return;
+  FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  s.text_colour = record.text_colour;
+  s.second_colour = record.second_colour;
+  s.shadow_colour = record.shadow_colour;
+}
+
+uint16_t SetFontColor(int32_t slot, uint16_t colour) {
+  if (!ValidSlot(slot)) return 0;
+  FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  uint16_t previous = s.text_colour;
+  s.text_colour = colour;
+  return previous;
+}
+
+int32_t SetFontShadowColor(int32_t slot, uint16_t colour) {
+  if (!ValidSlot(slot)) return -1;
+  FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  int32_t previous = (s.flags & kFontShadow) ? s.shadow_colour : -1;
+  s.shadow_colour = colour;
+  s.flags |= kFontShadow;
+  return previous;
+}
+
+int32_t SetFontEdgeColor(int32_t slot, uint16_t colour) {
+  if (!ValidSlot(slot)) return -1;
+  FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  int32_t previous = (s.flags & kFontGradient) ? s.second_colour : -1;
+  s.second_colour = colour;
+  s.flags |= kFontGradient;
+  return previous;
+}
+
+void SetFontDoubleSize(int32_t slot) {
+  if (ValidSlot(slot)) FontSlots[static_cast<size_t>(slot)].flags |= kFontDoubleSize;
+}
+
+void ClearFontFlags(int32_t slot, uint32_t mask) {
+  if (ValidSlot(slot)) FontSlots[static_cast<size_t>(slot)].flags &= ~mask;
+}
+
+void FreeFontSlot(int32_t slot) {
+  if (!ValidSlot(slot)) return;
+  FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  s.glyph_data.clear();
+  s.glyph_data.shrink_to_fit();
+  s.size = 0;
+}
+
+void FreeFonts() {
+  for (int32_t slot = 0; slot < kFontSlotCount; ++slot) FreeFontSlot(slot);
+}
+
+void DrawFontString(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32_t height,
+                    int32_t slot, std::string_view text) {
+  if (!ValidSlot(slot)) return;
+  FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  if (GetGlyphRowBytes(s.size) == 0) return;
+  ComputeRowColours(s);
+  if (!pixels || pitch <= 0 || height <= 0 || s.glyph_data.empty()) return;
+  text = text.substr(0, std::min(text.size(), kFontTextBytes - 1));
+  const Target t{pixels, pitch, height};
+  const auto& rows = s.row_colours;
+  uint16_t shadow = s.shadow_colour;
+  auto plain = [&](int64_t px, int64_t py, int r) { t.Plot(px, py, rows[r]); };
+  auto blocks = [&](int64_t px, int64_t py, int r) { t.Block(px, py, rows[r]); };
+  switch (s.flags & ~kFontGradient) {
+    case 0:
+      ForEachInk(s, text, x, y, 1, plain);
+      break;
+    case kFontShadow:
+      ForEachInk(s, text, x, y, 1, [&](int64_t px, int64_t py, int r) {
+        t.Plot(px + 1, py + 1, shadow);
+        t.Plot(px, py, rows[r]);
+      });
+      break;
+    case kFontOutline:
+    case kFontOutline | kFontShadow: {
+      bool low_shadow = (s.flags & kFontShadow) != 0;
+      ForEachInk(s, text, x, y, 1, [&](int64_t px, int64_t py, int) {
+        t.Plot(px - 1, py, shadow);
+        t.Plot(px + 1, py, shadow);
+        t.Plot(px, py - 1, shadow);
+        t.Plot(px, py + 1, shadow);
+        if (low_shadow) t.Plot(px + 1, py + 2, shadow);
+      });
+      ForEachInk(s, text, x, y, 1, plain);
+      break;
+    }
+    case kFontDoubleSize:
+    case kFontDoubleSize | kFontShadow:
+    case kFontDoubleSize | kFontOutline:
+    case kFontDoubleSize | kFontOutline | kFontShadow:
+      if ((s.flags & (kFontOutline | kFontShadow)) == (kFontOutline | kFontShadow))
+        s.flags &= ~kFontShadow;
+      if (s.flags & kFontOutline) {
+        ForEachInk(s, text, x, y, 2, [&](int64_t px, int64_t py, int) {
+          t.Block(px - 2, py, shadow);
+          t.Block(px + 2, py, shadow);
+          t.Block(px, py - 2, shadow);
+          t.Block(px, py + 2, shadow);
+        });
+        ForEachInk(s, text, x, y, 2, blocks);
+      } else if (s.flags & kFontShadow) {
+        ForEachInk(s, text, x, y, 2, [&](int64_t px, int64_t py, int r) {
+          t.Block(px, py, rows[r]);
+          t.Block(px + 2, py + 2, shadow);
+        });
+      } else {
+        ForEachInk(s, text, x, y, 2, blocks);
+      }
+      break;
+    default:
+      break;  // no other combination draws anything
+  }
+}
+
+void DrawFontText(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32_t height,
+                  int32_t slot, const char* format, ...) {
+  char text[kFontTextBytes];
+  va_list args;
+  va_start(args, format);
+  VFormat(text, format, args);
+  va_end(args);
+  DrawFontString(pixels, x, y, pitch, height, slot, text);
+}
+
+void DrawFontTextOnSurface(Surface* surface, int32_t x, int32_t y, int32_t slot, const char* format,
+                           ...) {
+  char text[kFontTextBytes];
+  va_list args;
+  va_start(args, format);
+  VFormat(text, format, args);
+  va_end(args);
+  SurfaceDesc desc;
+  if (LockSurface(surface, &desc) != 0) return;
+  DrawFontString(desc.pixels, x, y, desc.pitch / 2, desc.height, slot, text);
+  UnlockSurface(surface);
+}

@@ -1,12 +1,8 @@
+// Sound and music: the channels and WAV reader, the streamed music, the front end that names
+// sounds by number and name, and the music window that plays the CD-audio track.
 #pragma once
 
-#include <cstdint>
-
-#include "engine/display.h"
-
-int32_t InitSound(WindowHandle window);
-void ShutdownSound();
-int32_t CreateMusicWindow(WindowHandle owner, int32_t mode);
-void DestroyMusicWindow();
-void StopMusicStream();
-void CloseMusicStream();
+#include "engine/music_stream.h"
+#include "engine/music_window.h"
+#include "engine/sound_channels.h"
+#include "engine/sound_front.h"

@@ -5,12 +5,19 @@
 #include "shell/random.h"
 #include "shell/settings.h"
 
+std::array<PartyRosterEntry, 8> PartyRoster{};
+std::array<FieldPartyEntry, 3> FieldParty{};
+
 namespace {
 int32_t g_money = 0;
 int32_t g_dungeon_test_mode = 0;
+std::array<int32_t, 8> g_member_level{};
 }  // namespace
 
-void InitPartyData() {}
+void InitPartyData() {
+  PartyRoster.fill(PartyRosterEntry{0, 0, -1});
+  FieldParty.fill(FieldPartyEntry{0, 0, 0});
+}
 void InitItems() { g_money = 0; }
 void InitMonsters() { GameSrand(platform::NowMs()); }
 void SetupCursorSheet() {}
@@ -78,3 +85,40 @@ int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure) {
 
 int32_t GainClassExp(int32_t) { return 0; }
 int32_t ShareExpAll(int32_t) { return 0; }
+
+void AddPartyMember(int32_t member, int32_t level) {
+  if (member < 0 || member > 7) return;
+  for (size_t r = 0; r < PartyRoster.size(); ++r) {
+    if (PartyRoster[r].used) continue;
+    PartyRoster[r] = PartyRosterEntry{1, static_cast<uint32_t>(member), -1};
+    if (level != -1) g_member_level[static_cast<size_t>(member)] = level;
+    return;
+  }
+}
+
+int32_t JoinFieldParty(int32_t roster_slot) {
+  if (roster_slot < 0 || roster_slot > 7) return -1;
+  PartyRosterEntry& entry = PartyRoster[static_cast<size_t>(roster_slot)];
+  if (!entry.used) return -1;
+  for (size_t s = 0; s < FieldParty.size(); ++s) {
+    if (FieldParty[s].used) continue;
+    FieldParty[s] = FieldPartyEntry{1, entry.member, static_cast<uint32_t>(roster_slot)};
+    entry.field_slot = static_cast<int32_t>(s);
+    return static_cast<int32_t>(s);
+  }
+  return -1;
+}
+
+int32_t FindRosterSlotOfMember(int32_t member) {
+  for (int32_t r = 7; r >= 0; --r) {
+    const PartyRosterEntry& entry = PartyRoster[static_cast<size_t>(r)];
+    if (entry.used && entry.member == static_cast<uint32_t>(member)) return r;
+  }
+  return -1;
+}
+
+int32_t GetMemberLevel(int32_t member) {
+  return member >= 0 && member < 8 ? g_member_level[static_cast<size_t>(member)] : 0;
+}
+
+const char* GetCharacterName(int32_t) { return ""; }

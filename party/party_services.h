@@ -2,6 +2,8 @@
 // The records here are the least those callers rely on; the party subsystem fills them in.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/pad_state.h"
@@ -34,3 +36,29 @@ int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure);
 
 int32_t GainClassExp(int32_t amount);
 int32_t ShareExpAll(int32_t amount);
+
+// The roster of eight and the field party of three: the least the debug start dialog needs,
+// filled in when the party subsystem is built.
+struct PartyRosterEntry {
+  uint32_t used;
+  uint32_t member;
+  int32_t field_slot;  // -1 when not on the map
+};
+struct FieldPartyEntry {
+  uint32_t used;
+  uint32_t member;
+  uint32_t roster_slot;
+};
+extern std::array<PartyRosterEntry, 8> PartyRoster;
+extern std::array<FieldPartyEntry, 3> FieldParty;
+
+// Puts the character into the first free roster slot as a reserve; nothing when full.
+void AddPartyMember(int32_t member, int32_t level);
+// Puts roster entry r on the map in the first free field slot: that slot, or -1.
+int32_t JoinFieldParty(int32_t roster_slot);
+// The last roster slot that holds the character, -1 when none.
+int32_t FindRosterSlotOfMember(int32_t member);
+// The level the character's record was last built at (0 = no record).
+int32_t GetMemberLevel(int32_t member);
+// The character's name (Big5) as the story data gives it; empty until the party data is built.
+const char* GetCharacterName(int32_t member);

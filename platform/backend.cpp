@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/audio.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -26,6 +27,7 @@ BackendOptions BackendFromEnvironment() {
 }
 
 void ShutdownBackend() {
+  CloseAudioDevice();
   if (g_options.kind == BackendKind::Sdl) sdl::Shutdown();
 }
 

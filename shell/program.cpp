@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/input.h"
+#include "engine/music_window.h"
 #include "facilities/facility_services.h"
 #include "party/party_services.h"
 #include "platform/instance_lock.h"
@@ -121,6 +122,7 @@ int GameMain() {
   g_quit_posted = false;
   ResetFrameState();
   ResetTypedWords();
+  ResetInputState();
   if (!platform::AcquireInstanceLock(kWindowTitle)) return 0;
   platform::InstallCloseSignals();
   platform::OpenWindow(kWindowTitle);
@@ -152,6 +154,7 @@ int GameMain() {
       if (OfferEventToDebugDialog(event)) continue;
       HandleWindowEvent(event);
     } else {
+      DispatchMusicWindowMessages();  // the CD drive's end-of-track notices
       RunGameFrame();
       if (!g_quit_posted) platform::IdlePass();
     }

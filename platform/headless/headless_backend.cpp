@@ -7,7 +7,9 @@
 #include <map>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/headless.h"
+#include "platform/joystick.h"
 
 namespace platform::headless {
 namespace {
@@ -60,7 +62,10 @@ bool ParseInt(std::string_view s, long& out) {
 
 void Start(const BackendOptions&) { ResetHeadless(); }
 uint32_t VirtualTime() { return S().now; }
-void SetVirtualTime(uint32_t ms) { S().now = ms; }
+void SetVirtualTime(uint32_t ms) {
+  S().now = ms;
+  AdvanceHeadlessAudio(ms);
+}
 
 bool OpenWindow() {
   S().window_open = true;
@@ -163,6 +168,9 @@ bool ScheduleInputLine(std::string_view line, std::string* error) {
     int button = words[2] == "left" ? 0 : 1;
     bool down = words[3] == "down";
     S().schedule.emplace(at, [button, down] { SetMouseButton(button, down); });
+  } else if (what == "pad") {
+    std::string why;
+    if (!ScheduleJoystickInput(at, {words.begin() + 2, words.end()}, &why)) return fail(why.c_str());
   } else {
     return fail("unknown input line");
   }
@@ -201,9 +209,12 @@ const std::vector<std::string>& MessageBoxLog() { return headless::S().message_b
 
 void ResetHeadless() {
   headless::S() = headless::State{};
+  ResetHeadlessAudio();
+  ResetHeadlessJoystick();
   for (int i = 0; i < 256; ++i) SetKeyHeld(i, false);
   SetMousePosition(320, 240);
   for (int b = 0; b < 3; ++b) SetMouseButton(b, false);
+  TakeMouseButtons();
 }
 
 }  // namespace platform

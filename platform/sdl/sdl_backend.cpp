@@ -7,6 +7,8 @@
 #include <cstring>
 #include <algorithm>
 
+#include "platform/sdl/sdl_debug_dialog.h"
+#include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/text.h"
 
@@ -137,6 +139,10 @@ void WarpMouse(int x, int y) {
 bool PollEvent(Event& event) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (int taken = TakeDialogWindowEvent(e, event)) {  // the dialog window's own events
+      if (taken == 2) return true;
+      continue;
+    }
     switch (e.type) {
       case SDL_QUIT:
         event = {EventKind::CloseRequested, 0};
@@ -214,6 +220,8 @@ void ShowMessageBox(const std::string& caption_utf8, const std::string& text_utf
 }
 
 void Shutdown() {
+  CloseDialogWindow();
+  CloseJoystick();
   CloseWindow();
   if (g.initialised) SDL_Quit();
   g.initialised = false;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <system_error>
 
@@ -22,7 +23,10 @@ fs::path MakeTempDir(const std::string& label) {
 
 void HeadlessTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  root_ = MakeTempDir(std::string(info->name()).substr(0, 40));
+  std::string label = std::string(info->name()).substr(0, 40);
+  for (char& c : label)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  root_ = MakeTempDir(label);
   data_ = root_ / "data";
   for (const char* sub : {"data", "config", "share", "cache", "runtime"})
     fs::create_directories(root_ / sub);

@@ -1,0 +1,265 @@
+#include "engine/pac_archive.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/files.h"
+#include "shell/program.h"
+#include "shell/utilities.h"
+
+namespace {
+
+constexpr char kPacMagic[9] = {'P', 'A', 'C', '_', 'F', 'I', 'L', 'E', '\0'};
+constexpr uint64_t kPacHeaderSize = 13;
+constexpr size_t kNameSize = 16;
+constexpr uint64_t kMemberHeadSize = 8;
+
+// One directory entry as the file holds it.
+struct PacDirectoryEntry {
+  char name[kNameSize];
+  uint32_t offset;
+};
+static_assert(sizeof(PacDirectoryEntry) == 20);
+constexpr uint64_t kEntrySize = sizeof(PacDirectoryEntry);
+
+constexpr size_t kRingSize = 4096;
+constexpr size_t kRingMask = kRingSize - 1;
+constexpr size_t kRingPreset = kRingSize - 18;
+
+uint32_t LoadLe32(std::span<const uint8_t> bytes, size_t at) {
+  if (at + 4 > bytes.size()) return 0;
+  return uint32_t{bytes[at]} | (uint32_t{bytes[at + 1]} << 8) | (uint32_t{bytes[at + 2]} << 16) |
+         (uint32_t{bytes[at + 3]} << 24);
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// An entry's name: its bytes up to the first NUL, never more than the 16 bytes it has.
+std::string_view EntryName(const uint8_t* entry) {
+  const char* name = reinterpret_cast<const char*>(entry);
+  const void* nul = std::memchr(name, 0, kNameSize);
+  return std::string_view(name, nul ? static_cast<const char*>(nul) - name : kNameSize);
+}
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool FileSize(std::FILE* f, uint64_t* size) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return false;
+  long end = std::ftell(f);
+  if (end < 0) return false;
+  *size = static_cast<uint64_t>(end);
+  return true;
+}
+
+bool ReadAt(std::FILE* f, uint64_t position, void* into, size_t count) {
+  if (position > static_cast<uint64_t>(LONG_MAX)) return false;
+  if (std::fseek(f, static_cast<long>(position), SEEK_SET) != 0) return false;
+  return count == 0 || std::fread(into, 1, count, f) == count;
+}
+
+// Where one member's data lies in the file.
+struct MemberExtent {
+  uint64_t position = 0;
+  uint64_t length = 0;
+};
+
+enum class DirectoryResult { kOk, kNotArchive, kBroken };
+
+// Reads the magic and the directory and works out every member's extent. The directory must
+// fit the file, and the members must follow one another, each at least its 8-byte head long,
+// the last one ending inside the file.
+DirectoryResult LoadDirectory(std::FILE* f, std::vector<uint8_t>* directory,
+                              std::vector<MemberExtent>* extents) {
+  uint64_t file_size = 0;
+  if (!FileSize(f, &file_size)) return DirectoryResult::kNotArchive;
+  uint8_t head[kPacHeaderSize];
+  if (file_size < kPacHeaderSize || !ReadAt(f, 0, head, sizeof head))
+    return DirectoryResult::kNotArchive;
+  if (std::memcmp(head, kPacMagic, sizeof kPacMagic) != 0) return DirectoryResult::kNotArchive;
+  const int32_t count = static_cast<int32_t>(LoadLe32(head, 9));
+  if (count < 0) return DirectoryResult::kBroken;
+  const uint64_t directory_size = kEntrySize * static_cast<uint64_t>(count);
+  if (kPacHeaderSize + directory_size > file_size) return DirectoryResult::kBroken;
+  directory->assign(static_cast<size_t>(directory_size), 0);
+  if (!ReadAt(f, kPacHeaderSize, directory->data(), directory->size()))
+    return DirectoryResult::kBroken;
+  extents->assign(static_cast<size_t>(count), MemberExtent{});
+  for (size_t i = 0; i < extents->size(); ++i) {
+    const uint64_t offset = LoadLe32(*directory, i * kEntrySize + kNameSize);
+    const uint64_t end = i + 1 < extents->size()
+                             ? uint64_t{LoadLe32(*directory, (i + 1) * kEntrySize + kNameSize)}
+                             : file_size - 4;
+    if (end < offset + kMemberHeadSize) return DirectoryResult::kBroken;
+    (*extents)[i] = MemberExtent{offset + 4, end - offset};
+  }
+  return DirectoryResult::kOk;
+}
+
+}  // namespace
+
+int32_t DecodeLzss(std::span<uint8_t> output, std::span<const uint8_t> input, size_t* written) {
+  // The ring is never kept as such: the bytes it holds are the preset followed by the output
+  // so far, so each match is copied from the output (or from the preset while the output is
+  // young). Output position o stands at ring position (o + 4078) mod 4096.
+  uint8_t* out = output.data();
+  const size_t capacity = output.size();
+  const uint8_t* in = input.data();
+  const size_t in_size = input.size();
+  size_t o = 0;
+  size_t i = 0;
+  unsigned flags = 0;
+  while (o < capacity) {
+    if (!(flags & 0x100)) {
+      // A whole group of eight items that is surely in the input, whose output surely fits and
+      // whose matches all lie in the output: no checks per item.
+      if (i + 17 <= in_size && capacity - o >= 8 * 18 && o >= kRingSize) {
+        unsigned group = in[i++];
+        if (group == 0xFF) {  // eight literals
+          std::memcpy(out + o, in + i, 8);
+          o += 8;
+          i += 8;
+          continue;
+        }
+        for (int item = 0; item < 8; ++item, group >>= 1) {
+          if (group & 1) {
+            out[o++] = in[i++];
+            continue;
+          }
+          const size_t ring_pos = in[i] | ((in[i + 1] & 0xF0u) << 4);
+          const size_t length = (in[i + 1] & 0x0Fu) + 3;
+          i += 2;
+          size_t distance = (o + kRingPreset - ring_pos) & kRingMask;
+          if (distance == 0) distance = kRingSize;
+          const uint8_t* src = out + (o - distance);
+          if (distance >= length) {
+            std::memcpy(out + o, src, length);
+          } else if (distance == 1) {
+            std::memset(out + o, *src, length);  // a run of the last byte
+          } else {
+            for (size_t k = 0; k < length; ++k) out[o + k] = src[k];
+          }
+          o += length;
+        }
+        continue;
+      }
+      if (i >= in_size) break;
+      flags = in[i++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (i >= in_size) break;
+      out[o++] = in[i++];
+    } else {
+      if (i + 1 >= in_size) break;
+      const size_t ring_pos = in[i] | ((in[i + 1] & 0xF0u) << 4);
+      size_t length = (in[i + 1] & 0x0Fu) + 3;
+      i += 2;
+      const size_t v = o + kRingPreset;
+      // How far back the match starts; 4096 when it names the very byte about to be written.
+      size_t distance = (v - ring_pos) & kRingMask;
+      if (distance == 0) distance = kRingSize;
+      length = std::min(length, capacity - o);
+      if (o >= distance) {
+        const uint8_t* src = out + (o - distance);
+        if (distance >= length) {
+          std::memcpy(out + o, src, length);
+        } else {
+          for (size_t k = 0; k < length; ++k) out[o + k] = src[k];
+        }
+        o += length;
+      } else {
+        // Part of the match lies in the preset: spaces at 0-4077, zero at 4078-4095 until
+        // the stream writes them.
+        for (size_t k = 0; k < length; ++k, ++o) {
+          const int64_t s = static_cast<int64_t>(v + k) - static_cast<int64_t>(distance);
+          const size_t from = static_cast<size_t>(s);
+          out[o] = s >= static_cast<int64_t>(kRingPreset) ? out[from - kRingPreset]
+                   : s >= 0                               ? uint8_t{0x20}
+                                                          : uint8_t{0};
+        }
+      }
+    }
+    flags >>= 1;
+  }
+  if (written) *written = o;
+  return 1;
+}
+
+int32_t ReadPacDirectory(std::FILE* archive, std::vector<PacMemberInfo>* members) {
+  if (!archive || !members) return 0;
+  std::vector<uint8_t> directory;
+  std::vector<MemberExtent> extents;
+  if (LoadDirectory(archive, &directory, &extents) != DirectoryResult::kOk) return 0;
+  std::vector<PacMemberInfo> list(extents.size());
+  for (size_t i = 0; i < extents.size(); ++i) {
+    PacMemberInfo& info = list[i];
+    info.name = std::string(EntryName(directory.data() + i * kEntrySize));
+    info.offset = LoadLe32(directory, i * kEntrySize + kNameSize);
+    info.length = extents[i].length;
+    uint8_t head[kMemberHeadSize];
+    if (!ReadAt(archive, extents[i].position, head, sizeof head)) return 0;
+    info.packed = std::memcmp(head, "IEL1", 4) == 0;
+    info.unpacked_size = LoadLe32(head, 4);
+  }
+  *members = std::move(list);
+  return 1;
+}
+
+int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
+                          std::vector<uint8_t>* out) {
+  if (!archive || !out) return 0;
+  std::vector<uint8_t> directory;
+  std::vector<MemberExtent> extents;
+  const std::string name(member_name);
+  switch (LoadDirectory(archive, &directory, &extents)) {
+    case DirectoryResult::kOk:
+      break;
+    case DirectoryResult::kNotArchive:
+      return 0;
+    case DirectoryResult::kBroken:
+      DebugMessage(MainWindow, "檔案目錄損壞。(%s)", name.c_str());
+      return 0;
+  }
+  size_t index = 0;
+  while (index < extents.size() &&
+         !SameNameNoCase(EntryName(directory.data() + index * kEntrySize), member_name))
+    ++index;
+  if (index == extents.size()) {
+    DebugMessage(MainWindow, "找不到檔案。(%s)", name.c_str());
+    return 0;
+  }
+  const MemberExtent& extent = extents[index];
+  std::vector<uint8_t> member(static_cast<size_t>(extent.length), 0);
+  if (!ReadAt(archive, extent.position, member.data(), member.size())) {
+    DebugMessage(MainWindow, "讀取檔案失敗。(%s)", name.c_str());
+    return 0;
+  }
+  const uint32_t unpacked_size = LoadLe32(member, 4);
+  if (unpacked_size > kPacMaxUnpackedSize) {
+    DebugMessage(MainWindow, "檔案太大。(%s) %u", name.c_str(), unpacked_size);
+    return 0;
+  }
+  std::vector<uint8_t> unpacked(unpacked_size, 0);
+  std::span<const uint8_t> body(member.data() + kMemberHeadSize, member.size() - kMemberHeadSize);
+  if (std::memcmp(member.data(), "IEL1", 4) == 0) {
+    DecodeLzss(unpacked, body);
+  } else {
+    std::copy_n(body.begin(), std::min(body.size(), unpacked.size()), unpacked.begin());
+    DebugMessage(MainWindow, "怎麼～(%s)", name.c_str());
+  }
+  *out = std::move(unpacked);
+  return static_cast<int32_t>(index + 1);
+}
+
+int32_t ReadPacMember(std::string_view archive, std::string_view member_name,
+                      std::vector<uint8_t>* out) {
+  if (!out) return 0;
+  platform::FileHandle file = platform::OpenDataFile(archive);
+  if (!file) return 0;
+  return ReadPacMemberFrom(file.get(), member_name, out);
+}

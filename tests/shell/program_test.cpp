@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <array>
+
+#include "engine/input.h"
+#include "facilities/facility_services.h"
+#include "party/party_services.h"
+#include "platform/headless.h"
+#include "platform/instance_lock.h"
+#include "platform/video.h"
+#include "shell/frame_state.h"
+#include "shell/program.h"
+#include "shell/settings.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using testing_support::HeadlessTest;
+
+const std::vector<std::string> kStartOrder = {
+    "InitFontFace",      "ResetColorCycles",  "SPR_Init",          "InitMouseRegions",
+    "InitMenuSystem",    "InitPartyData",     "InitItems",         "InitMonsters",
+    "InitMagic",         "LoadTechniqueCommonAnime", "InitMapEngine", "InitMessageSystem",
+    "InitFacilityState", "SetupCursorSheet",  "InitSound",         "CreateMusicWindow",
+    "BuildGameFonts",    "LoadSettings"};
+
+const std::vector<std::string> kStopOrder = {
+    "FreeFonts",       "FreeDungeonModeImages", "FreeMapEngine",     "UnloadPartySprites",
+    "FreeMonsters",    "FreeMessageSystem",     "FreeMenuSystem",    "FreeMagicArt",
+    "FreeTechniqueCommonAnime", "SPR_Release",  "FreeCursorSheet",   "ReleaseDisplay",
+    "ReleaseInput",    "DestroyMusicWindow",    "StopMusicStream",   "CloseMusicStream",
+    "ShutdownSound"};
+
+class ProgramTest : public HeadlessTest {
+ protected:
+  void StartWith(bool shift, int desktop_bpp) {
+    platform::BackendOptions options;
+    options.kind = platform::BackendKind::Headless;
+    options.shift_held_at_start = shift;
+    options.desktop_bits_per_pixel = desktop_bpp;
+    Reselect(options);
+  }
+  // Runs a shell command with this test's folders; returns its exit status and output.
+  int RunCommand(const std::string& arguments, std::string* output) {
+    std::string command = "cd '" + root_.string() + "' && '" +
+                          testing_support::ToolPath("vostrim-run").string() + "' " + arguments +
+                          " > out.txt 2>&1";
+    int status = std::system(command.c_str());
+    std::ifstream in(root_ / "out.txt");
+    output->assign(std::istreambuf_iterator<char>(in), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(ProgramTest, StartsEverySubsystemInOrderAndStopsInOrder) {
+  platform::ScheduleCloseAt(2000);
+  EXPECT_EQ(GameMain(), 0);
+  EXPECT_EQ(StartupTrace(), kStartOrder);
+  EXPECT_EQ(ShutdownTrace(), kStopOrder);
+  EXPECT_FALSE(platform::WindowIsOpen());
+  EXPECT_GT(platform::PresentedFrameCount(), 10u);  // the title's frames ran meanwhile
+}
+
+TEST_F(ProgramTest, WindowedStartWaitsForTheDebugDialogUntilClosed) {
+  StartWith(true, 16);
+  platform::ScheduleCloseAt(500);
+  EXPECT_EQ(GameMain(), 0);
+  ASSERT_FALSE(StartupTrace().empty());
+  EXPECT_EQ(StartupTrace().back(), "OpenDebugDialog");
+  EXPECT_EQ(GetGameState(), kStateDebugDialog);
+  EXPECT_EQ(ShutdownTrace(), kStopOrder);
+}
+
+TEST_F(ProgramTest, ShiftOnADeepDesktopWarnsAndEnds) {
+  StartWith(true, 32);
+  EXPECT_EQ(GameMain(), 0);
+  ASSERT_EQ(platform::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(platform::MessageBoxLog()[0],
+            "警告: 這不是16BitsColor模式\\n請起動16BitsColor模式");
+  EXPECT_TRUE(StartupTrace().empty());
+  EXPECT_FALSE(platform::WindowIsOpen());
+}
+
+TEST_F(ProgramTest, QuitStateShutsDownOnceAndEndsTheLoop) {
+  platform::ScheduleShot(100, [] { SetGameState(kStateShutdown); });
+  EXPECT_EQ(GameMain(), 0);
+  EXPECT_EQ(ShutdownTrace(), kStopOrder);
+  ShutdownGame();  // a second shutdown does nothing
+  EXPECT_EQ(ShutdownTrace(), kStopOrder);
+}
+
+TEST_F(ProgramTest, UnusedStatesDoNothingAndSetGameStateReturnsThePrevious) {
+  for (int32_t state : {8, 9, 10, 13}) {
+    SetGameState(state);
+    RunGameFrame();
+    EXPECT_EQ(GetGameState(), state);
+  }
+  EXPECT_EQ(SetGameState(kStateTitle), 13);
+  EXPECT_EQ(SetGameState(kStateField), kStateTitle);
+  SetGameState(kStateFieldMapChange);
+  RunGameFrame();
+  EXPECT_EQ(GetGameState(), kStateField);
+  ResetFrameState();
+}
+
+TEST_F(ProgramTest, CommandRunsAndCloses) {
+  std::ofstream(root_ / "close-at-2000.txt") << "2000 close\n";
+  std::string output;
+  EXPECT_EQ(RunCommand("--ms 3000 --input close-at-2000.txt --shot 1000:shot.png", &output), 0)
+      << output;
+  EXPECT_TRUE(std::filesystem::exists(root_ / "shot.png"));
+  EXPECT_EQ(RunCommand("--shift --desktop-bpp 32", &output), 0);
+  EXPECT_EQ(output, "messagebox: 警告: 這不是16BitsColor模式\\n請起動16BitsColor模式\n");
+  EXPECT_EQ(RunCommand("--input missing.txt", &output), 2);
+  EXPECT_NE(output.find("missing.txt"), std::string::npos);
+}
+
+TEST_F(ProgramTest, SecondInstanceEndsAtOnceWithoutAWindow) {
+  ASSERT_TRUE(platform::AcquireInstanceLock("VOSTRIM TALWREN"));
+  std::string output;
+  // Were it to run, it would present frames and write the shot.
+  EXPECT_EQ(RunCommand("--ms 5000 --shot 200:shot.png", &output), 0);
+  EXPECT_EQ(output, "");
+  EXPECT_FALSE(std::filesystem::exists(root_ / "shot.png"));
+  platform::ReleaseInstanceLock();
+  EXPECT_EQ(RunCommand("--ms 500 --shot 200:shot.png", &output), 0);
+  EXPECT_TRUE(std::filesystem::exists(root_ / "shot.png"));
+}
+
+void Type(const std::string& text) {
+  for (char c : text) HandleWindowEvent({platform::EventKind::Character, static_cast<unsigned char>(c)});
+}
+
+class TypedWordsTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ResetTypedWords();
+    DebugOverlayFlag = 0;
+  }
+};
+
+TEST_F(TypedWordsTest, OverlayWordInAnyCaseTogglesEachTime) {
+  Type("PLUMBIX");
+  EXPECT_EQ(DebugOverlayFlag, 1u);
+  Type("plumbix");
+  EXPECT_EQ(DebugOverlayFlag, 0u);
+  Type("plum bix");  // a space breaks the word
+  EXPECT_EQ(DebugOverlayFlag, 0u);
+  Type("plu1m-bix");  // other characters are not recorded at all
+  EXPECT_EQ(DebugOverlayFlag, 1u);
+  Type("xplumbi");
+  EXPECT_EQ(DebugOverlayFlag, 1u);
+}
+
+TEST_F(TypedWordsTest, CoinAndGoldWordsRespectTheirCaps) {
+  struct Case {
+    int32_t coins_before, coins_after;
+  };
+  for (Case c : {Case{990000, 990000}, Case{989999, 999999}, Case{0, 10000}}) {
+    AddCasinoPurse(-GetCasinoPurse());
+    AddCasinoPurse(c.coins_before);
+    Type("zerk");
+    EXPECT_EQ(GetCasinoPurse(), c.coins_after) << c.coins_before;
+  }
+  struct GoldCase {
+    int32_t before, after;
+  };
+  for (GoldCase c : {GoldCase{99900000, 99900000}, GoldCase{99899999, 99999999},
+                     GoldCase{1, 100001}}) {
+    ASSERT_EQ(SetMoney(c.before), 1);
+    Type("glimt");
+    EXPECT_EQ(GetMoney(), c.after) << c.before;
+  }
+}
+
+TEST_F(TypedWordsTest, DungeonTestWordKeepsItsOwnToggle) {
+  SetDungeonTestMode(1);  // as the debug start dialog may do
+  Type("yelk");
+  EXPECT_EQ(GetDungeonTestMode(), 1);
+  Type("yelk");
+  EXPECT_EQ(GetDungeonTestMode(), 0);
+  Type("YELK");
+  EXPECT_EQ(GetDungeonTestMode(), 1);
+}
+
+TEST(PadButtons, RearrangedByPadConfigOnlyForTheJoystick) {
+  PadState pad;
+  pad.up = 1;
+  for (size_t i = 0; i < 10; ++i) pad.button[i] = static_cast<int32_t>(i + 1);  // tell them apart
+  struct Case {
+    int32_t key_mode, pad_config;
+    std::array<int32_t, 10> expected;
+  };
+  const Case cases[] = {
+      {3, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {1, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {1, 1, {3, 2, 1, 6, 5, 4, 7, 8, 9, 10}},
+      {1, 2, {1, 2, 6, 3, 5, 4, 7, 8, 9, 10}},
+      {1, 7, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+  };
+  for (const Case& c : cases) {
+    KeyMode = c.key_mode;
+    GameSettings.PadConfig = c.pad_config;
+    PadState out;
+    GetPadButtons(&out, pad);
+    EXPECT_EQ(out.button, c.expected) << c.key_mode << "/" << c.pad_config;
+    EXPECT_EQ(out.up, 1);
+  }
+  KeyMode = 3;
+  GameSettings.PadConfig = 0;
+}
+
+}  // namespace

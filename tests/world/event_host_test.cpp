@@ -1,0 +1,210 @@
+#include "shell/game_text.h"
+#include "tests/world/script_fixture.h"
+#include "world/world_services.h"
+
+namespace {
+
+using script_testing::Assemble;
+using script_testing::ScriptTest;
+
+class EventHostTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    FieldParty[0] = FieldPartyEntry{1, 2, 0};
+    FieldParty[1] = FieldPartyEntry{1, 5, 1};
+    TransferRequest.map = 7;
+    TransferRequest.x = 40;
+    TransferRequest.y = 50;
+    TransferRequest.direction = 3;
+  }
+};
+
+TEST_F(EventHostTest, MapScriptStartsBlockZeroWithOnlyThePartyRegistered) {
+  WriteData("SCR/scr_007.scr",
+            Assemble("block 0\n IsUnitRegistered 5, v1\n IsUnitRegistered 125, v2\n"
+                     " IsUnitRegistered 126, v3\n IsUnitRegistered 127, v4\n"
+                     " OpEval v5, [v1 1000 * v2 100 * + v3 10 * + v4 +]\n SetGameVar 9, v5\n OpEnd\n"));
+  RegisterNpc(5, 1, 1, "old", 3);
+  EXPECT_EQ(StartMapScript(), 1);
+  EXPECT_EQ(IsUnitRegistered(5), 0);
+  EXPECT_EQ(StepEventScript(), kScriptIdle);
+  EXPECT_EQ(GameVariables[9], 110);  // 125 and 126 present, 127 and 5 free
+  // The party units carry the characters' faces and name colours.
+  EXPECT_EQ(UnitIdTable[125].face, 2u);
+  EXPECT_EQ(UnitIdTable[126].name_colour, static_cast<uint32_t>(kPartyNameColour[5]));
+  const EventCall* camera = FindLastEventCall("SetFieldCamera");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->args, (std::vector<int32_t>{40 * 8 - 288, 50 * 8 - 240, 0}));
+  EXPECT_EQ(FindLastEventCall("SetLeaderFacing")->args, std::vector<int32_t>{3});
+  EXPECT_EQ(FindLastEventCall("HealCharacter")->args, (std::vector<int32_t>{255, 0, 0, 2}));
+  EXPECT_EQ(CountEventCalls("AdvanceFeelCmd"), 16);
+}
+
+TEST_F(EventHostTest, AMissingMapScriptLeavesNoEvents) {
+  EXPECT_EQ(StartMapScript(), 0);
+  EXPECT_EQ(StepEventScript(), kScriptIdle);
+  EXPECT_EQ(RunEventLabel(3), 0);
+}
+
+TEST_F(EventHostTest, ALabelCannotInterruptARunningEvent) {
+  WriteData("SCR/scr_007.scr", Assemble("block 0\n OpEnd\nblock 5\n OpWaitFrames 2\n OpEnd\n"
+                                        "block 6\n OpEnd\n"));
+  StartMapScript();
+  StepEventScript();
+  EXPECT_EQ(RunEventLabel(5), 1);
+  StepEventScript();
+  EXPECT_EQ(RunEventLabel(6), 0);
+}
+
+TEST_F(EventHostTest, ChangeMapKeepsTheScriptRunningWithAnEmptyRegistry) {
+  WriteData("SCR/scr_007.scr",
+            Assemble("block 0\n ChangeMap 12\n IsUnitRegistered 125, v1\n SetGameVar 9, 1\n"
+                     " SetGameVar 10, v1\n OpYield\n OpEnd\n"));
+  StartMapScript();
+  EXPECT_EQ(StepEventScript(), kScriptRunning);
+  EXPECT_EQ(GameVariables[9], 1);
+  EXPECT_EQ(GameVariables[10], 0);
+  EXPECT_EQ(CurrentMapNo, 12);
+  EXPECT_EQ(FindLastEventCall("LoadFieldMap")->args, std::vector<int32_t>{12});
+}
+
+TEST_F(EventHostTest, RunScriptFileReplacesTheScriptFromTheNextTick) {
+  WriteData("SCR/scr_007.scr", Assemble("block 0\n RunScriptFile \"town\"\n SetGameVar 9, 1\n OpEnd\n"));
+  WriteData("SCR/town.scr", Assemble("block 0\n SetGameVar 10, 1\n OpEnd\n"));
+  StartMapScript();
+  EXPECT_EQ(StepEventScript(), kScriptRunning);
+  EXPECT_EQ(GameVariables[10], 0);
+  EXPECT_EQ(StepEventScript(), kScriptIdle);
+  EXPECT_EQ(GameVariables[10], 1);
+  EXPECT_EQ(GameVariables[9], 0);
+}
+
+TEST_F(EventHostTest, RunScriptFileRefusesNamesThatLeaveTheScriptFolder) {
+  WriteData("town.scr", Assemble("block 0\n SetGameVar 10, 1\n OpEnd\n"));
+  for (const char* name : {"..\\\\town", "../town", "/tmp/town", "a\\\\town", ""}) {
+    ResetEventHost();
+    ClearGameVariables();
+    WriteData("SCR/scr_007.scr",
+              Assemble(std::string("block 0\n RunScriptFile \"") + name + "\"\n OpEnd\n"));
+    StartMapScript();
+    StepEventScript();
+    EXPECT_EQ(StepEventScript(), kScriptIdle) << name;
+    EXPECT_EQ(GameVariables[10], 0) << name;
+  }
+}
+
+TEST_F(EventHostTest, TheEndOfAnEventRestoresTheUnitsOnce) {
+  WriteData("SCR/scr_007.scr", Assemble("block 0\n OpEnd\nblock 5\n OpYield\n OpEnd\n"
+                                        "block 6\n OpWaitFrames 0\n OpEnd\n"));
+  StartMapScript();
+  UpdateUnitMovement(StepEventScript());
+  RunEventLabel(5);
+  UpdateUnitMovement(StepEventScript());  // running
+  ClearEventCallLog();
+  UpdateUnitMovement(StepEventScript());  // ended in this step
+  EXPECT_EQ(CountEventCalls("ReleasePartyAnimes"), 1);
+  EXPECT_EQ(FindLastEventCall("SetLifeBarVisibleCmd")->args, std::vector<int32_t>{1});
+  EXPECT_EQ(CountEventCalls("SetUnitPose"), 2);  // the two party units
+  UpdateUnitMovement(StepEventScript());
+  EXPECT_EQ(CountEventCalls("ReleasePartyAnimes"), 1);
+
+  // An event that ends on the tick after a tick wait (state 2 before) restores nothing.
+  RunEventLabel(6);
+  UpdateUnitMovement(StepEventScript());  // waiting
+  ClearEventCallLog();
+  UpdateUnitMovement(StepEventScript());  // resumed and ended
+  EXPECT_EQ(CountEventCalls("ReleasePartyAnimes"), 0);
+  EXPECT_EQ(CountEventCalls("UpdatePlayerWalk"), 1);
+}
+
+TEST_F(EventHostTest, MovementStepsFollowTheStateAndTheInputLock) {
+  RegisterNpc(3, 1, 1, "n", 3);
+  UpdateUnitMovement(1);
+  EXPECT_EQ(CountEventCalls("UnitMoveStep"), 3);  // two members and one NPC
+  EXPECT_EQ(CountEventCalls("UpdatePlayerWalk"), 0);
+  ClearEventCallLog();
+  FieldInputLock = 2;
+  UpdateUnitMovement(0);
+  EXPECT_EQ(CountEventCalls("UpdatePlayerWalk"), 0);
+  EXPECT_EQ(CountEventCalls("RunDoorSequence"), 1);
+  FieldInputLock = 0;
+  TalkTurnPending = 1;
+  TalkTurnObject = 11;
+  UpdateUnitMovement(0);
+  EXPECT_EQ(FindLastEventCall("ResumeUnitMove")->args, std::vector<int32_t>{11});
+  EXPECT_EQ(TalkTurnPending, 0u);
+}
+
+TEST_F(EventHostTest, StopAllEventsReleasesEverything) {
+  WriteData("SCR/scr_007.scr", Assemble("block 0\n OpYield\n OpEnd\n"));
+  StartMapScript();
+  RegisterNpc(3, 1, 1, "n", 3);
+  StopAllEvents();
+  EXPECT_EQ(IsUnitRegistered(3), 0);
+  EXPECT_EQ(IsUnitRegistered(125), 0);
+  EXPECT_EQ(StepEventScript(), kScriptIdle);
+  EXPECT_EQ(FindLastEventCall("ShowUnitMessage")->args, (std::vector<int32_t>{128, 0, 0, 0, 0}));
+  EXPECT_EQ(FindLastEventCall("SetFieldEffect")->args, std::vector<int32_t>{0});
+  EXPECT_EQ(CountEventCalls("ReleaseAllSoundChannels"), 1);
+}
+
+TEST_F(EventHostTest, BasePeopleAndCounters) {
+  BaseRoom[0] = BaseRoomEntry{0, 1};
+  BaseRoom[1] = BaseRoomEntry{1, 2};
+  BaseRoom[2] = BaseRoomEntry{3, 3};
+  EnterBaseMap();
+  EXPECT_EQ(CurrentMapNo, 73);
+  // The lodging: a kind-2 counter with label 160 and no resident.
+  const EventAreaEntry& lodging = EventArea[57];
+  EXPECT_EQ(lodging.kind, 2);
+  EXPECT_EQ(lodging.label, 160);
+  EXPECT_EQ(lodging.x1, 20 * 2 + 46);
+  EXPECT_EQ(lodging.y2, 108 * 2 + 47);
+  // Facility 1 at level 2: a resident, a kind-3 counter and six extra spots.
+  EXPECT_EQ(IsUnitRegistered(64), 1);
+  EXPECT_EQ(EventArea[58].kind, 3);
+  EXPECT_EQ(EventArea[58].label, 161);
+  EXPECT_EQ(EventArea[53].label, 172);
+  EXPECT_EQ(EventArea[53].x1, 84 * 2 + 81);
+  EXPECT_EQ(EventArea[54].kind, 0);
+  // Facility 3 at level 3: two residents, the second 32 pixels lower.
+  EXPECT_EQ(IsUnitRegistered(66), 1);
+  EXPECT_EQ(IsUnitRegistered(72), 1);
+  EXPECT_STREQ(UnitIdTable[66].name.data(), ToBig5("據點裡的人").c_str());
+  EXPECT_EQ(FindLastEventCall("SetUnitPos")->args,
+            (std::vector<int32_t>{72, (148 + 23) * 16, (108 + 20) * 16 - 32 + 32, 2, 1}));
+  EXPECT_EQ(IsUnitRegistered(65), 0);
+}
+
+TEST_F(EventHostTest, TheCounterSpotsGrowWithTheRoomLevel) {
+  for (int16_t level : {1, 2, 3}) {
+    ResetEventOperations();
+    BaseRoom.fill(BaseRoomEntry{-1, 0});
+    BaseRoom[4] = BaseRoomEntry{1, level};
+    PlaceBasePeople();
+    int32_t spots = 0;
+    for (int32_t area = 48; area < 57; ++area)
+      if (EventArea[area].kind == 3) {
+        EXPECT_EQ(EventArea[area].label, 167 + area - 48);
+        EXPECT_EQ(EventArea[area].x1, EventArea[area].x2);
+        ++spots;
+      }
+    EXPECT_EQ(spots, level * 3);
+    EXPECT_EQ(EventArea[61].label, 161);
+    const int32_t dy[] = {-8, 8, 8};
+    EXPECT_EQ(FindLastEventCall("SetUnitPos")->args,
+              (std::vector<int32_t>{64, (20 + 23) * 16, (164 + 20) * 16 + dy[level - 1], 0, 0}));
+  }
+}
+
+TEST_F(EventHostTest, ABaseRoomOutOfRangeIsPassedOver) {
+  BaseRoom[0] = BaseRoomEntry{9, 1};
+  BaseRoom[1] = BaseRoomEntry{2, 7};
+  PlaceBasePeople();
+  EXPECT_EQ(EventArea[57].kind, 0);
+  EXPECT_EQ(IsUnitRegistered(65), 0);
+  EXPECT_EQ(EventArea[58].label, 162);  // the counter still works
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+#include <set>
+
+#include "tests/world/script_fixture.h"
+#include "shell/settings.h"
+#include "world/script_opcodes.h"
+
+namespace {
+
+using script_testing::ScriptTest;
+
+// Operands of each kind, different per position, in source form.
+std::string SampleOperands(std::string_view kinds) {
+  std::string out;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (i) out += ", ";
+    switch (kinds[i]) {
+      case '1': out += std::to_string(10 + i); break;
+      case '2': out += std::to_string(1000 + i); break;
+      case '4': out += std::to_string(100000 + i); break;
+      case 'B': out += "v" + std::to_string(20 + i); break;
+      case 'L': out += "'a'"; break;
+      case 'S': out += "\"ab\""; break;
+    }
+  }
+  return out;
+}
+
+// Commands that advance and end the tick's step; every other one goes on in the same tick.
+const std::set<int> kYieldingCommands = {0x65, 0x82, 0x8E, 0xA2, 0xA3, 0xB3,
+                                         0xB9, 0xBA, 0xBF, 0xC9, 0xCA};
+// Commands whose flow needs more than one run or that stop the script.
+const std::set<int> kSpecialCommands = {0x42, 0x8B, 0x8C, 0xA4, 0xA5, 0xD3};
+
+TEST_F(ScriptTest, EveryCommandReadsExactlyItsOperandsAndKeepsItsFlow) {
+  for (int op = kFirstGameCommand; op <= kLastGameCommand; ++op) {
+    if (kSpecialCommands.count(op)) continue;
+    const ScriptOpcodeInfo& info = GetScriptOpcodeInfo(static_cast<uint8_t>(op));
+    ResetEventOperations();
+    ctx_ = ScriptContext{};
+    Start("block 0\n " + std::string(info.name) + " " + SampleOperands(info.operands) +
+          "\n OpYield\n");
+    auto length = ScriptInstructionLength(ctx_.Code, 0);
+    ASSERT_TRUE(length);
+    EXPECT_EQ(Tick(), kScriptRunning) << info.name;
+    const uint32_t expected = *length + (kYieldingCommands.count(op) ? 0 : 1);
+    EXPECT_EQ(ctx_.ProgramCounter, expected) << info.name;
+  }
+}
+
+TEST_F(ScriptTest, UndefinedOpcodesStallWithoutAdvancing) {
+  for (int op : {0, 41, 42, 63, 0xD4, 0xFF}) {
+    Start("block 0\n db " + std::to_string(op) + ", 1, 1, 1\n");
+    for (int t = 0; t < 3; ++t) EXPECT_EQ(Tick(), kScriptRunning) << op;
+    EXPECT_EQ(ctx_.ProgramCounter, 0u) << op;
+  }
+}
+
+TEST_F(ScriptTest, WaitingCommandsRunAgainUntilTheirConditionEnds) {
+  struct Case {
+    const char* line;
+    const char* operation;
+    bool yields;
+  };
+  const Case cases[] = {
+      {"WaitCameraMove", "IsCameraMovingCmd", false},
+      {"WaitAnime 3", "WaitAnime", true},
+      {"WaitUnitMove 3", "WaitUnitMove", false},
+      {"ShakeMessageWindow 1", "ShakeMessageWindowStep", false},
+      {"StepMessageFace 2", "StepMessageFace", true},
+      {"WaitMessage", "IsMessageWaiting", false},
+      {"ChoiceInput v4", "ChoiceInput", true},
+      {"WaitFieldFade", "IsFieldTintFadingCmd", false},
+      {"RunFacility 2, 1", "RunFacilityCmd", true},
+      {"RunSlotMachine 1, 5", "RunSlotMachineCmd", true},
+      {"EventPictureTransition 1, 2, 0, 8", "EventPictureTransitionCmd", true},
+      {"WaitBgmFade", "GetBgmFadeFramesCmd", true},
+      {"PlayVoice \"001\"", "PlayVoiceCmd", true},
+      {"WaitSoundFade 2", "GetSoundFadeFramesCmd", true},
+      {"AskYesNo 1, 2, 3, 4, 0, \"ok?\"", "AskYesNo", true},
+      {"AskYesNoFit 300, 200, 0, \"ok?\"", "AskYesNo", true},
+  };
+  for (const auto& c : cases) {
+    for (int32_t busy : {0, 2}) {
+      ResetEventOperations();
+      ClearGameVariables();
+      Start(std::string("block 0\n ") + c.line + "\n SetGameVar 9, 1\n OpEnd\n");
+      SetEventOperationBusy(c.operation, busy);
+      for (int32_t t = 0; t < busy; ++t) {
+        Tick();
+        EXPECT_EQ(ctx_.ProgramCounter, 0u) << c.line << " run " << t;
+      }
+      Tick();
+      EXPECT_EQ(GameVariables[9], c.yields ? 0 : 1) << c.line << " busy " << busy;
+      EXPECT_EQ(CountEventCalls(c.operation), busy + 1) << c.line;
+      Tick();
+      EXPECT_EQ(GameVariables[9], 1) << c.line;
+    }
+  }
+}
+
+TEST_F(ScriptTest, AHighColourWorkBufferEndsTheTicksStep) {
+  for (int number : {255, 7}) {
+    ClearGameVariables();
+    Start("block 0\n LoadEventPictureHiColour 2, " + std::to_string(number) +
+          "\n SetGameVar 9, 1\n OpEnd\n");
+    Tick();
+    EXPECT_EQ(GameVariables[9], number == 255 ? 0 : 1) << number;
+    Tick();
+    EXPECT_EQ(GameVariables[9], 1) << number;
+  }
+}
+
+TEST_F(ScriptTest, ChoiceInputStoresTheChosenLine) {
+  SetChoiceResult(2);
+  Start("block 0\n ChoiceInput v4\n OpYield\n");
+  Tick();
+  EXPECT_EQ(ctx_.Variables[4], 2);
+}
+
+TEST_F(ScriptTest, WaitTicksCountsRunsOfTheCommand) {
+  for (int32_t n : {0, 2}) {
+    ClearGameVariables();
+    ResetGameCommandCounters();
+    Start("block 0\n WaitTicks " + std::to_string(n) + "\n SetGameVar 9, 1\n OpEnd\n");
+    EXPECT_EQ(TicksUntilVar(9), n + 1) << n;
+  }
+}
+
+TEST_F(ScriptTest, WaitMsEndsOnceTheClockPassesItsEnd) {
+  for (int32_t n : {0, 50}) {
+    ClearGameVariables();
+    Start("block 0\n WaitMs " + std::to_string(n) + "\n SetGameVar 9, 1\n OpEnd\n");
+    int32_t ticks = 0;
+    while (GameVariables[9] == 0 && ticks < 200) {
+      Tick();
+      platform::AdvanceVirtualTime(1);
+      ++ticks;
+    }
+    EXPECT_EQ(ticks, n + 2) << n;
+  }
+  // The clock at 0 is a time like any other.
+  platform::SetVirtualTime(0);
+  ClearGameVariables();
+  Start("block 0\n WaitMs 0\n SetGameVar 9, 1\n OpEnd\n");
+  Tick();
+  platform::AdvanceVirtualTime(1);
+  Tick();
+  EXPECT_EQ(GameVariables[9], 1);
+}
+
+TEST_F(ScriptTest, BossBattleActsOnEveryFourthRun) {
+  BossBattleSwitch = 0;
+  Start("block 0\n BossBattle\n SetGameVar 9, 1\n OpEnd\n");
+  for (int t = 0; t < 3; ++t) Tick();
+  EXPECT_EQ(ctx_.ProgramCounter, 0u);
+  Tick();
+  EXPECT_EQ(ctx_.ProgramCounter, 1u);  // advanced and yielded
+  EXPECT_EQ(CountEventCalls("RunFieldBattle"), 0);
+  ASSERT_NE(FindLastEventCall("SetLifeBarVisibleCmd"), nullptr);
+  EXPECT_EQ(FindLastEventCall("SetLifeBarVisibleCmd")->args, std::vector<int32_t>{0});
+
+  ResetEventOperations();
+  BossBattleSwitch = 1;
+  Start("block 0\n BossBattle\n SetGameVar 9, 1\n OpEnd\n");
+  SetEventOperationBusy("RunFieldBattle", 1);
+  for (int t = 0; t < 8; ++t) Tick();
+  EXPECT_EQ(CountEventCalls("RunFieldBattle"), 2);
+  EXPECT_EQ(ctx_.ProgramCounter, 1u);
+}
+
+TEST_F(ScriptTest, ValueOperandsOfEachWidthAndKind) {
+  Start("block 0\n OpMovImm v5, 1000\n OpMovImm v6, -9\n"
+        " SetGameVar 3, v5\n SetGameVar 4, v6\n SetGameVar 255, 7\n"
+        " ShowMessageFace 65535, 255\n MoveMessageWindow -5, k9:0x7FFFFFFF\n"
+        " OpMovImm v0, 300\n GetGameVar v0, v1\n OpYield\n");
+  GameVariables[44] = 4444;
+  Tick();
+  EXPECT_EQ(GameVariables[3], 1000);  // a variable gives its whole value
+  EXPECT_EQ(GameVariables[4], -9);
+  EXPECT_EQ(GameVariables[255], 7);
+  EXPECT_EQ(FindLastEventCall("ShowMessageFace")->args, (std::vector<int32_t>{-1, 255}));
+  EXPECT_EQ(FindLastEventCall("MoveMessageWindow")->args, (std::vector<int32_t>{-5, 0x7FFFFFFF}));
+  EXPECT_EQ(ctx_.Variables[1], 4444);  // index 300 reads entry 44
+}
+
+TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
+  struct Case {
+    const char* line;
+    const char* operation;
+    std::vector<int32_t> args;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"SetUnitPos 3, 10, 20, 2, 4", "SetUnitPos", {3, 80, 160, 16, 4}, ""},
+      {"SetUnitPosFine 3, 10, 20, 2, 4", "SetUnitPos", {3, 10, 20, 2, 4}, ""},
+      {"SetCamera 100, 60, 2", "SetFieldCameraCmd", {800 - 288, 480 - 240 - 16, 16}, ""},
+      {"SetCameraFine 400, 300, 20", "SetFieldCameraCmd", {112, 40, 20}, ""},
+      {"MoveCamera 100, 60, 2, 4", "StartCameraMoveCmd", {512, 224, 16, 2, 4}, ""},
+      {"MoveCameraPath 3, \"UDLR\"", "StartCameraMoveCmd", {0, 0, 0, 4, 3}, "UDLR"},
+      {"SetFeel 1, 2, -3, 4, 5, 6", "SetFeel", {1, 2, -3, 12, 5, 6}, ""},
+      {"ShowUnitMessage 5, 254, 2, 3", "ShowUnitMessage", {5, 256, 2, 1, 3}, ""},
+      {"ShowUnitMessageQuick 5, 7", "ShowUnitMessage", {5, 7, 1, 1, 1}, ""},
+      {"ShowNarrationWindow 2", "ShowUnitMessage", {128, 256, 3, 1, 2}, ""},
+      {"HideMessageWindow", "ShowUnitMessage", {128, 0, 0, 0, 0}, ""},
+      {"ShowMessageAt 255, 254, 1, \"A\", 3", "ShowMessageAt", {255, 256, 1, 3}, "A"},
+      {"ChangeFace 4, 254", "ChangeFace", {4, 256}, ""},
+      {"SetTextFace 4, 1, \"hi\"", "SetText", {4}, "hi"},
+      {"SetNarrationText \"n\"", "SetText", {128}, "n"},
+      {"SetUnitMoveScript 2, 1, 4, \"u2d3\"", "SetUnitMove", {2, 0, 0, 0, 1, 4}, "U2D3"},
+      {"SetUnitMove 2, 1, 2, 3, 4, 5", "SetUnitMove", {2, 8, 16, 24, 4, 5}, ""},
+      {"SetUnitJump 2, 1, 2, 3, 4, 5", "SetUnitJump", {2, 8, 16, 24, 4, 5}, ""},
+      {"JumpViewTo 10, 30, 4, 6", "JumpViewTo", {80, 208, 32, 6}, ""},
+      {"SetUnitDel 3, 20", "SetUnitDel", {3, 20, 0}, ""},
+      {"SetUnitDelEx 3, 20", "SetUnitDel", {3, 20, 1}, ""},
+      {"LoadNpcAnimeSecond 1, 23, 'b'", "LoadUnitAnime", {1, 2, 23, 'b'}, ""},
+      {"LoadMonsterKinds 0, 1, 2, 3, -1", "LoadMonsterKinds", {1, 2, 3, 4, 0}, ""},
+      {"ShakeScreen 1, 2, 3", "ShakeScreenCmd", {1, 2, 3, 100}, ""},
+      {"ShakeScreenEx 1, 2, 3, 50", "ShakeScreenCmd", {1, 2, 3, 50}, ""},
+      {"FadeFieldToNormal 20", "StartFieldTintFadeCmd", {128, 128, 128, 20, 1}, ""},
+      {"FadeFieldToBlack 20", "StartFieldTintFadeCmd", {0, 0, 0, 20, 1}, ""},
+      {"FadeFieldTint 1, 2, 3, 4", "StartFieldTintFadeCmd", {1, 2, 3, 4, 0}, ""},
+      {"SetNpcTalkBox 5, 9", "SetNpcTalkBox", {5, 9, 0, 0, 0}, ""},
+      {"SetNpcTalkBoxEx 5, 9, 2, 3", "SetNpcTalkBox", {5, 9, 1, 2, 3}, ""},
+      {"SetMapExit 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12", "SetMapExit",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 12}, ""},
+      {"SetMapExitLabel 1, 2, 3, 4, 5, 6, 7, 8, 9, 10", "SetMapExit",
+       {1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 8, 9, 10}, ""},
+      {"SetDoor 1, 2, 3, 4, 5, 6, 7, 8, 9", "SetDoor", {1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 9}, ""},
+      {"SetDoorLabel 1, 2, 3, 4, 5, 6, 7, 8", "SetDoor", {1, 2, 3, 4, 0, 0, 0, 5, 6, 7, 8}, ""},
+      {"SetDoorOpen 3, 1", "OpenDoorCmd", {3}, ""},
+      {"SetDoorOpen 3, 0", "CloseDoorCmd", {3}, ""},
+      {"SetChest 1, 2, 3, 4, 5", "SetChest", {1, 2, 3, 4, 5, 0}, ""},
+      {"SetChestGold 1, 2, 3, 4, 500", "SetChest", {1, 2, 3, 4, -1, 500}, ""},
+      {"LoadEventPictureHiColour 2, 255", "MakeEventPictureWorkBufferCmd", {2}, ""},
+      {"LoadEventPictureHiColour 2, 7", "LoadEventPictureHiColourCmd", {2, 7}, ""},
+      {"SetEventLayerRects 1, 2, 3, 4, 5, 6, 7, 8, 9", "SetEventLayerRectsCmd",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},
+      {"FadeSoundChannel 1, 2, 300", "FadeSoundChannelCmd", {1, 2, 255}, ""},
+      {"AskYesNoFit 300, 200, 1, \"ab\\ncde\"", "AskYesNo", {0, 300 - 38, 200 - 32, 76, 64, 1},
+       "ab\ncde"},
+      {"CountItem 12, 99, v3", "CountItemAllCmd", {12}, ""},
+      {"SetPartyMember 2, 254, 1", "SetPartyMember", {2, 254, 1}, ""},
+      {"HealCharacter 255, -5, 6, 3", "HealCharacter", {255, -5, 6, 3}, ""},
+      {"SetWeather 1", "SetFieldEffect", {1}, ""},
+      {"TransferToDungeon 4, 5, 6", "TransferToDungeon", {4, 5, 6}, ""},
+      {"OverlayMap \"home_0a.map\", 20, 108", "OverlayMapFile", {20, 108}, "home_0a.map"},
+      {"FillCollisionRect 1, 2, 3, 4, 5", "FillCollisionRect", {1, 2, 3, 4, 5}, ""},
+      {"SetColorCycle 1, 2, 3, 4, 5", "SetFieldColorCycle", {1, 2, 3, 4, 5}, ""},
+  };
+  for (const auto& c : cases) {
+    ResetEventOperations();
+    Start(std::string("block 0\n ") + c.line + "\n OpYield\n");
+    Tick();
+    const EventCall* call = FindLastEventCall(c.operation);
+    ASSERT_NE(call, nullptr) << c.line;
+    EXPECT_EQ(call->args, c.args) << c.line;
+    EXPECT_EQ(call->text, c.text) << c.line;
+  }
+}
+
+TEST_F(ScriptTest, OperandReadersAdvanceByTheirWidth) {
+  struct Case {
+    int32_t width;
+    std::vector<uint8_t> bytes;
+    int32_t value;
+    uint32_t advance;
+  };
+  const Case cases[] = {
+      {1, {1, 0xFF}, 255, 2},
+      {2, {1, 0xFF, 0xFF}, -1, 3},
+      {2, {1, 0x00, 0x80}, -32768, 3},
+      {4, {1, 0xFE, 0xFF, 0xFF, 0xFF}, -2, 5},
+      {3, {1, 0x10, 0x20, 0x30}, 0x10, 2},  // any other width reads one byte
+      {1, {0, 5}, 700, 2},                   // kind 0: local variable 5
+      {2, {0, 0xFF, 0xFF}, 0, 3},            // no variable -1: reads 0
+      {4, {0, 47, 0, 0, 1}, 0, 5},           // nor 16777263
+  };
+  for (const auto& c : cases) {
+    Start("block 0\n OpEnd\n");
+    ctx_.Code.assign(c.bytes.begin(), c.bytes.end());
+    ctx_.Code.resize(16, 0);
+    ctx_.Variables[5] = 700;
+    ctx_.Variables[47] = 9;
+    RunScript(&ctx_);  // makes the context current
+    uint32_t cursor = 0;
+    EXPECT_EQ(ReadCommandOperand(&cursor, c.width), c.value) << c.width;
+    EXPECT_EQ(cursor, c.advance) << c.width;
+  }
+  Start("block 0\n AppendText \"abc\"\n");
+  Tick();
+  uint32_t cursor = 1;
+  char buffer[256];
+  ReadCommandString(&cursor, buffer);
+  EXPECT_STREQ(buffer, "abc");
+  EXPECT_EQ(cursor, 5u);
+  cursor = 1;
+  EXPECT_EQ(ReadCommandByte(&cursor), 3);
+  EXPECT_EQ(cursor, 2u);
+}
+
+TEST_F(ScriptTest, ResultCommandsStoreIntoTheirVariable) {
+  SetMoney(1234);
+  Start("block 0\n SetUnitPos 7, 3, -2, 1, 5\n GetUnitPos 7, v1, v2, v3, v4\n GetMoney v5\n"
+        " RegisterNpc 9, 1, 2, \"x\", 3\n IsUnitRegistered 9, v6\n IsUnitRegistered 8, v7\n"
+        " OpYield\n");
+  Tick();
+  EXPECT_EQ(ctx_.Variables[1], 3);
+  EXPECT_EQ(ctx_.Variables[2], -2);
+  EXPECT_EQ(ctx_.Variables[3], 1);
+  EXPECT_EQ(ctx_.Variables[4], 5);
+  EXPECT_EQ(ctx_.Variables[5], 1234);
+  EXPECT_EQ(ctx_.Variables[6], 1);
+  EXPECT_EQ(ctx_.Variables[7], 0);
+}
+
+TEST_F(ScriptTest, MoneyCommands) {
+  struct Case {
+    int32_t start, add, expected;
+  };
+  for (const Case& c : {Case{300, -500, 0}, Case{800, -500, 300}, Case{99999990, 50, 99999999}}) {
+    SetMoney(c.start);
+    Start("block 0\n AddMoney " + std::to_string(c.add) + "\n OpYield\n");
+    Tick();
+    EXPECT_EQ(GetMoney(), c.expected) << c.start << " " << c.add;
+  }
+  SetMoney(5);
+  Start("block 0\n SetMoney 0\n OpYield\n");
+  Tick();
+  EXPECT_EQ(GetMoney(), 5);  // refused
+}
+
+TEST_F(ScriptTest, GoToEndingStopsTheScriptAndRequestsTheEnding) {
+  auto file = script_testing::Assemble("block 0\n GoToEnding\n SetGameVar 9, 1\n OpEnd\n");
+  ASSERT_EQ(LoadScriptBytes(file, &EventContext), 1);
+  ASSERT_EQ(StartScriptBlock(&EventContext, 0), 1);
+  EXPECT_EQ(StepEventScript(), kScriptIdle);
+  EXPECT_EQ(StepEventScript(), kScriptIdle);
+  EXPECT_EQ(GameVariables[9], 0);
+  EXPECT_EQ(TransferPending, 1u);
+  EXPECT_EQ(TransferRequest.kind, 4);
+  EXPECT_TRUE(EventContext.Code.empty());
+}
+
+TEST_F(ScriptTest, StoryVariableHelpers) {
+  GameVariables[5] = 3;
+  SetScriptGlobalStart(7, 12);
+  EndingFlag = 1;
+  CopyEndingFlagToScript();
+  EXPECT_EQ(GameVariables[0], 7);
+  EXPECT_EQ(GameVariables[1], 12);
+  EXPECT_EQ(GameVariables[2], 1);
+  ClearGameVariables();
+  EXPECT_EQ(GameVariables[5], 0);
+  EndingFlag = 0;
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The operations of the event runtime that the game commands and the event host call: units,
+// triggers, messages, choices, event pictures, facilities, battles, transfers, sound, party and
+// money commands, field and map steps. Until the part of the world that owns each one is built, it
+// does the least that lets a script go on and records the call, so that the script machine can
+// be driven and checked on its own. Each is replaced by its real body later; the records
+// (unit registry, event areas, transfer request) keep their final shape.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- The call record ------------------------------------------------------------------------
+struct EventCall {
+  std::string name;
+  std::vector<int32_t> args;
+  std::string text;  // the string argument, when the operation takes one
+};
+const std::vector<EventCall>& EventCallLog();
+void ClearEventCallLog();
+// The last recorded call of that name, or null.
+const EventCall* FindLastEventCall(std::string_view name);
+int32_t CountEventCalls(std::string_view name);
+// The next `runs` calls of a waiting operation report that the wait goes on (the camera moves,
+// the message waits, the facility is open ...). Cleared by ResetEventOperations.
+void SetEventOperationBusy(std::string_view name, int32_t runs);
+// The line ChoiceInput reports once it is not busy.
+void SetChoiceResult(int32_t line);
+// Back to a fresh game: log, busy counts, registry, tables and flags cleared.
+void ResetEventOperations();
+
+// ---- Unit registry and NPC slots ------------------------------------------------------------
+constexpr int32_t kUnitCount = 128;
+constexpr int32_t kNarratorUnit = 128;
+constexpr int32_t kFirstPartyUnit = 125;
+constexpr int32_t kNpcSlotCount = 64;
+constexpr int32_t kEventSpriteCount = 32;
+constexpr uint32_t kUnitKindParty = 0, kUnitKindNpc = 1, kUnitKindEventSprite = 3;
+
+struct UnitIdEntry {
+  uint32_t used = 0;
+  std::array<char, 36> name{};
+  uint32_t name_colour = 0;
+  uint32_t face = 0;
+  uint32_t slot = 0;
+  uint32_t kind = 0;
+};
+extern std::array<UnitIdEntry, kUnitCount> UnitIdTable;
+extern std::array<uint8_t, kNpcSlotCount> NpcSlotUsed;
+extern std::array<uint8_t, kEventSpriteCount> EventSpriteUsed;
+
+void RegisterPc(int32_t unit, int32_t field_slot, int32_t face, const char* name, int32_t colour);
+void RegisterNpc(int32_t unit, int32_t animation, int32_t face, const char* name, int32_t colour);
+void RegisterNpcMonster(int32_t unit, int32_t kind_slot, int32_t level);
+void RegisterEventSprite(int32_t unit, int32_t animation);
+void UnregisterUnit(int32_t unit);
+void UnregisterEventSprite(int32_t unit);
+int32_t IsUnitRegistered(int32_t unit);
+void ClearUnitRegistry();
+void ClearNpcAndEventSpriteFlags();
+
+void SetMapCenter(int32_t unit);
+void SetFieldCameraCmd(int32_t x, int32_t y, int32_t z);
+void StartCameraMoveCmd(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t speed,
+                        const char* path);
+int32_t IsCameraMovingCmd();
+void ReloadPartySprites(int32_t flag);
+void LoadUnitAnime(int32_t target, int32_t kind, int32_t number, int32_t letter);
+void LoadMonsterKinds(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4);
+void UnloadNpcAnimeCmd(int32_t target, int32_t kind);
+void LoadFeelMarksCmd();
+void ClearFeelMarksCmd();
+void SetFeel(int32_t mark, int32_t unit, int32_t dx, int32_t dy, int32_t animation, int32_t mode);
+void AdvanceFeelCmd(int32_t mark);
+void SetUnitEx(int32_t unit, int32_t direction);
+void ResetUnitEx(int32_t unit, int32_t direction);
+void SetAnimeNo(int32_t unit, int32_t number);
+void SetAnimeMode(int32_t unit, int32_t mode);
+void SetAnimePri(int32_t unit, int32_t priority);
+int32_t WaitAnime(int32_t unit);
+void SetAnimeDisp(int32_t unit, int32_t shown);
+void SetPartyVisible(int32_t shown);
+int32_t GetPartyVisible();
+void SetAnimeShadow(int32_t unit, int32_t on);
+void GetUnitPos(int32_t unit, int32_t* x, int32_t* y, int32_t* z, int32_t* direction);
+void SetUnitPos(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t direction);
+void SetNpcNoTurn(int32_t unit, int32_t flag);
+void SetUnitPose(int32_t unit, int32_t pose);
+void SetUnitDir(int32_t unit, int32_t direction);
+void SetUnitDel(int32_t unit, int32_t ticks, int32_t keep);
+// The mini-script (may be null) is turned to upper case in place.
+void SetUnitMove(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t kind, int32_t speed,
+                 char* script);
+void SetUnitJump(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t parameter, int32_t speed);
+void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t y1, int32_t x2,
+                   int32_t y2, int32_t speed);
+int32_t WaitUnitMove(int32_t unit);
+void RefreshFieldView();
+void JumpViewTo(int32_t x, int32_t y, int32_t z, int32_t direction);
+void SetName(int32_t unit, const char* name, int32_t colour);
+void TintUnitAnime(int32_t number, int32_t which, int32_t operation);
+
+// ---- Triggers --------------------------------------------------------------------------------
+constexpr int32_t kEventAreaCount = 64;
+struct EventAreaEntry {
+  int32_t x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, label = 0, kind = 0;
+};
+extern std::array<EventAreaEntry, kEventAreaCount> EventArea;
+
+void SetEventArea(int32_t area, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
+                  int32_t z2, int32_t label, int32_t kind);
+void ClearEventArea(int32_t area);
+void SetNpcTalkBox(int32_t unit, int32_t label, int32_t explicit_box, int32_t width, int32_t depth);
+void ClearNpcTalkBox(int32_t unit);
+void SetMapExit(int32_t exit, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
+                int32_t z2, int32_t dx, int32_t dy, int32_t dz, int32_t trigger, int32_t label,
+                int32_t sound);
+void SetDoor(int32_t door, int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int32_t dz,
+             int32_t animation, int32_t label, int32_t opens, int32_t sound);
+void OpenDoorCmd(int32_t door);
+void CloseDoorCmd(int32_t door);
+void SetChest(int32_t flag, int32_t x, int32_t y, int32_t z, int32_t item, int32_t gold);
+void ClearEventTables();
+int32_t RunDoorSequence();
+int32_t RunChestSequence();
+
+// ---- Messages and choices --------------------------------------------------------------------
+void ShowUnitMessage(int32_t unit, int32_t expression, int32_t curve, int32_t show, int32_t frame);
+void ShowMessageAt(int32_t member, int32_t expression, int32_t curve, const char* name,
+                   int32_t colour);
+void SetMessageFrameCmd(int32_t frame);
+void MoveMessageWindow(int32_t x, int32_t y);
+// 1 while the shake goes on.
+int32_t ShakeMessageWindowStep(int32_t direction);
+// 1 once the face has reached the target.
+int32_t StepMessageFace(int32_t target);
+void ShowMessageFace(int32_t face, int32_t expression);
+void ChangeFace(int32_t unit, int32_t expression);
+void SetText(int32_t unit, const char* text);
+void AppendMessageText(const char* text);
+void SetNoSpeakerCmd();
+int32_t IsMessageWaiting();
+void AddChoiceBar(const char* text);
+// The chosen line, -1 while none is chosen.
+int32_t ChoiceInput();
+// The widest line in characters and the number of lines of a tagged text.
+void MeasureTagText(const char* text, int32_t* widest, int32_t* lines);
+
+// ---- Screen, tint, pictures ------------------------------------------------------------------
+void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent);
+void StartFieldTintFadeCmd(int32_t r, int32_t g, int32_t b, int32_t frames, int32_t flag);
+int32_t IsFieldTintFadingCmd();
+void SetFieldPaletteLevelCmd(int32_t level);
+void OpenEventPicturesCmd(int32_t full_screen);
+void CloseEventPicturesCmd();
+void SetEventPictureFullScreenCmd(int32_t full_screen);
+void LoadEventPictureCmd(int32_t slot, int32_t number, int32_t letter);
+void LoadEventPictureHiColourCmd(int32_t slot, int32_t number);
+void MakeEventPictureWorkBufferCmd(int32_t slot);
+void FreeEventPictureCmd(int32_t slot);
+void FreeEventPictureHiColourCmd(int32_t slot);
+void SetEventPictureLayerCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible,
+                             int32_t transparent);
+void SetEventPictureLayerHiColourCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible);
+void SetEventColourLayerCmd(int32_t layer, int32_t order, int32_t visible, int32_t operation,
+                            int32_t level, int32_t r, int32_t g, int32_t b);
+void ShowEventLayerCmd(int32_t layer, int32_t shown);
+void SetEventLayerBlendCmd(int32_t layer, int32_t order);
+void SetEventLayerColourCmd(int32_t layer, int32_t operation, int32_t level, int32_t r, int32_t g,
+                            int32_t b, int32_t fixed);
+void SetEventLayerRectsCmd(int32_t layer, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                           int32_t sw, int32_t sh, int32_t dw, int32_t dh);
+// 1 when the transition has finished.
+int32_t EventPictureTransitionCmd(int32_t layer, int32_t slot, int32_t kind, int32_t speed);
+
+// ---- Facilities and battles ------------------------------------------------------------------
+int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind);
+int32_t RunSlotMachineCmd(int32_t machine, int32_t bet);
+int32_t NopCmd();
+int32_t RunFieldBattle();
+void SetupMonsterBetArena();
+void ShowMonsterBetResult();
+
+// ---- Transfers, sound, party, money, items, yes/no, weather, ending -------------------------
+// TransferRequest and SetTransfer are in world/world_services.h.
+extern uint32_t TransferPending;
+
+void TransferToMoveScreen(int32_t location);
+void TransferToDungeon(int32_t dungeon, int32_t parameter1, int32_t parameter2);
+void PlayBgmCmd(int32_t number, int32_t loop);
+void StopBgmCmd();
+void FadeBgmCmd(int32_t volume, int32_t frames);
+int32_t GetBgmFadeFramesCmd();
+// 1 to wait (the message window is still opening), 0 to go on.
+int32_t PlayVoiceCmd(const char* name);
+void ReleaseSoundChannel0Cmd();
+int32_t PlaySoundOnChannelCmd(int32_t channel, const char* name, int32_t loop);
+void ReleaseSoundChannelCmd(int32_t channel);
+void ReleaseAllSoundChannels();
+void FadeSoundChannelCmd(int32_t channel, int32_t volume, int32_t frames);
+int32_t GetSoundFadeFramesCmd(int32_t channel);
+void SetLifeBarVisibleCmd(int32_t flag);
+void AddCharacterStat(int32_t member, int32_t value);
+void HealCharacter(int32_t member, int32_t hp, int32_t mp, int32_t cure);
+void SetPartyMember(int32_t member, int32_t level, int32_t join);
+void SetMoneyCmd(int32_t amount);
+void AddMoneyCmd(int32_t amount);
+int32_t GetMoneyCmd();
+void AddItemCmd(int32_t item, int32_t count);
+int32_t CountItemAllCmd(int32_t item);
+// 1 once the box has opened.
+int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,
+                 const char* text);
+void CloseYesNo();
+void SetFieldEffect(int32_t n);
+void GoToEnding(int32_t flag);
+
+// ---- Field and map steps ---------------------------------------------------------------------
+void ClearCameraMove();
+void SetFieldCamera(int32_t x, int32_t y, int32_t z);
+void SetLeaderFacing(int32_t direction);
+void UnloadFieldMap();
+void LoadFieldMap(int32_t map);
+void LoadHomeBase();
+void RedrawFieldView(int32_t flag);
+void ReleaseFieldAnimes(int32_t flag);
+void ReleasePartyAnimes(int32_t flag);
+void ReloadFieldParty();
+void ClearFeelMarkSprites();
+void UnitMoveStep(int32_t object, int32_t state);
+void UpdateCameraMove();
+void UpdatePlayerWalk();
+void UpdatePartyFollow();
+void ResumeUnitMove(int32_t object);
+void OverlayMapFile(const char* file, int32_t cell_x, int32_t cell_y);
+void FillCollisionRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t value);
+void SetFieldColorCycle(int32_t slot, int32_t first, int32_t count, int32_t delay, int32_t mode);
+void LoadParallaxBackground(int32_t picture, int32_t factor, int32_t tile);
+void SetFieldIris(int32_t radius);

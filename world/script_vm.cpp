@@ -1,0 +1,462 @@
+#include "world/script_vm.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "shell/random.h"
+#include "shell/utilities.h"
+#include "world/game_commands.h"
+#include "world/script_opcodes.h"
+
+namespace {
+
+ScriptContext* g_current = nullptr;
+uint64_t g_instruction_count = 0;
+
+uint32_t Le32(std::span<const uint8_t> bytes, size_t at) {
+  if (at + 4 > bytes.size()) return 0;
+  return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
+         (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+}
+
+uint16_t Le16(std::span<const uint8_t> bytes, size_t at) {
+  if (at + 2 > bytes.size()) return 0;
+  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// Forget everything a load gave the context: no block can start until a load succeeds.
+void ClearLoadedScript(ScriptContext* c) {
+  c->Code.clear();
+  c->Code.shrink_to_fit();
+  c->BlockTable.fill(0);
+  c->State = kScriptIdle;
+  c->ProgramCounter = 0;
+}
+
+// A fault of the script itself (a jump out of the code, a stack overflow or underflow): the
+// script ends at once, without the stack message of a regular end.
+int32_t FaultEnd(ScriptContext& c, const char* what, uint32_t value) {
+  DebugPrint("Script Error : %s (pc %u, %u)", what, c.ProgramCounter, value);
+  c.State = kScriptIdle;
+  c.ProgramCounter = 0;
+  c.StackPointer = 0;
+  return 0;
+}
+
+bool Compare(int32_t a, uint8_t cmp, int32_t b) {
+  switch (cmp) {
+    case 0: return a < b;
+    case 1: return a <= b;
+    case 2: return a > b;
+    case 3: return a >= b;
+    case 4: return a == b;
+    case 5: return a != b;
+    default: return false;  // undefined codes never jump
+  }
+}
+
+int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
+
+int32_t Divide(int32_t a, int32_t b) {
+  if (b == 0) return 0;
+  if (a == std::numeric_limits<int32_t>::min() && b == -1) return a;  // wraps as negation does
+  return a / b;
+}
+
+int32_t Remainder(int32_t a, int32_t b) {
+  if (b == 0) return 0;
+  if (b == -1) return 0;
+  return a % b;
+}
+
+// The operators of the postfix expression; false for an undefined operator code.
+bool ApplyOperator(uint8_t op, int32_t a, int32_t b, int32_t* out) {
+  uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+  switch (op) {
+    case kOperatorAdd: *out = Wrap(ua + ub); return true;
+    case kOperatorSub: *out = Wrap(ua - ub); return true;
+    case kOperatorMul: *out = Wrap(ua * ub); return true;
+    case kOperatorDiv: *out = Divide(a, b); return true;
+    case kOperatorMod: *out = Remainder(a, b); return true;
+    default: return false;
+  }
+}
+
+// Postfix evaluation: an operator takes the two values before it and leaves its result in
+// their place. A malformed expression (a token of no known kind, an operator short of
+// operands, an undefined operator, nothing left) gives 0.
+int32_t EvaluateExpression(const ScriptContext& c, uint32_t at, uint32_t length) {
+  std::array<int32_t, 256> stack;
+  size_t depth = 0;
+  const uint32_t end = at + length;
+  auto fail = [&](const char* why) {
+    DebugPrint("Script Error : bad expression (%s) at %u", why, at);
+    return 0;
+  };
+  while (at < end) {
+    uint8_t kind = ScriptCodeByte(c, at);
+    if (kind == kTokenImmediate) {
+      if (end - at < 5) return fail("short token");
+      if (depth == stack.size()) return fail("too long");
+      stack[depth++] = static_cast<int32_t>(ReadScriptU32(&c.Code[at + 1]));
+      at += 5;
+    } else if (kind == kTokenVariable) {
+      if (end - at < 2) return fail("short token");
+      if (depth == stack.size()) return fail("too long");
+      stack[depth++] = ReadScriptVariable(c, ScriptCodeByte(c, at + 1));
+      at += 2;
+    } else if (kind == kTokenOperator) {
+      if (end - at < 2) return fail("short token");
+      if (depth < 2) return fail("operator without operands");
+      int32_t result;
+      if (!ApplyOperator(ScriptCodeByte(c, at + 1), stack[depth - 2], stack[depth - 1], &result))
+        return fail("operator");
+      stack[depth - 2] = result;
+      --depth;
+      at += 2;
+    } else {
+      return fail("token");
+    }
+  }
+  if (depth == 0) return fail("empty");
+  return stack[0];
+}
+
+bool IsScriptFolderName(std::string_view folder) {
+  return folder.size() == 3 && (folder[0] | 0x20) == 's' && (folder[1] | 0x20) == 'c' &&
+         (folder[2] | 0x20) == 'r';
+}
+
+// Names given to opcode 40 are used as paths as they stand: a plain file name, or one inside
+// the script folder ("SCR\\name.scr"). Nothing else is opened.
+bool IsChainedScriptName(std::string_view name) {
+  size_t sep = name.find_first_of("\\/");
+  if (sep == std::string_view::npos) return platform::IsPlainFileName(name);
+  return IsScriptFolderName(name.substr(0, sep)) &&
+         platform::IsPlainFileName(name.substr(sep + 1));
+}
+
+int32_t Jump(ScriptContext& c, uint32_t target) {
+  if (target >= c.Code.size()) return FaultEnd(c, "jump outside the code", target);
+  c.ProgramCounter = target;
+  return 1;
+}
+
+bool Push(ScriptContext& c, uint32_t word) {
+  if (c.StackPointer >= kScriptStackWords) return false;
+  c.Stack[c.StackPointer++] = word;
+  return true;
+}
+
+}  // namespace
+
+int16_t ReadScriptU16(const uint8_t* p) {
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+uint32_t ReadScriptU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+int32_t ReadScriptOperand(const uint8_t* p, int32_t immediate) {
+  if (immediate) return static_cast<int32_t>(ReadScriptU32(p));
+  return g_current ? ReadScriptVariable(*g_current, p[0]) : 0;
+}
+
+ScriptContext* CurrentScriptContext() { return g_current; }
+uint64_t ScriptInstructionCount() { return g_instruction_count; }
+
+int32_t ReadScriptVariable(const ScriptContext& c, uint32_t index) {
+  if (index >= kScriptVariableCount) {
+    DebugPrint("Script Error : variable %u does not exist", index);
+    return 0;
+  }
+  return c.Variables[index];
+}
+
+void WriteScriptVariable(ScriptContext& c, uint32_t index, int32_t value) {
+  if (index >= kScriptVariableCount) {
+    DebugPrint("Script Error : variable %u does not exist", index);
+    return;
+  }
+  c.Variables[index] = value;
+}
+
+uint8_t ScriptCodeByte(const ScriptContext& c, uint32_t offset) {
+  return offset < c.Code.size() ? c.Code[offset] : 0;
+}
+
+int32_t LoadScriptBytes(std::span<const uint8_t> file, ScriptContext* context) {
+  if (!context) return 0;
+  ClearLoadedScript(context);
+  if (file.size() < kScriptHeadSize || Le16(file, 0) != 0x0045 || Le16(file, 2) != 0x0056) {
+    DebugMessage(nullptr, "      FileError");
+    return 0;
+  }
+  uint32_t size = Le32(file, 4);
+  if (size < kScriptHeadSize || size > file.size() || size > kScriptFileMaxSize) {
+    DebugMessage(nullptr, "      FileError");
+    return 0;
+  }
+  try {
+    context->Code.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    DebugMessage(nullptr, "      MemoryAllocError");
+    context->Code.clear();
+    return 0;
+  }
+  std::memcpy(context->Code.data(), file.data() + kScriptHeadSize, size - kScriptHeadSize);
+  for (int32_t n = 0; n < kScriptBlockCount; ++n)
+    context->BlockTable[n] = Le32(file, 8 + 4 * static_cast<size_t>(n));
+  context->State = kScriptIdle;
+  return 1;
+}
+
+int32_t LoadScriptFile(const char* path, ScriptContext* context) {
+  if (!context) return 0;
+  ClearLoadedScript(context);
+  std::string_view name = path ? path : "";
+  auto resolved = platform::ResolveDataPath(name);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (resolved) bytes = platform::ReadFileBytes(*resolved, kScriptFileMaxSize);
+  if (!bytes) {
+    DebugMessage(nullptr, "FileOpenError[%s]", std::string(name).c_str());
+    return 0;
+  }
+  return LoadScriptBytes(*bytes, context);
+}
+
+int32_t StartScriptBlock(ScriptContext* c, int32_t block) {
+  if (!c || (c->State != kScriptIdle && c->State != kScriptLoaded)) return 0;
+  if (block < 0 || block >= kScriptBlockCount) return 0;
+  uint32_t entry = c->BlockTable[block];
+  if (entry == 0) return 0;
+  if (entry - 1 >= c->Code.size()) {
+    DebugPrint("Script Error : ScriptBlock(%d) starts outside the code", block);
+    return 0;
+  }
+  c->State = kScriptRunning;
+  c->ProgramCounter = entry - 1;
+  c->StackPointer = 0;
+  c->Variables.fill(0);
+  return 1;
+}
+
+void UnloadScript(ScriptContext* c) {
+  if (!c) return;
+  c->Code.clear();
+  c->Code.shrink_to_fit();
+  c->State = kScriptIdle;
+  c->ProgramCounter = 0;
+}
+
+void EndScript(ScriptContext* c) {
+  if (!c) return;
+  c->State = kScriptIdle;
+  c->ProgramCounter = 0;
+  if (c->StackPointer != 0) {
+    c->StackPointer = 0;
+    platform::ShowMessageBox("Script Error", "Stack Pointer Abnormal", platform::TextEncoding::Big5);
+  }
+}
+
+int32_t RunScript(ScriptContext* c) {
+  if (!c) return kScriptIdle;
+  g_current = c;
+  if (c->State == kScriptWaitTime) {
+    if (platform::TimeReached(platform::NowMs(), c->WaitUntil)) c->State = kScriptRunning;
+  } else if (c->State == kScriptWaitTicks) {
+    if (c->WaitCount < c->WaitTicks)
+      ++c->WaitCount;
+    else
+      c->State = kScriptRunning;
+  }
+  if (c->State == kScriptRunning) {
+    uint32_t budget = kScriptInstructionsPerTick;
+    while (ExecScriptOpcode()) {
+      if (--budget == 0) {
+        DebugPrint("Script Error : %u instructions in one tick, yielding at %u",
+                   kScriptInstructionsPerTick, c->ProgramCounter);
+        break;
+      }
+    }
+  }
+  return c->State;
+}
+
+int32_t ExecScriptOpcode() {
+  ScriptContext* c = g_current;
+  if (!c) return 0;
+  ++g_instruction_count;
+  if (c->ProgramCounter >= c->Code.size())
+    return FaultEnd(*c, "program counter outside the code", c->ProgramCounter);
+  if (!ScriptInstructionLength(c->Code, c->ProgramCounter))
+    return FaultEnd(*c, "instruction runs past the end of the code", c->ProgramCounter);
+  uint8_t opcode = c->Code[c->ProgramCounter];
+  if (opcode < 42) return ExecScriptVmOp(opcode);
+  return ExecScriptGameCommand(opcode);
+}
+
+int32_t ExecScriptVmOp(uint8_t opcode) {
+  ScriptContext* cp = g_current;
+  if (!cp) return 0;
+  ScriptContext& c = *cp;
+  // The whole instruction lies inside the code (checked by the caller).
+  const uint32_t pc = c.ProgramCounter;
+  const uint8_t* at = c.Code.data() + pc;
+  auto var = [&](uint32_t index) { return ReadScriptVariable(c, index); };
+  auto set = [&](uint32_t index, int32_t value) { WriteScriptVariable(c, index, value); };
+  auto imm = [&](uint32_t offset) { return static_cast<int32_t>(ReadScriptU32(at + offset)); };
+  auto addr = [&](uint32_t offset) { return ReadScriptU32(at + offset); };
+
+  switch (opcode) {
+    case 1:
+      EndScript(&c);
+      return 0;
+    case 2:
+      if (at[2] < kScriptVariableCount)
+        set(at[1], c.Variables[at[2]]);
+      else
+        var(at[2]);  // reports it; nothing is stored
+      c.ProgramCounter = pc + 3;
+      return 1;
+    case 3:
+      set(at[1], imm(2));
+      c.ProgramCounter = pc + 6;
+      return 1;
+    case 4:
+      if (at[1] < kScriptVariableCount && at[2] < kScriptVariableCount)
+        std::swap(c.Variables[at[1]], c.Variables[at[2]]);
+      else
+        DebugPrint("Script Error : variable %u or %u does not exist", at[1], at[2]);
+      c.ProgramCounter = pc + 3;
+      return 1;
+    case 5:
+      set(at[1], GameRand());
+      c.ProgramCounter = pc + 2;
+      return 1;
+    case 6:
+      if (Compare(var(at[1]), at[2], var(at[3]))) return Jump(c, addr(4));
+      c.ProgramCounter = pc + 8;
+      return 1;
+    case 7:
+      if (Compare(var(at[1]), at[2], imm(3))) return Jump(c, addr(7));
+      c.ProgramCounter = pc + 11;
+      return 1;
+    case 8:
+      return Jump(c, Compare(var(at[1]), at[2], var(at[3])) ? addr(4) : addr(8));
+    case 9:
+      return Jump(c, Compare(var(at[1]), at[2], imm(3)) ? addr(7) : addr(11));
+    case 10:
+      if (var(at[1]) >= 1) {
+        set(at[1], var(at[1]) - 1);
+        return Jump(c, addr(2));
+      }
+      c.ProgramCounter = pc + 6;
+      return 1;
+    case 11:
+      return Jump(c, addr(1));
+    case 12: case 13: case 14: case 15: {
+      uint32_t v = static_cast<uint32_t>(var(at[1]));
+      uint32_t r = opcode == 12 ? v + 1 : opcode == 13 ? v - 1 : opcode == 14 ? ~v : 0u - v;
+      set(at[1], Wrap(r));
+      c.ProgramCounter = pc + 2;
+      return 1;
+    }
+    case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23:
+    case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31: {
+      const bool immediate = (opcode & 1) != 0;
+      if (at[1] >= kScriptVariableCount || (!immediate && at[2] >= kScriptVariableCount)) {
+        DebugPrint("Script Error : variable %u or %u does not exist", at[1], at[2]);
+        c.ProgramCounter = pc + (immediate ? 6 : 3);
+        return 1;
+      }
+      int32_t x = immediate ? imm(2) : var(at[2]);
+      int32_t d = var(at[1]);
+      uint32_t ud = static_cast<uint32_t>(d), ux = static_cast<uint32_t>(x);
+      int32_t r = 0;
+      switch ((opcode - 16) / 2) {
+        case 0: r = Wrap(ud + ux); break;
+        case 1: r = Wrap(ud - ux); break;
+        case 2: r = Wrap(ud * ux); break;
+        case 3: r = Divide(d, x); break;
+        case 4: r = Remainder(d, x); break;
+        case 5: r = Wrap(ud & ux); break;
+        case 6: r = Wrap(ud | ux); break;
+        case 7: r = Wrap(ud ^ ux); break;
+      }
+      set(at[1], r);
+      c.ProgramCounter = pc + (immediate ? 6 : 3);
+      return 1;
+    }
+    case 32: {
+      uint32_t length = static_cast<uint16_t>(ReadScriptU16(at + 2));
+      set(at[1], EvaluateExpression(c, pc + 4, length));
+      c.ProgramCounter = pc + length + 4;
+      return 1;
+    }
+    case 33:
+      if (c.StackPointer + kScriptVariableCount > kScriptStackWords)
+        return FaultEnd(c, "stack overflow", c.StackPointer);
+      for (int32_t i = 0; i < kScriptVariableCount; ++i)
+        c.Stack[c.StackPointer++] = static_cast<uint32_t>(c.Variables[i]);
+      c.ProgramCounter = pc + 1;
+      return 1;
+    case 34:
+      if (c.StackPointer < kScriptVariableCount)
+        return FaultEnd(c, "stack underflow", c.StackPointer);
+      for (int32_t i = kScriptVariableCount - 1; i >= 0; --i)
+        c.Variables[i] = static_cast<int32_t>(c.Stack[--c.StackPointer]);
+      c.ProgramCounter = pc + 1;
+      return 1;
+    case 35: {
+      uint8_t block = at[1];
+      uint32_t entry = c.BlockTable[block];
+      if (entry == 0) {
+        DebugMessage(nullptr, "Script Call Error : ScriptBlock(%d) Code None", block);
+        c.ProgramCounter = pc + 2;  // the call is passed over
+        return 1;
+      }
+      if (!Push(c, pc + 2)) return FaultEnd(c, "stack overflow", c.StackPointer);
+      return Jump(c, entry - 1);
+    }
+    case 36:
+      if (c.StackPointer == 0) return FaultEnd(c, "return with an empty stack", 0);
+      return Jump(c, c.Stack[--c.StackPointer]);
+    case 37:
+      c.WaitCount = 0;
+      c.WaitTicks = static_cast<uint32_t>(static_cast<int32_t>(ReadScriptU16(at + 1)));
+      c.State = kScriptWaitTicks;
+      c.ProgramCounter = pc + 3;
+      return 0;
+    case 38:
+      c.WaitUntil = platform::NowMs() + static_cast<uint32_t>(static_cast<int32_t>(ReadScriptU16(at + 1)));
+      c.State = kScriptWaitTime;
+      c.ProgramCounter = pc + 3;
+      return 0;
+    case 39:
+      c.ProgramCounter = pc + 1;
+      return 0;
+    case 40: {
+      std::string name(reinterpret_cast<const char*>(at + 2), at[1]);
+      name.resize(std::strlen(name.c_str()));
+      UnloadScript(&c);
+      if (!IsChainedScriptName(name)) {
+        DebugPrint("Script Error : refused script name [%s]", name.c_str());
+        ClearLoadedScript(&c);
+        return 0;
+      }
+      if (LoadScriptFile(name.c_str(), &c)) c.State = kScriptLoaded;
+      return 0;
+    }
+    default:
+      return 0;  // 0 and 41 are not defined: the script stays on them
+  }
+}
