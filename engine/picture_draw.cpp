@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/bmp_picture.h"
 #include "engine/raster16.h"
 #include "engine/raster_blend.h"
 #include "engine/raster_common.h"
@@ -59,45 +60,37 @@ Src16 Src16Of(const ImageBuf* image) {
   return {image->pixels16.data(), image->width, image->height};
 }
 
-// A window as edges; `none` stands for no window on that side.
-struct Window {
-  int64_t left, top, right, bottom;
-};
-constexpr Window kNoWindow{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+// The picture clip against the destination window and the source picture (left, top, width,
+// height each); false when nothing is left.
+bool ClipPicture(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int32_t& sy,
+                 const Edges& dst_window, int32_t src_width, int32_t src_height) {
+  const int64_t dw = int64_t{dst_window.right} - dst_window.left;
+  const int64_t dh = int64_t{dst_window.bottom} - dst_window.top;
+  if (dw < 1 || dh < 1) return false;
+  ClipBlitRect2(&x, &y, &w, &h, &sx, &sy, dst_window.left, dst_window.top,
+                static_cast<int32_t>(dw), static_cast<int32_t>(dh), 0, 0, src_width, src_height);
+  return w >= 1 && h >= 1;
+}
 
-Window WindowOf(const Edges& e) { return {e.left, e.top, e.right, e.bottom}; }
-
-// The picture clip: the destination rectangle is cut to the destination window, moving the
-// source by what is cut at the left and top, then the source rectangle is cut to the source
-// window, moving the destination likewise. False when nothing is left.
-bool ClipToWindows(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int32_t& sy,
-                   const Window& dst, const Window& src) {
+// The source side of the picture clip alone (the blitter then clips the destination against
+// the clip rectangle): no part outside the source picture is read.
+bool ClipToSource(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int32_t& sy,
+                  int32_t src_width, int32_t src_height) {
   int64_t X = x, Y = y, W = w, H = h, SX = sx, SY = sy;
-  if (X < dst.left) {
-    SX += dst.left - X;
-    W -= dst.left - X;
-    X = dst.left;
+  if (SX < 0) {
+    X -= SX;
+    W += SX;
+    SX = 0;
   }
-  if (Y < dst.top) {
-    SY += dst.top - Y;
-    H -= dst.top - Y;
-    Y = dst.top;
+  if (SY < 0) {
+    Y -= SY;
+    H += SY;
+    SY = 0;
   }
-  if (X + W > dst.right) W = dst.right - X;
-  if (Y + H > dst.bottom) H = dst.bottom - Y;
-  if (SX < src.left) {
-    X += src.left - SX;
-    W -= src.left - SX;
-    SX = src.left;
-  }
-  if (SY < src.top) {
-    Y += src.top - SY;
-    H -= src.top - SY;
-    SY = src.top;
-  }
-  if (SX + W > src.right) W = src.right - SX;
-  if (SY + H > src.bottom) H = src.bottom - SY;
-  if (W < 1 || H < 1) return false;
+  W = std::min<int64_t>(W, src_width - SX);
+  H = std::min<int64_t>(H, src_height - SY);
+  if (W < 1 || H < 1 || X < INT32_MIN || X > INT32_MAX || Y < INT32_MIN || Y > INT32_MAX)
+    return false;
   x = static_cast<int32_t>(X);
   y = static_cast<int32_t>(Y);
   w = static_cast<int32_t>(W);
@@ -106,8 +99,6 @@ bool ClipToWindows(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, 
   sy = static_cast<int32_t>(SY);
   return true;
 }
-
-Window WholeOf(int32_t w, int32_t h) { return {0, 0, w, h}; }
 
 // The destination window of a picture operation: the clip rectangle cut to the destination, or
 // the whole destination.
@@ -136,12 +127,11 @@ int32_t DrawImage8On(const Dst16& d, int32_t x, int32_t y, const Src8& s, int32_
   if (!d.pixels || !s.pixels) return 0;
   Edges bounds = DestinationBounds(d, clip);
   if (!clip) {
-    if (!ClipToWindows(x, y, w, h, sx, sy, WholeOf(d.width, d.height), WholeOf(s.width, s.height)))
-      return 0;
+    if (!ClipPicture(x, y, w, h, sx, sy, bounds, s.width, s.height)) return 0;
   } else {
     // The blitter clips against the rectangle; the source side is cut here so that no part
     // outside the picture is read.
-    if (!ClipToWindows(x, y, w, h, sx, sy, kNoWindow, WholeOf(s.width, s.height))) return 0;
+    if (!ClipToSource(x, y, w, h, sx, sy, s.width, s.height)) return 0;
   }
   w &= ~3;
   const Rect r{bounds.left, bounds.top, bounds.right, bounds.bottom};
@@ -171,7 +161,7 @@ int32_t DrawImage8AlphaOn(const Dst16& d, int32_t x, int32_t y, const Src8& s, i
                           int32_t sy, int32_t w, int32_t h, uint32_t key, int32_t level,
                           int32_t red, int32_t green, int32_t blue) {
   if (!d.pixels || !s.pixels) return 0;
-  if (!ClipToWindows(x, y, w, h, sx, sy, WholeOf(d.width, d.height), WholeOf(s.width, s.height)))
+  if (!ClipPicture(x, y, w, h, sx, sy, DestinationBounds(d, nullptr), s.width, s.height))
     return 0;
   w &= ~3;
   if (level <= 0) return DrawImage8On(d, x, y, s, sx, sy, w, h, key, 0, red, green, blue, nullptr);
@@ -229,9 +219,7 @@ int32_t DrawImage16On(const Dst16& d, int32_t x, int32_t y, const Src16& s, int3
                       int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red, int32_t green,
                       int32_t blue, const Rect* clip) {
   if (!d.pixels || !s.pixels) return 0;
-  if (!ClipToWindows(x, y, w, h, sx, sy, WindowOf(DestinationBounds(d, clip)),
-                     WholeOf(s.width, s.height)))
-    return 0;
+  if (!ClipPicture(x, y, w, h, sx, sy, DestinationBounds(d, clip), s.width, s.height)) return 0;
   if (mode == 3) {
     BlitAddLevel16(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width, red / 4,
                    key);

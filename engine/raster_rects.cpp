@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/bmp_picture.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
 #include "engine/raster_common.h"
@@ -22,23 +23,13 @@ constexpr int32_t kScreenHeight = 480;
 // The rectangle clip of the rectangle drawers: the rectangle cut to the window; false when
 // nothing is left.
 bool ClipRectTo(int32_t& x, int32_t& y, int32_t& w, int32_t& h, const Edges& window) {
-  int64_t X = x, Y = y, W = w, H = h;
-  if (X < window.left) {
-    W -= window.left - X;
-    X = window.left;
-  }
-  if (Y < window.top) {
-    H -= window.top - Y;
-    Y = window.top;
-  }
-  W = std::min<int64_t>(W, int64_t{window.right} - X);
-  H = std::min<int64_t>(H, int64_t{window.bottom} - Y);
-  if (W < 1 || H < 1) return false;
-  x = static_cast<int32_t>(X);
-  y = static_cast<int32_t>(Y);
-  w = static_cast<int32_t>(W);
-  h = static_cast<int32_t>(H);
-  return true;
+  const int64_t ww = int64_t{window.right} - window.left;
+  const int64_t wh = int64_t{window.bottom} - window.top;
+  if (ww < 1 || wh < 1) return false;
+  int32_t sx = 0, sy = 0;
+  ClipBlitRect(&x, &y, &w, &h, &sx, &sy, window.left, window.top, static_cast<int32_t>(ww),
+               static_cast<int32_t>(wh));
+  return w >= 1 && h >= 1;
 }
 
 void DrawRectOn(uint16_t* pixels, int32_t pitch, int32_t buffer_height, int32_t x, int32_t y,
@@ -288,12 +279,13 @@ void MakeShadedBox(ImageBuf* result, int32_t src_x, int32_t src_y, int32_t width
                    const ImageBuf* background, int32_t source_kind, int32_t, int32_t, int32_t,
                    int32_t, int32_t, int32_t) {
   if (!result) return;
-  *result = ImageBuf{};
   const int64_t w = int64_t{width} + 4, h = int64_t{height} + 4;
-  if (w < 1 || h < 1 || w * h > (int64_t{1} << 26)) return;
-  result->width = static_cast<int32_t>(w);
-  result->height = static_cast<int32_t>(h);
-  result->pixels16.assign(static_cast<size_t>(w * h), 0);
+  if (w < 1 || h < 1 || w * h > (int64_t{1} << 26)) {
+    *result = ImageBuf{};
+    return;
+  }
+  *result = ImageBuf{};
+  AllocImage16(static_cast<int32_t>(w), static_cast<int32_t>(h), result);
   if (source_kind == 0 || source_kind == 1) {
     const int32_t sx = source_kind == 1 ? src_x + 32 : src_x;
     const int32_t sy = source_kind == 1 ? src_y + 16 : src_y;
