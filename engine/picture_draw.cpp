@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/bmp_picture.h"
 #include "engine/raster16.h"
 #include "engine/raster_blend.h"
 #include "engine/raster_common.h"
@@ -59,45 +60,37 @@ Src16 Src16Of(const ImageBuf* image) {
   return {image->pixels16.data(), image->width, image->height};
 }
 
-// A window as edges; `none` stands for no window on that side.
-struct Window {
-  int64_t left, top, right, bottom;
-};
-constexpr Window kNoWindow{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+// The picture clip against the destination window and the source picture (left, top, width,
+// height each); false when nothing is left.
+bool ClipPicture(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int32_t& sy,
+                 const Edges& dst_window, int32_t src_width, int32_t src_height) {
+  const int64_t dw = int64_t{dst_window.right} - dst_window.left;
+  const int64_t dh = int64_t{dst_window.bottom} - dst_window.top;
+  if (dw < 1 || dh < 1) return false;
+  ClipBlitRect2(&x, &y, &w, &h, &sx, &sy, dst_window.left, dst_window.top,
+                static_cast<int32_t>(dw), static_cast<int32_t>(dh), 0, 0, src_width, src_height);
+  return w >= 1 && h >= 1;
+}
 
-Window WindowOf(const Edges& e) { return {e.left, e.top, e.right, e.bottom}; }
-
-// The picture clip: the destination rectangle is cut to the destination window, moving the
-// source by what is cut at the left and top, then the source rectangle is cut to the source
-// window, moving the destination likewise. False when nothing is left.
-bool ClipToWindows(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int32_t& sy,
-                   const Window& dst, const Window& src) {
+// The source side of the picture clip alone (the blitter then clips the destination against
+// the clip rectangle): no part outside the source picture is read.
+bool ClipToSource(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int32_t& sy,
+                  int32_t src_width, int32_t src_height) {
   int64_t X = x, Y = y, W = w, H = h, SX = sx, SY = sy;
-  if (X < dst.left) {
-    SX += dst.left - X;
-    W -= dst.left - X;
-    X = dst.left;
+  if (SX < 0) {
+    X -= SX;
+    W += SX;
+    SX = 0;
   }
-  if (Y < dst.top) {
-    SY += dst.top - Y;
-    H -= dst.top - Y;
-    Y = dst.top;
+  if (SY < 0) {
+    Y -= SY;
+    H += SY;
+    SY = 0;
   }
-  if (X + W > dst.right) W = dst.right - X;
-  if (Y + H > dst.bottom) H = dst.bottom - Y;
-  if (SX < src.left) {
-    X += src.left - SX;
-    W -= src.left - SX;
-    SX = src.left;
-  }
-  if (SY < src.top) {
-    Y += src.top - SY;
-    H -= src.top - SY;
-    SY = src.top;
-  }
-  if (SX + W > src.right) W = src.right - SX;
-  if (SY + H > src.bottom) H = src.bottom - SY;
-  if (W < 1 || H < 1) return false;
+  W = std::min<int64_t>(W, src_width - SX);
+  H = std::min<int64_t>(H, src_height - SY);
+  if (W < 1 || H < 1 || X < INT32_MIN || X > INT32_MAX || Y < INT32_MIN || Y > INT32_MAX)
+    return false;
   x = static_cast<int32_t>(X);
   y = static_cast<int32_t>(Y);
   w = static_cast<int32_t>(W);
@@ -107,8 +100,6 @@ bool ClipToWindows(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, 
   return true;
 }
 
-Window WholeOf(int32_t w, int32_t h) { return {0, 0, w, h}; }
-
 // The destination window of a picture operation: the clip rectangle cut to the destination, or
 // the whole destination.
 Edges DestinationBounds(const Dst16& d, const Rect* clip) {
@@ -117,9 +108,9 @@ Edges DestinationBounds(const Dst16& d, const Rect* clip) {
 
 // The scaled picture clip against a window, after which the source rectangle must lie inside
 // the source picture (it is never read outside it).
-bool ClipScaledPicture(int32_t& x, int32_t& y, int32_t& dw, int32_t& dh, int32_t& sx,
-                       int32_t& sy, int32_t& sw, int32_t& sh, const Edges& window,
-                       int32_t src_width, int32_t src_height) {
+bool ClipScaledPicture(int32_t& x, int32_t& y, int32_t& dw, int32_t& dh, int32_t& sx, int32_t& sy,
+                       int32_t& sw, int32_t& sh, const Edges& window, int32_t src_width,
+                       int32_t src_height) {
   if (dw < 1 || dh < 1 || sw < 1 || sh < 1) return false;
   if (!ClipScaledTo(sx, sy, sw, sh, x, y, dw, dh, window)) return false;
   if (dw < 1 || dh < 1 || sw < 1 || sh < 1) return false;
@@ -131,18 +122,16 @@ uint8_t Factor(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); 
 bool Neutral(int32_t r, int32_t g, int32_t b) { return r == 128 && g == 128 && b == 128; }
 
 int32_t DrawImage8On(const Dst16& d, int32_t x, int32_t y, const Src8& s, int32_t sx, int32_t sy,
-                     int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red,
-                     int32_t green, int32_t blue, const Rect* clip) {
+                     int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red, int32_t green,
+                     int32_t blue, const Rect* clip) {
   if (!d.pixels || !s.pixels) return 0;
   Edges bounds = DestinationBounds(d, clip);
   if (!clip) {
-    if (!ClipToWindows(x, y, w, h, sx, sy, WholeOf(d.width, d.height),
-                       WholeOf(s.width, s.height)))
-      return 0;
+    if (!ClipPicture(x, y, w, h, sx, sy, bounds, s.width, s.height)) return 0;
   } else {
     // The blitter clips against the rectangle; the source side is cut here so that no part
     // outside the picture is read.
-    if (!ClipToWindows(x, y, w, h, sx, sy, kNoWindow, WholeOf(s.width, s.height))) return 0;
+    if (!ClipToSource(x, y, w, h, sx, sy, s.width, s.height)) return 0;
   }
   w &= ~3;
   const Rect r{bounds.left, bounds.top, bounds.right, bounds.bottom};
@@ -172,7 +161,7 @@ int32_t DrawImage8AlphaOn(const Dst16& d, int32_t x, int32_t y, const Src8& s, i
                           int32_t sy, int32_t w, int32_t h, uint32_t key, int32_t level,
                           int32_t red, int32_t green, int32_t blue) {
   if (!d.pixels || !s.pixels) return 0;
-  if (!ClipToWindows(x, y, w, h, sx, sy, WholeOf(d.width, d.height), WholeOf(s.width, s.height)))
+  if (!ClipPicture(x, y, w, h, sx, sy, DestinationBounds(d, nullptr), s.width, s.height))
     return 0;
   w &= ~3;
   if (level <= 0) return DrawImage8On(d, x, y, s, sx, sy, w, h, key, 0, red, green, blue, nullptr);
@@ -183,8 +172,8 @@ int32_t DrawImage8AlphaOn(const Dst16& d, int32_t x, int32_t y, const Src8& s, i
     AdjustPaletteRGB(adjusted.data(), s.palette, Factor(red), Factor(red), Factor(red));
     palette = adjusted.data();
   }
-  AlphaBlitIndexed(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width, palette,
-                   key, level);
+  AlphaBlitIndexed(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width, palette, key,
+                   level);
   return 1;
 }
 
@@ -193,8 +182,8 @@ int32_t DrawImage8ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, int
                            uint32_t key, int32_t mode, int32_t red, int32_t green, int32_t blue,
                            const Rect* clip) {
   if (!d.pixels || !s.pixels) return 0;
-  const Edges window = Intersect(clip ? EdgesOf(*clip) : EdgesOf(ScaledBlitClipRect),
-                                 DestinationBounds(d, nullptr));
+  const Edges window =
+      Intersect(clip ? EdgesOf(*clip) : EdgesOf(ScaledBlitClipRect), DestinationBounds(d, nullptr));
   if (!ClipScaledPicture(x, y, dw, dh, sx, sy, sw, sh, window, s.width, s.height)) return 0;
   red = std::min(red, 255);
   green = std::min(green, 255);
@@ -222,17 +211,15 @@ int32_t DrawImage8ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, int
   if (mode == 0)
     return ScaleBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw, sh,
                             s.width, palette, key, &bounds);
-  return ScaleHalfBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw,
-                              sh, s.width, palette, key, &bounds);
+  return ScaleHalfBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw, sh,
+                              s.width, palette, key, &bounds);
 }
 
-int32_t DrawImage16On(const Dst16& d, int32_t x, int32_t y, const Src16& s, int32_t sx,
-                      int32_t sy, int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red,
-                      int32_t green, int32_t blue, const Rect* clip) {
+int32_t DrawImage16On(const Dst16& d, int32_t x, int32_t y, const Src16& s, int32_t sx, int32_t sy,
+                      int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red, int32_t green,
+                      int32_t blue, const Rect* clip) {
   if (!d.pixels || !s.pixels) return 0;
-  if (!ClipToWindows(x, y, w, h, sx, sy, WindowOf(DestinationBounds(d, clip)),
-                     WholeOf(s.width, s.height)))
-    return 0;
+  if (!ClipPicture(x, y, w, h, sx, sy, DestinationBounds(d, clip), s.width, s.height)) return 0;
   if (mode == 3) {
     BlitAddLevel16(d.pixels, x, y, d.width, d.height, w, h, s.pixels, sx, sy, s.width, red / 4,
                    key);
@@ -287,8 +274,8 @@ int32_t DrawImage16ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, in
                             const Src16& s, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                             uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
   if (!d.pixels || !s.pixels) return 0;
-  const Edges window = Intersect(clip ? EdgesOf(*clip) : EdgesOf(ScaledBlitClipRect),
-                                 DestinationBounds(d, nullptr));
+  const Edges window =
+      Intersect(clip ? EdgesOf(*clip) : EdgesOf(ScaledBlitClipRect), DestinationBounds(d, nullptr));
   if (!ClipScaledPicture(x, y, dw, dh, sx, sy, sw, sh, window, s.width, s.height)) return 0;
   if (mode == 0)
     return ScaleBlit16(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, s.width,
@@ -305,8 +292,7 @@ int32_t DrawImage16ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, in
 // `row(d, s, pairs_limit)` draws it.
 template <typename RowOp>
 void ScaledPairRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dh,
-                    const uint8_t* src_base, int32_t sy, int32_t sh, int32_t src_pitch,
-                    RowOp row) {
+                    const uint8_t* src_base, int32_t sy, int32_t sh, int32_t src_pitch, RowOp row) {
   int32_t a = 0, line = y;
   for (int32_t r = 0; r < sh; ++r) {
     const uint8_t* s = src_base + static_cast<ptrdiff_t>(sy + r) * src_pitch;
@@ -340,16 +326,16 @@ int32_t DrawImage8(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int
 }
 
 int32_t DrawImage8Alpha(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int32_t src_x,
-                        int32_t src_y, int32_t width, int32_t height, uint32_t key,
-                        int32_t level, int32_t red, int32_t green, int32_t blue) {
-  return DrawImage8AlphaOn(DstOf(dst), x, y, Src8Of(src), src_x, src_y, width, height, key,
-                           level, red, green, blue);
+                        int32_t src_y, int32_t width, int32_t height, uint32_t key, int32_t level,
+                        int32_t red, int32_t green, int32_t blue) {
+  return DrawImage8AlphaOn(DstOf(dst), x, y, Src8Of(src), src_x, src_y, width, height, key, level,
+                           red, green, blue);
 }
 
-int32_t DrawImage8Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width,
-                         int32_t dst_height, const ImageBuf* src, int32_t src_x, int32_t src_y,
-                         int32_t src_width, int32_t src_height, uint32_t key, int32_t mode,
-                         int32_t red, int32_t green, int32_t blue, const Rect* clip) {
+int32_t DrawImage8Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width, int32_t dst_height,
+                         const ImageBuf* src, int32_t src_x, int32_t src_y, int32_t src_width,
+                         int32_t src_height, uint32_t key, int32_t mode, int32_t red, int32_t green,
+                         int32_t blue, const Rect* clip) {
   return DrawImage8ScaledOn(DstOf(dst), x, y, dst_width, dst_height, Src8Of(src), src_x, src_y,
                             src_width, src_height, key, mode, red, green, blue, clip);
 }
@@ -357,8 +343,8 @@ int32_t DrawImage8Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width,
 int32_t DrawImage16(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int32_t src_x,
                     int32_t src_y, int32_t width, int32_t height, uint32_t key, int32_t mode,
                     int32_t red, int32_t green, int32_t blue, const Rect* clip) {
-  return DrawImage16On(DstOf(dst), x, y, Src16Of(src), src_x, src_y, width, height, key, mode,
-                       red, green, blue, clip);
+  return DrawImage16On(DstOf(dst), x, y, Src16Of(src), src_x, src_y, width, height, key, mode, red,
+                       green, blue, clip);
 }
 
 int32_t DrawImage16Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width,
@@ -369,40 +355,65 @@ int32_t DrawImage16Scaled(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width
                              src_width, src_height, key, mode, level, clip);
 }
 
-void CrossFade16(uint16_t* dst, int32_t x, int32_t y, int32_t dst_pitch, int32_t width,
-                 int32_t height, const uint16_t* first, int32_t first_x, int32_t first_y,
-                 int32_t first_pitch, const uint16_t* second, int32_t second_x,
-                 int32_t second_y, int32_t second_pitch, int32_t level) {
+namespace {
+
+// The cross-fade of one row, pixel by pixel in 16-bit lanes (level 0 to 32).
+template <bool k565>
+void CrossFadeRow(uint16_t* __restrict d, const uint16_t* __restrict a,
+                  const uint16_t* __restrict b, int32_t n, uint16_t la, uint16_t lb) {
+  for (int32_t i = 0; i < n; ++i)
+    d[i] = static_cast<uint16_t>(ScalePixel<k565>(a[i], la) + ScalePixel<k565>(b[i], lb));
+}
+
+}  // namespace
+
+VOSTRIM_RASTER_CLONES void CrossFade16(uint16_t* dst, int32_t x, int32_t y, int32_t dst_pitch,
+                                       int32_t width, int32_t height, const uint16_t* first,
+                                       int32_t first_x, int32_t first_y, int32_t first_pitch,
+                                       const uint16_t* second, int32_t second_x, int32_t second_y,
+                                       int32_t second_pitch, int32_t level) {
   if (!dst || !first || !second) return;
-  const PairMasks pm = CurrentPairMasks();
-  const uint32_t la = static_cast<uint32_t>(32 - level), lb = static_cast<uint32_t>(level);
   const int32_t pairs = width / 2;
-  for (int32_t j = 0; j < height; ++j) {
-    uint16_t* __restrict d = PixelAt(dst, x, y + j, dst_pitch);
-    const uint16_t* __restrict a = PixelAt(first, first_x, first_y + j, first_pitch);
-    const uint16_t* __restrict b = PixelAt(second, second_x, second_y + j, second_pitch);
-    for (int32_t i = 0; i < pairs; ++i) {
-      uint32_t v = ScalePair(LoadPair(a + 2 * i), la, pm) + ScalePair(LoadPair(b + 2 * i), lb, pm);
-      StorePair(d + 2 * i, v);
+  if (level < 0 || level > 32) {
+    // Outside 0 to 32 the pair arithmetic no longer keeps the channels apart; do it as the
+    // pairs do so the result stays what it always was.
+    const PairMasks pm = CurrentPairMasks();
+    const uint32_t la = static_cast<uint32_t>(32 - level), lb = static_cast<uint32_t>(level);
+    for (int32_t j = 0; j < height; ++j) {
+      uint16_t* d = PixelAt(dst, x, y + j, dst_pitch);
+      const uint16_t* a = PixelAt(first, first_x, first_y + j, first_pitch);
+      const uint16_t* b = PixelAt(second, second_x, second_y + j, second_pitch);
+      for (int32_t i = 0; i < pairs; ++i)
+        StorePair(d + 2 * i,
+                  ScalePair(LoadPair(a + 2 * i), la, pm) + ScalePair(LoadPair(b + 2 * i), lb, pm));
     }
+    return;
   }
+  const uint16_t la = static_cast<uint16_t>(32 - level), lb = static_cast<uint16_t>(level);
+  WithLayout([&](auto layout) {
+    constexpr bool k565 = decltype(layout)::value;
+    for (int32_t j = 0; j < height; ++j)
+      CrossFadeRow<k565>(PixelAt(dst, x, y + j, dst_pitch),
+                         PixelAt(first, first_x, first_y + j, first_pitch),
+                         PixelAt(second, second_x, second_y + j, second_pitch), 2 * pairs, la, lb);
+  });
 }
 
 // Wrappers.
 
-int32_t DrawImage8ToImage(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src,
-                          int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                          uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+int32_t DrawImage8ToImage(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int32_t src_x,
+                          int32_t src_y, int32_t width, int32_t height, uint32_t key, int32_t mode,
+                          int32_t level, const Rect* clip) {
   return DrawImage8(dst, x, y, src, src_x, src_y, width, height, key, mode, level, level, level,
                     clip);
 }
 
 int32_t DrawImage8ToScreenRgb(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
                               int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                              uint32_t key, int32_t mode, int32_t red, int32_t green,
-                              int32_t blue, const Rect* clip) {
-  return DrawImage8On(ScreenDst(screen), x, y, Src8Of(src), src_x, src_y, width, height, key,
-                      mode, red, green, blue, clip);
+                              uint32_t key, int32_t mode, int32_t red, int32_t green, int32_t blue,
+                              const Rect* clip) {
+  return DrawImage8On(ScreenDst(screen), x, y, Src8Of(src), src_x, src_y, width, height, key, mode,
+                      red, green, blue, clip);
 }
 
 int32_t DrawImage8ToScreen(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
@@ -414,8 +425,8 @@ int32_t DrawImage8ToScreen(uint16_t* screen, int32_t x, int32_t y, const ImageBu
 
 int32_t DrawImage8ScaledToImage(ImageBuf* dst, int32_t x, int32_t y, int32_t dst_width,
                                 int32_t dst_height, const ImageBuf* src, int32_t src_x,
-                                int32_t src_y, int32_t src_width, int32_t src_height,
-                                uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+                                int32_t src_y, int32_t src_width, int32_t src_height, uint32_t key,
+                                int32_t mode, int32_t level, const Rect* clip) {
   return DrawImage8Scaled(dst, x, y, dst_width, dst_height, src, src_x, src_y, src_width,
                           src_height, key, mode, level, level, level, clip);
 }
@@ -431,8 +442,8 @@ int32_t DrawImage8ScaledToScreenRgb(uint16_t* screen, int32_t x, int32_t y, int3
 
 int32_t DrawImage8ScaledToScreen(uint16_t* screen, int32_t x, int32_t y, int32_t dst_width,
                                  int32_t dst_height, const ImageBuf* src, int32_t src_x,
-                                 int32_t src_y, int32_t src_width, int32_t src_height,
-                                 uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+                                 int32_t src_y, int32_t src_width, int32_t src_height, uint32_t key,
+                                 int32_t mode, int32_t level, const Rect* clip) {
   return DrawImage8ScaledToScreenRgb(screen, x, y, dst_width, dst_height, src, src_x, src_y,
                                      src_width, src_height, key, mode, level, level, level, clip);
 }
@@ -447,28 +458,28 @@ int32_t DrawImage8AlphaToScreenRgb(uint16_t* screen, int32_t x, int32_t y, const
                                    int32_t src_x, int32_t src_y, int32_t width, int32_t height,
                                    uint32_t key, int32_t level, int32_t red, int32_t green,
                                    int32_t blue) {
-  return DrawImage8AlphaOn(ScreenDst(screen), x, y, Src8Of(src), src_x, src_y, width, height,
-                           key, level, red, green, blue);
+  return DrawImage8AlphaOn(ScreenDst(screen), x, y, Src8Of(src), src_x, src_y, width, height, key,
+                           level, red, green, blue);
 }
 
 int32_t DrawImage8AlphaToScreen(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
                                 int32_t src_x, int32_t src_y, int32_t width, int32_t height,
                                 uint32_t key, int32_t level) {
-  return DrawImage8AlphaToScreenRgb(screen, x, y, src, src_x, src_y, width, height, key, level,
-                                    128, 128, 128);
+  return DrawImage8AlphaToScreenRgb(screen, x, y, src, src_x, src_y, width, height, key, level, 128,
+                                    128, 128);
 }
 
-int32_t DrawImage16ToImage(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src,
-                           int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                           uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+int32_t DrawImage16ToImage(ImageBuf* dst, int32_t x, int32_t y, const ImageBuf* src, int32_t src_x,
+                           int32_t src_y, int32_t width, int32_t height, uint32_t key, int32_t mode,
+                           int32_t level, const Rect* clip) {
   return DrawImage16(dst, x, y, src, src_x, src_y, width, height, key, mode, level, level, level,
                      clip);
 }
 
 int32_t DrawImage16ToScreenRgb(uint16_t* screen, int32_t x, int32_t y, const ImageBuf* src,
                                int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                               uint32_t key, int32_t mode, int32_t red, int32_t green,
-                               int32_t blue, const Rect* clip) {
+                               uint32_t key, int32_t mode, int32_t red, int32_t green, int32_t blue,
+                               const Rect* clip) {
   return DrawImage16On(ScreenDst(screen), x, y, Src16Of(src), src_x, src_y, width, height, key,
                        mode, red, green, blue, clip);
 }
@@ -489,8 +500,8 @@ int32_t DrawImage16ScaledToScreen(uint16_t* screen, int32_t x, int32_t y, int32_
 }
 
 int32_t CopyScreenToImage(ImageBuf* dst, int32_t x, int32_t y, const uint16_t* screen,
-                          int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                          uint32_t key, int32_t mode, int32_t level, const Rect* clip) {
+                          int32_t src_x, int32_t src_y, int32_t width, int32_t height, uint32_t key,
+                          int32_t mode, int32_t level, const Rect* clip) {
   if (!screen) return 0;
   return DrawImage16On(DstOf(dst), x, y, Src16{screen, kScreenWidth, kScreenHeight}, src_x, src_y,
                        width, height, key, mode, level, level, level, clip);
@@ -498,10 +509,9 @@ int32_t CopyScreenToImage(ImageBuf* dst, int32_t x, int32_t y, const uint16_t* s
 
 // Inner blenders.
 
-void BlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                    int32_t /*buffer_height*/, int32_t width, int32_t height,
-                    const uint16_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                    int32_t level, uint32_t key) {
+void BlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t /*buffer_height*/,
+                    int32_t width, int32_t height, const uint16_t* src, int32_t src_x,
+                    int32_t src_y, int32_t src_pitch, int32_t level, uint32_t key) {
   const PairMasks pm = CurrentPairMasks();
   const uint32_t l = static_cast<uint32_t>(level);
   const bool keyed = key != BlitOpaque;
@@ -518,10 +528,9 @@ void BlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
   }
 }
 
-void BlitCopyLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                     int32_t /*buffer_height*/, int32_t width, int32_t height,
-                     const uint16_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                     int32_t level, uint32_t key) {
+void BlitCopyLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t /*buffer_height*/,
+                     int32_t width, int32_t height, const uint16_t* src, int32_t src_x,
+                     int32_t src_y, int32_t src_pitch, int32_t level, uint32_t key) {
   const PairMasks pm = CurrentPairMasks();
   const bool keyed = key != BlitOpaque;
   const bool brighten = level > 32;
@@ -538,34 +547,52 @@ void BlitCopyLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
   }
 }
 
-void AlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                      int32_t /*buffer_height*/, int32_t width, int32_t height,
-                      const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                      const uint16_t* palette, uint32_t key, int32_t level) {
+VOSTRIM_RASTER_CLONES void AlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                                            int32_t /*buffer_height*/, int32_t width,
+                                            int32_t height, const uint8_t* src, int32_t src_x,
+                                            int32_t src_y, int32_t src_pitch,
+                                            const uint16_t* palette, uint32_t key, int32_t level) {
   std::array<uint16_t, 256> weighted;
   const uint8_t f = static_cast<uint8_t>((32 - level) * 4);
   AdjustPaletteRGB(weighted.data(), palette, f, f, f);
-  const PairMasks pm = CurrentPairMasks();
-  const uint32_t l = static_cast<uint32_t>(level);
+  const int32_t n = (width / 2) * 2;  // whole pairs only
   const bool opaque = key == BlitOpaque;
-  const int32_t pairs = width / 2;
-  for (int32_t j = 0; j < height; ++j) {
-    uint16_t* d = PixelAt(dst, x, y + j, pitch);
-    const uint8_t* s = ByteAt(src, src_x, src_y + j, src_pitch);
-    for (int32_t i = 0; i < pairs; ++i) {
-      const uint8_t b0 = s[2 * i], b1 = s[2 * i + 1];
-      const uint32_t p = LoadPair(d + 2 * i);
-      const uint32_t scaled = ScalePair(p, l, pm);
-      const uint32_t k = weighted[b0] | (static_cast<uint32_t>(weighted[b1]) << 16);
-      uint32_t v = scaled + k;
-      if (!opaque) {
-        // A transparent half keeps its own pixel.
-        if (!b0) v = (v & 0xFFFF0000u) | (p & 0xFFFFu);
-        if (!b1) v = (v & 0x0000FFFFu) | (p & 0xFFFF0000u);
+  if (level < 0 || level > 32) {
+    // Outside 0 to 32 keep the pair arithmetic itself.
+    const PairMasks pm = CurrentPairMasks();
+    const uint32_t l = static_cast<uint32_t>(level);
+    for (int32_t j = 0; j < height; ++j) {
+      uint16_t* d = PixelAt(dst, x, y + j, pitch);
+      const uint8_t* s = ByteAt(src, src_x, src_y + j, src_pitch);
+      for (int32_t i = 0; i < n; i += 2) {
+        const uint8_t b0 = s[i], b1 = s[i + 1];
+        const uint32_t p = LoadPair(d + i);
+        uint32_t v = ScalePair(p, l, pm) + (weighted[b0] | (uint32_t{weighted[b1]} << 16));
+        if (!opaque && !b0) v = (v & 0xFFFF0000u) | (p & 0xFFFFu);
+        if (!opaque && !b1) v = (v & 0x0000FFFFu) | (p & 0xFFFF0000u);
+        StorePair(d + i, v);
       }
-      StorePair(d + 2 * i, v);
     }
+    return;
   }
+  // Within 0 to 32 the pair arithmetic is per pixel the same as channel by channel, and a pair
+  // with one transparent half changes only its other pixel: so go pixel by pixel.
+  const uint16_t l = static_cast<uint16_t>(level);
+  WithLayout([&](auto layout) {
+    constexpr bool k565 = decltype(layout)::value;
+    auto combine = [l](uint16_t d, uint16_t c) {
+      return static_cast<uint16_t>(ScalePixel<k565>(d, l) + c);
+    };
+    for (int32_t j = 0; j < height; ++j) {
+      uint16_t* d = PixelAt(dst, x, y + j, pitch);
+      const uint8_t* s = ByteAt(src, src_x, src_y + j, src_pitch);
+      if (opaque) {
+        BlendRow<true, false>(d, s, n, weighted.data(), combine);
+      } else {
+        BlendRow<false, false>(d, s, n, weighted.data(), combine);
+      }
+    }
+  });
 }
 
 void ScaleAlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
@@ -638,7 +665,8 @@ void ScaleBlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int
       for (int32_t k = 0; k < source_pairs; ++k) {
         const uint32_t add = ScalePair(LoadPair(s + 2 * k), l, pm);
         while (b < dst_width) {
-          if (o < dst_width) TreatPair(d + o, o + 1 < dst_width, [&](uint32_t p) { return p + add; });
+          if (o < dst_width)
+            TreatPair(d + o, o + 1 < dst_width, [&](uint32_t p) { return p + add; });
           o += 2;
           b += src_width;
         }
@@ -651,8 +679,8 @@ void ScaleBlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int
   }
 }
 
-void TintPaletteRGB(uint16_t* dst_palette, const uint16_t* src_palette, uint8_t red,
-                    uint8_t green, uint8_t blue) {
+void TintPaletteRGB(uint16_t* dst_palette, const uint16_t* src_palette, uint8_t red, uint8_t green,
+                    uint8_t blue) {
   if (!dst_palette || !src_palette) return;
   for (int i = 0; i < 256; ++i) TintColour16(&dst_palette[i], src_palette[i], red, green, blue);
 }

@@ -11,16 +11,16 @@ using namespace raster;
 
 namespace {
 
-void FillRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t width, int32_t height,
-              uint16_t colour) {
+VOSTRIM_RASTER_CLONES void FillRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                                    int32_t width, int32_t height, uint16_t colour) {
   for (int32_t j = 0; j < height; ++j) {
     uint16_t* __restrict d = PixelAt(dst, x, y + j, pitch);
     for (int32_t i = 0; i < width; ++i) d[i] = colour;
   }
 }
 
-void BlendRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t width, int32_t height,
-               uint16_t colour, uint32_t m) {
+VOSTRIM_RASTER_CLONES void BlendRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                                     int32_t width, int32_t height, uint16_t colour, uint32_t m) {
   const uint16_t half = static_cast<uint16_t>((colour & m) >> 1);
   const uint16_t mask = static_cast<uint16_t>(m);
   for (int32_t j = 0; j < height; ++j) {
@@ -52,13 +52,13 @@ void GradientRows(int32_t height, uint8_t red0, uint8_t green0, uint8_t blue0, u
 
 bool ClipToBuffer(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int32_t& sy,
                   int32_t pitch, int32_t buffer_height) {
-  return ClipMirrored(x, y, w, h, sx, sy, BufferClip(nullptr, pitch, buffer_height), false,
-                      false);
+  return ClipMirrored(x, y, w, h, sx, sy, BufferClip(nullptr, pitch, buffer_height), false, false);
 }
 
-void BlendCopy(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-               int32_t width, int32_t height, const uint16_t* src, int32_t src_x, int32_t src_y,
-               int32_t src_pitch, uint32_t key) {
+VOSTRIM_RASTER_CLONES void BlendCopy(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                                     int32_t buffer_height, int32_t width, int32_t height,
+                                     const uint16_t* src, int32_t src_x, int32_t src_y,
+                                     int32_t src_pitch, uint32_t key) {
   if (!ClipToBuffer(x, y, width, height, src_x, src_y, pitch, buffer_height)) return;
   const uint16_t m = static_cast<uint16_t>(CurrentMasks().average);
   const bool keyed = key != BlitOpaque;
@@ -115,8 +115,8 @@ int32_t BlendFillRect16(uint16_t* dst, int32_t x, int32_t y, int32_t width, int3
   W = std::min<int64_t>(W, pitch - X);
   H = std::min<int64_t>(H, buffer_height - Y);
   if (W < 1 || H < 1) return 0;
-  BlendRows(dst, static_cast<int32_t>(X), static_cast<int32_t>(Y), pitch,
-            static_cast<int32_t>(W), static_cast<int32_t>(H), colour, CurrentMasks().average);
+  BlendRows(dst, static_cast<int32_t>(X), static_cast<int32_t>(Y), pitch, static_cast<int32_t>(W),
+            static_cast<int32_t>(H), colour, CurrentMasks().average);
   return 1;
 }
 
@@ -125,9 +125,8 @@ int32_t GradientFillRect(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                          uint8_t green0, uint8_t blue0, uint8_t red1, uint8_t green1,
                          uint8_t blue1) {
   if (height < 1) return 1;
-  GradientRows(height, red0, green0, blue0, red1, green1, blue1, [&](int32_t j, uint16_t c) {
-    FillRows(dst, x, y + j, pitch, width, 1, c);
-  });
+  GradientRows(height, red0, green0, blue0, red1, green1, blue1,
+               [&](int32_t j, uint16_t c) { FillRows(dst, x, y + j, pitch, width, 1, c); });
   return 1;
 }
 
@@ -137,15 +136,15 @@ int32_t BlendGradientFillRect(uint16_t* dst, int32_t x, int32_t y, int32_t pitch
                               uint8_t green1, uint8_t blue1) {
   if (height < 1) return 1;
   const uint32_t m = CurrentMasks().average;
-  GradientRows(height, red0, green0, blue0, red1, green1, blue1, [&](int32_t j, uint16_t c) {
-    BlendRows(dst, x, y + j, pitch, width, 1, c, m);
-  });
+  GradientRows(height, red0, green0, blue0, red1, green1, blue1,
+               [&](int32_t j, uint16_t c) { BlendRows(dst, x, y + j, pitch, width, 1, c, m); });
   return 1;
 }
 
-int32_t Blit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-               int32_t width, int32_t height, const uint16_t* src, int32_t src_x, int32_t src_y,
-               int32_t src_pitch, uint32_t key) {
+VOSTRIM_RASTER_CLONES int32_t Blit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                                     int32_t buffer_height, int32_t width, int32_t height,
+                                     const uint16_t* src, int32_t src_x, int32_t src_y,
+                                     int32_t src_pitch, uint32_t key) {
   if (!ClipToBuffer(x, y, width, height, src_x, src_y, pitch, buffer_height)) return 0;
   const bool opaque = key == BlitOpaque || key > 0xFFFF;
   const uint16_t k = static_cast<uint16_t>(key);
@@ -162,15 +161,14 @@ int32_t Blit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffe
 }
 
 void BlendBlit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-                 int32_t width, int32_t height, const uint16_t* src, int32_t src_x,
-                 int32_t src_y, int32_t src_pitch, uint32_t key) {
+                 int32_t width, int32_t height, const uint16_t* src, int32_t src_x, int32_t src_y,
+                 int32_t src_pitch, uint32_t key) {
   BlendCopy(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y, src_pitch, key);
 }
 
 void BlendBlit16NoKey(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
                       int32_t width, int32_t height, const uint16_t* src, int32_t src_x,
-                      int32_t src_y, int32_t src_pitch, int32_t /*src_height*/,
-                      uint32_t /*key*/) {
+                      int32_t src_y, int32_t src_pitch, int32_t /*src_height*/, uint32_t /*key*/) {
   BlendCopy(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y, src_pitch,
             BlitOpaque);
 }
@@ -209,34 +207,43 @@ int32_t ScaleBlit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t 
   return 1;
 }
 
-void TintBlit16(const TintBlitParams* p) {
-  const FactorRule rule = MakeFactorRule(p->red, p->green, p->blue);
+VOSTRIM_RASTER_CLONES void TintBlit16(const TintBlitParams* p) {
+  const FactorRule f = MakeFactorRule(p->red, p->green, p->blue);
   const bool keyed = p->key != BlitOpaque && p->key <= 0xFFFF;
   const uint16_t k = static_cast<uint16_t>(p->key);
-  for (int32_t j = 0; j < p->height; ++j) {
-    uint16_t* __restrict d = PixelAt(p->dst, p->dst_x, p->dst_y + j, p->dst_pitch);
-    const uint16_t* __restrict s = PixelAt(p->src, p->src_x, p->src_y + j, p->src_pitch);
-    for (int32_t i = 0; i < p->width; ++i) {
-      uint16_t tinted = ApplyFactorRule(s[i], rule);
-      d[i] = keyed && s[i] == k ? d[i] : tinted;
+  WithLayout([&](auto layout) {
+    constexpr bool k565 = decltype(layout)::value;
+    for (int32_t j = 0; j < p->height; ++j) {
+      uint16_t* __restrict d = PixelAt(p->dst, p->dst_x, p->dst_y + j, p->dst_pitch);
+      const uint16_t* __restrict s = PixelAt(p->src, p->src_x, p->src_y + j, p->src_pitch);
+      for (int32_t i = 0; i < p->width; ++i) {
+        uint16_t tinted = ApplyFactorRuleFixed<k565>(s[i], f.mul_r, f.mul_g, f.mul_b, f.flip_r,
+                                                     f.flip_g, f.flip_b);
+        d[i] = keyed && s[i] == k ? d[i] : tinted;
+      }
     }
-  }
+  });
 }
 
-void TintRect16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t /*buffer_height*/,
-                int32_t width, int32_t height, uint8_t red, uint8_t green, uint8_t blue) {
-  const FactorRule rule = MakeFactorRule(red, green, blue);
-  for (int32_t j = 0; j < height; ++j) {
-    uint16_t* __restrict d = PixelAt(dst, x, y + j, pitch);
-    for (int32_t i = 0; i < width; ++i) d[i] = ApplyFactorRule(d[i], rule);
-  }
+VOSTRIM_RASTER_CLONES void TintRect16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                                      int32_t /*buffer_height*/, int32_t width, int32_t height,
+                                      uint8_t red, uint8_t green, uint8_t blue) {
+  const FactorRule f = MakeFactorRule(red, green, blue);
+  WithLayout([&](auto layout) {
+    constexpr bool k565 = decltype(layout)::value;
+    for (int32_t j = 0; j < height; ++j) {
+      uint16_t* __restrict d = PixelAt(dst, x, y + j, pitch);
+      for (int32_t i = 0; i < width; ++i)
+        d[i] = ApplyFactorRuleFixed<k565>(d[i], f.mul_r, f.mul_g, f.mul_b, f.flip_r, f.flip_g,
+                                          f.flip_b);
+    }
+  });
 }
 
 int32_t PairAddBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                           int32_t buffer_height, int32_t width, int32_t height,
-                           const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                           const uint16_t* palette, uint8_t level, uint32_t key,
-                           const Rect* clip) {
+                           int32_t buffer_height, int32_t width, int32_t height, const uint8_t* src,
+                           int32_t src_x, int32_t src_y, int32_t src_pitch, const uint16_t* palette,
+                           uint8_t level, uint32_t key, const Rect* clip) {
   if (!ClipMirrored(x, y, width, height, src_x, src_y, BufferClip(clip, pitch, buffer_height),
                     false, false))
     return 0;

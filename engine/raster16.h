@@ -25,15 +25,14 @@ int32_t BlendFillRect16(uint16_t* dst, int32_t x, int32_t y, int32_t width, int3
                         int32_t pitch, int32_t buffer_height, uint16_t colour);
 // Rows of one colour from colour 0 at the top toward colour 1 (one step short of it). Not
 // clipped. A height below 1 draws nothing.
-int32_t GradientFillRect(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                         int32_t buffer_height, int32_t width, int32_t height, uint8_t red0,
-                         uint8_t green0, uint8_t blue0, uint8_t red1, uint8_t green1,
-                         uint8_t blue1);
+int32_t GradientFillRect(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                         int32_t width, int32_t height, uint8_t red0, uint8_t green0, uint8_t blue0,
+                         uint8_t red1, uint8_t green1, uint8_t blue1);
 // The same row colours, each blended 50 percent into its row.
 int32_t BlendGradientFillRect(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                              int32_t buffer_height, int32_t width, int32_t height,
-                              uint8_t red0, uint8_t green0, uint8_t blue0, uint8_t red1,
-                              uint8_t green1, uint8_t blue1);
+                              int32_t buffer_height, int32_t width, int32_t height, uint8_t red0,
+                              uint8_t green0, uint8_t blue0, uint8_t red1, uint8_t green1,
+                              uint8_t blue1);
 
 // 16-bit copy clipped to the buffer.
 int32_t Blit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
@@ -41,8 +40,8 @@ int32_t Blit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffe
                int32_t src_pitch, uint32_t key);
 // 50 percent blend of the source into the destination, key pixels skipped.
 void BlendBlit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-                 int32_t width, int32_t height, const uint16_t* src, int32_t src_x,
-                 int32_t src_y, int32_t src_pitch, uint32_t key);
+                 int32_t width, int32_t height, const uint16_t* src, int32_t src_x, int32_t src_y,
+                 int32_t src_pitch, uint32_t key);
 // 50 percent blend of every source pixel; the source height and the key take no effect.
 void BlendBlit16NoKey(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
                       int32_t width, int32_t height, const uint16_t* src, int32_t src_x,
@@ -50,8 +49,8 @@ void BlendBlit16NoKey(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_
 // Scaled 16-bit copy, bounded by ScaledBlitClipRect and the destination buffer.
 int32_t ScaleBlit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
                     int32_t dst_width, int32_t dst_height, const uint16_t* src, int32_t src_x,
-                    int32_t src_y, int32_t src_pitch, int32_t src_buffer_height,
-                    int32_t src_width, int32_t src_height, uint32_t key);
+                    int32_t src_y, int32_t src_pitch, int32_t src_buffer_height, int32_t src_width,
+                    int32_t src_height, uint32_t key);
 
 // The parameter record of TintBlit16. The heights, the second width and height and the clip
 // are carried for the callers but not read.
@@ -76,10 +75,9 @@ void TintRect16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buff
 // one 32-bit addition per pair (channels carry into their neighbours). An odd last column is
 // not drawn.
 int32_t PairAddBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                           int32_t buffer_height, int32_t width, int32_t height,
-                           const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                           const uint16_t* palette, uint8_t level, uint32_t key,
-                           const Rect* clip);
+                           int32_t buffer_height, int32_t width, int32_t height, const uint8_t* src,
+                           int32_t src_x, int32_t src_y, int32_t src_pitch, const uint16_t* palette,
+                           uint8_t level, uint32_t key, const Rect* clip);
 
 // A plain 16-bit canvas; its width and height belong to its owner.
 using Canvas16 = std::vector<uint16_t>;

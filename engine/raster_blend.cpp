@@ -15,25 +15,39 @@ struct HalfRow {
   const uint16_t* palette;
   uint32_t m;
   template <bool kMirror>
-  void operator()(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
-                  std::bool_constant<kMirror> dir) const {
-    for (int32_t i = 0; i < w; ++i) {
-      uint8_t b = SourceByte(s, i, dir);
-      uint16_t blended = Half(d[i], palette[b], m);
-      if (kOpaque || b) d[i] = blended;
-    }
+  void operator()(uint16_t* d, const uint8_t* s, int32_t w, std::bool_constant<kMirror>) const {
+    const uint16_t mask = static_cast<uint16_t>(m);
+    BlendRow<kOpaque, kMirror>(d, s, w, palette, [mask](uint16_t dp, uint16_t c) {
+      return static_cast<uint16_t>(((dp & mask) >> 1) + ((c & mask) >> 1));
+    });
   }
 };
+
+// The blend pass of an additive row read left to right.
+VOSTRIM_RASTER_CLONES void AddCombine(uint16_t* __restrict d, const uint16_t* __restrict colours,
+                                      const uint8_t* __restrict bytes, int32_t n, uint32_t m,
+                                      uint32_t k) {
+  for (int32_t i = 0; i < n; ++i) d[i] = Select(bytes[i], AddSat(d[i], colours[i], m, k), d[i]);
+}
 
 struct AddRow {
   const uint16_t* palette;
   uint32_t m, k;
   template <bool kMirror>
-  void operator()(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
-                  std::bool_constant<kMirror> dir) const {
-    for (int32_t i = 0; i < w; ++i) {
-      uint8_t b = SourceByte(s, i, dir);
-      if (b) d[i] = AddSat(d[i], palette[b], m, k);
+  void operator()(uint16_t* d, const uint8_t* s, int32_t w, std::bool_constant<kMirror>) const {
+    const uint32_t mm = m, kk = k;
+    if constexpr (kMirror) {
+      BlendRow<false, kMirror>(d, s, w, palette,
+                               [mm, kk](uint16_t dp, uint16_t c) { return AddSat(dp, c, mm, kk); });
+    } else {
+      constexpr int32_t kChunk = 640;
+      uint16_t colours[kChunk];
+      uint8_t bytes[kChunk];
+      for (int32_t base = 0; base < w; base += kChunk) {
+        const int32_t n = std::min(kChunk, w - base);
+        LookupColours(colours, bytes, s + base, n, palette);
+        AddCombine(d + base, colours, bytes, n, mm, kk);
+      }
     }
   }
 };
@@ -42,12 +56,15 @@ struct SubRow {
   const uint16_t* palette;
   BlendMasks bm;
   template <bool kMirror>
-  void operator()(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
-                  std::bool_constant<kMirror> dir) const {
-    for (int32_t i = 0; i < w; ++i) {
-      uint8_t b = SourceByte(s, i, dir);
-      if (b) d[i] = SubSat(d[i], palette[b], bm);
-    }
+  void operator()(uint16_t* d, const uint8_t* s, int32_t w, std::bool_constant<kMirror>) const {
+    const uint16_t r = static_cast<uint16_t>(bm.red), g = static_cast<uint16_t>(bm.green),
+                   b = static_cast<uint16_t>(bm.blue);
+    BlendRow<false, kMirror>(d, s, w, palette, [r, g, b](uint16_t dp, uint16_t c) {
+      // Per channel: the difference when the destination is larger, else 0.
+      const uint16_t dr = dp & r, cr = c & r, dg = dp & g, cg = c & g, db = dp & b, cb = c & b;
+      return static_cast<uint16_t>((dr > cr ? dr - cr : 0) | (dg > cg ? dg - cg : 0) |
+                                   (db > cb ? db - cb : 0));
+    });
   }
 };
 
@@ -68,50 +85,46 @@ struct NoRow {
 
 template <bool kMirrorH, bool kFlipV>
 int32_t HalfImpl(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-             int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
-             int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {
+                 int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                 int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {
   uint32_t m = CurrentMasks().average;
   if (mode == BlitOpaque)
     return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                          src_x, src_y, src_pitch, clip,
-                                          HalfRow<true>{palette, m});
-  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                        src_x, src_y, src_pitch, clip,
-                                        HalfRow<false>{palette, m});
+                                          src_x, src_y, src_pitch, clip, HalfRow<true>{palette, m});
+  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
+                                        src_y, src_pitch, clip, HalfRow<false>{palette, m});
 }
 
 template <bool kMirrorH, bool kFlipV>
 int32_t AddImpl(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-            int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
-            int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {
+                int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {
   if (mode == BlitOpaque)
     return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
                                           src_x, src_y, src_pitch, clip, NoRow{});
   BlendMasks bm = CurrentMasks();
-  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                        src_x, src_y, src_pitch, clip,
+  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
+                                        src_y, src_pitch, clip,
                                         AddRow{palette, bm.average, bm.carry});
 }
 
 template <bool kMirrorH, bool kFlipV>
 int32_t SubImpl(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-            int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
-            int32_t src_pitch, const uint16_t* palette, const Rect* clip) {
-  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                        src_x, src_y, src_pitch, clip,
-                                        SubRow{palette, CurrentMasks()});
+                int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                int32_t src_pitch, const uint16_t* palette, const Rect* clip) {
+  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
+                                        src_y, src_pitch, clip, SubRow{palette, CurrentMasks()});
 }
 
 }  // namespace
 
-#define VOSTRIM_BLEND_MEMBER(NAME, IMPL, H, V, ...)                                          \
-  int32_t NAME(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,   \
-               int32_t width, int32_t height, const uint8_t* src, int32_t src_x,            \
-               int32_t src_y, int32_t src_pitch, const uint16_t* palette, uint32_t mode,    \
-               const Rect* clip) {                                                          \
-    (void)mode;                                                                             \
-    return IMPL<H, V>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,    \
-                      src_pitch, palette, __VA_ARGS__ clip);                                \
+#define VOSTRIM_BLEND_MEMBER(NAME, IMPL, H, V, ...)                                             \
+  int32_t NAME(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,       \
+               int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y, \
+               int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {   \
+    (void)mode;                                                                                 \
+    return IMPL<H, V>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,        \
+                      src_pitch, palette, __VA_ARGS__ clip);                                    \
   }
 
 VOSTRIM_BLEND_MEMBER(HalfBlitIndexed, HalfImpl, false, false, mode, )
@@ -139,19 +152,29 @@ int32_t ScaleHalfBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
     return 0;
   const uint32_t m = CurrentMasks().average;
   const bool opaque = mode == BlitOpaque;
-  ScaledIndexedRows(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y, src_width,
-                    src_height, src_pitch, [=](uint16_t* d, uint8_t b, int32_t n) {
-                      if (!b && !opaque) return;
-                      uint16_t c = palette[b];
-                      for (int32_t i = 0; i < n; ++i) d[i] = Half(d[i], c, m);
-                    });
+  const uint16_t mask = static_cast<uint16_t>(m);
+  auto half = [mask](uint16_t d, uint16_t c) {
+    return static_cast<uint16_t>(((d & mask) >> 1) + ((c & mask) >> 1));
+  };
+  auto span = [=](uint16_t* d, uint8_t b, int32_t n) {
+    if (!b && !opaque) return;
+    uint16_t c = palette[b];
+    for (int32_t i = 0; i < n; ++i) d[i] = Half(d[i], c, m);
+  };
+  if (opaque) {
+    ScaledIndexedRowsByTable<true>(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y,
+                                   src_width, src_height, src_pitch, palette, half, span);
+  } else {
+    ScaledIndexedRowsByTable<false>(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y,
+                                    src_width, src_height, src_pitch, palette, half, span);
+  }
   return 1;
 }
 
 int32_t SilhouetteBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                               int32_t buffer_height, int32_t width, int32_t height,
-                              const uint8_t* src, int32_t src_x, int32_t src_y,
-                              int32_t src_pitch, uint16_t colour, const Rect* clip) {
+                              const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
+                              uint16_t colour, const Rect* clip) {
   return IndexedFrame<false, false>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
                                     src_y, src_pitch, clip, SilhouetteRow{colour});
 }
@@ -196,15 +219,16 @@ bool ClipShadow(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int
 }
 
 template <bool kMirror>
-int32_t Shadow(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-               int32_t w, int32_t h, const uint8_t* src, int32_t sx, int32_t sy,
-               int32_t src_pitch, uint16_t colour, const Rect* clip) {
+int32_t Shadow(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height, int32_t w,
+               int32_t h, const uint8_t* src, int32_t sx, int32_t sy, int32_t src_pitch,
+               uint16_t colour, const Rect* clip) {
   const Edges c = BufferClip(clip, pitch, buffer_height);
   const int32_t h0 = h;
   Edges box = c;
-  box.left = clip ? static_cast<int32_t>(std::max<int64_t>(
-                        INT32_MIN, static_cast<int64_t>(c.left) - w / 4))
-                  : 0;
+  box.left =
+      clip
+          ? static_cast<int32_t>(std::max<int64_t>(INT32_MIN, static_cast<int64_t>(c.left) - w / 4))
+          : 0;
   if (!ClipShadow(x, y, w, h, sx, sy, box, kMirror)) return 0;
   const int32_t n = h / 2;
   for (int32_t i = 0; i < n; ++i) {
@@ -234,20 +258,19 @@ int32_t Shadow(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffe
 
 }  // namespace
 
-int32_t ShadowBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                          int32_t buffer_height, int32_t width, int32_t height,
-                          const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                          uint16_t colour, const Rect* clip) {
-  return Shadow<false>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,
-                       src_pitch, colour, clip);
+int32_t ShadowBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                          int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
+                          int32_t src_y, int32_t src_pitch, uint16_t colour, const Rect* clip) {
+  return Shadow<false>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y, src_pitch,
+                       colour, clip);
 }
 
 int32_t ShadowBlitIndexedFlipH(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                                int32_t buffer_height, int32_t width, int32_t height,
-                               const uint8_t* src, int32_t src_x, int32_t src_y,
-                               int32_t src_pitch, uint16_t colour, const Rect* clip) {
-  return Shadow<true>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,
-                      src_pitch, colour, clip);
+                               const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
+                               uint16_t colour, const Rect* clip) {
+  return Shadow<true>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y, src_pitch,
+                      colour, clip);
 }
 
 int32_t ClipShadowBlit(int32_t* x, int32_t* y, int32_t* width, int32_t* height, int32_t* src_x,
@@ -255,20 +278,20 @@ int32_t ClipShadowBlit(int32_t* x, int32_t* y, int32_t* width, int32_t* height, 
   return ClipShadow(*x, *y, *width, *height, *src_x, *src_y, {left, top, right, bottom}, false);
 }
 
-int32_t ClipShadowBlitFlipH(int32_t* x, int32_t* y, int32_t* width, int32_t* height,
-                            int32_t* src_x, int32_t* src_y, int32_t left, int32_t top,
-                            int32_t right, int32_t bottom) {
+int32_t ClipShadowBlitFlipH(int32_t* x, int32_t* y, int32_t* width, int32_t* height, int32_t* src_x,
+                            int32_t* src_y, int32_t left, int32_t top, int32_t right,
+                            int32_t bottom) {
   return ClipShadow(*x, *y, *width, *height, *src_x, *src_y, {left, top, right, bottom}, true);
 }
 
 int32_t AddBlitIndexedToSurface(Surface* surface, int32_t x, int32_t y, int32_t width,
-                                int32_t height, const uint8_t* src, int32_t src_x,
-                                int32_t src_y, int32_t src_pitch, const uint16_t* palette,
-                                uint32_t mode, const Rect* clip) {
+                                int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                                int32_t src_pitch, const uint16_t* palette, uint32_t mode,
+                                const Rect* clip) {
   SurfaceDesc desc;
   if (LockSurface(surface, &desc) != 0) return 0;
-  AddBlitIndexed(desc.pixels, x, y, desc.pitch / 2, desc.height, width, height, src, src_x,
-                 src_y, src_pitch, palette, mode, clip);
+  AddBlitIndexed(desc.pixels, x, y, desc.pitch / 2, desc.height, width, height, src, src_x, src_y,
+                 src_pitch, palette, mode, clip);
   UnlockSurface(surface);
   return 1;
 }

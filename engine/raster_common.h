@@ -10,6 +10,14 @@
 
 #include "engine/display.h"
 
+// The hottest whole-buffer loops are also built for AVX2 and picked at load time when the
+// processor has it; other machines run the baseline build of the same code.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#define VOSTRIM_RASTER_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define VOSTRIM_RASTER_CLONES
+#endif
+
 namespace raster {
 
 // Masks of the current layout, read once per call from PixelFormat.
@@ -32,10 +40,13 @@ inline uint16_t Half(uint32_t d, uint32_t s, uint32_t m) {
 
 // Saturating add: the carry of an overflowed channel turns into a run of ones over it. The carry
 // bits themselves stay in the sum (a blue overflow sets the lowest green bit, and so on).
+// Worked out in 16 bits: the masked halves add without overflow to half the 17-bit sum, whose
+// carry bits then sit one place lower; the low 16 bits of every step come out as in 17 bits.
 inline uint16_t AddSat(uint32_t d, uint32_t s, uint32_t m, uint32_t k) {
-  uint32_t sum = (d & m) + (s & m);
-  uint32_t q = sum & k;
-  return static_cast<uint16_t>(sum | (q - (q >> 5)));
+  const uint16_t half = static_cast<uint16_t>(((d & m) >> 1) + ((s & m) >> 1));
+  const uint16_t q = static_cast<uint16_t>(half & (k >> 1));
+  return static_cast<uint16_t>(static_cast<uint16_t>(half << 1) |
+                               static_cast<uint16_t>((q << 1) - (q >> 4)));
 }
 
 // Saturating subtract channel by channel, the channels kept at full precision.
@@ -44,6 +55,13 @@ inline uint16_t SubSat(uint32_t d, uint32_t s, const BlendMasks& bm) {
   uint32_t g = (d & bm.green) > (s & bm.green) ? (d & bm.green) - (s & bm.green) : 0;
   uint32_t b = (d & bm.blue) > (s & bm.blue) ? (d & bm.blue) - (s & bm.blue) : 0;
   return static_cast<uint16_t>(r | g | b);
+}
+
+// `drawn` where the source byte is not 0, else `kept`, without a branch: the bytes of a picture
+// change too irregularly for branch prediction.
+inline uint16_t Select(uint8_t byte, uint16_t drawn, uint16_t kept) {
+  const uint16_t mask = static_cast<uint16_t>(-static_cast<int32_t>(byte != 0));
+  return static_cast<uint16_t>((drawn & mask) | (kept & ~mask));
 }
 
 // A rectangle as edges, the working form of the clip code.
@@ -195,6 +213,40 @@ inline uint8_t SourceByte(const uint8_t* s, int32_t i, std::bool_constant<kMirro
   }
 }
 
+// One row of an indexed blend in two passes: the palette look-ups first (into a small buffer,
+// one load each), then the blend over the buffer, which the compiler turns into vector code.
+// combine(d, c) gives the new pixel for destination d under palette colour c; unless kOpaque a
+// source byte 0 keeps the destination.
+// The look-up pass of BlendRow for a row read left to right; `bytes` may be null when the
+// source bytes are not wanted.
+void LookupColours(uint16_t* __restrict colours, uint8_t* __restrict bytes,
+                   const uint8_t* __restrict s, int32_t n, const uint16_t* __restrict palette);
+
+template <bool kOpaque, bool kMirror, typename Combine>
+inline void BlendRow(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
+                     const uint16_t* __restrict palette, Combine combine) {
+  constexpr int32_t kChunk = 640;
+  uint16_t colours[kChunk];
+  uint8_t bytes[kChunk];
+  for (int32_t base = 0; base < w; base += kChunk) {
+    const int32_t n = std::min(kChunk, w - base);
+    if constexpr (kMirror) {
+      for (int32_t i = 0; i < n; ++i) {
+        const uint8_t b = s[-(base + i)];
+        bytes[i] = b;
+        colours[i] = palette[b];
+      }
+    } else {
+      LookupColours(colours, bytes, s + base, n, palette);
+    }
+    uint16_t* __restrict row = d + base;
+    for (int32_t i = 0; i < n; ++i) {
+      const uint16_t v = combine(row[i], colours[i]);
+      row[i] = kOpaque ? v : Select(bytes[i], v, row[i]);
+    }
+  }
+}
+
 // The stepping of the scaled blits. The clipped destination rectangle receives exactly dh rows
 // of dw pixels; every source pixel k hands the run of destination pixels it covers to
 // span(d, byte, n).
@@ -218,6 +270,60 @@ inline void ScaledIndexedRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch
         b -= dw;
         if (n) span(d, s[k], n);
         d += n;
+      }
+      ++row;
+      a += sh;
+    }
+    a -= dh;
+  }
+}
+
+// The same stepping with the source column of every destination column worked out once per
+// call (the horizontal stepping is the same on every row), and each source row expanded to a
+// destination row of colours once, however many destination rows show it. combine(d, c) gives
+// the new pixel for destination d under palette colour c; unless kOpaque a source byte 0 keeps
+// the destination. The scaled blits are bounded by the 640-pixel-wide fixed rectangle, so a row
+// has at most kMaxScaledRow pixels; a wider one takes the stepping above through span().
+constexpr int32_t kMaxScaledRow = 640;
+
+template <bool kOpaque, typename Combine, typename SpanOp>
+inline void ScaledIndexedRowsByTable(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dw,
+                                     int32_t dh, const uint8_t* src, int32_t sx, int32_t sy,
+                                     int32_t sw, int32_t sh, int32_t src_pitch,
+                                     const uint16_t* __restrict palette, Combine combine,
+                                     SpanOp span) {
+  if (dw > kMaxScaledRow || dw < 1 || sw < 1) {
+    ScaledIndexedRows(dst, x, y, pitch, dw, dh, src, sx, sy, sw, sh, src_pitch, span);
+    return;
+  }
+  uint16_t column[kMaxScaledRow];
+  uint16_t colours[kMaxScaledRow];
+  uint8_t bytes[kMaxScaledRow];
+  int32_t o = 0, b = 0;
+  for (int32_t k = 0; k < sw; ++k) {
+    while (b < dw) {
+      column[o++] = static_cast<uint16_t>(k);
+      b += sw;
+    }
+    b -= dw;
+  }
+  int32_t a = 0;
+  int32_t row = y;
+  for (int32_t r = 0; r < sh; ++r) {
+    if (a >= dh) {
+      a -= dh;
+      continue;  // a source row that no destination row shows
+    }
+    const uint8_t* s = ByteAt(src, sx, sy + r, src_pitch);
+    for (int32_t i = 0; i < dw; ++i) {
+      bytes[i] = s[column[i]];
+      colours[i] = palette[bytes[i]];
+    }
+    while (a < dh) {
+      uint16_t* __restrict d = PixelAt(dst, x, row, pitch);
+      for (int32_t i = 0; i < dw; ++i) {
+        const uint16_t v = combine(d[i], colours[i]);
+        d[i] = kOpaque ? v : Select(bytes[i], v, d[i]);
       }
       ++row;
       a += sh;
@@ -274,6 +380,57 @@ inline uint16_t ApplyFactorRule(uint16_t p, const FactorRule& f) {
   b8 = FactorChannel(b8, f.mul_b, f.flip_b);
   return static_cast<uint16_t>(((r8 >> 3) << f.red_pos) | ((g8 >> f.green_loss) << f.green_pos) |
                                (b8 >> 3));
+}
+
+}  // namespace raster
+
+namespace raster {
+
+// The factor rule with the layout's shifts fixed at compile time, so that the loops using it
+// vectorise in 16-bit lanes.
+template <bool k565>
+struct FixedLayout {
+  static constexpr int kRedPos = k565 ? 11 : 10;
+  static constexpr int kGreenShift5 = k565 ? 6 : 5;
+  static constexpr int kGreenPos = 5;
+  static constexpr int kGreenLoss = k565 ? 2 : 3;
+  static constexpr uint16_t kRedMask = k565 ? 0xF800 : 0x7C00;
+  static constexpr uint16_t kGreenMask = k565 ? 0x07E0 : 0x03E0;
+  static constexpr uint16_t kBlueMask = 0x001F;
+};
+
+template <bool k565>
+inline uint16_t ApplyFactorRuleFixed(uint16_t p, uint16_t mul_r, uint16_t mul_g, uint16_t mul_b,
+                                     uint16_t flip_r, uint16_t flip_g, uint16_t flip_b) {
+  using L = FixedLayout<k565>;
+  uint16_t r8 = static_cast<uint16_t>(((p >> L::kRedPos) & 31) << 3);
+  uint16_t g8 = static_cast<uint16_t>(((p >> L::kGreenShift5) & 31) << 3);
+  uint16_t b8 = static_cast<uint16_t>((p & 31) << 3);
+  r8 = FactorChannel(r8, mul_r, flip_r);
+  g8 = FactorChannel(g8, mul_g, flip_g);
+  b8 = FactorChannel(b8, mul_b, flip_b);
+  return static_cast<uint16_t>(((r8 >> 3) << L::kRedPos) | ((g8 >> L::kGreenLoss) << L::kGreenPos) |
+                               (b8 >> 3));
+}
+
+inline bool Is565Layout() { return PixelFormat.GreenMax == 63; }
+
+// Calls f(std::bool_constant<k565>) for the current layout.
+template <typename F>
+inline decltype(auto) WithLayout(F&& f) {
+  if (Is565Layout()) return f(std::true_type{});
+  return f(std::false_type{});
+}
+
+// Every channel of one pixel scaled to floor(v * level / 32), level 0 to 32: the same values as
+// ScalePair gives for each half of a pair, worked out in 16 bits.
+template <bool k565>
+inline uint16_t ScalePixel(uint16_t p, uint16_t level) {
+  using L = FixedLayout<k565>;
+  uint16_t r = static_cast<uint16_t>((((p >> L::kRedPos) & 31) * level) >> 5);
+  uint16_t g = static_cast<uint16_t>((((p & L::kGreenMask) >> L::kGreenPos) * level) >> 5);
+  uint16_t b = static_cast<uint16_t>(((p & 31) * level) >> 5);
+  return static_cast<uint16_t>((r << L::kRedPos) | (g << L::kGreenPos) | b);
 }
 
 }  // namespace raster

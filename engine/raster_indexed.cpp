@@ -5,6 +5,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/raster_common.h"
 
 const Rect ScaledBlitClipRect{0, 0, 640, 480};
@@ -40,7 +44,9 @@ bool ClipScaledTo(int32_t& sx, int32_t& sy, int32_t& sw, int32_t& sh, int32_t& d
     SH -= sh0 * (dy0 + dh0 - e.bottom) / dh0;
     DH -= dy0 + dh0 - e.bottom;
   }
-  auto narrow = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  auto narrow = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
   sx = narrow(SX);
   sy = narrow(SY);
   sw = narrow(SW);
@@ -50,6 +56,60 @@ bool ClipScaledTo(int32_t& sx, int32_t& sy, int32_t& sw, int32_t& sh, int32_t& d
   dw = narrow(DW);
   dh = narrow(DH);
   return sw != 0 && sh != 0 && dw != 0 && dh != 0;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__OPTIMIZE__)
+#define VOSTRIM_PERMUTE_LOOKUP 1
+// Palette look-ups 32 at a time: the 256 colours sit in eight 512-bit registers, and two-table
+// word permutes pick each byte's colour among 64 of them, the top two bits of the byte choosing
+// between the four results.
+__attribute__((target("avx512f,avx512bw"))) static void LookupColoursPermute(
+    uint16_t* __restrict colours, uint8_t* __restrict bytes, const uint8_t* __restrict s, int32_t n,
+    const uint16_t* __restrict palette) {
+  const __m512i p0 = _mm512_loadu_si512(palette), p1 = _mm512_loadu_si512(palette + 32),
+                p2 = _mm512_loadu_si512(palette + 64), p3 = _mm512_loadu_si512(palette + 96),
+                p4 = _mm512_loadu_si512(palette + 128), p5 = _mm512_loadu_si512(palette + 160),
+                p6 = _mm512_loadu_si512(palette + 192), p7 = _mm512_loadu_si512(palette + 224);
+  const __m512i bit6 = _mm512_set1_epi16(0x40), bit7 = _mm512_set1_epi16(0x80);
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    if (bytes) _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), raw);
+    const __m512i idx = _mm512_cvtepu8_epi16(raw);
+    const __m512i t0 = _mm512_permutex2var_epi16(p0, idx, p1);
+    const __m512i t1 = _mm512_permutex2var_epi16(p2, idx, p3);
+    const __m512i t2 = _mm512_permutex2var_epi16(p4, idx, p5);
+    const __m512i t3 = _mm512_permutex2var_epi16(p6, idx, p7);
+    const __mmask32 b6 = _mm512_test_epi16_mask(idx, bit6);
+    const __mmask32 b7 = _mm512_test_epi16_mask(idx, bit7);
+    const __m512i low = _mm512_mask_blend_epi16(b6, t0, t1);
+    const __m512i high = _mm512_mask_blend_epi16(b6, t2, t3);
+    _mm512_storeu_si512(colours + i, _mm512_mask_blend_epi16(b7, low, high));
+  }
+  for (; i < n; ++i) {
+    if (bytes) bytes[i] = s[i];
+    colours[i] = palette[s[i]];
+  }
+}
+#endif
+
+void LookupColours(uint16_t* __restrict colours, uint8_t* __restrict bytes,
+                   const uint8_t* __restrict s, int32_t n, const uint16_t* __restrict palette) {
+#ifdef VOSTRIM_PERMUTE_LOOKUP
+  static const bool permute = __builtin_cpu_supports("avx512bw");
+  if (permute && n >= 32) {
+    LookupColoursPermute(colours, bytes, s, n, palette);
+    return;
+  }
+#endif
+  if (bytes) {
+    for (int32_t i = 0; i < n; ++i) {
+      bytes[i] = s[i];
+      colours[i] = palette[s[i]];
+    }
+  } else {
+    for (int32_t i = 0; i < n; ++i) colours[i] = palette[s[i]];
+  }
 }
 
 Edges ScaledBounds(int32_t pitch, int32_t buffer_height, const Rect* clip) {
@@ -92,8 +152,12 @@ struct OpaqueRow {
   template <bool kMirror>
   void operator()(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
                   std::bool_constant<kMirror> dir) const {
-    const uint16_t* pal = palette;
-    for (int32_t i = 0; i < w; ++i) d[i] = pal[SourceByte(s, i, dir)];
+    if constexpr (!kMirror) {
+      LookupColours(d, nullptr, s, w, palette);
+    } else {
+      const uint16_t* pal = palette;
+      for (int32_t i = 0; i < w; ++i) d[i] = pal[SourceByte(s, i, dir)];
+    }
   }
 };
 
@@ -103,59 +167,54 @@ struct KeyedRow {
   template <bool kMirror>
   void operator()(uint16_t* __restrict d, const uint8_t* __restrict s, int32_t w,
                   std::bool_constant<kMirror> dir) const {
-    const uint16_t* pal = palette;
-    for (int32_t i = 0; i < w; ++i) {
-      uint8_t b = SourceByte(s, i, dir);
-      if (b) d[i] = pal[b];
-    }
+    (void)dir;
+    BlendRow<false, kMirror>(d, s, w, palette, [](uint16_t, uint16_t c) { return c; });
   }
 };
 
 template <bool kMirrorH, bool kFlipV>
 int32_t IndexedCopy(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-                    int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
-                    int32_t src_y, int32_t src_pitch, const uint16_t* palette, bool opaque,
-                    const Rect* clip) {
+                    int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                    int32_t src_pitch, const uint16_t* palette, bool opaque, const Rect* clip) {
   if (opaque) {
     return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
                                           src_x, src_y, src_pitch, clip, OpaqueRow{palette});
   }
-  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                        src_x, src_y, src_pitch, clip, KeyedRow{palette});
+  return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
+                                        src_y, src_pitch, clip, KeyedRow{palette});
 }
 
 }  // namespace
 
 int32_t BlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-                    int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
-                    int32_t src_y, int32_t src_pitch, const uint16_t* palette, uint32_t mode,
-                    const Rect* clip) {
+                    int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                    int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {
   return IndexedCopy<false, false>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
                                    src_y, src_pitch, palette, mode == BlitOpaque, clip);
 }
 
-int32_t BlitIndexedFlipH(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                         int32_t buffer_height, int32_t width, int32_t height, const uint8_t* src,
-                         int32_t src_x, int32_t src_y, int32_t src_pitch, const uint16_t* palette,
+int32_t BlitIndexedFlipH(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                         int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
+                         int32_t src_y, int32_t src_pitch, const uint16_t* palette,
                          uint32_t /*mode*/, const Rect* clip) {
-  return IndexedCopy<true, false>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
-                                  src_y, src_pitch, palette, false, clip);
+  return IndexedCopy<true, false>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,
+                                  src_pitch, palette, false, clip);
 }
 
-int32_t BlitIndexedFlipV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                         int32_t buffer_height, int32_t width, int32_t height, const uint8_t* src,
-                         int32_t src_x, int32_t src_y, int32_t src_pitch, const uint16_t* palette,
+int32_t BlitIndexedFlipV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                         int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
+                         int32_t src_y, int32_t src_pitch, const uint16_t* palette,
                          uint32_t /*mode*/, const Rect* clip) {
-  return IndexedCopy<false, true>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
-                                  src_y, src_pitch, palette, false, clip);
+  return IndexedCopy<false, true>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,
+                                  src_pitch, palette, false, clip);
 }
 
-int32_t BlitIndexedFlipHV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                          int32_t buffer_height, int32_t width, int32_t height,
-                          const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                          const uint16_t* palette, uint32_t mode, const Rect* clip) {
-  return IndexedCopy<true, true>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
-                                 src_y, src_pitch, palette, mode == BlitOpaque, clip);
+int32_t BlitIndexedFlipHV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                          int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
+                          int32_t src_y, int32_t src_pitch, const uint16_t* palette, uint32_t mode,
+                          const Rect* clip) {
+  return IndexedCopy<true, true>(dst, x, y, pitch, buffer_height, width, height, src, src_x, src_y,
+                                 src_pitch, palette, mode == BlitOpaque, clip);
 }
 
 int32_t Blit8(uint8_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
@@ -175,27 +234,27 @@ int32_t Blit8(uint8_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_
   return 1;
 }
 
-int32_t ScaleBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                         int32_t buffer_height, int32_t dst_width, int32_t dst_height,
-                         const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_width,
-                         int32_t src_height, int32_t src_pitch, const uint16_t* palette,
-                         uint32_t mode, const Rect* clip) {
+int32_t ScaleBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                         int32_t dst_width, int32_t dst_height, const uint8_t* src, int32_t src_x,
+                         int32_t src_y, int32_t src_width, int32_t src_height, int32_t src_pitch,
+                         const uint16_t* palette, uint32_t mode, const Rect* clip) {
   if (!ClipScaledTo(src_x, src_y, src_width, src_height, x, y, dst_width, dst_height,
                     ScaledBounds(pitch, buffer_height, clip)))
     return 0;
+  auto fill = [palette](uint16_t* d, uint8_t b, int32_t n) {
+    uint16_t c = palette[b];
+    for (int32_t i = 0; i < n; ++i) d[i] = c;
+  };
+  auto copy = [](uint16_t, uint16_t c) { return c; };
   if (mode == BlitOpaque) {
-    ScaledIndexedRows(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y, src_width,
-                      src_height, src_pitch, [palette](uint16_t* d, uint8_t b, int32_t n) {
-                        uint16_t c = palette[b];
-                        for (int32_t i = 0; i < n; ++i) d[i] = c;
-                      });
+    ScaledIndexedRowsByTable<true>(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y,
+                                   src_width, src_height, src_pitch, palette, copy, fill);
   } else {
-    ScaledIndexedRows(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y, src_width,
-                      src_height, src_pitch, [palette](uint16_t* d, uint8_t b, int32_t n) {
-                        if (!b) return;
-                        uint16_t c = palette[b];
-                        for (int32_t i = 0; i < n; ++i) d[i] = c;
-                      });
+    ScaledIndexedRowsByTable<false>(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y,
+                                    src_width, src_height, src_pitch, palette, copy,
+                                    [fill](uint16_t* d, uint8_t b, int32_t n) {
+                                      if (b) fill(d, b, n);
+                                    });
   }
   return 1;
 }
@@ -253,8 +312,7 @@ void TintColour16(uint16_t* result, uint16_t colour, uint8_t red, uint8_t green,
   *result = static_cast<uint16_t>((r << PixelFormat.RedPos) | (g << GreenShift5()) | b);
 }
 
-void TintColour16ToRGB(uint8_t* result, uint16_t colour, uint8_t red, uint8_t green,
-                       uint8_t blue) {
+void TintColour16ToRGB(uint8_t* result, uint16_t colour, uint8_t red, uint8_t green, uint8_t blue) {
   uint32_t r, g, b;
   Tint5(colour, red, green, blue, &r, &g, &b);
   result[0] = static_cast<uint8_t>(b << 3);
@@ -263,9 +321,9 @@ void TintColour16ToRGB(uint8_t* result, uint16_t colour, uint8_t red, uint8_t gr
 }
 
 int32_t DrawIndexedImageToSurface(Surface* surface, int32_t x, int32_t y, int32_t width,
-                                  int32_t height, const uint8_t* src, int32_t src_x,
-                                  int32_t src_y, int32_t src_pitch, const uint16_t* palette,
-                                  uint32_t mode, const Rect* clip) {
+                                  int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                                  int32_t src_pitch, const uint16_t* palette, uint32_t mode,
+                                  const Rect* clip) {
   SurfaceDesc desc;
   if (LockSurface(surface, &desc) != 0) return 0;
   BlitIndexed(desc.pixels, x, y, desc.pitch / 2, desc.height, width, height, src, src_x, src_y,

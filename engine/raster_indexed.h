@@ -29,24 +29,23 @@ int32_t ClipScaledBlit(int32_t* src_x, int32_t* src_y, int32_t* src_width, int32
                        int32_t* dst_x, int32_t* dst_y, int32_t* dst_width, int32_t* dst_height);
 
 int32_t BlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
-                    int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
-                    int32_t src_y, int32_t src_pitch, const uint16_t* palette, uint32_t mode,
-                    const Rect* clip);
+                    int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                    int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip);
 // Mirrored left-right (always index 0 transparent).
-int32_t BlitIndexedFlipH(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                         int32_t buffer_height, int32_t width, int32_t height, const uint8_t* src,
-                         int32_t src_x, int32_t src_y, int32_t src_pitch, const uint16_t* palette,
-                         uint32_t mode, const Rect* clip);
+int32_t BlitIndexedFlipH(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                         int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
+                         int32_t src_y, int32_t src_pitch, const uint16_t* palette, uint32_t mode,
+                         const Rect* clip);
 // Flipped top-bottom (always index 0 transparent).
-int32_t BlitIndexedFlipV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                         int32_t buffer_height, int32_t width, int32_t height, const uint8_t* src,
-                         int32_t src_x, int32_t src_y, int32_t src_pitch, const uint16_t* palette,
-                         uint32_t mode, const Rect* clip);
+int32_t BlitIndexedFlipV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                         int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
+                         int32_t src_y, int32_t src_pitch, const uint16_t* palette, uint32_t mode,
+                         const Rect* clip);
 // Both; honours BlitOpaque.
-int32_t BlitIndexedFlipHV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                          int32_t buffer_height, int32_t width, int32_t height,
-                          const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_pitch,
-                          const uint16_t* palette, uint32_t mode, const Rect* clip);
+int32_t BlitIndexedFlipHV(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                          int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
+                          int32_t src_y, int32_t src_pitch, const uint16_t* palette, uint32_t mode,
+                          const Rect* clip);
 
 // The indexed copy into 8-bit memory (map layers): the byte itself is written.
 int32_t Blit8(uint8_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
@@ -55,11 +54,10 @@ int32_t Blit8(uint8_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_
 
 // Scaled copy by integer accumulators, bounded by ScaledBlitClipRect, the destination buffer and
 // the clip rectangle.
-int32_t ScaleBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
-                         int32_t buffer_height, int32_t dst_width, int32_t dst_height,
-                         const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_width,
-                         int32_t src_height, int32_t src_pitch, const uint16_t* palette,
-                         uint32_t mode, const Rect* clip);
+int32_t ScaleBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
+                         int32_t dst_width, int32_t dst_height, const uint8_t* src, int32_t src_x,
+                         int32_t src_y, int32_t src_width, int32_t src_height, int32_t src_pitch,
+                         const uint16_t* palette, uint32_t mode, const Rect* clip);
 
 // Factors: 128 leaves a channel unchanged, less darkens, more brightens. The destination may be
 // the source.
@@ -68,11 +66,10 @@ void AdjustPaletteRGB(uint16_t* dst_palette, const uint16_t* src_palette, uint8_
 // Tints one colour at 5 bits per channel (factor 255 gives exactly 31).
 void TintColour16(uint16_t* result, uint16_t colour, uint8_t red, uint8_t green, uint8_t blue);
 // As TintColour16, the channels widened to 8 bits and stored blue, green, red.
-void TintColour16ToRGB(uint8_t* result, uint16_t colour, uint8_t red, uint8_t green,
-                       uint8_t blue);
+void TintColour16ToRGB(uint8_t* result, uint16_t colour, uint8_t red, uint8_t green, uint8_t blue);
 
 // Locks the surface, draws with BlitIndexed, unlocks. 0 when the lock failed, else 1.
 int32_t DrawIndexedImageToSurface(Surface* surface, int32_t x, int32_t y, int32_t width,
-                                  int32_t height, const uint8_t* src, int32_t src_x,
-                                  int32_t src_y, int32_t src_pitch, const uint16_t* palette,
-                                  uint32_t mode, const Rect* clip);
+                                  int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                                  int32_t src_pitch, const uint16_t* palette, uint32_t mode,
+                                  const Rect* clip);

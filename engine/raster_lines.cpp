@@ -159,10 +159,11 @@ void DrawSubLine(uint16_t* dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
   });
 }
 
-void DrawGradientLine(uint16_t* dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                      int32_t pitch, int32_t buffer_height, int32_t red0, int32_t green0,
-                      int32_t blue0, int32_t red1, int32_t green1, int32_t blue1) {
+void DrawGradientLine(uint16_t* dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t pitch,
+                      int32_t buffer_height, int32_t red0, int32_t green0, int32_t blue0,
+                      int32_t red1, int32_t green1, int32_t blue1) {
   if (!ClipLine(&x0, &y0, &x1, &y1, 0, 0, pitch, buffer_height)) return;
+  if (!NearRect(x0, y0, pitch, buffer_height) || !NearRect(x1, y1, pitch, buffer_height)) return;
   const int64_t r0 = red0 & 0xFF, g0 = green0 & 0xFF, b0 = blue0 & 0xFF;
   const int64_t r1 = red1 & 0xFF, g1 = green1 & 0xFF, b1 = blue1 & 0xFF;
   int64_t r = r0 * 256, g = g0 * 256, b = b0 * 256;

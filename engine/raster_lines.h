@@ -23,6 +23,6 @@ void DrawSubLine(uint16_t* dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
                  int32_t buffer_height, uint16_t colour, int32_t flag);
 // The colour runs in 8.8 fixed point from (red0, green0, blue0) at the start pixel toward
 // (red1, green1, blue1), stopping one step short of it. Only the low 8 bits of a channel count.
-void DrawGradientLine(uint16_t* dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                      int32_t pitch, int32_t buffer_height, int32_t red0, int32_t green0,
-                      int32_t blue0, int32_t red1, int32_t green1, int32_t blue1);
+void DrawGradientLine(uint16_t* dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t pitch,
+                      int32_t buffer_height, int32_t red0, int32_t green0, int32_t blue0,
+                      int32_t red1, int32_t green1, int32_t blue1);

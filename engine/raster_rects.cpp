@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/bmp_picture.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
 #include "engine/raster_common.h"
@@ -22,23 +23,13 @@ constexpr int32_t kScreenHeight = 480;
 // The rectangle clip of the rectangle drawers: the rectangle cut to the window; false when
 // nothing is left.
 bool ClipRectTo(int32_t& x, int32_t& y, int32_t& w, int32_t& h, const Edges& window) {
-  int64_t X = x, Y = y, W = w, H = h;
-  if (X < window.left) {
-    W -= window.left - X;
-    X = window.left;
-  }
-  if (Y < window.top) {
-    H -= window.top - Y;
-    Y = window.top;
-  }
-  W = std::min<int64_t>(W, int64_t{window.right} - X);
-  H = std::min<int64_t>(H, int64_t{window.bottom} - Y);
-  if (W < 1 || H < 1) return false;
-  x = static_cast<int32_t>(X);
-  y = static_cast<int32_t>(Y);
-  w = static_cast<int32_t>(W);
-  h = static_cast<int32_t>(H);
-  return true;
+  const int64_t ww = int64_t{window.right} - window.left;
+  const int64_t wh = int64_t{window.bottom} - window.top;
+  if (ww < 1 || wh < 1) return false;
+  int32_t sx = 0, sy = 0;
+  ClipBlitRect(&x, &y, &w, &h, &sx, &sy, window.left, window.top, static_cast<int32_t>(ww),
+               static_cast<int32_t>(wh));
+  return w >= 1 && h >= 1;
 }
 
 void DrawRectOn(uint16_t* pixels, int32_t pitch, int32_t buffer_height, int32_t x, int32_t y,
@@ -148,9 +139,9 @@ constexpr std::array<std::array<int8_t, 32>, 4> kShakeWaves{{
      0, 4, 8, 12, 15, 12, 8, 4, 0, -4, -8, -12, -15, -12, -8, -4},
     {0, 6, 11, 14, 15, 14, 11, 6, 0, -6, -11, -14, -15, -14, -11, -6,
      0, 6, 11, 14, 15, 14, 11, 6, 0, -6, -11, -14, -15, -14, -11, -6},
-    {0, 6, 11, 14, 15, 14, 11, 6, 0, -5, -9, -12, -13, -12, -9, -5,
-     0, 5, 8, 10, 8, 5, 0, -5, -8, -5, 0, 4, 6, 4, 0, -4},
-    {0, 4, 8, 12, 15, 15, 15, 15, 15, 15, 15, 15, 15, 12, 8, 4,
+    {0, 6, 11, 14, 15, 14, 11, 6,  0,  -5, -9, -12, -13, -12, -9, -5,
+     0, 5, 8,  10, 8,  5,  0,  -5, -8, -5, 0,  4,   6,   4,   0,  -4},
+    {0, 4,  8,  12,  15,  15,  15,  15,  15,  15,  15,  15,  15,  12,  8,  4,
      0, -4, -8, -12, -15, -15, -15, -15, -15, -15, -15, -15, -15, -12, -8, -4},
 }};
 constexpr int kHorizontalWave = 3;
@@ -158,8 +149,8 @@ constexpr uint16_t kLastWaveKind = 2;
 
 }  // namespace
 
-void DrawRect16(ImageBuf* dst, int32_t x, int32_t y, int32_t width, int32_t height,
-                uint16_t colour, int32_t mode, int32_t level, const Rect* clip) {
+void DrawRect16(ImageBuf* dst, int32_t x, int32_t y, int32_t width, int32_t height, uint16_t colour,
+                int32_t mode, int32_t level, const Rect* clip) {
   if (!Holds16(dst)) return;
   DrawRectOn(dst->pixels16.data(), dst->width, dst->height, x, y, width, height, colour, mode,
              level, clip);
@@ -170,8 +161,8 @@ void DrawRect16Screen(uint16_t* screen, int32_t x, int32_t y, int32_t width, int
   DrawRectOn(screen, kScreenWidth, kScreenHeight, x, y, width, height, colour, mode, level, clip);
 }
 
-void DrawRectOutline16Screen(uint16_t* screen, int32_t x, int32_t y, int32_t width,
-                             int32_t height, uint16_t colour, const Rect* clip) {
+void DrawRectOutline16Screen(uint16_t* screen, int32_t x, int32_t y, int32_t width, int32_t height,
+                             uint16_t colour, const Rect* clip) {
   DrawRect16Screen(screen, x, y, 1, height, colour, kRectSolid, 32, clip);
   DrawRect16Screen(screen, x + width - 1, y, 1, height, colour, kRectSolid, 32, clip);
   DrawRect16Screen(screen, x, y, width, 1, colour, kRectSolid, 32, clip);
@@ -274,11 +265,10 @@ void DrawShadedMaskShadowed(ImageBuf* dst, int32_t x, int32_t y, int32_t width, 
     DrawImage8AlphaToImage(dst, px, py, sheet, sx, sy, 8, 8, 0, level);
   });
   const int32_t l2 = level / 2 + 16;
-  GradientRowsOfBox(height, red0, green0, blue0, red1, green1, blue1,
-                    [&](int32_t r, uint16_t colour) {
-                      DrawRect16(dst, x + 4, y + 4 + r, width - 8, 1, colour, kRectLevel, l2,
-                                 nullptr);
-                    });
+  GradientRowsOfBox(
+      height, red0, green0, blue0, red1, green1, blue1, [&](int32_t r, uint16_t colour) {
+        DrawRect16(dst, x + 4, y + 4 + r, width - 8, 1, colour, kRectLevel, l2, nullptr);
+      });
   const uint16_t shadow = static_cast<uint16_t>(
       (4 << PixelFormat.RedPos) | ((32 >> PixelFormat.GreenLoss) << PixelFormat.GreenPos) | 4);
   DrawRect16(dst, x + width, y + 4, 4, height, shadow, kRectLevel, l2, nullptr);
@@ -289,17 +279,18 @@ void MakeShadedBox(ImageBuf* result, int32_t src_x, int32_t src_y, int32_t width
                    const ImageBuf* background, int32_t source_kind, int32_t, int32_t, int32_t,
                    int32_t, int32_t, int32_t) {
   if (!result) return;
-  *result = ImageBuf{};
   const int64_t w = int64_t{width} + 4, h = int64_t{height} + 4;
-  if (w < 1 || h < 1 || w * h > (int64_t{1} << 26)) return;
-  result->width = static_cast<int32_t>(w);
-  result->height = static_cast<int32_t>(h);
-  result->pixels16.assign(static_cast<size_t>(w * h), 0);
+  if (w < 1 || h < 1 || w * h > (int64_t{1} << 26)) {
+    *result = ImageBuf{};
+    return;
+  }
+  *result = ImageBuf{};
+  AllocImage16(static_cast<int32_t>(w), static_cast<int32_t>(h), result);
   if (source_kind == 0 || source_kind == 1) {
     const int32_t sx = source_kind == 1 ? src_x + 32 : src_x;
     const int32_t sy = source_kind == 1 ? src_y + 16 : src_y;
-    DrawImage16ToImage(result, 0, 0, background, sx, sy, result->width, result->height, 0, 0,
-                       128, nullptr);
+    DrawImage16ToImage(result, 0, 0, background, sx, sy, result->width, result->height, 0, 0, 128,
+                       nullptr);
   }
   DrawShadedMask(result, 0, 0, width, height, &WindowSheet, 0, 0, 255, 255, 255, 255, kRectBlend);
 }

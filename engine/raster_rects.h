@@ -19,14 +19,14 @@ enum RectMode : int32_t {
 
 // Clips to the clip rectangle (cut to the destination) or the whole destination and draws in the
 // mode's kind; modes 3 and above 4 draw nothing.
-void DrawRect16(ImageBuf* dst, int32_t x, int32_t y, int32_t width, int32_t height,
-                uint16_t colour, int32_t mode, int32_t level, const Rect* clip);
+void DrawRect16(ImageBuf* dst, int32_t x, int32_t y, int32_t width, int32_t height, uint16_t colour,
+                int32_t mode, int32_t level, const Rect* clip);
 // DrawRect16 on 640x480 screen memory.
 void DrawRect16Screen(uint16_t* screen, int32_t x, int32_t y, int32_t width, int32_t height,
                       uint16_t colour, int32_t mode, int32_t level, const Rect* clip);
 // A one-pixel solid outline on the screen.
-void DrawRectOutline16Screen(uint16_t* screen, int32_t x, int32_t y, int32_t width,
-                             int32_t height, uint16_t colour, const Rect* clip);
+void DrawRectOutline16Screen(uint16_t* screen, int32_t x, int32_t y, int32_t width, int32_t height,
+                             uint16_t colour, const Rect* clip);
 // Not clipped.
 void AddColourRect16(uint16_t* dst, int32_t x, int32_t y, int32_t width, int32_t height,
                      int32_t pitch, int32_t buffer_height, uint16_t colour);

@@ -1,4 +1,27 @@
 #include "engine/sprite_engine.h"
 
-int32_t SPR_Init(int32_t, const char*, Surface*) { return 1; }
-void SPR_Release() {}
+#include "engine/bmp_picture.h"
+
+ImageBuf DebugFontImage;
+
+namespace {
+
+int32_t LoadDebugFont(int32_t from_archive, const char* archive) {
+  if (from_archive) return LoadPacImage(archive ? archive : "", "dmoji.bmp", &DebugFontImage);
+  return LoadImageFile("grp\\dmoji.bmp", &DebugFontImage);
+}
+
+}  // namespace
+
+int32_t SPR_Init(int32_t from_archive, const char* archive, Surface* target) {
+  ResetSpriteTables();
+  SpriteTargetSurface = target;
+  FreeImageBuf(&DebugFontImage);
+  return LoadDebugFont(from_archive, archive);
+}
+
+void SPR_Release() {
+  FreeImageBuf(&DebugFontImage);
+  for (int32_t i = 0; i < kSprAnimeCount; ++i) SPR_FreeSpriteAnime(i);
+  for (int32_t slot = 0; slot < kAnimeSlotCount; ++slot) SPR_FreeAnime(slot, 0);
+}

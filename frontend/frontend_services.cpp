@@ -4,8 +4,11 @@
 #include "platform/clock.h"
 #include "shell/program.h"
 
+#include <array>
+
 namespace {
 uint32_t g_next_title_tick = 0;
+std::array<int32_t, 24> g_menu_window_active{};
 }
 
 // Until the front end exists the opening ends at once and the title shows a black screen.
@@ -24,3 +27,10 @@ int32_t UpdateTitle() {
 int32_t UpdateEnding() { return 1; }
 void InitMenuSystem() {}
 void FreeMenuSystem() {}
+
+int32_t IsMenuWindowActive(int32_t window, int32_t) {
+  if (window < 0 || window >= static_cast<int32_t>(g_menu_window_active.size())) return 0;
+  return g_menu_window_active[static_cast<size_t>(window)];
+}
+
+void ToggleLifeBar() { g_menu_window_active[1] = g_menu_window_active[1] ? 0 : 1; }

@@ -8,3 +8,9 @@ int32_t UpdateTitle();
 int32_t UpdateEnding();
 void InitMenuSystem();
 void FreeMenuSystem();
+
+// The active flag of a numbered menu window (0 for an id outside the 24 windows). The menu
+// windows are filled in when the front end is built; until then only the life bar moves.
+int32_t IsMenuWindowActive(int32_t window, int32_t unused);
+// Flips the active flag of menu window 1, the party life bar.
+void ToggleLifeBar();

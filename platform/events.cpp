@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 KeyboardState g_keyboard{};
 MouseState g_mouse;
+MouseButtons g_pressed_since_take;
 volatile std::sig_atomic_t g_close_requested = 0;
 }  // namespace
 
@@ -69,6 +70,15 @@ void SetMouseButton(int button, bool down) {
   if (button == 0) g_mouse.left = down;
   if (button == 1) g_mouse.right = down;
   if (button == 2) g_mouse.middle = down;
+  if (down && button == 0) g_pressed_since_take.left = true;
+  if (down && button == 1) g_pressed_since_take.right = true;
+}
+
+MouseButtons TakeMouseButtons() {
+  MouseButtons b{g_mouse.left || g_pressed_since_take.left,
+                 g_mouse.right || g_pressed_since_take.right};
+  g_pressed_since_take = MouseButtons{};
+  return b;
 }
 
 void WarpMouse(int x, int y) {

@@ -56,6 +56,13 @@ struct MouseState {
 const MouseState& Mouse();
 void SetMousePosition(int x, int y);
 void SetMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
+// The buttons as a once-a-tick reader sees them: held now, or pressed since the last call (a
+// touchpad tap goes down and up again well inside one tick and would otherwise be lost).
+struct MouseButtons {
+  bool left = false;
+  bool right = false;
+};
+MouseButtons TakeMouseButtons();
 void WarpMouse(int x, int y);
 
 }  // namespace platform

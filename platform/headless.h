@@ -11,7 +11,9 @@
 namespace platform {
 
 // One line of an input script: "MS key down|up NAME", "MS char C", "MS mouse X Y",
-// "MS button left|right down|up", "MS close". Returns false with a message on a bad line.
+// "MS button left|right down|up", "MS close", and joystick 0: "MS pad attach|detach",
+// "MS pad stick X Y" (raw stick values -32768 to 32767), "MS pad button N down|up" (N 1-32).
+// Returns false with a message on a bad line.
 bool ScheduleInputLine(std::string_view line, std::string* error);
 bool ScheduleInputFile(const std::filesystem::path& path, std::string* error);
 

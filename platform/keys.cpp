@@ -34,6 +34,9 @@ constexpr KeyName kKeyNames[] = {
     {"PAUSE", 0xC5}, {"HOME", 0xC7}, {"UP", 0xC8}, {"PRIOR", 0xC9}, {"LEFT", 0xCB},
     {"RIGHT", 0xCD}, {"END", 0xCF}, {"DOWN", 0xD0}, {"NEXT", 0xD1}, {"INSERT", 0xD2},
     {"DELETE", 0xD3}, {"LWIN", 0xDB}, {"RWIN", 0xDC}, {"APPS", 0xDD},
+    {"OEM_102", 0x56}, {"F13", 0x64}, {"F14", 0x65}, {"F15", 0x66}, {"KANA", 0x70},
+    {"ABNT_C1", 0x73}, {"CONVERT", 0x79}, {"NOCONVERT", 0x7B}, {"YEN", 0x7D},
+    {"NUMPADEQUALS", 0x8D}, {"NUMPADCOMMA", 0xB3},
 };
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

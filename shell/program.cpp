@@ -122,6 +122,7 @@ int GameMain() {
   g_quit_posted = false;
   ResetFrameState();
   ResetTypedWords();
+  ResetInputState();
   if (!platform::AcquireInstanceLock(kWindowTitle)) return 0;
   platform::InstallCloseSignals();
   platform::OpenWindow(kWindowTitle);

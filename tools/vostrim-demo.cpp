@@ -1,17 +1,50 @@
-// vostrim-demo OUT: builds the demo data folder that the run command starts the game on.
+// vostrim-demo OUT: builds the demo data folder that the run command starts the game on:
+// the menu sounds and music pieces, and "grpdata.pac" with the software cursor's picture.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_sounds.h"
+#include "tools/lib/pac_writer.h"
+
+namespace {
+
+// A 24x24 arrow: white with a black edge on a transparent (index 0) ground.
+std::vector<uint8_t> CursorPicture() {
+  constexpr int kSize = 24;
+  std::vector<uint8_t> pixels(kSize * kSize, 0);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x <= y / 2 + 1 && x < kSize; ++x) {
+      bool edge = x == 0 || x == y / 2 + 1 || y == 15;
+      pixels[static_cast<size_t>(y * kSize + x)] = edge ? 2 : 1;
+    }
+  }
+  const BmpRgb palette[] = {{0, 0, 0}, {255, 255, 255}, {8, 8, 8}};
+  return BuildBmp8(kSize, kSize, pixels, palette);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: vostrim-demo OUT\n");
     return 2;
   }
+  const std::filesystem::path out = argv[1];
   std::error_code ec;
-  std::filesystem::create_directories(argv[1], ec);
+  std::filesystem::create_directories(out, ec);
   if (ec) {
     std::fprintf(stderr, "vostrim-demo: cannot create %s: %s\n", argv[1], ec.message().c_str());
+    return 1;
+  }
+  if (!tools::WriteDemoSounds(out)) {
+    std::fprintf(stderr, "vostrim-demo: cannot write the demo sounds in %s\n", argv[1]);
+    return 1;
+  }
+  if (!WritePacArchive(out / "grpdata.pac", {{"point.bmp", CursorPicture(), false}})) {
+    std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
   return 0;

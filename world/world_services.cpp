@@ -3,6 +3,7 @@
 #include "shell/settings.h"
 
 ImageBuf WindowSheet;
+uint32_t FieldSubMode = 0;
 
 void InitMapEngine() {}
 void FreeMapEngine() {}
@@ -37,3 +38,5 @@ void SetTransfer(int32_t kind, int32_t map, int32_t param1, int32_t x, int32_t y
 
 int32_t GetWorldMapNode() { return g_world_map_node; }
 void SetWorldMapNode(int32_t node) { g_world_map_node = node; }
+
+void SetCustomTextColor(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}

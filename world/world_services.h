@@ -55,3 +55,11 @@ void SetWorldMapNode(int32_t node);
 // loads it at its start; until field mode is built it stays empty (boxes are then drawn without
 // their frame).
 extern ImageBuf WindowSheet;
+
+// What a field tick does besides the script (0 play, 1-4 facility screens and the slot machine,
+// 7 event pictures, 8 configuration, 9 the in-play menu, 10 the return-to-title choice); read
+// and set through GetFieldSubMode and SetFieldSubMode. Field mode gives it its work when built.
+extern uint32_t FieldSubMode;
+
+// Text colour 7 of the message window (filled in when the message window is built).
+void SetCustomTextColor(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2);

@@ -10,6 +10,7 @@
 
 #include "platform/audio.h"
 #include "platform/headless.h"
+#include "platform/joystick.h"
 
 namespace platform::headless {
 namespace {
@@ -180,6 +181,9 @@ bool ScheduleInputLine(std::string_view line, std::string* error) {
     int button = words[2] == "left" ? 0 : 1;
     bool down = words[3] == "down";
     S().schedule.emplace(at, [button, down] { SetMouseButton(button, down); });
+  } else if (what == "pad") {
+    std::string why;
+    if (!ScheduleJoystickInput(at, {words.begin() + 2, words.end()}, &why)) return fail(why.c_str());
   } else {
     return fail("unknown input line");
   }
@@ -219,9 +223,11 @@ const std::vector<std::string>& MessageBoxLog() { return headless::S().message_b
 void ResetHeadless() {
   headless::S() = headless::State{};
   ResetHeadlessAudio();
+  ResetHeadlessJoystick();
   for (int i = 0; i < 256; ++i) SetKeyHeld(i, false);
   SetMousePosition(320, 240);
   for (int b = 0; b < 3; ++b) SetMouseButton(b, false);
+  TakeMouseButtons();
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/sdl/sdl_debug_dialog.h"
+#include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/text.h"
 
@@ -220,6 +221,7 @@ void ShowMessageBox(const std::string& caption_utf8, const std::string& text_utf
 
 void Shutdown() {
   CloseDialogWindow();
+  CloseJoystick();
   CloseWindow();
   if (g.initialised) SDL_Quit();
   g.initialised = false;

@@ -1,0 +1,225 @@
+#include "engine/sprite_anime_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/bmp_picture.h"
+#include "engine/pac_archive.h"
+#include "engine/sprite_tables.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "shell/utilities.h"
+
+namespace {
+
+// Where animation files and their pictures come from: archive members read whole, pictures as
+// 8-bit BMP members.
+bool ReadAnimeMember(const char* archive, const char* member, std::vector<uint8_t>* out) {
+  if (!archive || !member) return false;
+  return ReadPacMember(archive, member, out) != 0;
+}
+
+bool LoadAnimePicture(const char* archive, const char* name, ImageBuf* picture) {
+  if (!archive) return false;
+  return LoadPacImage(archive, name, picture) != 0;
+}
+
+// Little-endian reads at an offset the caller has checked against the buffer.
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+int16_t I16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The file as checked: every section lies inside the file and every index is in range.
+struct MsafLayout {
+  uint32_t pictures = 0, patterns = 0, animes = 0;
+  uint64_t cells = 0, commands = 0;
+  size_t names_at = 0, cells_per_pattern_at = 0, commands_per_anime_at = 0, cells_at = 0,
+         commands_at = 0;
+};
+
+bool HasMagic(std::span<const uint8_t> f) {
+  return f.size() >= 5 && std::memcmp(f.data(), "MSAF", 5) == 0;
+}
+
+bool CheckLayout(std::span<const uint8_t> f, int32_t first_cell, MsafLayout* out) {
+  if (f.size() < static_cast<size_t>(kMsafHeaderSize) || !HasMagic(f)) return false;
+  const uint8_t* d = f.data();
+  MsafLayout L;
+  L.pictures = U32(d + 8);
+  L.patterns = U32(d + 12);
+  L.animes = U32(d + 16);
+  if (L.pictures > static_cast<uint32_t>(kAnimePictureCount)) return false;
+  uint64_t at = kMsafHeaderSize;
+  L.names_at = at;
+  at += uint64_t{kMsafNameSize} * L.pictures;
+  L.cells_per_pattern_at = at;
+  at += 2ull * L.patterns;
+  L.commands_per_anime_at = at;
+  at += 2ull * L.animes;
+  if (at > f.size()) return false;
+  for (uint32_t b = 0; b < L.pictures; ++b) {
+    const uint8_t* name = d + L.names_at + kMsafNameSize * b;
+    if (!std::memchr(name, 0, kMsafNameSize)) return false;
+  }
+  for (uint32_t p = 0; p < L.patterns; ++p) {
+    uint16_t n = U16(d + L.cells_per_pattern_at + 2 * p);
+    if (n > kMsafMaxCellsPerPattern) return false;
+    L.cells += n;
+  }
+  for (uint32_t a = 0; a < L.animes; ++a) L.commands += U16(d + L.commands_per_anime_at + 2 * a);
+  L.cells_at = at;
+  at += L.cells * kMsafCellSize;
+  L.commands_at = at;
+  at += L.commands * kMsafCommandSize;
+  if (at > f.size()) return false;
+  if (first_cell < 0 || first_cell + L.cells > static_cast<uint64_t>(kUserGraphicFirst))
+    return false;
+  for (uint64_t c = 0; c < L.cells; ++c)
+    if (U16(d + L.cells_at + kMsafCellSize * c) >= L.pictures) return false;
+  for (uint64_t k = 0; k < L.commands; ++k) {
+    const uint8_t* c = d + L.commands_at + kMsafCommandSize * k;
+    if (U16(c) == kAnimeOpShow && U16(c + 4) >= L.patterns) return false;
+  }
+  *out = L;
+  return true;
+}
+
+void ReportMissingPicture(const char* name) {
+  std::string text = std::string("エラー(") + name + ")\n";
+  platform::ShowMessageBox("エラー", text, platform::TextEncoding::Utf8);
+}
+
+}  // namespace
+
+int32_t LoadAnimeImage(std::span<const uint8_t> f, const char* archive, int32_t slot,
+                       int32_t first_cell, int32_t load_pictures) {
+  if (slot < 0 || slot >= kAnimeSlotCount) return 0;
+  MsafLayout L;
+  if (!CheckLayout(f, first_cell, &L)) return 0;
+  // A slot takes a new file only when free; one still holding a file lets it go first, so no
+  // cell is left pointing at pictures that the new load replaces.
+  SPR_FreeAnime(slot, 0);
+  const uint8_t* d = f.data();
+  AnimeSlot& a = Anime[slot];
+  a.FirstCell = static_cast<uint32_t>(first_cell);
+  a.AnimeCount = L.animes;
+  a.CellsPerPattern.assign(L.patterns, 0);
+  a.PatternStart.assign(L.patterns, 0);
+  a.CommandsPerAnime.assign(L.animes, 0);
+  for (uint32_t p = 0; p < L.patterns; ++p)
+    a.CellsPerPattern[p] = U16(d + L.cells_per_pattern_at + 2 * p);
+  for (uint32_t n = 0; n < L.animes; ++n)
+    a.CommandsPerAnime[n] = U16(d + L.commands_per_anime_at + 2 * n);
+
+  for (uint32_t b = 0; b < L.pictures; ++b) {
+    char name[kMsafNameSize + 1] = {};
+    std::memcpy(name, d + L.names_at + kMsafNameSize * b, kMsafNameSize);
+    if (load_pictures && !LoadAnimePicture(archive, name, &a.Pictures[b]))
+      ReportMissingPicture(name);
+  }
+
+  uint32_t filled = 0;
+  const uint8_t* cell = d + L.cells_at;
+  for (uint32_t p = 0; p < L.patterns; ++p) {
+    a.PatternStart[p] = static_cast<uint16_t>(filled);
+    for (uint16_t k = 0; k < a.CellsPerPattern[p]; ++k, ++filled, cell += kMsafCellSize) {
+      const ImageBuf& picture = a.Pictures[U16(cell)];
+      GraphicCell& g = GraphicTable[first_cell + filled];
+      g.HotX = I16(cell + 2);
+      g.HotY = I16(cell + 4);
+      g.Width = I16(cell + 6);
+      g.Height = I16(cell + 8);
+      g.SourceX = I16(cell + 10);
+      g.SourceY = I16(cell + 12);
+      g.Mode = U16(cell + 14);
+      g.Red = cell[18];
+      g.Green = cell[19];
+      g.Blue = cell[20];
+      g.Pixels = picture.pixels.empty() ? nullptr : picture.pixels.data();
+      g.Palette = picture.palette.size() == 256 ? picture.palette.data() : nullptr;
+      if (!g.Palette) g.Pixels = nullptr;
+      g.PictureWidth = picture.width;
+      g.PictureHeight = picture.height;
+    }
+  }
+  a.CellCount = filled;
+
+  a.Commands.assign(L.animes, {});
+  const uint8_t* c = d + L.commands_at;
+  for (uint32_t n = 0; n < L.animes; ++n) {
+    auto& list = a.Commands[n];
+    list.resize(a.CommandsPerAnime[n]);
+    for (AnimeCommand& cmd : list) {
+      cmd = AnimeCommand{U16(c), U16(c + 2), U16(c + 4), I16(c + 6), I16(c + 8), U16(c + 10)};
+      c += kMsafCommandSize;
+    }
+  }
+  return static_cast<int32_t>(filled);
+}
+
+int32_t SPR_LoadAnimeUserFile(const char* archive, const char* member, int32_t slot,
+                              int32_t first_cell, int32_t load_pictures) {
+  // Only a plain member name is looked up, so the override can never reach outside "data_ud".
+  if (!member || !platform::IsPlainFileName(member)) return 0;
+  auto path = platform::ResolveDataPath(std::string("data_ud\\") + member);
+  if (!path) return 0;
+  constexpr size_t kMaxAnimeFile = 16u << 20;
+  auto bytes = platform::ReadFileBytes(*path, kMaxAnimeFile);
+  if (!bytes || !HasMagic(*bytes)) return 0;
+  return LoadAnimeImage(*bytes, archive, slot, first_cell, load_pictures);
+}
+
+int32_t SPR_LoadAnime(const char* archive, const char* member, int32_t slot, int32_t first_cell) {
+  if (int32_t n = SPR_LoadAnimeUserFile(archive, member, slot, first_cell, 1)) return n;
+  std::vector<uint8_t> bytes;
+  if (!ReadAnimeMember(archive, member, &bytes)) return 0;
+  if (!HasMagic(bytes)) return 0;
+  return LoadAnimeImage(bytes, archive, slot, first_cell, 1);
+}
+
+int32_t SPR_GetAnimeFrames(int32_t slot, int32_t anime) {
+  int32_t n = 0;
+  const AnimeCommand* c = AnimeCommandsOf(slot, anime, &n);
+  if (!c) return 0;
+  // Counted in one pass: a loop's body total is multiplied by its count (an endless loop
+  // counts once). A loop end without a loop start is passed over; a loop left open at the end
+  // counts once; a seventeenth nested loop, which would stop the animation, ends the count.
+  struct Level {
+    int64_t total;
+    int64_t times;
+  };
+  Level stack[kAnimeLoopDepth + 1];
+  int depth = 0;
+  stack[0] = {0, 1};
+  constexpr int64_t kCap = INT32_MAX;
+  for (int32_t step = 0; step < n; ++step) {
+    const AnimeCommand& cmd = c[step];
+    if (cmd.Op == kAnimeOpShow) {
+      stack[depth].total = std::min(kCap, stack[depth].total + cmd.A);
+    } else if (cmd.Op == kAnimeOpLoop) {
+      if (depth == kAnimeLoopDepth) break;
+      stack[++depth] = {0, cmd.A == 0 ? 1 : cmd.A};
+    } else if (cmd.Op == kAnimeOpLoopEnd && depth > 0) {
+      int64_t body = std::min(kCap, stack[depth].total * stack[depth].times);
+      --depth;
+      stack[depth].total = std::min(kCap, stack[depth].total + body);
+    }
+  }
+  while (depth > 0) {
+    int64_t body = stack[depth].total;
+    --depth;
+    stack[depth].total = std::min(kCap, stack[depth].total + body);
+  }
+  return static_cast<int32_t>(stack[0].total);
+}
+
+int32_t SPR_GetSpriteAnimeFrames(int32_t i) {
+  if (i < 0 || i >= kSprAnimeCount || !SprAnime[i].Used) return 0;
+  return SPR_GetAnimeFrames(SprAnime[i].DataSlot, SprAnime[i].AnimeNo);
+}
