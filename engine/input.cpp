@@ -143,11 +143,9 @@ void SetKeyBindingsForKeyMode() {
 int32_t InitInput(uint32_t devices) {
   g_input_created = true;
   KeyboardReady = (devices & kInputKeyboard) ? 1 : 0;
-  MouseReady = 0;
-  if (devices & kInputMouse) {
-    MouseReady = 1;
-    UpdateMouse();  // the first state read
-  }
+  // Opening the mouse reads nothing into MouseState: a button already down then is a click at
+  // the first tick's read.
+  MouseReady = (devices & kInputMouse) ? 1 : 0;
   if (devices & kInputJoystick) {
     JoystickPresent = 0;
     platform::JoystickReading reading;

@@ -365,6 +365,24 @@ TEST_F(InputTest, SnapshotAndLiveKeyState) {
   EXPECT_EQ(Fields(pad), Fields(Pad(0, 0, 0, 1)));
 }
 
+TEST_F(InputTest, StartLeavesTheMouseRecordForTheFirstTick) {
+  // A button already down as the devices open is a click at the first read, like any other.
+  ResetInputState();
+  platform::SetMousePosition(200, 150);
+  platform::SetMouseButton(0, true);
+  InitInput(0x17);
+  EXPECT_EQ(MouseState.x, 0);
+  EXPECT_EQ(MouseState.y, 0);
+  EXPECT_EQ(MouseState.left.held, 0);
+  UpdateMouse();
+  EXPECT_EQ(GetMouseButton(1), 1);
+  EXPECT_EQ(GetMouseButton(3), 1);
+  EXPECT_EQ(MouseState.x, 200);
+  EXPECT_EQ(MouseState.y, 150);
+  UpdateMouse();
+  EXPECT_EQ(GetMouseButton(3), 0);
+}
+
 TEST_F(InputTest, MouseButtonsHeldPressedReleased) {
   struct Step {
     bool left, right;
