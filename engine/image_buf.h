@@ -18,8 +18,11 @@ struct ImageBuf {
   bool Empty() const { return pixels.empty() && pixels16.empty(); }
 };
 
-// Releases the buffers and clears the size.
+// Releases the pixels and the palette. The size stays, as it does when a loader frees a
+// record before a load that fails: a record without pixels draws nothing whatever its size.
 inline void FreeImageBuf(ImageBuf* image) {
   if (!image) return;
-  *image = ImageBuf{};
+  image->pixels = {};
+  image->pixels16 = {};
+  image->palette = {};
 }

@@ -192,6 +192,23 @@ TEST_F(BmpPictureTest, WrappersFreeTheOldPixelsEvenWhenTheLoadFails) {
   ImageBuf none;
   FreeImageBuf(&none);
   EXPECT_TRUE(none.Empty());
+  EXPECT_TRUE(none.palette.empty());
+}
+
+TEST_F(BmpPictureTest, FreeImageBufReleasesTheBuffersAndKeepsTheSize) {
+  PutArchive({{"pic.bmp", Picture8(), false}});
+  ImageBuf indexed;
+  ASSERT_EQ(LoadImage8FromPac("grpdata.pac", "pic.bmp", &indexed), 1);
+  ImageBuf converted;
+  ASSERT_EQ(LoadImage16FromPac("grpdata.pac", "pic.bmp", &converted), 1);
+  for (ImageBuf* image : {&indexed, &converted}) {
+    ASSERT_FALSE(image->Empty());
+    FreeImageBuf(image);
+    EXPECT_TRUE(image->Empty());
+    EXPECT_TRUE(image->palette.empty());
+    EXPECT_EQ(image->width, kW);
+    EXPECT_EQ(image->height, kH);
+  }
 }
 
 struct BrokenCase {
@@ -199,6 +216,8 @@ struct BrokenCase {
   size_t at;
   uint32_t value;
   bool is16;  // a 16-bit field
+  size_t at2 = 0;  // a second 32-bit field to set, when not 0
+  uint32_t value2 = 0;
 };
 
 TEST_F(BmpPictureTest, RefusesHeadersWhoseRowsDoNotLieInTheData) {
@@ -209,7 +228,8 @@ TEST_F(BmpPictureTest, RefusesHeadersWhoseRowsDoNotLieInTheData) {
       {"negative width", 18, static_cast<uint32_t>(-4), false},
       {"zero height", 22, 0, false},
       {"negative height (top-down rows)", 22, static_cast<uint32_t>(-3), false},
-      {"width x height past 32 bits", 18, 0x10000, false},
+      // 65536 x 65536 is 0 in 32 bits: a product that wraps would find no rows to check.
+      {"width x height past 32 bits", 18, 0x10000, false, 22, 0x10000},
       {"rows one byte longer than the data", 18, kW + 1, false},
       {"four bits per pixel", 28, 4, true},
       {"32 bits per pixel", 28, 32, true},
@@ -251,6 +271,7 @@ TEST_F(BmpPictureTest, RefusesHeadersWhoseRowsDoNotLieInTheData) {
       } else {
         StoreLe32(broken, c.at, c.value);
       }
+      if (c.at2 != 0) StoreLe32(broken, c.at2, c.value2);
       check_all(broken, true);
     }
   }
