@@ -431,7 +431,10 @@ void DrawFontString(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32
   uint16_t shadow = s.shadow_colour;
   auto plain = [&](int64_t px, int64_t py, int r) { t.Plot(px, py, rows[r]); };
   auto blocks = [&](int64_t px, int64_t py, int r) { t.Block(px, py, rows[r]); };
-  switch (s.flags & ~kFontGradient) {
+  // Any value with the double-size bit draws at double size, whatever other bits it has.
+  uint32_t mode = s.flags & ~kFontGradient;
+  if (mode & kFontDoubleSize) mode = kFontDoubleSize;
+  switch (mode) {
     case 0:
       ForEachInk(s, text, x, y, 1, plain);
       break;
@@ -455,9 +458,6 @@ void DrawFontString(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32
       break;
     }
     case kFontDoubleSize:
-    case kFontDoubleSize | kFontShadow:
-    case kFontDoubleSize | kFontOutline:
-    case kFontDoubleSize | kFontOutline | kFontShadow:
       if ((s.flags & (kFontOutline | kFontShadow)) == (kFontOutline | kFontShadow))
         s.flags &= ~kFontShadow;
       if (s.flags & kFontOutline) {

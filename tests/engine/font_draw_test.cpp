@@ -128,8 +128,20 @@ TEST_F(FontDrawTest, EachDrawingMode) {
         {{9, 8}, kShade},
         {{8, 9}, kShade},
         {{9, 9}, kShade}}},
+      // Bits without a meaning of their own: with double size it is still double size.
+      {kFontDoubleSize | 0x10, {{{6, 6}, kInk}, {{7, 6}, kInk}, {{6, 7}, kInk}, {{7, 7}, kInk}}},
+      {kFontDoubleSize | kFontShadow | 0x40,
+       {{{6, 6}, kInk},
+        {{7, 6}, kInk},
+        {{6, 7}, kInk},
+        {{7, 7}, kInk},
+        {{8, 8}, kShade},
+        {{9, 8}, kShade},
+        {{8, 9}, kShade},
+        {{9, 9}, kShade}}},
       {0x10, {}},
       {kFontOutline | 0x20, {}},
+      {kFontShadow | 0x80, {}},
   };
   for (const auto& c : cases) {
     MakeTinyFont(2, 2, c.flags);
