@@ -20,8 +20,6 @@ void InitPartyData() {
 }
 void InitItems() { g_money = 0; }
 void InitMonsters() { GameSrand(platform::NowMs()); }
-void SetupCursorSheet() {}
-void FreeCursorSheet() {}
 void FreeDungeonModeImages() {}
 void UnloadPartySprites() {}
 void FreeMonsters() {}

@@ -11,18 +11,23 @@
 
 namespace {
 
-// A 24x24 arrow: white with a black edge on a transparent (index 0) ground.
+// The cursor sheet: 12 x 10 cells of 24x24, each holding a white arrow with a dark edge on a
+// transparent (index 0) ground.
 std::vector<uint8_t> CursorPicture() {
-  constexpr int kSize = 24;
-  std::vector<uint8_t> pixels(kSize * kSize, 0);
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x <= y / 2 + 1 && x < kSize; ++x) {
-      bool edge = x == 0 || x == y / 2 + 1 || y == 15;
-      pixels[static_cast<size_t>(y * kSize + x)] = edge ? 2 : 1;
+  constexpr int kCell = 24, kWidth = 12 * kCell, kHeight = 10 * kCell;
+  std::vector<uint8_t> pixels(kWidth * kHeight, 0);
+  for (int cy = 0; cy < kHeight; cy += kCell) {
+    for (int cx = 0; cx < kWidth; cx += kCell) {
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x <= y / 2 + 1; ++x) {
+          bool edge = x == 0 || x == y / 2 + 1 || y == 15;
+          pixels[static_cast<size_t>((cy + y) * kWidth + cx + x)] = edge ? 2 : 1;
+        }
+      }
     }
   }
   const BmpRgb palette[] = {{0, 0, 0}, {255, 255, 255}, {8, 8, 8}};
-  return BuildBmp8(kSize, kSize, pixels, palette);
+  return BuildBmp8(kWidth, kHeight, pixels, palette);
 }
 
 }  // namespace
