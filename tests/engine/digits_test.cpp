@@ -180,6 +180,7 @@ TEST_F(DigitsTest, DebugText) {
   EXPECT_EQ(font.palette[10], 0xFFFF);
   // Text near the edge of the destination is clipped to it.
   DrawDebugText(target_.data(), kW - 3, kH - 3, kW, kH, "W");
+  EXPECT_EQ(target_[(kH - 1) * kW + kW - 1], font.palette[1 + 'W' - 32]);
 }
 
 }  // namespace

@@ -244,6 +244,67 @@ TEST_F(SpriteAnimeTest, LoopsRunTheirBodyTheGivenNumberOfTimes) {
   }
 }
 
+// The first update advances the tick before it reads command 0, also when command 0 opens a
+// loop: a count above that first tick keeps the loop start and its body runs count times; a
+// count the tick already covers (1, endless 0, or 2 at double speed) passes the loop start
+// over unopened, so its loop end finds no open loop and stops the animation.
+TEST_F(SpriteAnimeTest, LoopStartAsTheFirstCommand) {
+  struct Case {
+    uint16_t count;
+    bool double_speed;
+    int body_updates;  // of the first 40 updates
+    uint16_t halted;
+  };
+  const Case cases[] = {{3, false, 3, 0}, {2, false, 2, 0}, {3, true, 3, 0},
+                        {1, false, 40, 1}, {0, false, 40, 1}, {2, true, 40, 1}};
+  for (const Case& c : cases) {
+    sprite_test::ResetSpriteWorld();
+    SPR_FreeAnime(kSlot, 0);
+    ASSERT_GT(LoadTestAnime(kSlot, kFirst,
+                            SimpleFile(2, {{MsafLoop(c.count), MsafShow(0, 1), MsafLoopEnd(),
+                                            MsafShow(1, 100)}})),
+              0);
+    SPR_SetSpriteAnime(0, 0, 0, kSlot, 0);
+    SPR_SetSpriteAnimeDoubleSpeed(0, c.double_speed ? 1 : 0);
+    int body = 0;
+    for (int u = 0; u < 40; ++u) {
+      SPR_UpdateSpriteAnime();
+      body += ShownPattern(0) == 0;
+    }
+    EXPECT_EQ(body, c.body_updates) << "count " << c.count << " double " << c.double_speed;
+    EXPECT_EQ(SprAnime[0].Halted, c.halted) << "count " << c.count << " double " << c.double_speed;
+  }
+}
+
+// A loop end that carries the step past the last command applies the end mode there: 3 starts
+// again from command 0, 2 shows the command before the loop end again and again, 1 frees the
+// instance.
+TEST_F(SpriteAnimeTest, EndModesAtAFinalLoopEnd) {
+  struct Case {
+    uint16_t end_mode;
+    int shown[8];  // pattern after updates 1-8, -1 for none
+  };
+  const Case cases[] = {{kAnimeEndLoop, {0, 1, 1, 1, 1, 0, 0, 1}},
+                        {kAnimeEndHold, {0, 1, 1, 1, 1, 1, 1, 1}},
+                        {kAnimeEndStop, {0, 1, 1, 1, 1, -1, -1, -1}}};
+  for (const Case& c : cases) {
+    sprite_test::ResetSpriteWorld();
+    SPR_FreeAnime(kSlot, 0);
+    ASSERT_GT(LoadTestAnime(kSlot, kFirst,
+                            SimpleFile(2, {{MsafShow(0, 2), MsafLoop(2), MsafShow(1, 2),
+                                            MsafLoopEnd()}})),
+              0);
+    SPR_SetSpriteAnime(0, 0, 0, kSlot, 0);
+    SPR_SetSpriteAnimeFlags(0, c.end_mode);
+    for (int u = 0; u < 8; ++u) {
+      SPR_UpdateSpriteAnime();
+      EXPECT_EQ(ShownPattern(0), c.shown[u]) << "end mode " << c.end_mode << " update " << u + 1;
+    }
+    EXPECT_EQ(SprAnime[0].Used, c.end_mode == kAnimeEndStop ? 0 : 1) << c.end_mode;
+    EXPECT_EQ(SprAnime[0].Halted, 0) << c.end_mode;
+  }
+}
+
 TEST_F(SpriteAnimeTest, DoubleSpeedAndPause) {
   ASSERT_GT(LoadTestAnime(kSlot, kFirst, SimpleFile(2, {{MsafShow(0, 3), MsafShow(1, 3)}})), 0);
   SPR_SetSpriteAnime(1, 0, 0, kSlot, 0);
