@@ -258,6 +258,33 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
   }
 }
 
+// Variables reach the handlers with any 32-bit value; the sums and products the commands make
+// of them wrap as the machine's own arithmetic does.
+TEST_F(ScriptTest, ArithmeticOnVariableOperandsWraps) {
+  struct Case {
+    const char* line;
+    const char* operation;
+    std::vector<int32_t> args;
+  };
+  const int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  const Case cases[] = {
+      {"SetFeel 1, 2, v2, v1, 5, 6", "SetFeel", {1, 2, kMin, kMin + 7, 5, 6}},
+      {"LoadMonsterKinds v1, 0, 0, 0, v2", "LoadMonsterKinds", {kMin, 1, 1, 1, kMin + 1}},
+      {"SetCameraFine v2, 0, 0", "SetFieldCameraCmd", {kMax - 287, -240, 0}},
+      {"SetUnitPos 3, v1, 0, v2, 0", "SetUnitPos", {3, -8, 0, 0, 0}},
+      {"JumpViewTo 0, v2, v1, 0", "JumpViewTo", {0, 8, -8, 0}},
+  };
+  for (const auto& c : cases) {
+    ResetEventOperations();
+    Start(std::string("block 0\n OpMovImm v1, 0x7FFFFFFF\n OpMovImm v2, 0x80000000\n ") + c.line +
+          "\n OpYield\n");
+    Tick();
+    const EventCall* call = FindLastEventCall(c.operation);
+    ASSERT_NE(call, nullptr) << c.line;
+    EXPECT_EQ(call->args, c.args) << c.line;
+  }
+}
+
 TEST_F(ScriptTest, OperandReadersAdvanceByTheirWidth) {
   struct Case {
     int32_t width;
