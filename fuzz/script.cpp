@@ -2,7 +2,10 @@
 // read out of bounds or hang.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <iterator>
 #include <span>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -31,6 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            "AskYesNo", "RunFieldBattle"})
     SetEventOperationBusy(name, size > 1 ? data[1] % 4 : 0);
   std::span<const uint8_t> file(data, size);
+  // Bytes without the file head are taken as code behind a head whose block 0 starts at their
+  // first byte, so that the machine itself is explored without a corpus of whole files.
+  std::vector<uint8_t> wrapped;
+  if (size < 4 || data[0] != 0x45 || data[1] != 0 || data[2] != 0x56 || data[3] != 0) {
+    wrapped.assign(kScriptHeadSize, 0);
+    const uint32_t total = static_cast<uint32_t>(kScriptHeadSize + size);
+    const uint8_t head[] = {0x45, 0, 0x56, 0, static_cast<uint8_t>(total),
+                            static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total >> 16),
+                            static_cast<uint8_t>(total >> 24), 1};
+    std::copy(std::begin(head), std::end(head), wrapped.begin());
+    wrapped.insert(wrapped.end(), data, data + size);
+    file = wrapped;
+    block = 0;
+  }
   if (!LoadScriptBytes(file, &EventContext)) return 0;
   if (!StartScriptBlock(&EventContext, block)) {
     for (int n = 0; n < kScriptBlockCount && !StartScriptBlock(&EventContext, n); ++n) {

@@ -199,7 +199,7 @@ int32_t ExecScriptGameCommand(uint8_t opcode) {
     case 0x57: ClearFeelMarksCmd(); return o.Continue();
     case 0x58: {
       int32_t mark = o.V1(), unit = o.V1(), dx = o.V2(), dy = o.V2(), anime = o.V1(), mode = o.V1();
-      SetFeel(mark, unit, dx, dy + 8, anime, mode);
+      SetFeel(mark, unit, dx, Wrap(int64_t{dy} + 8), anime, mode);
       return o.Continue();
     }
     case 0x59: AdvanceFeelCmd(o.V1()); return o.Continue();

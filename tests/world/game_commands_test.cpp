@@ -246,6 +246,70 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"OverlayMap \"home_0a.map\", 20, 108", "OverlayMapFile", {20, 108}, "home_0a.map"},
       {"FillCollisionRect 1, 2, 3, 4, 5", "FillCollisionRect", {1, 2, 3, 4, 5}, ""},
       {"SetColorCycle 1, 2, 3, 4, 5", "SetFieldColorCycle", {1, 2, 3, 4, 5}, ""},
+      {"ChangeMap 12", "LoadFieldMap", {12}, ""},
+      {"LoadParallaxBackground 1, 2, 3", "LoadParallaxBackground", {1, 2, 3}, ""},
+      {"SetFieldIris 40", "SetFieldIris", {40}, ""},
+      {"SetMapCenter 5", "SetMapCenter", {5}, ""},
+      {"MoveCameraFine 400, 300, 20, 6", "StartCameraMoveCmd", {112, 40, 20, 2, 6}, ""},
+      {"ReloadPartySprites 1", "ReloadPartySprites", {1}, ""},
+      {"LoadUnitAnime 1, 2, 3, 'c'", "LoadUnitAnime", {1, 2, 3, 'c'}, ""},
+      {"UnloadNpcAnime 4, 5", "UnloadNpcAnimeCmd", {4, 5}, ""},
+      {"AdvanceFeel 3", "AdvanceFeelCmd", {3}, ""},
+      {"RegisterPc 3, 1, 2, \"pc\", 4", "RegisterPc", {3, 1, 2, 4}, "pc"},
+      {"RegisterNpc 3, 5, 2, \"npc\", 4", "RegisterNpc", {3, 5, 2, 4}, "npc"},
+      {"RegisterNpcMonster 3, 4, 5", "RegisterNpcMonster", {3, 4, 5}, ""},
+      {"RegisterEventSprite 3, 4", "RegisterEventSprite", {3, 4}, ""},
+      {"UnregisterEventSprite 3", "UnregisterEventSprite", {3}, ""},
+      {"SetUnitEx 3, 4", "SetUnitEx", {3, 4}, ""},
+      {"ResetUnitEx 3, 5", "ResetUnitEx", {3, 5}, ""},
+      {"SetAnimeNo 3, 6", "SetAnimeNo", {3, 6}, ""},
+      {"SetAnimeMode 3, 7", "SetAnimeMode", {3, 7}, ""},
+      {"SetAnimePri 3, 8", "SetAnimePri", {3, 8}, ""},
+      {"SetAnimeDisp 3, 9", "SetAnimeDisp", {3, 9}, ""},
+      {"SetPartyVisible 0", "SetPartyVisible", {0}, ""},
+      {"SetAnimeShadow 3, 10", "SetAnimeShadow", {3, 10}, ""},
+      {"SetNpcNoTurn 3, 11", "SetNpcNoTurn", {3, 11}, ""},
+      {"SetUnitPose 3, 12", "SetUnitPose", {3, 12}, ""},
+      {"SetUnitDir 3, 13", "SetUnitDir", {3, 13}, ""},
+      {"SetUnitPosFine 3, 10, 20, 2, 4\n SetUnitPosOffset 3, -4, 5", "SetUnitPos",
+       {3, 6, 25, 2, 4}, ""},
+      {"SetUnitMoveFine 2, 1, 2, 3, 4, 5", "SetUnitMove", {2, 1, 2, 3, 4, 5}, ""},
+      {"SetUnitJumpFine 2, 1, 2, 3, 4, 5", "SetUnitJump", {2, 1, 2, 3, 4, 5}, ""},
+      {"SetUnitRandom 1, 2, 3, 4, 5, 6, 7, 8", "SetUnitRandom", {1, 2, 3, 4, 5, 6, 7, 8}, ""},
+      {"SetMessageFrame 2", "SetMessageFrameCmd", {2}, ""},
+      {"MoveMessageWindow 10, -20", "MoveMessageWindow", {10, -20}, ""},
+      {"ShowMessageFace 300, 254", "ShowMessageFace", {300, 256}, ""},
+      {"SetName 4, \"nm\", 6", "SetName", {4, 6}, "nm"},
+      {"AppendText \"t\"", "AppendMessageText", {}, "t"},
+      {"AddChoice \"c\"", "AddChoiceBar", {}, "c"},
+      {"SetEventArea 1, 2, 3, 4, 5, 6, 7, 8, 9", "SetEventArea", {1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},
+      {"ClearEventArea 3", "ClearEventArea", {3}, ""},
+      {"ClearNpcTalkBox 3", "ClearNpcTalkBox", {3}, ""},
+      {"SetFieldPaletteLevel 9", "SetFieldPaletteLevelCmd", {9}, ""},
+      {"TintUnitAnime 1, 2, 3", "TintUnitAnime", {1, 2, 3}, ""},
+      {"OpenEventPictures 1", "OpenEventPicturesCmd", {1}, ""},
+      {"LoadEventPicture 1, 2, 'c'", "LoadEventPictureCmd", {1, 2, 'c'}, ""},
+      {"FreeEventPicture 3", "FreeEventPictureCmd", {3}, ""},
+      {"FreeEventPictureHiColour 4", "FreeEventPictureHiColourCmd", {4}, ""},
+      {"SetEventPictureLayer 1, 2, 3, 4, 5", "SetEventPictureLayerCmd", {1, 2, 3, 4, 5}, ""},
+      {"SetEventPictureLayerHiColour 1, 2, 3, 4", "SetEventPictureLayerHiColourCmd", {1, 2, 3, 4},
+       ""},
+      {"SetEventColourLayer 1, 2, 3, 4, 5, 6, 7, 8", "SetEventColourLayerCmd",
+       {1, 2, 3, 4, 5, 6, 7, 8}, ""},
+      {"ShowEventLayer 1, 2", "ShowEventLayerCmd", {1, 2}, ""},
+      {"SetEventLayerBlend 1, 2", "SetEventLayerBlendCmd", {1, 2}, ""},
+      {"SetEventLayerColour 1, 2, 3, 4, 5, 6, 7", "SetEventLayerColourCmd", {1, 2, 3, 4, 5, 6, 7},
+       ""},
+      {"SetEventPictureFullScreen 1", "SetEventPictureFullScreenCmd", {1}, ""},
+      {"TransferToMoveScreen 3", "TransferToMoveScreen", {3}, ""},
+      {"PlayBgm 3, 1", "PlayBgmCmd", {3, 1}, ""},
+      {"FadeBgm 100, 300", "FadeBgmCmd", {100, 300}, ""},
+      {"PlaySoundOnChannel 2, \"se\", 1", "PlaySoundOnChannelCmd", {2, 1}, "se"},
+      {"ReleaseSoundChannel 4", "ReleaseSoundChannelCmd", {4}, ""},
+      {"SetLifeBarVisible 1", "SetLifeBarVisibleCmd", {1}, ""},
+      {"AddCharacterStat 2, -300", "AddCharacterStat", {2, -300}, ""},
+      {"AddItem 12, -3", "AddItemCmd", {12, -3}, ""},
+      {"AskYesNo 1, 2, 3, 4, 5, \"q\"", "AskYesNo", {0, 1, 2, 3, 4, 5}, "q"},
   };
   for (const auto& c : cases) {
     ResetEventOperations();
@@ -255,6 +319,33 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
     ASSERT_NE(call, nullptr) << c.line;
     EXPECT_EQ(call->args, c.args) << c.line;
     EXPECT_EQ(call->text, c.text) << c.line;
+  }
+}
+
+// Variables reach the handlers with any 32-bit value; the sums and products the commands make
+// of them wrap as the machine's own arithmetic does.
+TEST_F(ScriptTest, ArithmeticOnVariableOperandsWraps) {
+  struct Case {
+    const char* line;
+    const char* operation;
+    std::vector<int32_t> args;
+  };
+  const int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  const Case cases[] = {
+      {"SetFeel 1, 2, v2, v1, 5, 6", "SetFeel", {1, 2, kMin, kMin + 7, 5, 6}},
+      {"LoadMonsterKinds v1, 0, 0, 0, v2", "LoadMonsterKinds", {kMin, 1, 1, 1, kMin + 1}},
+      {"SetCameraFine v2, 0, 0", "SetFieldCameraCmd", {kMax - 287, -240, 0}},
+      {"SetUnitPos 3, v1, 0, v2, 0", "SetUnitPos", {3, -8, 0, 0, 0}},
+      {"JumpViewTo 0, v2, v1, 0", "JumpViewTo", {0, 8, -8, 0}},
+  };
+  for (const auto& c : cases) {
+    ResetEventOperations();
+    Start(std::string("block 0\n OpMovImm v1, 0x7FFFFFFF\n OpMovImm v2, 0x80000000\n ") + c.line +
+          "\n OpYield\n");
+    Tick();
+    const EventCall* call = FindLastEventCall(c.operation);
+    ASSERT_NE(call, nullptr) << c.line;
+    EXPECT_EQ(call->args, c.args) << c.line;
   }
 }
 
