@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/music_stream.h"
@@ -131,8 +132,11 @@ void PlayVoiceFile(int32_t channel, const char* folder, const char* name) {
   // The search refuses anything but plain names for both parts.
   const char* path = FindFileOnCdrom(folder, name, ".wav");
   if (!path) return;
-  std::string found = path;
-  if (!LoadAndPlaySoundChannel(channel, found.c_str(), 0)) {
+  // The channel loader takes a found file by its absolute path (a relative one would be read
+  // as a name inside the data folder), and the data folder may have been given as relative.
+  std::error_code ec;
+  std::string found = std::filesystem::absolute(path, ec).string();
+  if (ec || !LoadAndPlaySoundChannel(channel, found.c_str(), 0)) {
     FadeAtRest(channel);
     return;
   }

@@ -191,6 +191,19 @@ TEST_F(SoundTest, VoicesComeFromTheVoiceFolderWhenTheSwitchIsOn) {
   EXPECT_FALSE(static_cast<bool>(SoundChannels[0]));
 }
 
+// A data folder named by a relative path (the way one may be given on the command line)
+// still finds and plays the voices in it.
+TEST_F(SoundTest, VoicesPlayWhenTheDataFolderIsARelativePath) {
+  Start();
+  WriteWav("cv\\vo002.wav", Mono16(), tools::MakeTone(Mono16(), 200.0, 0.4, kRate));
+  std::filesystem::path relative = std::filesystem::relative(data_);
+  ASSERT_TRUE(relative.is_relative());
+  platform::SetDataDir(relative);
+  PlayVoiceFile(0, "cv", "vo002");
+  EXPECT_EQ(IsSoundChannelPlaying(0), 1);
+  EXPECT_GT(Peak(RunLeft(200)), 10000);
+}
+
 }  // namespace
 
 namespace {
