@@ -73,8 +73,16 @@ intptr_t PlayRequest(uintptr_t loop, intptr_t track_param) {
   uint32_t device = 0;
   if (platform::CdOpen(&device) != platform::kCdOk) return 0;
   W().DeviceId = device;
+  // A request that fails once the drive is open closes it again, so that the next request
+  // can open it.
+  auto fail = [device] {
+    MciParams c;
+    c.Wait = true;
+    SendMciCommand(device, MciCommand::Close, &c);
+    return intptr_t{0};
+  };
   MciParams p;
-  if (SendMciCommand(device, MciCommand::SetTimeFormatTmsf, &p) != 0) return 0;
+  if (SendMciCommand(device, MciCommand::SetTimeFormatTmsf, &p) != 0) return fail();
   const auto& len = W().TrackLength[track - 1];
   p.Track = track;
   p.ToTrack = track;
@@ -83,7 +91,7 @@ intptr_t PlayRequest(uintptr_t loop, intptr_t track_param) {
   p.ToFrames = len[2];
   p.Notify = W().Loop == 1;
   W().CurrentTrack = track;
-  if (SendMciCommand(device, MciCommand::Play, &p) != 0) return 0;
+  if (SendMciCommand(device, MciCommand::Play, &p) != 0) return fail();
   if (W().SavedVolume == -1) {
     uint32_t v = 0;
     if (platform::CdGetVolume(device, &v) == platform::kCdOk) {

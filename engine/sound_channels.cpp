@@ -241,13 +241,22 @@ int32_t VolumeToAttenuation(int32_t volume) { return (255 - volume) * -10000 / 2
 platform::SoundBuffer CreateSoundBufferFromData(const uint8_t* data, uint32_t size, uint32_t flags,
                                                 const WaveFormatRecord* format) {
   if (!SoundDeviceReady || !format) return {};
-  platform::SoundBuffer buffer = platform::CreateSoundBuffer(ToPcmFormat(*format), size, flags);
+  // Sound cards take a data chunk that ends inside a sample frame; the mixer wants whole
+  // frames, so the buffer is rounded up and the broken frame's missing bytes are silence.
+  uint64_t whole = size;
+  if (format->BlockAlign > 1)
+    whole = (whole + format->BlockAlign - 1) / format->BlockAlign * format->BlockAlign;
+  if (whole > 0xFFFFFFFFu) return {};
+  platform::SoundBuffer buffer =
+      platform::CreateSoundBuffer(ToPcmFormat(*format), static_cast<uint32_t>(whole), flags);
   if (!buffer) return {};
   if (data) {
     platform::BufferLock lock;
     if (!buffer.Lock(0, 0, &lock)) return {};
-    std::memcpy(lock.first, data, lock.first_bytes);
-    if (lock.second) std::memcpy(lock.second, data + lock.first_bytes, lock.second_bytes);
+    uint32_t first = std::min(size, lock.first_bytes);
+    std::memcpy(lock.first, data, first);
+    if (lock.second && size > first)
+      std::memcpy(lock.second, data + first, std::min(size - first, lock.second_bytes));
     buffer.Unlock(lock);
   }
   SetBufferPosition(buffer, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/music_stream.h"
@@ -29,13 +30,6 @@ void ApplyChannelVolume(int32_t channel, int32_t volume) {
 void StartedAtFullVolume(int32_t channel) {
   ApplyChannelVolume(channel, 255);
   FadeOf(channel) = VolumeFade{255, 255, 0};
-}
-
-// A load that did not happen leaves the channel's fade at rest where it was.
-void FadeAtRest(int32_t channel) {
-  VolumeFade& f = FadeOf(channel);
-  f.Target = f.Current;
-  f.TicksLeft = 0;
 }
 
 void StepFade(VolumeFade& f, bool& changed) {
@@ -99,17 +93,16 @@ int32_t PlaySoundOnChannel(int32_t channel, const char* name, uint32_t loop) {
     DebugPrint("PlaySoundOnChannel: channel %d is not a sound channel\n", channel);
     return channel;
   }
-  // Effect names come from scripts and effect tables: a plain base name only.
+  // Effect names come from scripts and effect tables: a plain base name only. Any other name
+  // is a sound that is not there, which empties the channel like every failed load.
   if (!name || !platform::IsPlainFileName(name)) {
     DebugPrint("PlaySoundOnChannel: refused sound name\n");
-    FadeAtRest(channel);
-    return channel;
+    FreeSoundChannel(channel);
+  } else {
+    std::string path = std::string("WAV\\") + name + ".wav";
+    LoadAndPlaySoundChannel(channel, path.c_str(), loop);
   }
-  std::string path = std::string("WAV\\") + name + ".wav";
-  if (!LoadAndPlaySoundChannel(channel, path.c_str(), loop)) {
-    FadeAtRest(channel);
-    return channel;
-  }
+  // Whether or not the load worked, the channel's fade starts over at full volume.
   StartedAtFullVolume(channel);
   return channel;
 }
@@ -131,11 +124,12 @@ void PlayVoiceFile(int32_t channel, const char* folder, const char* name) {
   // The search refuses anything but plain names for both parts.
   const char* path = FindFileOnCdrom(folder, name, ".wav");
   if (!path) return;
-  std::string found = path;
-  if (!LoadAndPlaySoundChannel(channel, found.c_str(), 0)) {
-    FadeAtRest(channel);
-    return;
-  }
+  // The channel loader takes a found file by its absolute path (a relative one would be read
+  // as a name inside the data folder), and the data folder may have been given as relative.
+  std::error_code ec;
+  std::string found = std::filesystem::absolute(path, ec).string();
+  if (ec) return;
+  LoadAndPlaySoundChannel(channel, found.c_str(), 0);
   StartedAtFullVolume(channel);
 }
 

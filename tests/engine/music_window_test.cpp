@@ -44,6 +44,19 @@ TEST_F(MusicWindowTest, TheTrackListHoldsLengthsAndTheFirstTrackIsData) {
   EXPECT_EQ(MusicWindow.Playing, 0u);
 }
 
+TEST_F(MusicWindowTest, AFailedPlayLeavesTheDriveFreeForTheNextRequest) {
+  WriteTrack(2, kRate / 2);
+  Start();
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  ASSERT_EQ(MusicWindow.Ready, 1u);
+  PlayMusic(1, 0);  // the data track cannot play
+  EXPECT_EQ(MusicWindow.Playing, 0u);
+  PlayMusic(2, 1);
+  EXPECT_EQ(MusicWindow.Playing, 1u);
+  EXPECT_TRUE(platform::CdIsPlaying());
+  EXPECT_GT(Peak(RunLeft(200)), 5000);
+}
+
 TEST_F(MusicWindowTest, OnlyTheFirstFiftyTracksOfALongDiscPlay) {
   WriteTrack(50, kRate / 10);
   WriteTrack(60, kRate / 10);

@@ -158,6 +158,31 @@ TEST_F(SoundTest, AToneOnAChannelSoundsAtTheVolumeItsAttenuationGives) {
   }
 }
 
+// Sound files whose data chunk does not end on a whole sample frame (a 16-bit file with an
+// odd byte count, a stereo one cut inside a frame) still load and play; the broken last frame
+// is completed with silence.
+TEST_F(SoundTest, DataThatEndsInsideASampleFrameStillPlays) {
+  Start();
+  struct Case {
+    WavShape shape;
+    uint32_t extra_bytes;
+  };
+  const Case cases[] = {{{1, kRate, 16}, 1}, {{2, kRate, 16}, 2}, {{2, kRate, 16}, 3}};
+  for (const Case& c : cases) {
+    auto samples = tools::MakeRamp(c.shape, 400);
+    samples.insert(samples.end(), c.extra_bytes, 0x7F);
+    WriteWav("WAV\\odd.wav", c.shape, samples);
+    platform::SetDataDir(data_);
+    ASSERT_EQ(LoadAndPlaySoundChannel(6, "WAV\\odd.wav", 0), 1)
+        << c.shape.channels << " channels, " << c.extra_bytes << " extra bytes";
+    auto out = RunLeft(100);
+    ASSERT_EQ(out.size(), 800u);
+    for (uint32_t k = 0; k < 400; ++k) ASSERT_EQ(out[k], tools::RampValue(k)) << k;
+    for (uint32_t k = 401; k < out.size(); ++k) ASSERT_EQ(out[k], 0) << k;
+    EXPECT_EQ(IsSoundChannelPlaying(6), 0);
+  }
+}
+
 TEST_F(SoundTest, PlayingAPlayingChannelRestartsItAndAStoppedOneResumes) {
   Start();
   WriteRamp("WAV\\ramp.wav", 8000);

@@ -130,8 +130,18 @@ TEST_F(SoundTest, EffectNamesThatAreNotPlainFileNamesAreRefused) {
   const char* names[] = {"../secret", "..\\secret", "WAV/149", "/etc/passwd", "a\\b", "",
                          "14\x01", nullptr};
   for (const char* name : names) {
+    ASSERT_EQ(PlaySoundOnChannel(1, "149", 1), 1);
+    FadeSoundChannel(1, 0, 8);
+    StepVolumeFades();
     EXPECT_EQ(PlaySoundOnChannel(1, name, 0), 1);
-    EXPECT_EQ(IsSoundChannelPlaying(1), 1) << (name ? name : "null") << " did not replace it";
+    const char* label = name ? name : "null";
+    // Such a name is a sound that is not there: the channel's old sound is freed as by any
+    // load, nothing is read from outside the folder, and the channel's fade is at rest.
+    EXPECT_FALSE(static_cast<bool>(SoundChannels[1])) << label;
+    EXPECT_EQ(IsSoundChannelPlaying(1), 0) << label;
+    EXPECT_EQ(GetSoundFadeFrames(1), 0) << label;
+    EXPECT_EQ(ChannelFades[1].Current, 255) << label;
+    EXPECT_EQ(ChannelFades[1].Target, 255) << label;
   }
   // A plain name of any length is only a file that is not there.
   const std::string long_name(400, '1');
@@ -163,9 +173,11 @@ TEST_F(SoundTest, ARefusedLoadLeavesNoFadeBehind) {
   FadeSoundChannel(3, 0, 10);
   StepVolumeFades();
   ASSERT_EQ(GetSoundFadeFrames(3), 9);
+  ASSERT_LT(ChannelFades[3].Current, 255);
   PlaySoundOnChannel(3, "missing", 0);
   EXPECT_EQ(GetSoundFadeFrames(3), 0);
-  EXPECT_EQ(ChannelFades[3].Target, ChannelFades[3].Current);
+  EXPECT_EQ(ChannelFades[3].Current, 255) << "the channel's fade starts over at full volume";
+  EXPECT_EQ(ChannelFades[3].Target, 255);
   FadeSoundChannel(4, 0, 10);
   PlaySoundOnChannel(4, "../x", 0);
   EXPECT_EQ(GetSoundFadeFrames(4), 0);
@@ -187,8 +199,34 @@ TEST_F(SoundTest, VoicesComeFromTheVoiceFolderWhenTheSwitchIsOn) {
   PlayVoiceFile(0, "cv", "../cv/vo001");
   PlayVoiceFile(0, "..", "vo001");
   EXPECT_EQ(IsSoundChannelPlaying(0), 1);
+  // A voice found but unreadable: the load freed the channel, whose fade is at rest.
+  tools::WavOptions tag2;
+  tag2.format_tag = 2;
+  WriteWav("cv\\vo003.wav", Mono16(), tools::MakeTone(Mono16(), 200.0, 0.4, kRate), tag2);
+  platform::SetDataDir(data_);
+  FadeSoundChannel(0, 0, 6);
+  StepVolumeFades();
+  PlayVoiceFile(0, "cv", "vo003");
+  EXPECT_FALSE(static_cast<bool>(SoundChannels[0]));
+  EXPECT_EQ(GetSoundFadeFrames(0), 0);
+  EXPECT_EQ(ChannelFades[0].Current, 255);
+  PlayVoiceFile(0, "cv", "vo001");
+  EXPECT_EQ(IsSoundChannelPlaying(0), 1);
   ReleaseSoundChannel(0);
   EXPECT_FALSE(static_cast<bool>(SoundChannels[0]));
+}
+
+// A data folder named by a relative path (the way one may be given on the command line)
+// still finds and plays the voices in it.
+TEST_F(SoundTest, VoicesPlayWhenTheDataFolderIsARelativePath) {
+  Start();
+  WriteWav("cv\\vo002.wav", Mono16(), tools::MakeTone(Mono16(), 200.0, 0.4, kRate));
+  std::filesystem::path relative = std::filesystem::relative(data_);
+  ASSERT_TRUE(relative.is_relative());
+  platform::SetDataDir(relative);
+  PlayVoiceFile(0, "cv", "vo002");
+  EXPECT_EQ(IsSoundChannelPlaying(0), 1);
+  EXPECT_GT(Peak(RunLeft(200)), 10000);
 }
 
 }  // namespace
