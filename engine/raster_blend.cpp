@@ -184,15 +184,12 @@ bool ClipShadow(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int
     X += cut / 2;
     H -= 2 * cut;
   }
-  auto narrow = [](int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-  };
-  x = narrow(X);
-  y = narrow(Y);
-  w = narrow(W);
-  h = narrow(H);
-  sx = narrow(SX);
-  sy = narrow(SY);
+  x = Narrow(X);
+  y = Narrow(Y);
+  w = Narrow(W);
+  h = Narrow(H);
+  sx = Narrow(SX);
+  sy = Narrow(SY);
   return W > 0 && H > 0;
 }
 

@@ -69,6 +69,11 @@ inline uint16_t Select(uint8_t byte, uint16_t drawn, uint16_t kept) {
   return static_cast<uint16_t>((drawn & mask) | (kept & ~mask));
 }
 
+// A 64-bit intermediate of the clip code brought back to 32 bits, saturating.
+inline int32_t Narrow(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 // A rectangle as edges, the working form of the clip code.
 struct Edges {
   int32_t left, top, right, bottom;
@@ -126,8 +131,8 @@ inline bool ClipMirrored(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t
   y = static_cast<int32_t>(Y);
   w = static_cast<int32_t>(W);
   h = static_cast<int32_t>(H);
-  sx = static_cast<int32_t>(std::clamp<int64_t>(SX, INT32_MIN, INT32_MAX));
-  sy = static_cast<int32_t>(std::clamp<int64_t>(SY, INT32_MIN, INT32_MAX));
+  sx = Narrow(SX);
+  sy = Narrow(SY);
   return W >= 1 && H >= 1;
 }
 
@@ -253,16 +258,16 @@ inline void BlendRow(uint16_t* __restrict d, const uint8_t* __restrict s, int32_
 }
 
 // The stepping of the scaled blits. The clipped destination rectangle receives exactly dh rows
-// of dw pixels; every source pixel k hands the run of destination pixels it covers to
-// span(d, byte, n).
-template <typename SpanOp>
+// of dw pixels; every source pixel k (a byte or a 16-bit pixel) hands the run of destination
+// pixels it covers to span(d, source pixel, n).
+template <typename Source, typename SpanOp>
 inline void ScaledIndexedRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dw,
-                              int32_t dh, const uint8_t* src, int32_t sx, int32_t sy, int32_t sw,
+                              int32_t dh, const Source* src, int32_t sx, int32_t sy, int32_t sw,
                               int32_t sh, int32_t src_pitch, SpanOp span) {
   int32_t a = 0;
   int32_t row = y;
   for (int32_t r = 0; r < sh; ++r) {
-    const uint8_t* s = ByteAt(src, sx, sy + r, src_pitch);
+    const Source* s = src + static_cast<ptrdiff_t>(sy + r) * src_pitch + sx;
     while (a < dh) {
       uint16_t* d = PixelAt(dst, x, row, pitch);
       int32_t b = 0;

@@ -36,8 +36,6 @@ void ClipScaledAxis(int64_t& s, int64_t& sn, int64_t& d, int64_t& dn, int64_t sn
   }
 }
 
-int32_t Narrow(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 }  // namespace
 
 bool ClipScaledTo(int32_t& sx, int32_t& sy, int32_t& sw, int32_t& sh, int32_t& dx, int32_t& dy,
