@@ -306,13 +306,13 @@ inline void ScaledIndexedRowsByTable(uint16_t* dst, int32_t x, int32_t y, int32_
     ScaledIndexedRows(dst, x, y, pitch, dw, dh, src, sx, sy, sw, sh, src_pitch, span);
     return;
   }
-  uint16_t column[kMaxScaledRow];
+  int32_t column[kMaxScaledRow];  // source columns may pass 65535
   uint16_t colours[kMaxScaledRow];
   uint8_t bytes[kMaxScaledRow];
   int32_t o = 0, b = 0;
   for (int32_t k = 0; k < sw; ++k) {
     while (b < dw) {
-      column[o++] = static_cast<uint16_t>(k);
+      column[o++] = k;
       b += sw;
     }
     b -= dw;
