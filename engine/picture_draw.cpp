@@ -67,8 +67,8 @@ bool ClipPicture(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, in
   const int64_t dw = int64_t{dst_window.right} - dst_window.left;
   const int64_t dh = int64_t{dst_window.bottom} - dst_window.top;
   if (dw < 1 || dh < 1) return false;
-  ClipBlitRect2(&x, &y, &w, &h, &sx, &sy, dst_window.left, dst_window.top,
-                static_cast<int32_t>(dw), static_cast<int32_t>(dh), 0, 0, src_width, src_height);
+  ClipBlitRect2(&x, &y, &w, &h, &sx, &sy, dst_window.left, dst_window.top, static_cast<int32_t>(dw),
+                static_cast<int32_t>(dh), 0, 0, src_width, src_height);
   return w >= 1 && h >= 1;
 }
 
@@ -217,8 +217,7 @@ void ScaleAddLevelPairs(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int3
       for (int32_t k = 0; k < source_pairs; ++k) {
         const uint32_t add = ScalePair(LoadPair(s + 2 * k), l, pm);
         while (b < dst_width) {
-          if (o < dst_width)
-            TreatPair(d + o, o + 1 < room, [&](uint32_t p) { return p + add; });
+          if (o < dst_width) TreatPair(d + o, o + 1 < room, [&](uint32_t p) { return p + add; });
           o += 2;
           b += src_width;
         }
@@ -271,8 +270,7 @@ int32_t DrawImage8AlphaOn(const Dst16& d, int32_t x, int32_t y, const Src8& s, i
                           int32_t sy, int32_t w, int32_t h, uint32_t key, int32_t level,
                           int32_t red, int32_t green, int32_t blue) {
   if (!d.pixels || !s.pixels) return 0;
-  if (!ClipPicture(x, y, w, h, sx, sy, DestinationBounds(d, nullptr), s.width, s.height))
-    return 0;
+  if (!ClipPicture(x, y, w, h, sx, sy, DestinationBounds(d, nullptr), s.width, s.height)) return 0;
   w &= ~3;
   if (level <= 0) return DrawImage8On(d, x, y, s, sx, sy, w, h, key, 0, red, green, blue, nullptr);
   if (level >= 32 || w < 2) return 0;

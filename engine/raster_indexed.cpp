@@ -264,8 +264,8 @@ void AdjustPaletteRGB(uint16_t* dst_palette, const uint16_t* src_palette, uint8_
   std::array<uint16_t, 32> rt, gt, bt;
   for (uint16_t v = 0; v < 32; ++v) {
     const uint16_t wide = static_cast<uint16_t>(v << 3);
-    rt[v] = static_cast<uint16_t>((FactorChannel(wide, f.mul_r, f.flip_r) >> 3)
-                                  << PixelFormat.RedPos);
+    rt[v] =
+        static_cast<uint16_t>((FactorChannel(wide, f.mul_r, f.flip_r) >> 3) << PixelFormat.RedPos);
     gt[v] = static_cast<uint16_t>((FactorChannel(wide, f.mul_g, f.flip_g) >> PixelFormat.GreenLoss)
                                   << PixelFormat.GreenPos);
     bt[v] = static_cast<uint16_t>(FactorChannel(wide, f.mul_b, f.flip_b) >> 3);

@@ -185,9 +185,9 @@ TEST_P(PictureTest, ScaledPairModesDrawTheLastPairOfAnOddWidthWhereItFits) {
     int clip_right;  // 0: none
     bool last_column;
   } cases[] = {
-      {4, 12, 0, true}, {4, 12, 6, false}, {4, 12, 7, true}, {4, 6, 0, false},
-      {3, 12, 0, true}, {3, 12, 6, false}, {16, 12, 0, true}, {16, 12, 6, false},
-      {16, 6, 0, false}, {0, 12, 0, true}, {0, 6, 0, false},
+      {4, 12, 0, true},  {4, 12, 6, false}, {4, 12, 7, true},  {4, 6, 0, false},
+      {3, 12, 0, true},  {3, 12, 6, false}, {16, 12, 0, true}, {16, 12, 6, false},
+      {16, 6, 0, false}, {0, 12, 0, true},  {0, 6, 0, false},
   };
   for (const Case& c : cases) {
     ImageBuf dst = MakeImage16(c.dst_width, 3, 0);
@@ -196,9 +196,8 @@ TEST_P(PictureTest, ScaledPairModesDrawTheLastPairOfAnOddWidthWhereItFits) {
     switch (c.kind) {
       case 4:
       case 3:
-        EXPECT_EQ(DrawImage8Scaled(&dst, 1, 0, 5, 2, &src8, 0, 0, 4, 2, 0, c.kind, 128, 128, 128,
-                                   cp),
-                  1);
+        EXPECT_EQ(
+            DrawImage8Scaled(&dst, 1, 0, 5, 2, &src8, 0, 0, 4, 2, 0, c.kind, 128, 128, 128, cp), 1);
         break;
       case 16:
         EXPECT_EQ(DrawImage16Scaled(&dst, 1, 0, 5, 2, &src16, 0, 0, 4, 2, 0, 3, 128, cp), 1);
