@@ -123,12 +123,12 @@ bool Neutral(int32_t r, int32_t g, int32_t b) { return r == 128 && g == 128 && b
 
 // The rows of the scaled pair blenders: each destination row comes from one source row, and
 // `row(d, s)` draws it.
-template <typename RowOp>
+template <typename Source, typename RowOp>
 void ScaledPairRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dh,
-                    const uint8_t* src_base, int32_t sy, int32_t sh, int32_t src_pitch, RowOp row) {
+                    const Source* src_base, int32_t sy, int32_t sh, int32_t src_pitch, RowOp row) {
   int32_t a = 0, line = y;
   for (int32_t r = 0; r < sh; ++r) {
-    const uint8_t* s = src_base + static_cast<ptrdiff_t>(sy + r) * src_pitch;
+    const Source* s = src_base + static_cast<ptrdiff_t>(sy + r) * src_pitch;
     while (a < dh) {
       row(PixelAt(dst, x, line, pitch), s);
       ++line;
@@ -208,26 +208,20 @@ void ScaleAddLevelPairs(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int3
   const uint32_t l = static_cast<uint32_t>(level);
   const int32_t source_pairs = src_width / 2;
   const int64_t room = int64_t{right_limit} - x;
-  int32_t a = 0, line = y;
-  for (int32_t r = 0; r < src_height; ++r) {
-    const uint16_t* s = PixelAt(src, src_x, src_y + r, src_pitch);
-    while (a < dst_height) {
-      uint16_t* d = PixelAt(dst, x, line, pitch);
-      int32_t b = 0, o = 0;
-      for (int32_t k = 0; k < source_pairs; ++k) {
-        const uint32_t add = ScalePair(LoadPair(s + 2 * k), l, pm);
-        while (b < dst_width) {
-          if (o < dst_width) TreatPair(d + o, o + 1 < room, [&](uint32_t p) { return p + add; });
-          o += 2;
-          b += src_width;
-        }
-        b -= dst_width;
-      }
-      ++line;
-      a += src_height;
-    }
-    a -= dst_height;
-  }
+  ScaledPairRows(dst, x, y, pitch, dst_height, src + src_x, src_y, src_height, src_pitch,
+                 [&](uint16_t* d, const uint16_t* s) {
+                   int32_t b = 0, o = 0;
+                   for (int32_t k = 0; k < source_pairs; ++k) {
+                     const uint32_t add = ScalePair(LoadPair(s + 2 * k), l, pm);
+                     while (b < dst_width) {
+                       if (o < dst_width)
+                         TreatPair(d + o, o + 1 < room, [&](uint32_t p) { return p + add; });
+                       o += 2;
+                       b += src_width;
+                     }
+                     b -= dst_width;
+                   }
+                 });
 }
 
 int32_t DrawImage8On(const Dst16& d, int32_t x, int32_t y, const Src8& s, int32_t sx, int32_t sy,
