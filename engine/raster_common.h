@@ -55,13 +55,6 @@ inline uint16_t AddSat(uint32_t d, uint32_t s, uint32_t m, uint32_t k) {
                                static_cast<uint16_t>((q << 1) - (q >> 4)));
 }
 
-// Saturating subtract channel by channel (masks r, g, b), the channels kept at full precision.
-inline uint16_t SubSat(uint16_t d, uint16_t s, uint16_t r, uint16_t g, uint16_t b) {
-  const uint16_t dr = d & r, sr = s & r, dg = d & g, sg = s & g, db = d & b, sb = s & b;
-  return static_cast<uint16_t>((dr > sr ? dr - sr : 0) | (dg > sg ? dg - sg : 0) |
-                               (db > sb ? db - sb : 0));
-}
-
 // `drawn` where the source byte is not 0, else `kept`, without a branch: the bytes of a picture
 // change too irregularly for branch prediction.
 inline uint16_t Select(uint8_t byte, uint16_t drawn, uint16_t kept) {
