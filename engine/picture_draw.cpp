@@ -67,8 +67,8 @@ bool ClipPicture(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, in
   const int64_t dw = int64_t{dst_window.right} - dst_window.left;
   const int64_t dh = int64_t{dst_window.bottom} - dst_window.top;
   if (dw < 1 || dh < 1) return false;
-  ClipBlitRect2(&x, &y, &w, &h, &sx, &sy, dst_window.left, dst_window.top,
-                static_cast<int32_t>(dw), static_cast<int32_t>(dh), 0, 0, src_width, src_height);
+  ClipBlitRect2(&x, &y, &w, &h, &sx, &sy, dst_window.left, dst_window.top, static_cast<int32_t>(dw),
+                static_cast<int32_t>(dh), 0, 0, src_width, src_height);
   return w >= 1 && h >= 1;
 }
 
@@ -121,6 +121,109 @@ uint8_t Factor(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); 
 
 bool Neutral(int32_t r, int32_t g, int32_t b) { return r == 128 && g == 128 && b == 128; }
 
+// The rows of the scaled pair blenders: each destination row comes from one source row, and
+// `row(d, s)` draws it.
+template <typename Source, typename RowOp>
+void ScaledPairRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dh,
+                    const Source* src_base, int32_t sy, int32_t sh, int32_t src_pitch, RowOp row) {
+  int32_t a = 0, line = y;
+  for (int32_t r = 0; r < sh; ++r) {
+    const Source* s = src_base + static_cast<ptrdiff_t>(sy + r) * src_pitch;
+    while (a < dh) {
+      row(PixelAt(dst, x, line, pitch), s);
+      ++line;
+      a += sh;
+    }
+    a -= dh;
+  }
+}
+
+// Applies op to the destination pair at d, or to its left pixel alone when the pair would
+// reach past the row's end.
+template <typename PairOp>
+inline void TreatPair(uint16_t* d, bool whole, PairOp op) {
+  if (whole) {
+    StorePair(d, op(LoadPair(d)));
+  } else {
+    d[0] = static_cast<uint16_t>(op(d[0]));
+  }
+}
+
+// The scaled pair blenders: each destination pair shows one source pixel in both its pixels, the
+// horizontal accumulator growing by twice the source width per pair. With an odd destination
+// width the last pair reaches one column past the rectangle; that column is drawn as well while
+// it lies left of `right_limit` (the clip's right edge, or the row's end), and otherwise only the
+// pair's left pixel is.
+template <typename PairOp>
+void ScaledIndexedPairs(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dw, int32_t dh,
+                        const uint8_t* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                        int32_t src_pitch, const uint16_t* palette, bool opaque,
+                        int32_t right_limit, PairOp op) {
+  if (dw < 1 || sw < 1) return;
+  const int64_t room = int64_t{right_limit} - x;  // columns from x that may be written
+  ScaledPairRows(dst, x, y, pitch, dh, src + sx, sy, sh, src_pitch,
+                 [&](uint16_t* d, const uint8_t* s) {
+                   int32_t b = 0, o = 0;
+                   for (int32_t k = 0; k < sw; ++k) {
+                     const uint8_t byte = s[k];
+                     const uint32_t c = palette[byte];
+                     const uint32_t both = c | (c << 16);
+                     while (b < dw) {
+                       if (opaque || byte)
+                         TreatPair(d + o, o + 1 < room, [&](uint32_t p) { return op(p, both); });
+                       o += 2;
+                       b += 2 * sw;
+                     }
+                     b -= dw;
+                   }
+                 });
+}
+
+void ScaleAlphaPairs(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dw, int32_t dh,
+                     const uint8_t* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                     int32_t src_pitch, const uint16_t* palette, int32_t level, uint32_t key,
+                     int32_t right_limit) {
+  const PairMasks pm = CurrentPairMasks();
+  const uint32_t l = static_cast<uint32_t>(level);
+  ScaledIndexedPairs(dst, x, y, pitch, dw, dh, src, sx, sy, sw, sh, src_pitch, palette,
+                     key == BlitOpaque, right_limit,
+                     [&](uint32_t p, uint32_t both) { return ScalePair(p, l, pm) + both; });
+}
+
+void ScaleAddPairs(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dw, int32_t dh,
+                   const uint8_t* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                   int32_t src_pitch, const uint16_t* palette, uint32_t key, int32_t right_limit) {
+  ScaledIndexedPairs(dst, x, y, pitch, dw, dh, src, sx, sy, sw, sh, src_pitch, palette,
+                     key == BlitOpaque, right_limit,
+                     [](uint32_t p, uint32_t both) { return p + both; });
+}
+
+// Source pairs scaled onto destination pairs; the last pair of an odd width as above.
+void ScaleAddLevelPairs(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dst_width,
+                        int32_t dst_height, const uint16_t* src, int32_t src_x, int32_t src_y,
+                        int32_t src_pitch, int32_t src_width, int32_t src_height, int32_t level,
+                        int32_t right_limit) {
+  if (dst_width < 1 || src_width < 2 || dst_height < 1 || src_height < 1) return;
+  const PairMasks pm = CurrentPairMasks();
+  const uint32_t l = static_cast<uint32_t>(level);
+  const int32_t source_pairs = src_width / 2;
+  const int64_t room = int64_t{right_limit} - x;
+  ScaledPairRows(dst, x, y, pitch, dst_height, src + src_x, src_y, src_height, src_pitch,
+                 [&](uint16_t* d, const uint16_t* s) {
+                   int32_t b = 0, o = 0;
+                   for (int32_t k = 0; k < source_pairs; ++k) {
+                     const uint32_t add = ScalePair(LoadPair(s + 2 * k), l, pm);
+                     while (b < dst_width) {
+                       if (o < dst_width)
+                         TreatPair(d + o, o + 1 < room, [&](uint32_t p) { return p + add; });
+                       o += 2;
+                       b += src_width;
+                     }
+                     b -= dst_width;
+                   }
+                 });
+}
+
 int32_t DrawImage8On(const Dst16& d, int32_t x, int32_t y, const Src8& s, int32_t sx, int32_t sy,
                      int32_t w, int32_t h, uint32_t key, int32_t mode, int32_t red, int32_t green,
                      int32_t blue, const Rect* clip) {
@@ -161,8 +264,7 @@ int32_t DrawImage8AlphaOn(const Dst16& d, int32_t x, int32_t y, const Src8& s, i
                           int32_t sy, int32_t w, int32_t h, uint32_t key, int32_t level,
                           int32_t red, int32_t green, int32_t blue) {
   if (!d.pixels || !s.pixels) return 0;
-  if (!ClipPicture(x, y, w, h, sx, sy, DestinationBounds(d, nullptr), s.width, s.height))
-    return 0;
+  if (!ClipPicture(x, y, w, h, sx, sy, DestinationBounds(d, nullptr), s.width, s.height)) return 0;
   w &= ~3;
   if (level <= 0) return DrawImage8On(d, x, y, s, sx, sy, w, h, key, 0, red, green, blue, nullptr);
   if (level >= 32 || w < 2) return 0;
@@ -194,11 +296,11 @@ int32_t DrawImage8ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, int
     const int32_t q = std::max(red, 0) & ~3;
     AdjustPaletteRGB(adjusted.data(), s.palette, Factor(q), Factor(q), Factor(q));
     if (mode == 4) {
-      ScaleAlphaBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw, sh,
-                            s.width, adjusted.data(), 32 - q / 4, key);
+      ScaleAlphaPairs(d.pixels, x, y, d.width, dw, dh, s.pixels, sx, sy, sw, sh, s.width,
+                      adjusted.data(), 32 - q / 4, key, window.right);
     } else {
-      ScaleAddBlitIndexed(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, sw, sh,
-                          s.width, adjusted.data(), 0, key);
+      ScaleAddPairs(d.pixels, x, y, d.width, dw, dh, s.pixels, sx, sy, sw, sh, s.width,
+                    adjusted.data(), key, window.right);
     }
     return 1;
   }
@@ -281,39 +383,11 @@ int32_t DrawImage16ScaledOn(const Dst16& d, int32_t x, int32_t y, int32_t dw, in
     return ScaleBlit16(d.pixels, x, y, d.width, d.height, dw, dh, s.pixels, sx, sy, s.width,
                        s.height, sw, sh, key);
   if (mode == 3) {
-    ScaleBlitAddLevel16(d.pixels, x, y, d.width, dw, dh, s.pixels, sx, sy, s.width, sw, sh,
-                        level / 4, key);
+    ScaleAddLevelPairs(d.pixels, x, y, d.width, dw, dh, s.pixels, sx, sy, s.width, sw, sh,
+                       level / 4, window.right);
     return 1;
   }
   return 0;
-}
-
-// The rows of the scaled pair blenders: each destination row comes from one source row, and
-// `row(d, s, pairs_limit)` draws it.
-template <typename RowOp>
-void ScaledPairRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dh,
-                    const uint8_t* src_base, int32_t sy, int32_t sh, int32_t src_pitch, RowOp row) {
-  int32_t a = 0, line = y;
-  for (int32_t r = 0; r < sh; ++r) {
-    const uint8_t* s = src_base + static_cast<ptrdiff_t>(sy + r) * src_pitch;
-    while (a < dh) {
-      row(PixelAt(dst, x, line, pitch), s);
-      ++line;
-      a += sh;
-    }
-    a -= dh;
-  }
-}
-
-// Applies op to the destination pair at d, or to its left pixel alone when the pair would
-// reach past the row's end.
-template <typename PairOp>
-inline void TreatPair(uint16_t* d, bool whole, PairOp op) {
-  if (whole) {
-    StorePair(d, op(LoadPair(d)));
-  } else {
-    d[0] = static_cast<uint16_t>(op(d[0]));
-  }
 }
 
 }  // namespace
@@ -600,27 +674,8 @@ void ScaleAlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                            const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_width,
                            int32_t src_height, int32_t src_pitch, const uint16_t* palette,
                            int32_t level, uint32_t key) {
-  if (dst_width < 1 || src_width < 1) return;
-  const PairMasks pm = CurrentPairMasks();
-  const uint32_t l = static_cast<uint32_t>(level);
-  const bool opaque = key == BlitOpaque;
-  ScaledPairRows(dst, x, y, pitch, dst_height, src + src_x, src_y, src_height, src_pitch,
-                 [&](uint16_t* d, const uint8_t* s) {
-                   int32_t b = 0, o = 0;
-                   for (int32_t k = 0; k < src_width; ++k) {
-                     const uint8_t byte = s[k];
-                     const uint32_t c = palette[byte];
-                     const uint32_t both = c | (c << 16);
-                     while (b < dst_width) {
-                       if (opaque || byte)
-                         TreatPair(d + o, o + 1 < dst_width,
-                                   [&](uint32_t p) { return ScalePair(p, l, pm) + both; });
-                       o += 2;
-                       b += 2 * src_width;
-                     }
-                     b -= dst_width;
-                   }
-                 });
+  ScaleAlphaPairs(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y, src_width, src_height,
+                  src_pitch, palette, level, key, pitch);
 }
 
 void ScaleAddBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
@@ -628,55 +683,16 @@ void ScaleAddBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                          const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_width,
                          int32_t src_height, int32_t src_pitch, const uint16_t* palette,
                          int32_t /*level*/, uint32_t key) {
-  if (dst_width < 1 || src_width < 1) return;
-  const bool opaque = key == BlitOpaque;
-  ScaledPairRows(dst, x, y, pitch, dst_height, src + src_x, src_y, src_height, src_pitch,
-                 [&](uint16_t* d, const uint8_t* s) {
-                   int32_t b = 0, o = 0;
-                   for (int32_t k = 0; k < src_width; ++k) {
-                     const uint8_t byte = s[k];
-                     const uint32_t c = palette[byte];
-                     const uint32_t both = c | (c << 16);
-                     while (b < dst_width) {
-                       if (opaque || byte)
-                         TreatPair(d + o, o + 1 < dst_width, [&](uint32_t p) { return p + both; });
-                       o += 2;
-                       b += 2 * src_width;
-                     }
-                     b -= dst_width;
-                   }
-                 });
+  ScaleAddPairs(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y, src_width, src_height,
+                src_pitch, palette, key, pitch);
 }
 
 void ScaleBlitAddLevel16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dst_width,
                          int32_t dst_height, const uint16_t* src, int32_t src_x, int32_t src_y,
                          int32_t src_pitch, int32_t src_width, int32_t src_height, int32_t level,
                          uint32_t /*key*/) {
-  if (dst_width < 1 || src_width < 2 || dst_height < 1 || src_height < 1) return;
-  const PairMasks pm = CurrentPairMasks();
-  const uint32_t l = static_cast<uint32_t>(level);
-  const int32_t source_pairs = src_width / 2;
-  int32_t a = 0, line = y;
-  for (int32_t r = 0; r < src_height; ++r) {
-    const uint16_t* s = PixelAt(src, src_x, src_y + r, src_pitch);
-    while (a < dst_height) {
-      uint16_t* d = PixelAt(dst, x, line, pitch);
-      int32_t b = 0, o = 0;
-      for (int32_t k = 0; k < source_pairs; ++k) {
-        const uint32_t add = ScalePair(LoadPair(s + 2 * k), l, pm);
-        while (b < dst_width) {
-          if (o < dst_width)
-            TreatPair(d + o, o + 1 < dst_width, [&](uint32_t p) { return p + add; });
-          o += 2;
-          b += src_width;
-        }
-        b -= dst_width;
-      }
-      ++line;
-      a += src_height;
-    }
-    a -= dst_height;
-  }
+  ScaleAddLevelPairs(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y, src_pitch,
+                     src_width, src_height, level, pitch);
 }
 
 void TintPaletteRGB(uint16_t* dst_palette, const uint16_t* src_palette, uint8_t red, uint8_t green,

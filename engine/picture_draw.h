@@ -109,8 +109,9 @@ void AlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_
                       int32_t width, int32_t height, const uint8_t* src, int32_t src_x,
                       int32_t src_y, int32_t src_pitch, const uint16_t* palette, uint32_t key,
                       int32_t level);
-// The scaled pair blenders write whole pixel pairs; with an odd destination width the right
-// pixel of the last pair would fall outside the destination rectangle and is not written.
+// The scaled pair blenders write whole pixel pairs; with an odd destination width the last pair
+// also covers the column right of the rectangle, which is written while it lies inside the row
+// (the picture operations above: inside their clip) and left alone otherwise.
 void ScaleAlphaBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                            int32_t buffer_height, int32_t dst_width, int32_t dst_height,
                            const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_width,

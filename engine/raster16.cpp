@@ -182,28 +182,11 @@ int32_t ScaleBlit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t 
                     ScaledBounds(pitch, buffer_height, nullptr)))
     return 0;
   const bool keyed = key != BlitOpaque;
-  int32_t a = 0;
-  int32_t row = y;
-  for (int32_t r = 0; r < src_height; ++r) {
-    const uint16_t* s = PixelAt(src, src_x, src_y + r, src_pitch);
-    while (a < dst_height) {
-      uint16_t* d = PixelAt(dst, x, row, pitch);
-      int32_t b = 0;
-      for (int32_t k = 0; k < src_width; ++k) {
-        const uint16_t c = s[k];
-        const bool draw = !keyed || c != key;
-        while (b < dst_width) {
-          if (draw) *d = c;
-          ++d;
-          b += src_width;
-        }
-        b -= dst_width;
-      }
-      ++row;
-      a += src_height;
-    }
-    a -= dst_height;
-  }
+  ScaledIndexedRows(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y, src_width,
+                    src_height, src_pitch, [keyed, key](uint16_t* d, uint16_t c, int32_t n) {
+                      if (keyed && c == key) return;
+                      for (int32_t i = 0; i < n; ++i) d[i] = c;
+                    });
   return 1;
 }
 

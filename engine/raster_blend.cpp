@@ -147,28 +147,10 @@ int32_t ScaleHalfBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                              const uint8_t* src, int32_t src_x, int32_t src_y, int32_t src_width,
                              int32_t src_height, int32_t src_pitch, const uint16_t* palette,
                              uint32_t mode, const Rect* clip) {
-  if (!ClipScaledTo(src_x, src_y, src_width, src_height, x, y, dst_width, dst_height,
-                    ScaledBounds(pitch, buffer_height, clip)))
-    return 0;
-  const uint32_t m = CurrentMasks().average;
-  const bool opaque = mode == BlitOpaque;
-  const uint16_t mask = static_cast<uint16_t>(m);
-  auto half = [mask](uint16_t d, uint16_t c) {
-    return static_cast<uint16_t>(((d & mask) >> 1) + ((c & mask) >> 1));
-  };
-  auto span = [=](uint16_t* d, uint8_t b, int32_t n) {
-    if (!b && !opaque) return;
-    uint16_t c = palette[b];
-    for (int32_t i = 0; i < n; ++i) d[i] = Half(d[i], c, m);
-  };
-  if (opaque) {
-    ScaledIndexedRowsByTable<true>(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y,
-                                   src_width, src_height, src_pitch, palette, half, span);
-  } else {
-    ScaledIndexedRowsByTable<false>(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y,
-                                    src_width, src_height, src_pitch, palette, half, span);
-  }
-  return 1;
+  const uint16_t mask = static_cast<uint16_t>(CurrentMasks().average);
+  return ScaledIndexedBlit(dst, x, y, pitch, buffer_height, dst_width, dst_height, src, src_x,
+                           src_y, src_width, src_height, src_pitch, palette, mode, clip,
+                           [mask](uint16_t d, uint16_t c) { return Half(d, c, mask); });
 }
 
 int32_t SilhouetteBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
@@ -206,15 +188,12 @@ bool ClipShadow(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t& sx, int
     X += cut / 2;
     H -= 2 * cut;
   }
-  auto narrow = [](int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-  };
-  x = narrow(X);
-  y = narrow(Y);
-  w = narrow(W);
-  h = narrow(H);
-  sx = narrow(SX);
-  sy = narrow(SY);
+  x = Narrow(X);
+  y = Narrow(Y);
+  w = Narrow(W);
+  h = Narrow(H);
+  sx = Narrow(SX);
+  sy = Narrow(SY);
   return W > 0 && H > 0;
 }
 
@@ -288,10 +267,6 @@ int32_t AddBlitIndexedToSurface(Surface* surface, int32_t x, int32_t y, int32_t 
                                 int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
                                 int32_t src_pitch, const uint16_t* palette, uint32_t mode,
                                 const Rect* clip) {
-  SurfaceDesc desc;
-  if (LockSurface(surface, &desc) != 0) return 0;
-  AddBlitIndexed(desc.pixels, x, y, desc.pitch / 2, desc.height, width, height, src, src_x, src_y,
-                 src_pitch, palette, mode, clip);
-  UnlockSurface(surface);
-  return 1;
+  return DrawLocked(surface, AddBlitIndexed, x, y, width, height, src, src_x, src_y, src_pitch,
+                    palette, mode, clip);
 }

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "engine/display.h"
+#include "engine/raster_indexed.h"
 
 // The hottest whole-buffer loops are also built for AVX2 and picked at load time when the
 // processor has it; other machines run the baseline build of the same code.
@@ -32,6 +33,11 @@ inline BlendMasks CurrentMasks() {
   return {0x7BDE, 0x8420, 0x7C00, 0x03E0, 0x001F};
 }
 
+// The shift that takes green at five bits in both layouts (its top five bits in 5-6-5).
+inline int GreenShift5() {
+  return PixelFormat.GreenMax == 63 ? PixelFormat.GreenPos + 1 : PixelFormat.GreenPos;
+}
+
 // 50 percent blend. Both halves have their low channel bits cleared, so halving each before the
 // add is exact and the sum stays inside 16 bits (which lets the loops work in 16-bit lanes).
 inline uint16_t Half(uint32_t d, uint32_t s, uint32_t m) {
@@ -49,19 +55,16 @@ inline uint16_t AddSat(uint32_t d, uint32_t s, uint32_t m, uint32_t k) {
                                static_cast<uint16_t>((q << 1) - (q >> 4)));
 }
 
-// Saturating subtract channel by channel, the channels kept at full precision.
-inline uint16_t SubSat(uint32_t d, uint32_t s, const BlendMasks& bm) {
-  uint32_t r = (d & bm.red) > (s & bm.red) ? (d & bm.red) - (s & bm.red) : 0;
-  uint32_t g = (d & bm.green) > (s & bm.green) ? (d & bm.green) - (s & bm.green) : 0;
-  uint32_t b = (d & bm.blue) > (s & bm.blue) ? (d & bm.blue) - (s & bm.blue) : 0;
-  return static_cast<uint16_t>(r | g | b);
-}
-
 // `drawn` where the source byte is not 0, else `kept`, without a branch: the bytes of a picture
 // change too irregularly for branch prediction.
 inline uint16_t Select(uint8_t byte, uint16_t drawn, uint16_t kept) {
   const uint16_t mask = static_cast<uint16_t>(-static_cast<int32_t>(byte != 0));
   return static_cast<uint16_t>((drawn & mask) | (kept & ~mask));
+}
+
+// A 64-bit intermediate of the clip code brought back to 32 bits, saturating.
+inline int32_t Narrow(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // A rectangle as edges, the working form of the clip code.
@@ -121,8 +124,8 @@ inline bool ClipMirrored(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t
   y = static_cast<int32_t>(Y);
   w = static_cast<int32_t>(W);
   h = static_cast<int32_t>(H);
-  sx = static_cast<int32_t>(std::clamp<int64_t>(SX, INT32_MIN, INT32_MAX));
-  sy = static_cast<int32_t>(std::clamp<int64_t>(SY, INT32_MIN, INT32_MAX));
+  sx = Narrow(SX);
+  sy = Narrow(SY);
   return W >= 1 && H >= 1;
 }
 
@@ -248,16 +251,16 @@ inline void BlendRow(uint16_t* __restrict d, const uint8_t* __restrict s, int32_
 }
 
 // The stepping of the scaled blits. The clipped destination rectangle receives exactly dh rows
-// of dw pixels; every source pixel k hands the run of destination pixels it covers to
-// span(d, byte, n).
-template <typename SpanOp>
+// of dw pixels; every source pixel k (a byte or a 16-bit pixel) hands the run of destination
+// pixels it covers to span(d, source pixel, n).
+template <typename Source, typename SpanOp>
 inline void ScaledIndexedRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dw,
-                              int32_t dh, const uint8_t* src, int32_t sx, int32_t sy, int32_t sw,
+                              int32_t dh, const Source* src, int32_t sx, int32_t sy, int32_t sw,
                               int32_t sh, int32_t src_pitch, SpanOp span) {
   int32_t a = 0;
   int32_t row = y;
   for (int32_t r = 0; r < sh; ++r) {
-    const uint8_t* s = ByteAt(src, sx, sy + r, src_pitch);
+    const Source* s = src + static_cast<ptrdiff_t>(sy + r) * src_pitch + sx;
     while (a < dh) {
       uint16_t* d = PixelAt(dst, x, row, pitch);
       int32_t b = 0;
@@ -296,13 +299,13 @@ inline void ScaledIndexedRowsByTable(uint16_t* dst, int32_t x, int32_t y, int32_
     ScaledIndexedRows(dst, x, y, pitch, dw, dh, src, sx, sy, sw, sh, src_pitch, span);
     return;
   }
-  uint16_t column[kMaxScaledRow];
+  int32_t column[kMaxScaledRow];  // source columns may pass 65535
   uint16_t colours[kMaxScaledRow];
   uint8_t bytes[kMaxScaledRow];
   int32_t o = 0, b = 0;
   for (int32_t k = 0; k < sw; ++k) {
     while (b < dw) {
-      column[o++] = static_cast<uint16_t>(k);
+      column[o++] = k;
       b += sw;
     }
     b -= dw;
@@ -343,43 +346,20 @@ namespace raster {
 struct FactorRule {
   uint16_t mul_r, mul_g, mul_b;
   uint16_t flip_r, flip_g, flip_b;
-  int red_pos, green_shift5, green_pos, green_loss;
-  uint16_t blue_mask;
 };
 
+inline uint16_t FactorMul(uint32_t f) { return static_cast<uint16_t>(f <= 128 ? f : f - 128); }
+inline uint16_t FactorFlip(uint32_t f) { return static_cast<uint16_t>(f <= 128 ? 0 : 0xFF); }
+
 inline FactorRule MakeFactorRule(uint32_t red, uint32_t green, uint32_t blue) {
-  auto mul = [](uint32_t f) { return static_cast<uint16_t>(f <= 128 ? f : f - 128); };
-  auto flip = [](uint32_t f) { return static_cast<uint16_t>(f <= 128 ? 0 : 0xFF); };
-  FactorRule r;
-  r.mul_r = mul(red);
-  r.mul_g = mul(green);
-  r.mul_b = mul(blue);
-  r.flip_r = flip(red);
-  r.flip_g = flip(green);
-  r.flip_b = flip(blue);
-  r.red_pos = PixelFormat.RedPos;
-  r.green_shift5 = PixelFormat.GreenMax == 63 ? PixelFormat.GreenPos + 1 : PixelFormat.GreenPos;
-  r.green_pos = PixelFormat.GreenPos;
-  r.green_loss = PixelFormat.GreenLoss;
-  r.blue_mask = PixelFormat.BlueMask;
-  return r;
+  return {FactorMul(red),  FactorMul(green),  FactorMul(blue),
+          FactorFlip(red), FactorFlip(green), FactorFlip(blue)};
 }
 
+// One 8-bit channel value v8 changed by the rule, with mul and flip from FactorMul and
+// FactorFlip of its factor.
 inline uint16_t FactorChannel(uint16_t v8, uint16_t mul, uint16_t flip) {
   return static_cast<uint16_t>(((static_cast<uint16_t>(v8 ^ flip) * mul) >> 7) + (v8 & flip));
-}
-
-// Each channel taken at five bits (green at its top five in 5-6-5), widened to 8, changed by
-// the rule and packed back.
-inline uint16_t ApplyFactorRule(uint16_t p, const FactorRule& f) {
-  uint16_t r8 = static_cast<uint16_t>(((p >> f.red_pos) & 31) << 3);
-  uint16_t g8 = static_cast<uint16_t>(((p >> f.green_shift5) & 31) << 3);
-  uint16_t b8 = static_cast<uint16_t>((p & f.blue_mask & 31) << 3);
-  r8 = FactorChannel(r8, f.mul_r, f.flip_r);
-  g8 = FactorChannel(g8, f.mul_g, f.flip_g);
-  b8 = FactorChannel(b8, f.mul_b, f.flip_b);
-  return static_cast<uint16_t>(((r8 >> 3) << f.red_pos) | ((g8 >> f.green_loss) << f.green_pos) |
-                               (b8 >> 3));
 }
 
 }  // namespace raster
@@ -431,6 +411,52 @@ inline uint16_t ScalePixel(uint16_t p, uint16_t level) {
   uint16_t g = static_cast<uint16_t>((((p & L::kGreenMask) >> L::kGreenPos) * level) >> 5);
   uint16_t b = static_cast<uint16_t>(((p & 31) * level) >> 5);
   return static_cast<uint16_t>((r << L::kRedPos) | (g << L::kGreenPos) | b);
+}
+
+}  // namespace raster
+
+namespace raster {
+
+// The surface form of an indexed blitter: lock, draw into the locked memory (byte pitch / 2,
+// surface height), unlock. 0 without drawing when the lock fails, else 1.
+template <typename Blitter>
+inline int32_t DrawLocked(Surface* surface, Blitter blit, int32_t x, int32_t y, int32_t width,
+                          int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
+                          int32_t src_pitch, const uint16_t* palette, uint32_t mode,
+                          const Rect* clip) {
+  SurfaceDesc desc;
+  if (LockSurface(surface, &desc) != 0) return 0;
+  blit(desc.pixels, x, y, desc.pitch / 2, desc.height, width, height, src, src_x, src_y, src_pitch,
+       palette, mode, clip);
+  UnlockSurface(surface);
+  return 1;
+}
+
+// The scaled indexed blit: the scaled clip (bounded by the fixed rectangle, the buffer and the
+// clip), then every destination pixel under source byte b becomes combine(d, palette[b]); unless
+// mode is BlitOpaque a byte 0 leaves its pixels alone.
+template <typename Combine>
+inline int32_t ScaledIndexedBlit(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
+                                 int32_t buffer_height, int32_t dw, int32_t dh, const uint8_t* src,
+                                 int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t src_pitch,
+                                 const uint16_t* palette, uint32_t mode, const Rect* clip,
+                                 Combine combine) {
+  if (!ClipScaledTo(sx, sy, sw, sh, x, y, dw, dh, ScaledBounds(pitch, buffer_height, clip)))
+    return 0;
+  auto span = [palette, combine](uint16_t* d, uint8_t b, int32_t n) {
+    const uint16_t c = palette[b];
+    for (int32_t i = 0; i < n; ++i) d[i] = combine(d[i], c);
+  };
+  if (mode == BlitOpaque) {
+    ScaledIndexedRowsByTable<true>(dst, x, y, pitch, dw, dh, src, sx, sy, sw, sh, src_pitch,
+                                   palette, combine, span);
+  } else {
+    ScaledIndexedRowsByTable<false>(dst, x, y, pitch, dw, dh, src, sx, sy, sw, sh, src_pitch,
+                                    palette, combine, [span](uint16_t* d, uint8_t b, int32_t n) {
+                                      if (b) span(d, b, n);
+                                    });
+  }
+  return 1;
 }
 
 }  // namespace raster

@@ -15,46 +15,44 @@ const Rect ScaledBlitClipRect{0, 0, 640, 480};
 
 namespace raster {
 
+namespace {
+
+// One direction of the scaled clip: the destination run (d, dn) cut to [lo, hi), the source run
+// (s, sn) losing its share of each cut, worked out from the sizes passed in (d0, dn0, sn0).
+void ClipScaledAxis(int64_t& s, int64_t& sn, int64_t& d, int64_t& dn, int64_t sn0, int64_t d0,
+                    int64_t dn0, int64_t lo, int64_t hi) {
+  // The divisions only happen with a positive destination size: a cut at the low end needs
+  // d0 < lo <= d0 + dn0, one at the high end d0 <= hi < d0 + dn0.
+  if (d0 < lo) {
+    const int64_t t = sn0 * (lo - d0) / dn0;
+    s += t;
+    sn -= t;
+    dn -= lo - d0;
+    d = lo;
+  }
+  if (d0 + dn0 > hi) {
+    sn -= sn0 * (d0 + dn0 - hi) / dn0;
+    dn -= d0 + dn0 - hi;
+  }
+}
+
+}  // namespace
+
 bool ClipScaledTo(int32_t& sx, int32_t& sy, int32_t& sw, int32_t& sh, int32_t& dx, int32_t& dy,
                   int32_t& dw, int32_t& dh, const Edges& e) {
-  const int64_t dx0 = dx, dy0 = dy, dw0 = dw, dh0 = dh, sw0 = sw, sh0 = sh;
+  const int64_t dx0 = dx, dy0 = dy, dw0 = dw, dh0 = dh;
   if (dx0 > e.right || dy0 > e.bottom || dx0 + dw0 < e.left || dy0 + dh0 < e.top) return false;
   int64_t SX = sx, SY = sy, SW = sw, SH = sh, DX = dx, DY = dy, DW = dw, DH = dh;
-  // The divisions below only happen with a positive destination size: a cut at the left needs
-  // dx0 < left <= dx0 + dw0, one at the right dx0 <= right < dx0 + dw0.
-  if (dx0 < e.left) {
-    int64_t t = sw0 * (e.left - dx0) / dw0;
-    SX += t;
-    SW -= t;
-    DW -= e.left - dx0;
-    DX = e.left;
-  }
-  if (dx0 + dw0 > e.right) {
-    SW -= sw0 * (dx0 + dw0 - e.right) / dw0;
-    DW -= dx0 + dw0 - e.right;
-  }
-  if (dy0 < e.top) {
-    int64_t t = sh0 * (e.top - dy0) / dh0;
-    SY += t;
-    SH -= t;
-    DH -= e.top - dy0;
-    DY = e.top;
-  }
-  if (dy0 + dh0 > e.bottom) {
-    SH -= sh0 * (dy0 + dh0 - e.bottom) / dh0;
-    DH -= dy0 + dh0 - e.bottom;
-  }
-  auto narrow = [](int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-  };
-  sx = narrow(SX);
-  sy = narrow(SY);
-  sw = narrow(SW);
-  sh = narrow(SH);
-  dx = narrow(DX);
-  dy = narrow(DY);
-  dw = narrow(DW);
-  dh = narrow(DH);
+  ClipScaledAxis(SX, SW, DX, DW, sw, dx0, dw0, e.left, e.right);
+  ClipScaledAxis(SY, SH, DY, DH, sh, dy0, dh0, e.top, e.bottom);
+  sx = Narrow(SX);
+  sy = Narrow(SY);
+  sw = Narrow(SW);
+  sh = Narrow(SH);
+  dx = Narrow(DX);
+  dy = Narrow(DY);
+  dw = Narrow(DW);
+  dh = Narrow(DH);
   return sw != 0 && sh != 0 && dw != 0 && dh != 0;
 }
 
@@ -238,38 +236,12 @@ int32_t ScaleBlitIndexed(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int
                          int32_t dst_width, int32_t dst_height, const uint8_t* src, int32_t src_x,
                          int32_t src_y, int32_t src_width, int32_t src_height, int32_t src_pitch,
                          const uint16_t* palette, uint32_t mode, const Rect* clip) {
-  if (!ClipScaledTo(src_x, src_y, src_width, src_height, x, y, dst_width, dst_height,
-                    ScaledBounds(pitch, buffer_height, clip)))
-    return 0;
-  auto fill = [palette](uint16_t* d, uint8_t b, int32_t n) {
-    uint16_t c = palette[b];
-    for (int32_t i = 0; i < n; ++i) d[i] = c;
-  };
-  auto copy = [](uint16_t, uint16_t c) { return c; };
-  if (mode == BlitOpaque) {
-    ScaledIndexedRowsByTable<true>(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y,
-                                   src_width, src_height, src_pitch, palette, copy, fill);
-  } else {
-    ScaledIndexedRowsByTable<false>(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y,
-                                    src_width, src_height, src_pitch, palette, copy,
-                                    [fill](uint16_t* d, uint8_t b, int32_t n) {
-                                      if (b) fill(d, b, n);
-                                    });
-  }
-  return 1;
+  return ScaledIndexedBlit(dst, x, y, pitch, buffer_height, dst_width, dst_height, src, src_x,
+                           src_y, src_width, src_height, src_pitch, palette, mode, clip,
+                           [](uint16_t, uint16_t c) { return c; });
 }
 
 namespace {
-
-// The green shift that takes green at five bits in both layouts.
-int GreenShift5() {
-  return PixelFormat.GreenMax == 63 ? PixelFormat.GreenPos + 1 : PixelFormat.GreenPos;
-}
-
-uint8_t FactorRule8(uint32_t v, uint32_t f) {
-  if (f <= 128) return static_cast<uint8_t>((v * f) >> 7);
-  return static_cast<uint8_t>(v + (((255 - v) * (f - 128)) >> 7));
-}
 
 uint32_t FactorRule5(uint32_t v, uint32_t f) {
   if (f <= 128) return (v * f) >> 7;
@@ -288,13 +260,15 @@ void Tint5(uint16_t colour, uint8_t red, uint8_t green, uint8_t blue, uint32_t* 
 void AdjustPaletteRGB(uint16_t* dst_palette, const uint16_t* src_palette, uint8_t red,
                       uint8_t green, uint8_t blue) {
   // One table per channel for the 32 values a channel can have at five bits.
+  const FactorRule f = MakeFactorRule(red, green, blue);
   std::array<uint16_t, 32> rt, gt, bt;
-  for (uint32_t v = 0; v < 32; ++v) {
-    uint32_t wide = (v << 3) & 0xFF;
-    rt[v] = static_cast<uint16_t>((FactorRule8(wide, red) >> 3) << PixelFormat.RedPos);
-    gt[v] = static_cast<uint16_t>((FactorRule8(wide, green) >> PixelFormat.GreenLoss)
+  for (uint16_t v = 0; v < 32; ++v) {
+    const uint16_t wide = static_cast<uint16_t>(v << 3);
+    rt[v] =
+        static_cast<uint16_t>((FactorChannel(wide, f.mul_r, f.flip_r) >> 3) << PixelFormat.RedPos);
+    gt[v] = static_cast<uint16_t>((FactorChannel(wide, f.mul_g, f.flip_g) >> PixelFormat.GreenLoss)
                                   << PixelFormat.GreenPos);
-    bt[v] = static_cast<uint16_t>(FactorRule8(wide, blue) >> 3);
+    bt[v] = static_cast<uint16_t>(FactorChannel(wide, f.mul_b, f.flip_b) >> 3);
   }
   const int gs = GreenShift5();
   for (int i = 0; i < 256; ++i) {
@@ -324,10 +298,6 @@ int32_t DrawIndexedImageToSurface(Surface* surface, int32_t x, int32_t y, int32_
                                   int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
                                   int32_t src_pitch, const uint16_t* palette, uint32_t mode,
                                   const Rect* clip) {
-  SurfaceDesc desc;
-  if (LockSurface(surface, &desc) != 0) return 0;
-  BlitIndexed(desc.pixels, x, y, desc.pitch / 2, desc.height, width, height, src, src_x, src_y,
-              src_pitch, palette, mode, clip);
-  UnlockSurface(surface);
-  return 1;
+  return DrawLocked(surface, BlitIndexed, x, y, width, height, src, src_x, src_y, src_pitch,
+                    palette, mode, clip);
 }

@@ -5,13 +5,12 @@
 #include <cstdlib>
 
 #include "engine/display.h"
+#include "engine/raster_common.h"
 #include "shell/utilities.h"
 
-namespace {
+using raster::Narrow;
 
-int32_t Narrow(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+namespace {
 
 // One end point against the sides, then against the top and bottom, with the 8.8 slope q.
 void ClipPoint(int64_t& x, int64_t& y, int64_t q, int64_t left, int64_t top, int64_t right,

@@ -121,9 +121,6 @@ void GradientRowsOfBox(int32_t h, uint8_t r0, uint8_t g0, uint8_t b0, uint8_t r1
 struct Five {
   uint32_t r, g, b;
 };
-int GreenShift5() {
-  return PixelFormat.GreenMax == 63 ? PixelFormat.GreenPos + 1 : PixelFormat.GreenPos;
-}
 Five SplitFive(uint16_t p) {
   return {static_cast<uint32_t>((p & PixelFormat.RedMask) >> PixelFormat.RedPos) & 31,
           static_cast<uint32_t>((p & PixelFormat.GreenMask) >> GreenShift5()) & 31,

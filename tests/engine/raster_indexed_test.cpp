@@ -287,6 +287,30 @@ TEST_P(BlitIndexedTest, ScaledBlitStaysInsideASmallBufferAndTheClip) {
     }
 }
 
+TEST_P(BlitIndexedTest, ScaledBlitReducesASourceWiderThanSixteenBitsOfColumns) {
+  // 70000 source columns onto 640: the last destination columns show source columns beyond
+  // 65535, each named by its own byte.
+  const int32_t sw = 70000, dw = 640;
+  std::vector<uint8_t> src(static_cast<size_t>(sw));
+  for (int32_t k = 0; k < sw; ++k) src[k] = static_cast<uint8_t>(k % 251 + 1);
+  std::vector<int32_t> shown;
+  for (int32_t k = 0, b = 0; k < sw; ++k) {
+    for (; b < dw; b += sw) shown.push_back(k);
+    b -= dw;
+  }
+  ASSERT_EQ(shown.size(), size_t(dw));
+  ASSERT_GT(shown.back(), 65535);
+  auto pal = NamingPalette();
+  for (uint32_t mode : {BlitOpaque, 0u}) {
+    Buffer16 dst(dw, 1, kBack);
+    EXPECT_EQ(ScaleBlitIndexed(dst.data(), 0, 0, dw, 1, dw, 1, src.data(), 0, 0, sw, 1, sw,
+                               pal.data(), mode, nullptr),
+              1);
+    for (int32_t x = 0; x < dw; ++x)
+      ASSERT_EQ(dst.at(x, 0), pal[src[shown[x]]]) << "mode " << mode << " column " << x;
+  }
+}
+
 TEST_P(BlitIndexedTest, ScaledBlitAtEqualSizesEqualsThePlainCopy) {
   auto src = NumberedSource(7, 5);
   src[3] = 0;

@@ -167,6 +167,62 @@ TEST_P(PictureTest, ScaledPicturesStayInsideASmallDestination) {
   EXPECT_EQ(ChangedColumns(dst, 0), 0);
 }
 
+TEST_P(PictureTest, ScaledPairModesDrawTheLastPairOfAnOddWidthWhereItFits) {
+  // Five destination columns from x = 1 in pairs: three pairs, columns 1 to 6. Column 6 lies
+  // right of the rectangle; it is drawn unless the clip rectangle or the row ends there.
+  ImageBuf src8 = Indexed(4, 2);
+  ImageBuf src16 = Picture16(4, 2);
+  for (uint16_t& p : src16.pixels16) p |= Rgb5(0, 0, 1);  // no pixel equals the background
+  std::array<uint16_t, 256> adjusted;
+  AdjustPaletteRGB(adjusted.data(), src8.palette.data(), 128, 128, 128);
+  // Per destination column 1..6: the source column shown (8-bit: one pixel doubled per pair;
+  // 16-bit: source pairs 0-1, 0-1, 2-3).
+  const int from8[] = {0, 0, 1, 1, 3, 3};
+  const int from16[] = {0, 1, 0, 1, 2, 3};
+  struct Case {
+    int kind;  // 4, 3: DrawImage8Scaled modes; 16: DrawImage16Scaled mode 3; 0: direct call
+    int dst_width;
+    int clip_right;  // 0: none
+    bool last_column;
+  } cases[] = {
+      {4, 12, 0, true},  {4, 12, 6, false}, {4, 12, 7, true},  {4, 6, 0, false},
+      {3, 12, 0, true},  {3, 12, 6, false}, {16, 12, 0, true}, {16, 12, 6, false},
+      {16, 6, 0, false}, {0, 12, 0, true},  {0, 6, 0, false},
+  };
+  for (const Case& c : cases) {
+    ImageBuf dst = MakeImage16(c.dst_width, 3, 0);
+    Rect clip{0, 0, c.clip_right, 3};
+    const Rect* cp = c.clip_right ? &clip : nullptr;
+    switch (c.kind) {
+      case 4:
+      case 3:
+        EXPECT_EQ(
+            DrawImage8Scaled(&dst, 1, 0, 5, 2, &src8, 0, 0, 4, 2, 0, c.kind, 128, 128, 128, cp), 1);
+        break;
+      case 16:
+        EXPECT_EQ(DrawImage16Scaled(&dst, 1, 0, 5, 2, &src16, 0, 0, 4, 2, 0, 3, 128, cp), 1);
+        break;
+      default:
+        ScaleAddBlitIndexed(dst.pixels16.data(), 1, 0, c.dst_width, 3, 5, 2, src8.pixels.data(), 0,
+                            0, 4, 2, 4, adjusted.data(), 0, 0);
+        break;
+    }
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < c.dst_width; ++x) {
+        uint16_t want = 0;
+        const bool drawn = y < 2 && x >= 1 && (x <= 5 || (x == 6 && c.last_column));
+        if (drawn) {
+          want = c.kind == 16 ? src16.pixels16[size_t(y) * 4 + from16[x - 1]]
+                              : adjusted[src8.pixels[size_t(y) * 4 + from8[x - 1]]];
+          ASSERT_NE(want, 0);
+        }
+        EXPECT_EQ(dst.pixels16[size_t(y) * c.dst_width + x], want)
+            << "kind " << c.kind << " width " << c.dst_width << " clip " << c.clip_right << " at "
+            << x << "," << y;
+      }
+  }
+}
+
 TEST_P(PictureTest, DrawImage16LevelsAndTints) {
   ImageBuf src = Picture16(6, 3);
   // Tint 64 in every channel: level 16, a half-bright copy, whatever the mode.

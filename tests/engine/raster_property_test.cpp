@@ -436,11 +436,14 @@ std::vector<Named> Routines() {
                  int32_t sw = rng.In(-2, src.width + 5), sh = rng.In(-2, src.height + 5);
                  PictureView v(s);
                  const int modes[] = {0, 1, 3, 4, 0, 1, 3, 4, 2, 5};
-                 DrawImage8Scaled(&v.img, x, y, dw, dh, &src, sx, sy, sw, sh, RandomKey(rng),
-                                  modes[rng.In(0, 9)], Tint(rng), Tint(rng), Tint(rng),
-                                  s.clip_or_null());
+                 const int mode = modes[rng.In(0, 9)];
+                 DrawImage8Scaled(&v.img, x, y, dw, dh, &src, sx, sy, sw, sh, RandomKey(rng), mode,
+                                  Tint(rng), Tint(rng), Tint(rng), s.clip_or_null());
                  v.Back(s);
-                 return Box{x, y, int64_t{x} + dw, int64_t{y} + dh};
+                 // The pair modes cover whole pairs: an odd width reaches one column further
+                 // (still inside the buffer and the clip).
+                 const int64_t pair_column = mode == 3 || mode == 4 ? 1 : 0;
+                 return Box{x, y, int64_t{x} + dw + pair_column, int64_t{y} + dh};
                }});
   r.push_back({"DrawImage16", [](Rng& rng, Scene& s) {
                  ImageBuf src = RandomPicture16(rng);
@@ -461,10 +464,12 @@ std::vector<Named> Routines() {
                  int32_t sx = rng.In(-3, src.width), sy = rng.In(-3, src.height);
                  int32_t sw = rng.In(-2, src.width + 5), sh = rng.In(-2, src.height + 5);
                  PictureView v(s);
-                 DrawImage16Scaled(&v.img, x, y, dw, dh, &src, sx, sy, sw, sh, RandomKey(rng),
-                                   rng.Chance(50) ? 0 : 3, rng.In(0, 128), s.clip_or_null());
+                 const int mode = rng.Chance(50) ? 0 : 3;
+                 DrawImage16Scaled(&v.img, x, y, dw, dh, &src, sx, sy, sw, sh, RandomKey(rng), mode,
+                                   rng.In(0, 128), s.clip_or_null());
                  v.Back(s);
-                 return Box{x, y, int64_t{x} + dw, int64_t{y} + dh};
+                 const int64_t pair_column = mode == 3 ? 1 : 0;
+                 return Box{x, y, int64_t{x} + dw + pair_column, int64_t{y} + dh};
                }});
   r.push_back(
       {"frames and borders", [](Rng& rng, Scene& s) {
