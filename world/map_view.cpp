@@ -671,7 +671,7 @@ void DrawWeather(Surface* surface) {
         length = std::max(120 - 48 * (p.age - 10), 0);
       }
       if (length > 0)
-        DrawLine16(d.pixels, p.x, p.y + top, p.x, p.y + top + length - 1, pitch, d.height, rain, 0);
+        DrawLine16(d.pixels, p.x, p.y + top, p.x, p.y + top + length, pitch, d.height, rain, 0);
       if (p.age >= 10) {
         int32_t frame = (p.age - 10) / 2;
         BlitSheetPiece(d.pixels, pitch, d.height, p.x - 16, p.y + 100, 32 * frame, 32, 32, 32);
