@@ -56,6 +56,12 @@ TEST_F(MapViewTest, ChipsOutsideTheSheetAreNotDrawn) {
   EXPECT_EQ(ViewPixel(16 + 4, 16 + 4), 0);
   EXPECT_EQ(ViewPixel(32 + 4, 16 + 4), 0);
   EXPECT_EQ(ViewPixel(48 + 4, 16 + 4), ChipPixel(TileOf(2, 0), 4, 4));
+  // A sheet narrower than one chip has no chips at all.
+  MapView.buffer.assign(MapView.buffer.size(), 0);
+  MapChipSheet.width = 8;
+  RedrawMapView(0, 0);
+  EXPECT_EQ(std::count(MapView.buffer.begin(), MapView.buffer.end(), 0),
+            static_cast<ptrdiff_t>(MapView.buffer.size()));
 }
 
 TEST_F(MapViewTest, ScrollRequestStepsSixteenPixelsAndRedrawsTheExposedEdges) {

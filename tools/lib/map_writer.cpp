@@ -64,18 +64,18 @@ std::vector<uint8_t> BuildMapFile(const MapFileLayers& map) {
   std::vector<uint8_t> layers[4] = {
       EncodeRle16(Padded(map.tiles, cells)), EncodeRle16(Padded(map.objects, cells)),
       EncodeRle8(Padded(map.attrs, cells)), EncodeRle16(Padded(map.flags, cells))};
-  std::vector<uint8_t> out;
-  AppendText(out, "MapEdit ");
-  out.resize(16, 0);
-  AppendLe32(out, map.width);
-  AppendLe32(out, map.height);
-  out.resize(40, 0);
+  // The head: magic, its terminating zero, the size and the five offsets; the rest zeros.
+  std::vector<uint8_t> out(60, 0);
+  const char magic[] = "MapEdit ";
+  for (size_t i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(magic[i]);
+  StoreLe32(out, 16, map.width);
+  StoreLe32(out, 20, map.height);
   uint32_t at = 60;
-  for (const auto& layer : layers) {
-    AppendLe32(out, at);
-    at += static_cast<uint32_t>(layer.size());
+  for (size_t i = 0; i < 4; ++i) {
+    StoreLe32(out, 40 + 4 * i, at);
+    at += static_cast<uint32_t>(layers[i].size());
   }
-  AppendLe32(out, at);
+  StoreLe32(out, 56, at);
   for (const auto& layer : layers) AppendBytes(out, layer);
   return out;
 }
