@@ -4,6 +4,8 @@
 
 #include "shell/random.h"
 #include "tests/world/map_fixture.h"
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/pac_writer.h"
 
 namespace {
 
@@ -324,6 +326,52 @@ TEST_F(MapViewTest, SnowDrawsSheetPiecesAndRainDrawsLines) {
   EXPECT_EQ(at(300, 11), rain);
   EXPECT_EQ(at(300, 130), rain);
   EXPECT_EQ(at(300, 131), 0);
+}
+
+TEST_F(MapViewTest, WeatherSheetIsLoadedWithIndexZeroTransparent) {
+  // An 8x4 picture: index 0 (a bright colour in its palette) on the left, index 1 on the right.
+  std::vector<uint8_t> pixels(8 * 4, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 4; x < 8; ++x) pixels[static_cast<size_t>(y * 8 + x)] = 1;
+  std::vector<BmpRgb> palette(256);
+  palette[0] = {255, 255, 255};
+  palette[1] = {0, 0, 255};
+  ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac",
+                              {{"grp005.bmp", BuildBmp8(8, 4, pixels, palette)}}));
+  StartWeather(3);
+  ASSERT_EQ(WeatherState.sheet_width, 8);
+  ASSERT_EQ(WeatherState.sheet_height, 4);
+  EXPECT_EQ(WeatherState.sheet[0], 0);
+  EXPECT_EQ(WeatherState.sheet[5], MakeColour16(0, 0, 255));
+  EXPECT_EQ(WeatherState.kind, 3u);
+  // Stopping keeps the sheet; the engine's release frees it.
+  StartWeather(0);
+  EXPECT_EQ(WeatherState.sheet_width, 8);
+  StopWeather();
+  EXPECT_TRUE(WeatherState.sheet.empty());
+}
+
+TEST_F(MapViewTest, FiredSwitchAlsoCoversThePartyStandingOnIt) {
+  map_test::ObjectSet set;
+  map_test::LoadObjectSet(&set);
+  CurrentTileMap.objects[static_cast<size_t>(12 * 100 + 10)] = 1;
+  RedrawMapView(0, 0);
+  GraphicCell& c = GraphicTable[100];
+  c.Width = 16;
+  c.Height = 16;
+  FloorSwitch[1] = FloorSwitchRecord{2, 10, 14};  // overlays at (10, 10)
+  FieldParty[0].used = 1;
+  FieldParty[2].used = 1;
+  SPR_SetSprite(16 * (kSwitchInstanceFirst + 1), 32 + 160, 16 + 160, 100, 1);
+  SPR_SetSprite(16 * 451, 32 + 160, 16 + 160, 100, 1);
+  SPR_SetSprite(16 * 452, 32 + 160, 16 + 160, 100, 1);  // slot 1 is not in the party
+  SPR_SetSprite(16 * 453, 32 + 160, 16 + 160, 100, 1);
+  UpdateForegroundOverlays();
+  EXPECT_EQ(OverlayCount, 3u);
+  FloorSwitch[1].state = 1;
+  UpdateForegroundOverlays();
+  EXPECT_EQ(OverlayCount, 1u);
+  FieldParty.fill(FieldPartyEntry{});
 }
 
 }  // namespace
