@@ -7,18 +7,15 @@
 
 #include "engine/image_buf.h"
 #include "world/game_variables.h"
+#include "world/map_composer.h"
+#include "world/map_file.h"
 
-void InitMapEngine();
-void FreeMapEngine();
 void InitMessageSystem();
 void FreeMessageSystem();
 int32_t FieldModeFrame();
 int32_t UpdateWorldMap();
 
 // Field-mode and map-engine records the event host reads and sets; their owners fill them in.
-// The size in cells of the current map, whichever engine holds it.
-extern int32_t MapWidth;
-extern int32_t MapHeight;
 // The current field map number (saved with the game).
 extern int32_t CurrentMapNo;
 // 0 the leader may walk; 1 the in-play menu is open; 2 an event or sequence holds the player.
@@ -63,3 +60,10 @@ extern uint32_t FieldSubMode;
 
 // Text colour 7 of the message window (filled in when the message window is built).
 void SetCustomTextColor(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2);
+
+// The field tint's current colour (128 each = unchanged). Field map loading fills in its
+// fades when it is built; the map engine hands it to a battle on the field map.
+struct FieldTintRecord {
+  uint8_t r = 128, g = 128, b = 128;
+};
+extern FieldTintRecord FieldTint;
