@@ -40,3 +40,7 @@ int32_t GetWorldMapNode() { return g_world_map_node; }
 void SetWorldMapNode(int32_t node) { g_world_map_node = node; }
 
 void SetCustomTextColor(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+int32_t FieldViewReleased = 0;
+MapTintRawRecord MapTintRaw;
+void SetMapTintRaw(uint8_t red, uint8_t green, uint8_t blue) { MapTintRaw = {red, green, blue}; }

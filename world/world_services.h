@@ -63,3 +63,13 @@ extern uint32_t FieldSubMode;
 
 // Text colour 7 of the message window (filled in when the message window is built).
 void SetCustomTextColor(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2);
+
+// Set by field mode when a battle has taken the field's view buffer (filled in with field mode).
+extern int32_t FieldViewReleased;
+// The map engine's colour balance (filled in when the map composer is built): the least the
+// field tint fade needs, the last colour set.
+struct MapTintRawRecord {
+  uint8_t red = 128, green = 128, blue = 128;
+};
+extern MapTintRawRecord MapTintRaw;
+void SetMapTintRaw(uint8_t red, uint8_t green, uint8_t blue);
