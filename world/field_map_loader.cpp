@@ -258,6 +258,35 @@ void TakeFieldLayers(FieldMapRecord* out) {
   FreeLayers();
 }
 
+void ExportFieldGraphics(ImageBuf* tileset, FieldObjectSheetRecord* object_sheet,
+                         ImageBuf* background, int32_t* bg_mode, int32_t* parallax_factor,
+                         int32_t* see_through_tile) {
+  if (tileset) *tileset = FieldTileset;
+  if (object_sheet) *object_sheet = FieldObjectSheet;
+  if (background) *background = FieldBackground;
+  if (bg_mode) *bg_mode = FieldBgMode;
+  if (parallax_factor) *parallax_factor = ParallaxFactor;
+  if (see_through_tile) *see_through_tile = SeeThroughTile;
+  FreeImageBuf(&FieldTileset);
+  FieldObjectSheet.pixels = nullptr;
+  FreeImageBuf(&FieldBackground);
+}
+
+void ImportFieldGraphics(ImageBuf* tileset, FieldObjectSheetRecord* object_sheet,
+                         ImageBuf* background, int32_t bg_mode, int32_t parallax_factor,
+                         int32_t see_through_tile) {
+  NewViewBuffer();
+  if (tileset) FieldTileset = std::move(*tileset);
+  if (object_sheet) FieldObjectSheet = *object_sheet;
+  if (background) FieldBackground = std::move(*background);
+  FreeImageBuf(tileset);
+  FreeImageBuf(background);
+  FieldBgMode = static_cast<uint16_t>(bg_mode);
+  ParallaxFactor = static_cast<uint16_t>(parallax_factor);
+  SeeThroughTile = static_cast<uint16_t>(see_through_tile);
+  RedrawFieldView(1);
+}
+
 void FillCollisionRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t value) {
   if (!FieldMapLoaded()) return;
   const int32_t i0 = std::max(x0 / 2, 0), i1 = std::min(x1 / 2, MapWidth - 1);

@@ -91,6 +91,17 @@ void UnloadFieldMap();
 void UnloadMapObjects();
 // Moves the four layers to the caller and forgets them.
 void TakeFieldLayers(FieldMapRecord* out);
+// Battle hand-over. Export gives the tileset, the object sheet and the background to the map
+// engine (which owns them from then on; the field keeps their sizes only) with the background
+// mode, parallax factor and see-through tile. Import takes them back, as the map engine hands
+// them out when the battle ends, into a fresh view buffer, and redraws the view with its
+// objects.
+void ExportFieldGraphics(ImageBuf* tileset, FieldObjectSheetRecord* object_sheet,
+                         ImageBuf* background, int32_t* bg_mode, int32_t* parallax_factor,
+                         int32_t* see_through_tile);
+void ImportFieldGraphics(ImageBuf* tileset, FieldObjectSheetRecord* object_sheet,
+                         ImageBuf* background, int32_t bg_mode, int32_t parallax_factor,
+                         int32_t see_through_tile);
 void FillCollisionRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t value);
 void SetFieldColorCycle(int32_t slot, int32_t first, int32_t count, int32_t delay, int32_t mode);
 int32_t LoadParallaxBackground(int32_t number, int32_t factor, int32_t tile);

@@ -386,3 +386,38 @@ TEST_F(FieldTest, UnloadMapObjectsKeepsTheLayersAndTileset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldTest, ABattleTakesTheGraphicsAndGivesThemBack) {
+  AddMember("Fld005.bmp", TilesetBmp(3));
+  std::vector<uint8_t> px(32 * 8, 1);
+  std::vector<BmpRgb> pal(4);
+  AddMember("bg02.bmp", BuildBmp8(32, 8, px, pal));
+  AddMap("Evt_001.map", FilledMap(40, 30, 2));
+  WriteMapArchive();
+  ASSERT_EQ(LoadFieldMap(1), kMapFileLoaded);
+  LoadParallaxBackground(2, 5, 6);
+  UnloadMapObjects();
+  ImageBuf tileset, background;
+  FieldObjectSheetRecord sheet;
+  int32_t mode = 0, factor = 0, tile = 0;
+  ExportFieldGraphics(&tileset, &sheet, &background, &mode, &factor, &tile);
+  EXPECT_EQ(tileset.width, 48);
+  EXPECT_FALSE(tileset.Empty());
+  EXPECT_EQ(background.width, 32);
+  EXPECT_EQ((std::vector<int32_t>{mode, factor, tile}), (std::vector<int32_t>{1, 5, 6}));
+  EXPECT_TRUE(FieldTileset.Empty());  // the map engine owns them now
+  EXPECT_TRUE(FieldBackground.Empty());
+  FieldBgMode = 0;
+  ImportFieldGraphics(&tileset, &sheet, &background, mode, factor, tile);
+  EXPECT_EQ(FieldTileset.width, 48);
+  EXPECT_FALSE(FieldTileset.Empty());
+  EXPECT_FALSE(FieldBackground.Empty());
+  EXPECT_TRUE(tileset.Empty());
+  EXPECT_EQ(FieldBgMode, 1);
+  ASSERT_EQ(FieldViewBuffer.size(), 608u * 480u);
+  EXPECT_EQ(FieldViewBuffer[0], 3);  // redrawn: tile 2 of the tileset is painted 3
+}
+
+}  // namespace
