@@ -292,4 +292,40 @@ TEST_F(FieldObjectsTest, TileNumbersPastTheTilesetPaintNothing) {
   EXPECT_EQ(Ring(35, 3), TileColour(2, 0));
 }
 
+TEST_F(FieldObjectsTest, AScrolledInColumnGetsItsStaticDecorations) {
+  MapSource m = BaseMap(60, 40);
+  m.objects[38 + 2 * 60] = 1;  // just right of the ring at camX 0
+  m.objects[36 + 5 * 60] = 1;  // inside the ring already
+  WriteSet(m);
+  SetFieldCamera(0, 0, 0);
+  EXPECT_EQ(Ring(16 * 36 + 3, 16 * 5 + 3), kStaticColour);
+  FieldViewBuffer[static_cast<size_t>(16 * 5 + 3) * kFieldViewWidth + 16 * 36 + 3] = 0;
+  FieldCamera.camX = 2;
+  ScrollAccumulator.x = 16;
+  ScrollFieldView();
+  // Column 38 is the new right column, at ring x 0: its tile and then its decoration.
+  EXPECT_EQ(Ring(3, 16 * 2 + 3), kStaticColour);
+  EXPECT_EQ(Ring(3, 16 * 4 + 3), TileColour(38, 4));
+  // Decorations outside the new strip are not painted again.
+  EXPECT_EQ(Ring(16 * 36 + 3, 16 * 5 + 3), 0);
+}
+
+TEST_F(FieldObjectsTest, ModeAndRestartReachThePooledSprite) {
+  MapSource m = BaseMap(20, 20);
+  m.objects[2 + 2 * 20] = 2;
+  WriteSet(m);
+  SetFieldCamera(0, 0, 0);
+  RedrawFieldView(1);
+  SetMapObjectMode(0, kAnimeEndStop);
+  UpdateMapObjects();
+  const int32_t instance = kMapObjectPoolFirst + MapObject[0].pool_slot;
+  EXPECT_EQ(SprAnime[instance].Flags & kAnimeEndMask, kAnimeEndStop);
+  for (int t = 0; t < 5; ++t) SPR_UpdateSpriteAnime();
+  EXPECT_EQ(SPR_GetSpriteAnimeStep(instance), 1);
+  RestartMapObject(0);
+  EXPECT_EQ(SPR_GetSpriteAnimeStep(instance), 0);
+  SetMapObjectMode(-1, 0);  // no such record: nothing
+  RestartMapObject(400);
+}
+
 }  // namespace
