@@ -21,7 +21,8 @@ std::vector<uint8_t> WithHeader(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(60, 0);
   std::memcpy(file.data(), "MapEdit ", 8);
   auto put = [&](size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) file[at + static_cast<size_t>(k)] = static_cast<uint8_t>(v >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+      file[at + static_cast<size_t>(k)] = static_cast<uint8_t>(v >> (8 * k));
   };
   put(16, Byte(data, size, 0) % 80);
   put(20, Byte(data, size, 1) % 80);

@@ -215,7 +215,8 @@ void OverlayMapFile(const char* file_name, int32_t ox, int32_t oy) {
       const int64_t x = static_cast<int64_t>(ox) + i;
       if (x < 0 || x >= MapWidth) continue;
       const size_t from = static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i);
-      const size_t to = static_cast<size_t>(y) * static_cast<size_t>(MapWidth) + static_cast<size_t>(x);
+      const size_t to =
+          static_cast<size_t>(y) * static_cast<size_t>(MapWidth) + static_cast<size_t>(x);
       FieldMap.tiles[to] = part.tiles[from];
       FieldMap.objects[to] = part.objects[from];
       FieldMap.collision[to] = part.collision[from];
@@ -299,8 +300,8 @@ void FillCollisionRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t v
 
 void SetFieldColorCycle(int32_t slot, int32_t first, int32_t count, int32_t delay, int32_t mode) {
   SetColorCycleRange(slot, first, count);
-  SetColorCycle(slot, delay, mode, FieldTileset.palette.size() == 256 ? FieldTileset.palette.data()
-                                                                      : nullptr);
+  SetColorCycle(slot, delay, mode,
+                FieldTileset.palette.size() == 256 ? FieldTileset.palette.data() : nullptr);
 }
 
 int32_t LoadParallaxBackground(int32_t number, int32_t factor, int32_t tile) {

@@ -16,10 +16,10 @@
 // is empty while no map is loaded (a failed load leaves them empty while MapWidth and
 // MapHeight keep the previous map's size: test FieldMapLoaded() before reading a cell).
 struct FieldMapRecord {
-  std::vector<uint16_t> tiles;      // layer 1: tileset tile of each cell
-  std::vector<uint16_t> objects;    // layer 2: static map object part + 1, 0 for none
-  std::vector<uint8_t> collision;   // layer 3: height-band wall bits
-  std::vector<uint16_t> events;     // layer 4: event number and stairs bits
+  std::vector<uint16_t> tiles;     // layer 1: tileset tile of each cell
+  std::vector<uint16_t> objects;   // layer 2: static map object part + 1, 0 for none
+  std::vector<uint8_t> collision;  // layer 3: height-band wall bits
+  std::vector<uint16_t> events;    // layer 4: event number and stairs bits
 };
 extern FieldMapRecord FieldMap;
 // True when all four layers hold MapWidth x MapHeight cells.

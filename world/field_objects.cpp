@@ -84,7 +84,8 @@ void PaintPartDirect(const GraphicCell& c, int32_t rx, int32_t ry) {
   for (int32_t y = std::max(0, -top); y < c.Height && top + y < kRingH; ++y) {
     for (int32_t x = std::max(0, -left); x < c.Width && left + x < kRingW; ++x) {
       const uint8_t p = SheetPixel(c.SourceX + x, c.SourceY + y);
-      if (p) FieldViewBuffer[static_cast<size_t>(top + y) * kRingW + static_cast<size_t>(left + x)] = p;
+      if (p)
+        FieldViewBuffer[static_cast<size_t>(top + y) * kRingW + static_cast<size_t>(left + x)] = p;
     }
   }
 }
@@ -134,10 +135,9 @@ void EmitOcclusionParts(int32_t first_row, const Box& box) {
                            FieldObjectSheet.pixels, FieldObjectSheet.palette.data(),
                            FieldObjectSheet.width, FieldObjectSheet.height, cell.Mode, cell.Red,
                            cell.Green, cell.Blue);
-        SPR_SetSprite(kDirectSpriteFirst + k,
-                      16 * i - 16 - 8 * c.camX - c.remX + ShakeOffset.x + 32,
-                      16 * j - 16 - 8 * c.camY - c.remY + ShakeOffset.y + 16,
-                      kUserGraphicFirst + k, 1);
+        SPR_SetSprite(
+            kDirectSpriteFirst + k, 16 * i - 16 - 8 * c.camX - c.remX + ShakeOffset.x + 32,
+            16 * j - 16 - 8 * c.camY - c.remY + ShakeOffset.y + 16, kUserGraphicFirst + k, 1);
       });
     }
   }

@@ -32,7 +32,7 @@ struct MapObjectRecord {
   uint16_t set = 0;        // animation data slot: 48 the object set, 84 the chest set
   uint16_t pool_slot = 0;  // 0-63 while on screen
   uint16_t anime = 0;
-  uint16_t mode = 0;       // instance flags: end mode in bits 0-1
+  uint16_t mode = 0;  // instance flags: end mode in bits 0-1
 };
 static_assert(sizeof(MapObjectRecord) == 16);
 

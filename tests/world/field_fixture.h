@@ -55,7 +55,8 @@ std::vector<uint8_t> EncodeRuns(const std::vector<T>& values) {
 }
 
 inline void PutU32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
-  for (int k = 0; k < 4; ++k) (*b)[at + static_cast<size_t>(k)] = static_cast<uint8_t>(v >> (8 * k));
+  for (int k = 0; k < 4; ++k)
+    (*b)[at + static_cast<size_t>(k)] = static_cast<uint8_t>(v >> (8 * k));
 }
 
 inline std::vector<uint8_t> BuildMapFile(MapSource m) {
@@ -130,7 +131,8 @@ class FieldTest : public testing_support::HeadlessTest {
     auto path = data_ / name;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
   // A tileset of `tiles` 16x16 tiles in one row; every pixel of tile t is t + 1.
@@ -138,9 +140,11 @@ class FieldTest : public testing_support::HeadlessTest {
     const int32_t w = 16 * tiles;
     std::vector<uint8_t> px(static_cast<size_t>(w) * 16);
     for (int32_t y = 0; y < 16; ++y)
-      for (int32_t x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(x / 16 + 1);
+      for (int32_t x = 0; x < w; ++x)
+        px[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(x / 16 + 1);
     std::vector<BmpRgb> pal(256);
-    for (int i = 0; i < 256; ++i) pal[static_cast<size_t>(i)] = BmpRgb{static_cast<uint8_t>(i), 0, 0};
+    for (int i = 0; i < 256; ++i)
+      pal[static_cast<size_t>(i)] = BmpRgb{static_cast<uint8_t>(i), 0, 0};
     return BuildBmp8(w, 16, px, pal);
   }
 

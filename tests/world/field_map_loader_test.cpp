@@ -103,7 +103,8 @@ TEST_F(FieldTest, DamagedLayerOffsetsNeverReadOutsideTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     file = intact;
-    for (int k = 0; k < 5; ++k) field_testing::PutU32(&file, 40 + 4 * static_cast<size_t>(k), c.offsets[k]);
+    for (int k = 0; k < 5; ++k)
+      field_testing::PutU32(&file, 40 + 4 * static_cast<size_t>(k), c.offsets[k]);
     FieldMapRecord out;
     int32_t w = 0, h = 0;
     EXPECT_EQ(DecodeFieldMapFile(file, &out, &w, &h), kMapFileLoaded);
@@ -140,10 +141,10 @@ TEST_F(FieldTest, GraphicsSetTableGivesTheTilesetOfEachMap) {
   const struct {
     int32_t map;
     int32_t set;
-  } cases[] = {{0, 3},  {1, 5},   {13, 10}, {35, 22}, {53, 2},  {63, 0}, {64, 1},
-               {83, 0}, {84, 0},  {85, 25}, {86, 0},  {87, 16}, {99, 3}, {100, 0},
-               {255, 0}};
-  for (const auto& c : cases) EXPECT_EQ(FieldGraphicsSetTable[static_cast<size_t>(c.map)], c.set) << c.map;
+  } cases[] = {{0, 3},  {1, 5},   {13, 10}, {35, 22}, {53, 2}, {63, 0},  {64, 1}, {83, 0},
+               {84, 0}, {85, 25}, {86, 0},  {87, 16}, {99, 3}, {100, 0}, {255, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FieldGraphicsSetTable[static_cast<size_t>(c.map)], c.set) << c.map;
 }
 
 TEST_F(FieldTest, LoadFieldMapLoadsTheMapsTilesetAndAFreshViewBuffer) {
@@ -186,7 +187,7 @@ TEST_F(FieldTest, OverlayCopiesAllLayersAndCutsWhatFallsOutside) {
   EXPECT_EQ(FieldMap.events[Cell(9, 5)], 305);
   EXPECT_EQ(FieldMap.tiles[Cell(7, 4)], 1);
   EXPECT_EQ(FieldMap.tiles[Cell(0, 5)], 1);  // nothing wrapped onto the next row
-  OverlayMapFile("part.map", -2, -1);         // the part's lower right corner lands at (0..1, 0..1)
+  OverlayMapFile("part.map", -2, -1);        // the part's lower right corner lands at (0..1, 0..1)
   EXPECT_EQ(FieldMap.tiles[Cell(0, 0)], 106);
   EXPECT_EQ(FieldMap.tiles[Cell(1, 1)], 111);
   EXPECT_EQ(FieldMap.tiles[Cell(2, 0)], 1);
@@ -237,8 +238,8 @@ TEST_F(HomeBaseTest, StageOneWithTwoRoomsLaysExactlyTheirOverlays) {
   EXPECT_EQ(TileAt(20, 108), 10);
   EXPECT_EQ(TileAt(39, 127), 10);
   EXPECT_EQ(TileAt(148, 108), 22);
-  EXPECT_EQ(TileAt(84, 108), 1);   // room 1 is empty
-  EXPECT_EQ(TileAt(56, 12), 1);    // no stage overlays at stage 1
+  EXPECT_EQ(TileAt(84, 108), 1);  // room 1 is empty
+  EXPECT_EQ(TileAt(56, 12), 1);   // no stage overlays at stage 1
   EXPECT_EQ(TileAt(164, 8), 1);
   EXPECT_EQ(FieldTileset.width, 64);
 }

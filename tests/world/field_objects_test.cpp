@@ -37,8 +37,9 @@ class FieldObjectsTest : public FieldTest {
     std::vector<uint8_t> px(48 * 16);
     for (int32_t y = 0; y < 16; ++y)
       for (int32_t x = 0; x < 48; ++x)
-        px[static_cast<size_t>(y * 48 + x)] =
-            x < 16 ? kStaticColour : x < 32 ? kAnimatedColour : kChestColour;
+        px[static_cast<size_t>(y * 48 + x)] = x < 16   ? kStaticColour
+                                              : x < 32 ? kAnimatedColour
+                                                       : kChestColour;
     std::vector<BmpRgb> pal(256);
     AddMember("objpic.bmp", BuildBmp8(48, 16, px, pal));
     MsafFile f;
@@ -69,7 +70,7 @@ TEST_F(FieldObjectsTest, CameraSplitsPixelsTruncatingTowardZero) {
     int32_t x, y, cam_x, cam_y, rem_x, rem_y, origin_x, origin_y;
   } cases[] = {
       {100, 37, 12, 4, 4, 5, 592, 464},
-      {8, 16, 1, 2, 0, 0, 600, 464},   // odd camX: the ring is shown from position 8
+      {8, 16, 1, 2, 0, 0, 600, 464},  // odd camX: the ring is shown from position 8
       {0, 8, 0, 1, 0, 0, 592, 472},
       {-9, -16, -1, -2, -1, 0, 600, 464},
   };
@@ -283,7 +284,7 @@ TEST_F(FieldObjectsTest, RingPiecesAreClippedAndWrapAroundTheRingEdge) {
 
 TEST_F(FieldObjectsTest, TileNumbersPastTheTilesetPaintNothing) {
   MapSource m = BaseMap(40, 30);
-  m.tiles[0] = 4;      // first tile past a one-row sheet of four
+  m.tiles[0] = 4;  // first tile past a one-row sheet of four
   m.tiles[1] = 60000;
   WriteSet(m);
   SetFieldCamera(0, 0, 0);
