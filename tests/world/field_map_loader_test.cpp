@@ -163,6 +163,11 @@ TEST_F(FieldTest, LoadFieldMapLoadsTheMapsTilesetAndAFreshViewBuffer) {
   EXPECT_EQ(MapWidth, 7);
   EXPECT_EQ(LoadFieldMap(201), kMapFileMissing);
   EXPECT_FALSE(FieldMapLoaded());
+  // Numbers past the table use set 0, like every map from 100 up.
+  for (int32_t map : {-5, 256, 100000}) {
+    EXPECT_EQ(LoadFieldMap(map), kMapFileMissing) << map;
+    EXPECT_EQ(FieldTileset.width, 32) << map;
+  }
 }
 
 TEST_F(FieldTest, OverlayCopiesAllLayersAndCutsWhatFallsOutside) {
