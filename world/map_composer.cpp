@@ -8,6 +8,7 @@
 #include "party/party_services.h"
 #include "shell/frame_state.h"
 #include "world/map_file.h"
+#include "world/field_map_loader.h"
 #include "world/map_view.h"
 #include "world/world_services.h"
 
@@ -61,7 +62,7 @@ void OpenMapView(int32_t x, int32_t y) {
   ResetAutomap();
   InitFloorSwitches();
   MapView.scroll_pending = 0;
-  SetDungeonTint(FieldTint.r, FieldTint.g, FieldTint.b);
+  SetDungeonTint(FieldTint.red, FieldTint.green, FieldTint.blue);
   if (IsFieldBattle()) {
     SetScreenTintPercent(100, 100, 100);
     CaptureScreenTint();
@@ -98,9 +99,9 @@ void SetMapTintRaw(uint8_t r, uint8_t g, uint8_t b) { MapTint = {r, g, b}; }
 
 void SetMapTint(uint8_t r, uint8_t g, uint8_t b) {
   if (GetGameState() == 4) {
-    FieldTint.r = r;
-    FieldTint.g = g;
-    FieldTint.b = b;
+    FieldTint.red = r;
+    FieldTint.green = g;
+    FieldTint.blue = b;
   } else {
     SetMapTintRaw(r, g, b);
   }

@@ -10,7 +10,6 @@ void FreeMessageSystem() {}
 int32_t FieldModeFrame() { return -1; }
 int32_t UpdateWorldMap() { return -1; }
 
-FieldTintRecord FieldTint;
 int32_t CurrentMapNo = 0;
 int32_t FieldInputLock = 0;
 
@@ -37,3 +36,5 @@ int32_t GetWorldMapNode() { return g_world_map_node; }
 void SetWorldMapNode(int32_t node) { g_world_map_node = node; }
 
 void SetCustomTextColor(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+int32_t FieldViewReleased = 0;

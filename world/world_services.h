@@ -61,9 +61,5 @@ extern uint32_t FieldSubMode;
 // Text colour 7 of the message window (filled in when the message window is built).
 void SetCustomTextColor(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2);
 
-// The field tint's current colour (128 each = unchanged). Field map loading fills in its
-// fades when it is built; the map engine hands it to a battle on the field map.
-struct FieldTintRecord {
-  uint8_t r = 128, g = 128, b = 128;
-};
-extern FieldTintRecord FieldTint;
+// Set by field mode when a battle has taken the field's view buffer (filled in with field mode).
+extern int32_t FieldViewReleased;

@@ -7,6 +7,7 @@
 #include "magic/magic_services.h"
 #include "shell/frame_state.h"
 #include "tests/world/map_fixture.h"
+#include "world/field_map_loader.h"
 #include "world/world_services.h"
 
 namespace {
@@ -102,12 +103,12 @@ TEST_F(MapComposerTest, SetMapTintInFieldModeSetsTheFieldTint) {
   SetGameState(4);
   SetMapTint(10, 20, 30);
   EXPECT_EQ(MapTint.r, 128);
-  EXPECT_EQ(FieldTint.r, 10);
-  EXPECT_EQ(FieldTint.b, 30);
+  EXPECT_EQ(FieldTint.red, 10);
+  EXPECT_EQ(FieldTint.blue, 30);
   SetGameState(7);
   SetMapTint(40, 50, 60);
   EXPECT_EQ(MapTint.g, 50);
-  EXPECT_EQ(FieldTint.g, 20);
+  EXPECT_EQ(FieldTint.green, 20);
   SetGameState(0);
   FieldTint = FieldTintRecord{};
 }
@@ -146,7 +147,10 @@ TEST_F(MapComposerTest, OpenMapViewSetsUpTheViewAndTheTints) {
   SetMapTintRaw(100, 110, 120);
   SPR_SetBright2(100, 110, 120);
   CaptureScreenTint();
-  FieldTint = FieldTintRecord{64, 96, 128};
+  FieldTint = FieldTintRecord{};
+  FieldTint.red = 64;
+  FieldTint.green = 96;
+  FieldTint.blue = 128;
   MapView.buffer.clear();
   // In a battle on the field map the field tint becomes the map tint and the new base.
   SetFieldBattle(1);
