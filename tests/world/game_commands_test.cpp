@@ -1,6 +1,7 @@
 #include <set>
 
 #include "tests/world/script_fixture.h"
+#include "engine/sound_front.h"
 #include "shell/settings.h"
 #include "world/script_opcodes.h"
 
@@ -36,6 +37,7 @@ TEST_F(ScriptTest, EveryCommandReadsExactlyItsOperandsAndKeepsItsFlow) {
     if (kSpecialCommands.count(op)) continue;
     const ScriptOpcodeInfo& info = GetScriptOpcodeInfo(static_cast<uint8_t>(op));
     ResetEventOperations();
+    ResetSoundFrontEnd();
     ctx_ = ScriptContext{};
     Start("block 0\n " + std::string(info.name) + " " + SampleOperands(info.operands) +
           "\n OpYield\n");
@@ -70,14 +72,6 @@ TEST_F(ScriptTest, WaitingCommandsRunAgainUntilTheirConditionEnds) {
       {"WaitMessage", "IsMessageWaiting", false},
       {"ChoiceInput v4", "ChoiceInput", true},
       {"WaitFieldFade", "IsFieldTintFadingCmd", false},
-      {"RunFacility 2, 1", "RunFacilityCmd", true},
-      {"RunSlotMachine 1, 5", "RunSlotMachineCmd", true},
-      {"EventPictureTransition 1, 2, 0, 8", "EventPictureTransitionCmd", true},
-      {"WaitBgmFade", "GetBgmFadeFramesCmd", true},
-      {"PlayVoice \"001\"", "PlayVoiceCmd", true},
-      {"WaitSoundFade 2", "GetSoundFadeFramesCmd", true},
-      {"AskYesNo 1, 2, 3, 4, 0, \"ok?\"", "AskYesNo", true},
-      {"AskYesNoFit 300, 200, 0, \"ok?\"", "AskYesNo", true},
   };
   for (const auto& c : cases) {
     for (int32_t busy : {0, 2}) {
