@@ -10,6 +10,7 @@
 #include "shell/debug_dialog.h"
 #include "shell/utilities.h"
 #include "world/event_host.h"
+#include "world/event_pictures.h"
 #include "world/transfers.h"
 #include "world/world_services.h"
 
@@ -99,6 +100,7 @@ void ResetEventOperations() {
   EventSpriteUsed.fill(0);
   EventArea.fill(EventAreaEntry{});
   ResetTransfers();
+  ResetEventPictures();
   BossBattleSwitch = 1;
   g_unit_places = {};
 }
@@ -420,41 +422,6 @@ int32_t IsFieldTintFadingCmd() {
   return Busy(__func__) ? 1 : 0;
 }
 void SetFieldPaletteLevelCmd(int32_t level) { RECORD(level); }
-void OpenEventPicturesCmd(int32_t full_screen) { RECORD(full_screen); }
-void CloseEventPicturesCmd() { RECORD(); }
-void SetEventPictureFullScreenCmd(int32_t full_screen) { RECORD(full_screen); }
-void LoadEventPictureCmd(int32_t slot, int32_t number, int32_t letter) {
-  RECORD(slot, number, letter);
-}
-void LoadEventPictureHiColourCmd(int32_t slot, int32_t number) { RECORD(slot, number); }
-void MakeEventPictureWorkBufferCmd(int32_t slot) { RECORD(slot); }
-void FreeEventPictureCmd(int32_t slot) { RECORD(slot); }
-void FreeEventPictureHiColourCmd(int32_t slot) { RECORD(slot); }
-void SetEventPictureLayerCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible,
-                             int32_t transparent) {
-  RECORD(layer, slot, order, visible, transparent);
-}
-void SetEventPictureLayerHiColourCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible) {
-  RECORD(layer, slot, order, visible);
-}
-void SetEventColourLayerCmd(int32_t layer, int32_t order, int32_t visible, int32_t operation,
-                            int32_t level, int32_t r, int32_t g, int32_t b) {
-  RECORD(layer, order, visible, operation, level, r, g, b);
-}
-void ShowEventLayerCmd(int32_t layer, int32_t shown) { RECORD(layer, shown); }
-void SetEventLayerBlendCmd(int32_t layer, int32_t order) { RECORD(layer, order); }
-void SetEventLayerColourCmd(int32_t layer, int32_t operation, int32_t level, int32_t r, int32_t g,
-                            int32_t b, int32_t fixed) {
-  RECORD(layer, operation, level, r, g, b, fixed);
-}
-void SetEventLayerRectsCmd(int32_t layer, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                           int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
-  RECORD(layer, sx, sy, dx, dy, sw, sh, dw, dh);
-}
-int32_t EventPictureTransitionCmd(int32_t layer, int32_t slot, int32_t kind, int32_t speed) {
-  RECORD(layer, slot, kind, speed);
-  return Busy(__func__) ? 0 : 1;
-}
 
 // ---- Facilities and battles ------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "world/event_pictures.h"
 #include "world/transfers.h"
 
 // ---- The call record ------------------------------------------------------------------------
@@ -159,27 +160,7 @@ void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent);
 void StartFieldTintFadeCmd(int32_t r, int32_t g, int32_t b, int32_t frames, int32_t flag);
 int32_t IsFieldTintFadingCmd();
 void SetFieldPaletteLevelCmd(int32_t level);
-void OpenEventPicturesCmd(int32_t full_screen);
-void CloseEventPicturesCmd();
-void SetEventPictureFullScreenCmd(int32_t full_screen);
-void LoadEventPictureCmd(int32_t slot, int32_t number, int32_t letter);
-void LoadEventPictureHiColourCmd(int32_t slot, int32_t number);
-void MakeEventPictureWorkBufferCmd(int32_t slot);
-void FreeEventPictureCmd(int32_t slot);
-void FreeEventPictureHiColourCmd(int32_t slot);
-void SetEventPictureLayerCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible,
-                             int32_t transparent);
-void SetEventPictureLayerHiColourCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible);
-void SetEventColourLayerCmd(int32_t layer, int32_t order, int32_t visible, int32_t operation,
-                            int32_t level, int32_t r, int32_t g, int32_t b);
-void ShowEventLayerCmd(int32_t layer, int32_t shown);
-void SetEventLayerBlendCmd(int32_t layer, int32_t order);
-void SetEventLayerColourCmd(int32_t layer, int32_t operation, int32_t level, int32_t r, int32_t g,
-                            int32_t b, int32_t fixed);
-void SetEventLayerRectsCmd(int32_t layer, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                           int32_t sw, int32_t sh, int32_t dw, int32_t dh);
-// 1 when the transition has finished.
-int32_t EventPictureTransitionCmd(int32_t layer, int32_t slot, int32_t kind, int32_t speed);
+// The event picture commands are in world/event_pictures.h.
 
 // ---- Facilities and battles ------------------------------------------------------------------
 int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind);

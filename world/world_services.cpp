@@ -51,3 +51,4 @@ uint16_t FieldKeyColour() { return MakeColour16(255, 0, 255); }
 void HandFieldMapToBattle() { SetFieldBattle(1); }
 void TakeFieldMapBack() {}
 void ResetPartyFieldUnits() { RegisterParty(); }
+FieldTintRecord FieldTint;

@@ -73,3 +73,8 @@ uint16_t FieldKeyColour();
 void HandFieldMapToBattle();
 void TakeFieldMapBack();
 void ResetPartyFieldUnits();
+// The field's colour balance (128 per component neutral), filled in with the field map loader.
+struct FieldTintRecord {
+  uint8_t r = 128, g = 128, b = 128;
+};
+extern FieldTintRecord FieldTint;
