@@ -11,6 +11,7 @@
 #include "shell/utilities.h"
 #include "world/event_host.h"
 #include "world/event_pictures.h"
+#include "world/facility_battle_commands.h"
 #include "world/transfers.h"
 #include "world/world_services.h"
 
@@ -101,6 +102,7 @@ void ResetEventOperations() {
   EventArea.fill(EventAreaEntry{});
   ResetTransfers();
   ResetEventPictures();
+  ResetScreenCommands();
   BossBattleSwitch = 1;
   g_unit_places = {};
 }
@@ -422,27 +424,6 @@ int32_t IsFieldTintFadingCmd() {
   return Busy(__func__) ? 1 : 0;
 }
 void SetFieldPaletteLevelCmd(int32_t level) { RECORD(level); }
-
-// ---- Facilities and battles ------------------------------------------------------------------
-
-int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
-  RECORD(kind, sub_kind);
-  return Busy(__func__) ? 0 : 1;
-}
-int32_t RunSlotMachineCmd(int32_t machine, int32_t bet) {
-  RECORD(machine, bet);
-  return Busy(__func__) ? 0 : 1;
-}
-int32_t NopCmd() {
-  RECORD();
-  return 0;
-}
-int32_t RunFieldBattle() {
-  RECORD();
-  return Busy(__func__) ? 0 : 1;
-}
-void SetupMonsterBetArena() { RECORD(); }
-void ShowMonsterBetResult() { RECORD(); }
 
 // ---- Field and map steps ---------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "world/event_pictures.h"
+#include "world/facility_battle_commands.h"
 #include "world/transfers.h"
 
 // ---- The call record ------------------------------------------------------------------------
@@ -162,14 +163,7 @@ int32_t IsFieldTintFadingCmd();
 void SetFieldPaletteLevelCmd(int32_t level);
 // The event picture commands are in world/event_pictures.h.
 
-// ---- Facilities and battles ------------------------------------------------------------------
-int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind);
-int32_t RunSlotMachineCmd(int32_t machine, int32_t bet);
-int32_t NopCmd();
-int32_t RunFieldBattle();
-void SetupMonsterBetArena();
-void ShowMonsterBetResult();
-
+// The facility, slot-machine, battle and arena commands are in world/facility_battle_commands.h.
 // Transfers, sound, party, money, items, yes/no, weather and the ending: world/transfers.h.
 
 // ---- Field and map steps ---------------------------------------------------------------------

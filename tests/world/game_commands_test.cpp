@@ -30,7 +30,9 @@ std::string SampleOperands(std::string_view kinds) {
 const std::set<int> kYieldingCommands = {0x65, 0x82, 0x8E, 0xA2, 0xA3, 0xB3,
                                          0xB9, 0xBA, 0xBF, 0xC9, 0xCA};
 // Commands whose flow needs more than one run or that stop the script.
-const std::set<int> kSpecialCommands = {0x42, 0x8B, 0x8C, 0xA4, 0xA5, 0xD3};
+// (RunFacility and RunSlotMachine stay until their screens close: tests/world/
+// facility_battle_commands_test.cpp.)
+const std::set<int> kSpecialCommands = {0x42, 0x8B, 0x8C, 0xA2, 0xA3, 0xA4, 0xA5, 0xD3};
 
 TEST_F(ScriptTest, EveryCommandReadsExactlyItsOperandsAndKeepsItsFlow) {
   for (int op = kFirstGameCommand; op <= kLastGameCommand; ++op) {
@@ -156,8 +158,10 @@ TEST_F(ScriptTest, BossBattleActsOnEveryFourthRun) {
   ResetEventOperations();
   BossBattleSwitch = 1;
   Start("block 0\n BossBattle\n SetGameVar 9, 1\n OpEnd\n");
-  SetEventOperationBusy("RunFieldBattle", 1);
-  for (int t = 0; t < 8; ++t) Tick();
+  for (int t = 0; t < 4; ++t) Tick();  // the battle starts and runs
+  EXPECT_EQ(IsFieldBattle(), 1);
+  SetFieldBattle(0);  // and is over
+  for (int t = 0; t < 4; ++t) Tick();
   EXPECT_EQ(CountEventCalls("RunFieldBattle"), 2);
   EXPECT_EQ(ctx_.ProgramCounter, 1u);
 }
