@@ -35,7 +35,8 @@ bool ValidSlot(int32_t slot) {
 
 // Script layers 0-63; a number outside them would write past the table.
 EventPictureLayerRecord* ScriptLayer(int32_t layer) {
-  if (layer >= 0 && layer < kScriptPictureLayers) return &EventPictureLayer[static_cast<size_t>(layer)];
+  if (layer >= 0 && layer < kScriptPictureLayers)
+    return &EventPictureLayer[static_cast<size_t>(layer)];
   DebugPrint("event picture layer %d does not exist", layer);
   return nullptr;
 }
@@ -91,11 +92,16 @@ void LayerColour(const EventPictureLayerRecord& l, int32_t* r, int32_t* g, int32
 // The picture modes of colour operations 0, 1, 3 and 4; -1 for the others.
 int32_t PictureMode(uint8_t operation) {
   switch (operation) {
-    case 0: return 0;
-    case 1: return 1;
-    case 3: return 2;
-    case 4: return 3;
-    default: return -1;
+    case 0:
+      return 0;
+    case 1:
+      return 1;
+    case 3:
+      return 2;
+    case 4:
+      return 3;
+    default:
+      return -1;
   }
 }
 

@@ -34,10 +34,14 @@ constexpr std::array<ArenaPlace, 5> kArena5 = {
 
 const std::array<ArenaPlace, 5>& ArenaPlacesFor(int32_t entrants) {
   switch (entrants) {
-    case 3: return kArena3;
-    case 4: return kArena4;
-    case 5: return kArena5;
-    default: return kArena2;
+    case 3:
+      return kArena3;
+    case 4:
+      return kArena4;
+    case 5:
+      return kArena5;
+    default:
+      return kArena2;
   }
 }
 

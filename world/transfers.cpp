@@ -110,7 +110,6 @@ void GoToEnding(int32_t flag) {
   RECORD(flag);
   StopAllEvents();
   ClearCameraMove();
-  EndingFlag = 1;
   WriteRegistryDword("EndingFlag", 1);
   TransferPending = 1;
   SetPartyVisible(0);
@@ -189,11 +188,20 @@ void SetLifeBarVisibleCmd(int32_t flag) {
 void SetFieldEffect(int32_t n) {
   RECORD(n);
   switch (n) {
-    case 0: StopWeather(); break;
-    case 1: StartWeather(2); break;
-    case 2: StartWeather(1); break;
-    case 3: StartWeather(3); break;
-    default: break;
+    case 0:
+      StopWeather();
+      break;
+    case 1:
+      StartWeather(2);
+      break;
+    case 2:
+      StartWeather(1);
+      break;
+    case 3:
+      StartWeather(3);
+      break;
+    default:
+      break;
   }
 }
 
@@ -309,8 +317,8 @@ static void LeaveMember(int32_t member) {
   }
   for (int32_t unit = kFirstPartyUnit; unit < kUnitCount; ++unit) UnregisterUnit(unit);
   RemoveFromRoster(roster);
-  const bool any_on_map =
-      std::any_of(FieldParty.begin(), FieldParty.end(), [](const FieldPartyEntry& f) { return f.used != 0; });
+  const bool any_on_map = std::any_of(FieldParty.begin(), FieldParty.end(),
+                                      [](const FieldPartyEntry& f) { return f.used != 0; });
   if (!any_on_map) {
     for (int32_t r = 0; r < 8; ++r) {
       if (!PartyRoster[static_cast<size_t>(r)].used) continue;

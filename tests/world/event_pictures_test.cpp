@@ -54,8 +54,8 @@ TEST_F(EventPicturesTest, PicturesLoadByNumberAndLetterIntoValidSlotsOnly) {
   const uint8_t pixels[8] = {0, 1, 1, 0, 1, 1, 1, 1};
   const BmpRgb palette[2] = {BmpRgb{}, kRed};
   const BmpRgb rgb[6] = {kRed, kGreen, kBlue, kWhite, kRed, kGreen};
-  WriteArchive({{"visu03a.bmp", BuildBmp8(4, 2, pixels, palette)},
-                {"visuh12.bmp", BuildBmp24(3, 2, rgb)}});
+  WriteArchive(
+      {{"visu03a.bmp", BuildBmp8(4, 2, pixels, palette)}, {"visuh12.bmp", BuildBmp24(3, 2, rgb)}});
   LoadEventPicture(1, 3, 'a');
   EXPECT_EQ(EventPicture8[1].width, 4);
   EXPECT_EQ(EventPicture8[1].pixels.size(), 8u);
@@ -104,7 +104,7 @@ TEST_F(EventPicturesTest, LayersDrawByOrderThenIndexAndOrderEightNever) {
   colour_layer(0, 8, kWhite);
   DrawEventLayers(screen_.data());
   EXPECT_EQ(At(120, 120), Colour(kRed));  // order 3, the later index, over the rest
-  SetEventLayerBlend(5, 8);                // now never drawn
+  SetEventLayerBlend(5, 8);               // now never drawn
   screen_.assign(screen_.size(), 0);
   DrawEventLayers(screen_.data());
   EXPECT_EQ(At(120, 120), Colour(kGreen));
@@ -124,7 +124,8 @@ TEST_F(EventPicturesTest, AColourNotFixedFollowsTheFieldTint) {
   struct Case {
     uint8_t v, t, expected;
   };
-  const Case cases[] = {{100, 64, 50}, {200, 128, 200}, {0, 255, 253}, {255, 200, 255}, {60, 192, 157}};
+  const Case cases[] = {
+      {100, 64, 50}, {200, 128, 200}, {0, 255, 253}, {255, 200, 255}, {60, 192, 157}};
   OpenEventPictures(1);
   for (const Case& c : cases) {
     FieldTint = FieldTintRecord{c.t, 128, 128};
@@ -159,7 +160,8 @@ TEST_F(EventPicturesTest, TransitionsFinishOnTheirCall) {
     EXPECT_EQ(l.visible, 1);
     EXPECT_EQ(l.draw_mode, BlitOpaque);
     EXPECT_EQ(EventPictures.transition_running, 0);
-    for (int32_t i = 64; i < 128; ++i) EXPECT_EQ(EventPictureLayer[static_cast<size_t>(i)].visible, 0) << i;
+    for (int32_t i = 64; i < 128; ++i)
+      EXPECT_EQ(EventPictureLayer[static_cast<size_t>(i)].visible, 0) << i;
   }
 }
 
@@ -222,7 +224,8 @@ TEST_F(EventPicturesTest, ASplitOpensFromTheCentre) {
 
 TEST_F(EventPicturesTest, DrawingFillsTheMarginsAndTakesTheCaptureOnce) {
   auto surface = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
-  for (size_t i = 0; i < surface->pixels.size(); ++i) surface->pixels[i] = static_cast<uint16_t>(i * 7 + 1);
+  for (size_t i = 0; i < surface->pixels.size(); ++i)
+    surface->pixels[i] = static_cast<uint16_t>(i * 7 + 1);
   OpenEventPictures(0);
   SetEventColourLayer(0, 0, 1, 0, 0, 255, 255, 255);
   SetEventLayerRects(0, 40, 20, 0, 0, 8, 8, 8, 8);
@@ -251,8 +254,9 @@ TEST_F(EventPicturesTest, DrawingFillsTheMarginsAndTakesTheCaptureOnce) {
 }
 
 TEST_F(EventPicturesTest, TheTransitionCommandWaitsUntilItFinishes) {
-  Start("block 0\n OpenEventPictures 1\n SetEventColourLayer 0, 0, 1, 0, 0, 1, 2, 3\n"
-        " EventPictureTransition 0, 2, 1, 8\n SetGameVar 9, 1\n OpEnd\n");
+  Start(
+      "block 0\n OpenEventPictures 1\n SetEventColourLayer 0, 0, 1, 0, 0, 1, 2, 3\n"
+      " EventPictureTransition 0, 2, 1, 8\n SetGameVar 9, 1\n OpEnd\n");
   // Six unfinished calls, the finishing one ends its tick; the next tick goes on.
   EXPECT_EQ(TicksUntilVar(9), 8);
 }

@@ -118,11 +118,8 @@ TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
     int32_t registered, placed;
   };
   const Case cases[] = {
-      {{4, 9, 1, 7, 2}, 5, 5},
-      {{4, 9, 1, -1, -1}, 3, 3},
-      {{4, 9, -1, -1, -1}, 2, 2},
-      {{4, 9, 1, 7, -1}, 4, 4},
-      {{4, -1, -1, -1, -1}, 1, 2},
+      {{4, 9, 1, 7, 2}, 5, 5},  {{4, 9, 1, -1, -1}, 3, 3},   {{4, 9, -1, -1, -1}, 2, 2},
+      {{4, 9, 1, 7, -1}, 4, 4}, {{4, -1, -1, -1, -1}, 1, 2},
   };
   PartyMember[0].level = 17;
   for (const Case& c : cases) {

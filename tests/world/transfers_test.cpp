@@ -2,8 +2,8 @@
 
 #include "engine/input.h"
 #include "engine/sound_front.h"
-#include "shell/settings.h"
 #include "frontend/frontend_services.h"
+#include "shell/settings.h"
 #include "tests/world/script_fixture.h"
 
 namespace {
@@ -157,13 +157,13 @@ TEST_F(TransfersTest, HealChangesHpAndMpByWhereTheMemberIs) {
     int32_t hp_after, mp_after;
   };
   const Case cases[] = {
-      {0, 30, -20, 0, 80, 30},   // on the map: up to the maximum, MP used
+      {0, 30, -20, 0, 80, 30},  // on the map: up to the maximum, MP used
       {0, 999, 999, 0, 100, 100},
       // The damage takes the HP there is and downs the member, who then gets no MP change.
       {0, -200, -200, 0, 0, 100},
-      {3, -70, 10, 0, 0, 60},    // in reserve: lowered, not below 0
+      {3, -70, 10, 0, 0, 60},  // in reserve: lowered, not below 0
       {3, 20, 0, 2, 20, 60},
-      {4, 50, 50, 0, 0, 0},      // not in the roster: passed over
+      {4, 50, 50, 0, 0, 0},  // not in the roster: passed over
   };
   for (const Case& c : cases) {
     HealCharacter(c.member, c.hp, c.mp, c.cure);
