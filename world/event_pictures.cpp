@@ -51,7 +51,12 @@ void SetRects(EventPictureLayerRecord& l, int32_t x, int32_t y, int32_t w, int32
   l.src_height = l.dst_height = Short(h);
 }
 
-// A palette-picture working layer of order 7 over the 480-pixel-high strip at x.
+// A palette-picture working layer of order 7 over the 480-pixel-high strip at x. They follow
+// the field tint as the layer in transition does, and the copies keep its draw mode; the adding strips draw with palette index 0
+// transparent, since the adding blit draws nothing at all in the opaque mode.
+uint32_t g_work_draw_mode = 0;
+uint8_t g_work_fixed = 0;
+
 void SetWorkLayer(int32_t index, uint8_t slot, uint8_t operation, uint8_t level, int32_t x,
                   int32_t width) {
   EventPictureLayerRecord& l = EventPictureLayer[static_cast<size_t>(index)];
@@ -63,8 +68,8 @@ void SetWorkLayer(int32_t index, uint8_t slot, uint8_t operation, uint8_t level,
   l.slot = slot;
   l.operation = operation;
   l.r = l.g = l.b = level;
-  l.fixed = 1;
-  l.draw_mode = BlitOpaque;
+  l.fixed = g_work_fixed;
+  l.draw_mode = operation == 3 ? 0 : g_work_draw_mode;
   SetRects(l, x, 0, width, kScreenH);
 }
 
@@ -332,6 +337,8 @@ int32_t EventPictureTransition(int32_t layer, int32_t new_slot, int32_t kind, in
   const int32_t n = EventPictures.transition_step;
   const int32_t d = n * 8 * speed;
   const uint8_t old_slot = l->slot, slot = Byte(new_slot);
+  g_work_draw_mode = l->draw_mode;
+  g_work_fixed = l->fixed;
   switch (kind) {
     case 0: {  // a wipe from left to right with a soft edge of fifteen 4-pixel strips
       if (d - 696 >= 0) return FinishTransition(layer, new_slot, 95);

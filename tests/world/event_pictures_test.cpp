@@ -262,3 +262,36 @@ TEST_F(EventPicturesTest, TheTransitionCommandWaitsUntilItFinishes) {
 }
 
 }  // namespace
+
+namespace {
+
+// 640x480 palette pictures with patterns, so that a wrong source position shows.
+std::vector<uint8_t> PatternPicture(bool stripes) {
+  std::vector<uint8_t> pixels(640 * 480);
+  for (int32_t y = 0; y < 480; ++y)
+    for (int32_t x = 0; x < 640; ++x)
+      pixels[static_cast<size_t>(y * 640 + x)] =
+          static_cast<uint8_t>(1 + (stripes ? (x / 40) % 4 : (y / 30) % 4));
+  const BmpRgb palette[5] = {BmpRgb{}, {220, 60, 40}, {240, 200, 60}, {60, 160, 80}, {40, 80, 200}};
+  return BuildBmp8(640, 480, pixels, palette);
+}
+
+TEST_F(EventPicturesTest, AWipeHalfWayInTheViewWindowMatchesItsReferenceFrame) {
+  WriteArchive({{"visu05a.bmp", PatternPicture(true)}, {"visu05b.bmp", PatternPicture(false)}});
+  auto surface = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+  std::fill(surface->pixels.begin(), surface->pixels.end(), MakeColour16(128, 128, 128));
+  OpenEventPictures(0);
+  LoadEventPicture(0, 5, 'a');
+  LoadEventPicture(1, 5, 'b');
+  SetEventPictureLayer(0, 0, 0, 1, 0);
+  // A half-dark band over the top and a scaled copy of the new picture in a corner.
+  SetEventColourLayer(1, 1, 1, 1, 0, 0, 0, 0);
+  SetEventLayerRects(1, 32, 16, 0, 0, 576, 60, 576, 60);
+  SetEventPictureLayer(2, 1, 2, 1, 0);
+  SetEventLayerRects(2, 0, 0, 440, 300, 640, 480, 160, 120);
+  for (int32_t call = 1; call <= 6; ++call) ASSERT_EQ(EventPictureTransition(0, 1, 0, 8), 0);
+  DrawEventPictures(surface.get());
+  EXPECT_TRUE(testing_support::MatchesGolden(*surface, "event_pictures_wipe"));
+}
+
+}  // namespace
