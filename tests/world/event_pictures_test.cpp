@@ -120,6 +120,62 @@ TEST_F(EventPicturesTest, LayersDrawByOrderThenIndexAndOrderEightNever) {
   EXPECT_EQ(EventPictureLayer[64].used, 0);
 }
 
+TEST_F(EventPicturesTest, EachKindAndOperationDrawsThroughItsOwnBlitter) {
+  // A 16x16 red picture in both forms on a grey screen; the layer covers (100,100) 16x16, or
+  // 32x32 when scaled.
+  EventPicture8[0].width = EventPicture8[0].height = 16;
+  EventPicture8[0].pixels.assign(256, 1);
+  EventPicture8[0].palette.assign(256, 0);
+  EventPicture8[0].palette[1] = Colour(kRed);
+  EventPicture16[0].width = EventPicture16[0].height = 16;
+  EventPicture16[0].pixels16.assign(256, Colour(kRed));
+  const uint16_t grey = MakeColour16(128, 128, 128);
+  enum Expect { kUnchanged, kChanged, kRedExact };
+  struct Case {
+    uint8_t kind, operation;
+    bool scaled;
+    uint8_t level;
+    Expect expect;
+  };
+  const Case cases[] = {
+      {0, 0, false, 0, kRedExact}, {0, 1, false, 0, kChanged},  {0, 3, false, 0, kChanged},
+      {0, 4, false, 0, kChanged},  {0, 2, false, 0, kRedExact}, {0, 2, false, 16, kChanged},
+      {0, 5, false, 0, kUnchanged}, {0, 0, true, 0, kRedExact}, {0, 1, true, 0, kChanged},
+      {0, 2, true, 16, kChanged},  {0, 3, true, 0, kUnchanged}, {0, 4, true, 0, kUnchanged},
+      {1, 0, false, 0, kRedExact}, {1, 1, false, 0, kChanged},  {1, 2, false, 0, kUnchanged},
+      {1, 0, true, 0, kRedExact},  {1, 4, true, 0, kChanged},   {1, 1, true, 0, kUnchanged},
+      {1, 3, true, 0, kUnchanged}, {2, 0, false, 0, kRedExact}, {2, 1, false, 0, kChanged},
+      {2, 3, false, 0, kChanged},  {2, 2, false, 0, kUnchanged}, {2, 4, false, 0, kUnchanged},
+  };
+  for (const Case& c : cases) {
+    screen_.assign(screen_.size(), grey);
+    EventPictureLayerRecord& l = EventPictureLayer[0];
+    l = EventPictureLayerRecord{};
+    l.used = l.visible = 1;
+    l.kind = c.kind;
+    l.operation = c.operation;
+    l.level = c.level;
+    l.draw_mode = 0;  // index 0 (colour 0) transparent: the adding blits draw only so
+    l.r = c.kind == 2 ? 255 : 128;
+    l.g = l.b = c.kind == 2 ? 0 : 128;
+    l.fixed = 1;
+    l.src_x = l.src_y = c.kind == 2 ? 100 : 0;
+    l.src_width = l.src_height = 16;
+    l.dst_x = l.dst_y = 100;
+    l.dst_width = l.dst_height = c.scaled ? 32 : 16;
+    DrawEventLayers(screen_.data());
+    const uint16_t inside = At(106, 106);
+    const std::string what = std::to_string(c.kind) + "/" + std::to_string(c.operation) +
+                             (c.scaled ? " scaled" : "");
+    switch (c.expect) {
+      case kUnchanged: EXPECT_EQ(inside, grey) << what; break;
+      case kChanged: EXPECT_NE(inside, grey) << what; break;
+      case kRedExact: EXPECT_EQ(inside, Colour(kRed)) << what; break;
+    }
+    EXPECT_EQ(At(99, 106), grey) << what;  // nothing left of the rectangle
+  }
+}
+
 TEST_F(EventPicturesTest, AColourNotFixedFollowsTheFieldTint) {
   struct Case {
     uint8_t v, t, expected;

@@ -276,3 +276,26 @@ TEST_F(TransfersTest, YesNoReportsOnceTheBoxIsOpenAndOpensAgainAfterClosing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransfersTest, MusicIsTheFieldsAtVolume240AndTheFadeWaitEndsWithIt) {
+  GameSettings.MusicSwitch = 1;
+  PlayBgmCmd(7, 1);
+  EXPECT_EQ(FieldBgm, 7);
+  EXPECT_EQ(CurrentBgm, 7);
+  EXPECT_EQ(BgmFade.Current, 240);
+  StopBgmCmd();
+  EXPECT_EQ(CurrentBgm, -1);
+  EXPECT_EQ(FieldBgm, 7);
+  Start("block 0\n FadeBgm 100, 2\n WaitBgmFade\n SetGameVar 9, 1\n OpEnd\n");
+  Tick();
+  EXPECT_EQ(GetBgmFadeFramesCmd(), 2);
+  StepVolumeFadesCmd();
+  StepVolumeFadesCmd();
+  Tick();
+  Tick();
+  EXPECT_EQ(GameVariables[9], 1);
+}
+
+}  // namespace
