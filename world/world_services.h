@@ -27,23 +27,7 @@ struct BasePlot {
 constexpr BasePlot BasePlotTable[7] = {{20, 108}, {84, 108},  {148, 108}, {212, 108},
                                        {20, 164}, {84, 164}, {148, 164}};
 
-// The pending exit from field mode: kind 0 dungeon, 1 field map, 2 world-map screen, 3 title,
-// 4 ending.
-struct TransferRequestRecord {
-  int32_t origin_kind = 0;
-  int32_t origin_map = 0;
-  int32_t origin_param = 0;
-  int32_t kind = 0;
-  int32_t map = 0;
-  int32_t param1 = 0;
-  int32_t param2 = 0;
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t direction = 0;
-};
-extern TransferRequestRecord TransferRequest;
-void SetTransfer(int32_t kind, int32_t map, int32_t param1, int32_t x, int32_t y,
-                 int32_t direction);
+// The pending exit from field mode is world/transfers.h.
 
 int32_t GetWorldMapNode();
 void SetWorldMapNode(int32_t node);
@@ -63,3 +47,26 @@ void SetCustomTextColor(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t 
 
 // Set by field mode when a battle has taken the field's view buffer (filled in with field mode).
 extern int32_t FieldViewReleased;
+// ---- Neighbours of the event commands, until their owners are built --------------------------
+// The kind of the weather running (1-3), 0 when none.
+int32_t GetWeatherKind();
+// The popup box of item, gold and yes/no messages (filled in with the message window): it opens
+// at once here.
+void OpenPopupBox(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
+                  int32_t zoom_x, int32_t zoom_y, int32_t style, const char* text);
+int32_t IsPopupBoxOpen();
+void HidePopupBox();
+// 1 once the message window has finished opening (filled in with the message window).
+int32_t IsMessageWindowOpen();
+void SetMessageWindowOpenForTest(int32_t open);
+// Field mode's tick rate (30 normally, 60 while the slot machine runs), its tick count (the
+// facilities' clock) and its transparent colour (magenta in the screen's format).
+void SetFieldTickRate(int32_t rate);
+int32_t GetFieldTickRate();
+extern uint32_t FieldTickCount;
+uint16_t FieldKeyColour();
+// The hand-over of the field map to a battle in dungeon mode and back (filled in with field
+// mode), and the reset of the party's field units with units 125-127 registered again.
+void HandFieldMapToBattle();
+void TakeFieldMapBack();
+void ResetPartyFieldUnits();
