@@ -20,7 +20,6 @@ int32_t FieldInputLock = 0;
 
 namespace {
 int32_t g_world_map_node = 0;
-int32_t g_weather_kind = 0;
 int32_t g_popup_open = 0;
 int32_t g_message_window_open = 1;
 int32_t g_field_tick_rate = 30;
