@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "shell/random.h"
 #include "shell/settings.h"
+#include "world/event_operations.h"
 
 std::array<PartyRosterEntry, 8> PartyRoster{};
 std::array<FieldPartyEntry, 3> FieldParty{};
@@ -120,3 +121,22 @@ int32_t GetMemberLevel(int32_t member) {
 }
 
 const char* GetCharacterName(int32_t) { return ""; }
+
+// ---- Map objects (least versions, filled in when the party subsystem is built) ----------------
+
+std::array<PartyMemberRecord, kPartyMemberCount> PartyMember{};
+
+void SetMemberShadow(int32_t roster_slot, int32_t shown) {
+  RecordEventCall(__func__, {roster_slot, shown});
+}
+void ShowMonsterShadow(int32_t mode, int32_t slot) { RecordEventCall(__func__, {mode, slot}); }
+void SetMonsterShadow(int32_t slot, int32_t shown) { RecordEventCall(__func__, {slot, shown}); }
+void ReloadFieldPartySprites() { RecordEventCall(__func__, {}); }
+void LoadFieldMemberSpriteArmed(int32_t member, int32_t field_slot, int32_t a, int32_t b,
+                                int32_t facing, int32_t sprite_base) {
+  RecordEventCall(__func__, {member, field_slot, a, b, facing, sprite_base});
+}
+void LoadMemberAnimeSet(int32_t member, int32_t set) { RecordEventCall(__func__, {member, set}); }
+void LoadFloorMonsterTypes(int32_t t0, int32_t t1, int32_t t2, int32_t t3, int32_t t4) {
+  RecordEventCall(__func__, {t0, t1, t2, t3, t4});
+}
