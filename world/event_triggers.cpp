@@ -103,7 +103,8 @@ void SetEventArea(int32_t area, int32_t x1, int32_t y1, int32_t z1, int32_t x2, 
   if (!InArea(area, "SetEventArea")) return;
   auto times16 = [](int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) * 16u); };
   EventArea[static_cast<size_t>(area)] =
-      EventAreaEntry{x1, y1, times16(z1), x2 | 1, y2 | 1, times16(z2), label, kind == 0 ? 1 : kind};
+      EventAreaEntry{x1,    y1, times16(z1), x2 | 1, y2 | 1, times16(z2),
+                     label, kind == 0 ? 1 : kind};
   if (kind == 4) FillCollisionRect(x1, y1, x2, y2, -1);
 }
 
@@ -124,9 +125,9 @@ void SetMapExit(int32_t exit, int32_t x1, int32_t y1, int32_t z1, int32_t x2, in
     return;
   }
   MapExit[static_cast<size_t>(exit)] =
-      MapExitRecord{I16(trigger), I16(x1),      I16(y1),      I16(z1), I16(x2),
-                    I16(y2),      I16(z2),      I16(dx & ~1), I16(dy & ~1),
-                    I16(dz & ~1), 1,            0,            I16(label), I16(sound)};
+      MapExitRecord{I16(trigger),  I16(x1),      I16(y1),      I16(z1),    I16(x2),
+                    I16(y2),       I16(z2),      I16(dx & ~1), I16(dy & ~1),
+                    I16(dz & ~1),  1,            0,            I16(label), I16(sound)};
 }
 
 void SetDoor(int32_t door, int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int32_t dz,
@@ -136,9 +137,9 @@ void SetDoor(int32_t door, int32_t x, int32_t y, int32_t z, int32_t dx, int32_t 
   AddMapObject(kDoorObjectFirst + door, kDoorObjectSet, x / 2, y / 2, animation);
   SetMapObjectMode(kDoorObjectFirst + door, 0);
   DoorEntry[static_cast<size_t>(door)] =
-      DoorEntryRecord{2,           I16(x - 1),   I16(y - 2), I16(z),     I16(x),
-                      I16(y - 1),  I16(z),       I16(dx & ~1), I16(dy & ~1), I16(dz & ~1),
-                      1,           I16(opens),   I16(label), I16(sound)};
+      DoorEntryRecord{2,          I16(x - 1),   I16(y - 2),   I16(z),       I16(x),
+                      I16(y - 1), I16(z),       I16(dx & ~1), I16(dy & ~1), I16(dz & ~1),
+                      1,          I16(opens),   I16(label),   I16(sound)};
 }
 
 void OpenDoorCmd(int32_t door) {
@@ -176,7 +177,8 @@ void SetChest(int32_t flag, int32_t x, int32_t y, int32_t z, int32_t item, int32
   ++ChestCount;
 }
 
-void SetNpcTalkBox(int32_t unit, int32_t label, int32_t explicit_box, int32_t width, int32_t depth) {
+void SetNpcTalkBox(int32_t unit, int32_t label, int32_t explicit_box, int32_t width,
+                   int32_t depth) {
   RECORD(unit, label, explicit_box, width, depth);
   const int32_t slot = TalkBoxOf(unit, "SetNpcTalkBox");
   if (slot < 0) return;
@@ -226,7 +228,8 @@ int32_t BoxesOverlap(int32_t direction, int32_t x, int32_t y, int32_t z, int32_t
 void CheckTouchEvents(int32_t direction, int32_t x, int32_t y, int32_t z) {
   uint32_t label = 0;
   for (const EventAreaEntry& a : EventArea) {
-    if (a.kind == 0 || !BoxesOverlap(direction, x, y, z, a.kind, a.x1, a.y1, a.z1, a.x2, a.y2, a.z2))
+    if (a.kind == 0 ||
+        !BoxesOverlap(direction, x, y, z, a.kind, a.x1, a.y1, a.z1, a.x2, a.y2, a.z2))
       continue;
     label = static_cast<uint32_t>(a.label);
     if (label != LastTouchLabel) FieldInputLock = 2;
@@ -234,7 +237,8 @@ void CheckTouchEvents(int32_t direction, int32_t x, int32_t y, int32_t z) {
   }
   for (int32_t i = 0; i < kMapExitCount; ++i) {
     const MapExitRecord& e = MapExit[static_cast<size_t>(i)];
-    if (!e.active || !BoxesOverlap(direction, x, y, z, e.trigger, e.x1, e.y1, e.z1, e.x2, e.y2, e.z2))
+    if (!e.active ||
+        !BoxesOverlap(direction, x, y, z, e.trigger, e.x1, e.y1, e.z1, e.x2, e.y2, e.z2))
       continue;
     PlayTriggerSound(e.sound);
     FieldInputLock = 1;

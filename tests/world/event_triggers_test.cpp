@@ -48,7 +48,8 @@ TEST_F(EventTriggersTest, AreasStoreTheirBoxAndKindFourBlocksItsCells) {
   EXPECT_EQ(FindLastEventCall("FillCollisionRect")->args,
             (std::vector<int32_t>{20, 20, 22, 24, -1}));
   ClearEventArea(4);
-  EXPECT_EQ(FindLastEventCall("FillCollisionRect")->args, (std::vector<int32_t>{20, 20, 23, 25, 0}));
+  EXPECT_EQ(FindLastEventCall("FillCollisionRect")->args,
+            (std::vector<int32_t>{20, 20, 23, 25, 0}));
   EXPECT_EQ(EventArea[4].kind, 0);
   ClearEventCallLog();
   ClearEventArea(3);  // not kind 4: no cells change
