@@ -416,3 +416,37 @@ TEST_F(EventTriggersTest, ClearingTheTablesEmptiesEveryTrigger) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map script sets its NPC and triggers up in block 0; walking and talking then start the
+// labels through the one event context.
+TEST_F(EventTriggersTest, AMapScriptsTriggersStartItsLabels) {
+  ASSERT_EQ(LoadScriptBytes(Assemble("block 0\n RegisterNpc 3, 1, 0, \"n\", 0\n"
+                                     " SetUnitPos 3, 20, 20, 0, 6\n SetNpcTalkBox 3, 7\n"
+                                     " SetEventArea 0, 10, 10, 0, 10, 10, 0, 5, 1\n OpEnd\n"
+                                     "block 5\n SetGameVar 9, 5\n OpEnd\n"
+                                     "block 7\n SetGameVar 9, 7\n SetUnitPose 3, 6\n OpEnd\n"),
+                            &EventContext),
+            1);
+  RunEventLabel(0);
+  for (int32_t t = 0; t < 3; ++t) StepEventScript();
+  ASSERT_EQ(IsUnitRegistered(3), 1);
+  EXPECT_EQ(PartyMember[8].map_x, 20);
+  EXPECT_EQ(NpcTalkBox[0].label, 7u);
+  EXPECT_EQ(IsUnitRegistered(125), 1);  // the leader, registered by the event start
+
+  Decide(true);
+  CheckDecideEvents(0, 20, 16, 0);
+  EXPECT_EQ(FieldInputLock, 2);
+  EXPECT_EQ(RanLabel(), 7);
+  EXPECT_EQ(PartyMember[8].action_state, 6);
+  EXPECT_EQ(PartyMember[8].direction, 4);
+
+  Decide(false);
+  Touch(10, 11);
+  EXPECT_EQ(RanLabel(), 5);
+  EXPECT_EQ(IsUnitRegistered(3), 1);  // only the start of block 0 releases the script's units
+}
+
+}  // namespace
