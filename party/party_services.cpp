@@ -122,9 +122,7 @@ int32_t GetMemberLevel(int32_t member) {
 
 const char* GetCharacterName(int32_t) { return ""; }
 
-// ---- Map objects (least versions, filled in when the party subsystem is built) ----------------
-
-std::array<PartyMemberRecord, kPartyMemberCount> PartyMember{};
+// ---- Sprites of map objects (least versions, filled in when the party subsystem is built) -----
 
 void SetMemberShadow(int32_t roster_slot, int32_t shown) {
   RecordEventCall(__func__, {roster_slot, shown});

@@ -63,29 +63,7 @@ int32_t GetMemberLevel(int32_t member);
 // The character's name (Big5) as the story data gives it; empty until the party data is built.
 const char* GetCharacterName(int32_t member);
 
-// ---- Map objects and the sprites of party and NPC objects -------------------------------------
-// Records 0-7 are the playable characters on the map, 8-71 the objects of the 64 NPC slots (slot
-// n drives record n + 8). Only the fields the world reads and writes; the party subsystem adds
-// the rest (stats, conditions, equipment) when it is built.
-constexpr int32_t kPartyMemberCount = 72;
-constexpr int32_t kNpcObjectFirst = 8;
-struct PartyMemberRecord {
-  uint16_t used = 0;         // 0: the object does not exist or is not shown
-  uint16_t walk_flags = 0;   // bit 0 on stairs, bit 1 on stairs before, bit 2 mark, bit 3 shaded
-  int16_t map_x = 0;         // 8-pixel units
-  int16_t map_y = 0;
-  int16_t fine_x = 0;        // pixels 0-7
-  int16_t fine_y = 0;
-  int16_t z = 0;             // pixels
-  int16_t direction = 0;     // direction code; also the animation number within a sprite set
-  int16_t action_state = 0;  // 0 idle, 4 walk, 5 run, 6 extra set, 28 and above down
-  uint16_t field_slot = 0xFFFF;
-  int16_t body_width = 0;    // 8-pixel units
-  int16_t body_depth = 0;
-  int16_t anime_slot = 0;    // animation data slot of its sprite
-};
-extern std::array<PartyMemberRecord, kPartyMemberCount> PartyMember;
-
+// ---- Sprites of party and NPC objects (the map objects are in party/party_member.h) -------
 // Least versions until the party subsystem is built: they record their call in the event call
 // log (world/event_operations.h) and change nothing else.
 void SetMemberShadow(int32_t roster_slot, int32_t shown);

@@ -6,11 +6,15 @@
 #include "engine/button_tests.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
+#include "party/party_member.h"
 #include "party/party_services.h"
 #include "shell/utilities.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
 #include "world/unit_registry.h"
+#include "world/field_walk.h"
+#include "world/npc_animation.h"
+#include "world/unit_movement.h"
 #include "world/world_services.h"
 
 std::array<EventAreaEntry, kEventAreaCount> EventArea{};
@@ -218,8 +222,8 @@ int32_t BoxesOverlap(int32_t direction, int32_t x, int32_t y, int32_t z, int32_t
   if (kind != 2 && kind != 3 && kind != 4) return 0;
   if (kind == 3 && !IsDecidePressed()) return 0;
   const PartyMemberRecord* leader = Leader();
-  const int32_t hw = leader ? leader->body_width / 2 : 0;
-  const int32_t hh = leader ? leader->body_depth / 2 : 0;
+  const int32_t hw = leader ? leader->box_width / 2 : 0;
+  const int32_t hh = leader ? leader->box_depth / 2 : 0;
   int32_t fx = x, fy = y;
   StepInDirection(direction, &fx, &fy, 1);
   return x1 - hw - 1 <= fx && fx + 1 < x2 + hw && y1 - hh - 1 <= fy && fy + 1 < y2 + hh ? 1 : 0;
@@ -282,8 +286,8 @@ void CheckDecideEvents(int32_t direction, int32_t x, int32_t y, int32_t z) {
   int32_t fx = x, fy = y;
   StepInDirection(direction, &fx, &fy, 1);
   const PartyMemberRecord* leader = Leader();
-  const int32_t lw = leader ? leader->body_width : 0;
-  const int32_t lh = leader ? leader->body_depth : 0;
+  const int32_t lw = leader ? leader->box_width : 0;
+  const int32_t lh = leader ? leader->box_depth : 0;
   const bool decide = IsDecidePressed() != 0;
   const NpcTalkBoxRecord* found = nullptr;
   int32_t object = -1;
@@ -297,11 +301,11 @@ void CheckDecideEvents(int32_t direction, int32_t x, int32_t y, int32_t z) {
     bool match;
     if (box.explicit_box) {
       const int64_t gx = int64_t{lw} + box.width, gy = int64_t{lh} + box.depth;
-      match = npc.map_x - gx < x && x < npc.map_x + gx && npc.map_y - gy < y && y < npc.map_y + gy;
+      match = npc.x - gx < x && x < npc.x + gx && npc.y - gy < y && y < npc.y + gy;
     } else {
-      const int32_t gx = lw / 2 + npc.body_width / 2, gy = lh / 2 + npc.body_depth / 2;
-      match = decide && npc.map_x - gx < fx && fx < npc.map_x + gx && npc.map_y - gy < fy &&
-              fy < npc.map_y + gy;
+      const int32_t gx = lw / 2 + npc.box_width / 2, gy = lh / 2 + npc.box_depth / 2;
+      match = decide && npc.x - gx < fx && fx < npc.x + gx && npc.y - gy < fy &&
+              fy < npc.y + gy;
     }
     if (!match) continue;
     found = &box;
@@ -312,12 +316,12 @@ void CheckDecideEvents(int32_t direction, int32_t x, int32_t y, int32_t z) {
   FieldInputLock = 2;
   if (found->label == 0) return;
   if (!found->explicit_box && !TalkTurnPending) {
-    SuspendUnitMove(object, object);
+    SuspendUnitMove(object);
     TalkTurnPending = 1;
     TalkTurnObject = static_cast<uint32_t>(object);
     if (!found->no_turn) {
       PartyMemberRecord& npc = PartyMember[static_cast<size_t>(object)];
-      npc.direction = static_cast<int16_t>(Direction4(npc.map_x, npc.map_y, x, y));
+      npc.direction = static_cast<int16_t>(Direction4(npc.x, npc.y, x, y));
     }
   }
   RunEventLabel(static_cast<int32_t>(found->label));

@@ -6,16 +6,19 @@
 #include <cstring>
 
 #include "engine/sprite_tables.h"
+#include "party/party_member.h"
 #include "party/party_services.h"
 #include "shell/frame_state.h"
 #include "shell/utilities.h"
 #include "world/event_operations.h"
 #include "world/event_triggers.h"
+#include "world/field_walk.h"
+#include "world/npc_animation.h"
+#include "world/unit_movement.h"
 #include "world/world_services.h"
 
 std::array<UnitIdEntry, kUnitCount> UnitIdTable{};
 std::array<NpcSlotRecord, kNpcSlotCount> NpcSlot{};
-std::array<EventSpriteEntry, kEventSpriteCount> EventSprite{};
 std::array<uint8_t, kNpcSlotCount> NpcSlotUsed{};
 std::array<uint8_t, kEventSpriteCount> EventSpriteUsed{};
 
@@ -94,7 +97,7 @@ int32_t FirstFreeNpcSlot() {
 // Sets NPC slot n up as an ordinary NPC with animation `a`, or as a monster NPC of kind slot
 // `a` and the level: its object shown and standing, its sprite and shadow started.
 void SetupNpcSlot(int32_t n, bool monster, int32_t a, int32_t level) {
-  const int32_t object = n + kNpcObjectFirst;
+  const int32_t object = n + kFirstNpcObject;
   NpcSlotUsed[static_cast<size_t>(n)] = 1;
   NpcSlot[static_cast<size_t>(n)] =
       NpcSlotRecord{static_cast<uint32_t>(object), monster ? static_cast<uint32_t>(a + 1) : 0u,
@@ -103,9 +106,9 @@ void SetupNpcSlot(int32_t n, bool monster, int32_t a, int32_t level) {
   PartyMemberRecord& r = Object(object);
   r.used = 1;
   r.anime_slot = static_cast<int16_t>(data_slot);
-  r.body_width = 6;
-  r.body_depth = 4;
-  r.action_state = 0;
+  r.box_width = 6;
+  r.box_depth = 4;
+  r.action = 0;
   UnitMove[static_cast<size_t>(object)].kind = 0;
   const int32_t instance = kNpcInstanceFirst + n;
   SPR_SetSpriteAnime2(instance, 0, 0, 0, data_slot, 0);
@@ -151,7 +154,7 @@ void RestartUnitSet(int32_t unit, int32_t direction, int32_t extra, int16_t stat
   const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
   PartyMemberRecord& r = Object(object);
   r.direction = static_cast<int16_t>(direction);
-  r.action_state = state;
+  r.action = state;
   const int32_t instance = InstanceOf(e);
   const int32_t data_slot = e.kind == kUnitKindParty ? 2 * static_cast<int32_t>(e.slot) + extra
                                                      : r.anime_slot + extra;
@@ -215,7 +218,7 @@ void RegisterEventSprite(int32_t unit, int32_t animation) {
 
 void RemoveNpcSprite(int32_t n) {
   if (n < 0 || n >= kNpcSlotCount) return;
-  Object(n + kNpcObjectFirst).used = 0;
+  Object(n + kFirstNpcObject).used = 0;
   SPR_FreeSpriteAnime(kNpcInstanceFirst + n);
   SetMonsterShadow(n, 0);
 }
@@ -230,7 +233,7 @@ void UnregisterUnit(int32_t unit) {
     if (!IsObject(object)) return;
     UnitMove[static_cast<size_t>(object)] = UnitMoveRecord{};
     PartyMemberRecord& r = Object(object);
-    if (r.action_state < kDownState) r.action_state = 0;
+    if (r.action < kDownState) r.action = 0;
     if (e.kind == kUnitKindNpc) {
       const int32_t n = static_cast<int32_t>(e.slot);
       RemoveNpcSprite(n);
@@ -298,6 +301,9 @@ int32_t GetUnitObject(int32_t unit) {
 }
 
 // ---- Event sprites ---------------------------------------------------------------------------
+// Least versions of the event sprites' own operations until the NPC animations are built.
+
+std::array<EventSpriteEntry, kEventSpriteCount> EventSprite{};
 
 static bool IsEventSprite(int32_t n) {
   if (n >= 0 && n < kEventSpriteCount) return true;
@@ -327,7 +333,7 @@ void GetEventSpritePos(int32_t n, int32_t* x, int32_t* y, int32_t* z, int32_t* a
   if (x) *x = s.x;
   if (y) *y = s.y;
   if (z) *z = s.z;
-  if (anime) *anime = s.anime;
+  if (anime) *anime = static_cast<int32_t>(s.anime);
 }
 
 void SetEventSpritePos(int32_t n, int32_t x, int32_t y, int32_t z, int32_t anime) {
@@ -336,7 +342,7 @@ void SetEventSpritePos(int32_t n, int32_t x, int32_t y, int32_t z, int32_t anime
   s.x = x;
   s.y = y;
   s.z = z;
-  s.anime = anime;
+  s.anime = static_cast<uint32_t>(anime);
 }
 
 // ---- Unit commands ---------------------------------------------------------------------------
@@ -346,7 +352,7 @@ void SetMapCenter(int32_t unit) {
   const int32_t object = ObjectOf(unit, "SetMapCenter");
   if (object < 0) return;
   const PartyMemberRecord& r = Object(object);
-  SetFieldCamera(r.map_x * 8 - 288, r.map_y * 8 - 240, r.z * 8);
+  SetFieldCamera(r.x * 8 - 288, r.y * 8 - 240, r.z * 8);
 }
 
 void GetUnitPos(int32_t unit, int32_t* x, int32_t* y, int32_t* z, int32_t* direction) {
@@ -385,7 +391,7 @@ void SetUnitPos(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t direction
 void SetUnitPose(int32_t unit, int32_t pose) {
   RECORD(unit, pose);
   const int32_t object = ObjectOf(unit, "SetUnitPose");
-  if (object >= 0) Object(object).action_state = static_cast<int16_t>(pose);
+  if (object >= 0) Object(object).action = static_cast<int16_t>(pose);
 }
 
 void SetUnitDir(int32_t unit, int32_t direction) {
@@ -458,7 +464,7 @@ void SetAnimeNo(int32_t unit, int32_t number) {
   const UnitIdEntry* e = Registered(unit, "SetAnimeNo");
   if (!e) return;
   if (e->kind == kUnitKindEventSprite) {
-    if (e->slot < kEventSpriteCount) EventSprite[e->slot].anime = number;
+    if (e->slot < kEventSpriteCount) EventSprite[e->slot].anime = static_cast<uint32_t>(number);
     return;
   }
   const int32_t object = GetUnitObject(unit);
@@ -508,7 +514,7 @@ void SetAnimeDisp(int32_t unit, int32_t shown) {
     const int32_t instance = InstanceOf(*e);
     if (shown && SPR_GetSpriteAnimeNo(instance, nullptr) < 0)
       SPR_SetSpriteAnime2(instance, 0, 0, 0, kEventAnimeSlotFirst + static_cast<int32_t>(s.file),
-                          s.anime);
+                          static_cast<int32_t>(s.anime));
     return;
   }
   const int32_t object = GetUnitObject(unit);

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "world/npc_animation.h"
+
 constexpr int32_t kUnitCount = 128;
 constexpr int32_t kNarratorUnit = 128;
 constexpr int32_t kFirstPartyUnit = 125;
@@ -41,18 +43,11 @@ struct NpcSlotRecord {
   int32_t priority = 0;        // drawing priority - 128
 };
 
-struct EventSpriteEntry {
-  uint32_t used = 0;
-  uint32_t shown = 0;
-  int32_t x = 0, y = 0, z = 0;  // pixels
-  uint32_t file = 0;            // event animation 0-15 (data slot 182 + file)
-  int32_t anime = 0;            // animation number within the file
-  int32_t priority = 0;         // priority - 128
-};
+// The event sprite table (EventSpriteEntry, EventSprite) and its functions are with the NPC
+// animations in world/npc_animation.h.
 
 extern std::array<UnitIdEntry, kUnitCount> UnitIdTable;
 extern std::array<NpcSlotRecord, kNpcSlotCount> NpcSlot;
-extern std::array<EventSpriteEntry, kEventSpriteCount> EventSprite;
 // The slots taken; the map script start clears both, a map's table clearing the NPC flags.
 extern std::array<uint8_t, kNpcSlotCount> NpcSlotUsed;
 extern std::array<uint8_t, kEventSpriteCount> EventSpriteUsed;
@@ -60,12 +55,6 @@ extern std::array<uint8_t, kEventSpriteCount> EventSpriteUsed;
 // The PartyMember record behind a party or NPC unit, or -1 (free unit, empty field slot,
 // inactive NPC slot, event sprite).
 int32_t GetUnitObject(int32_t unit);
-
-// The event sprites themselves.
-void SetEventSprite(int32_t n, int32_t file);
-void RemoveEventSprite(int32_t n);
-void GetEventSpritePos(int32_t n, int32_t* x, int32_t* y, int32_t* z, int32_t* anime);
-void SetEventSpritePos(int32_t n, int32_t x, int32_t y, int32_t z, int32_t anime);
 
 // A released NPC slot: its object hidden, its sprite and shadow removed.
 void RemoveNpcSprite(int32_t n);

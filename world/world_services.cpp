@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "party/party_member.h"
 #include "party/party_services.h"
 #include "shell/settings.h"
 #include "world/event_operations.h"
+#include "world/field_walk.h"
+#include "world/npc_animation.h"
+#include "world/unit_movement.h"
 
 ImageBuf WindowSheet;
 uint32_t FieldSubMode = 0;
@@ -46,6 +50,8 @@ void SetWorldMapNode(int32_t node) { g_world_map_node = node; }
 void SetCustomTextColor(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
 // ---- Least versions of neighbouring world pieces ----------------------------------------------
+// Unit movement, field walking and NPC animations are declared in their own headers and get
+// their real bodies when those pieces are built; these go then.
 
 std::array<UnitMoveRecord, 72> UnitMove{};
 
@@ -74,8 +80,8 @@ void StartUnitMove(int32_t record, int32_t x, int32_t y, int32_t z, int32_t kind
     u.script.fill(0);
     std::strncpy(u.script.data(), script, u.script.size() - 1);
   }
-  u.script_pos = u.step_counter = u.progress = 0;
-  u.work = {};
+  u.script_pos = u.step_count = u.progress = 0;
+  u.work_a = u.work_b = u.work_c = 0;
 }
 
 void SetUnitRandomWalk(int32_t record, int32_t leg, int32_t pause, int32_t x0, int32_t y0,
@@ -83,15 +89,15 @@ void SetUnitRandomWalk(int32_t record, int32_t leg, int32_t pause, int32_t x0, i
   if (!IsObject(record)) return;
   UnitMoveRecord& u = UnitMove[static_cast<size_t>(record)];
   u.kind = 1;
-  u.leg = static_cast<uint16_t>(leg);
+  u.leg_length = static_cast<uint16_t>(leg);
   u.pause = static_cast<uint16_t>(pause);
   u.area_x0 = x0 == -1 ? 0 : x0;
   u.area_y0 = y0 == -1 ? 0 : y0;
   u.area_x1 = x1 == -1 ? MapWidth * 2 : x1;
   u.area_y1 = y1 == -1 ? MapHeight * 2 : y1;
   u.speed = static_cast<int16_t>(speed == 1 || speed == 2 || speed == 4 || speed == 16 ? speed : 8);
-  u.step_counter = u.progress = 0;
-  u.work = {};
+  u.step_count = u.progress = 0;
+  u.work_a = u.work_b = u.work_c = 0;
 }
 
 void SetUnitTurn(int32_t record, int32_t direction) {
@@ -106,20 +112,20 @@ void SetUnitFade(int32_t record, int32_t ticks, int32_t keep) {
   u.kind = 10;
   u.speed = static_cast<int16_t>(ticks);
   u.progress = static_cast<int16_t>(keep);
-  u.step_counter = 0;
+  u.step_count = 0;
 }
 
-int32_t IsUnitMoving(int32_t record) {
-  if (!IsObject(record)) return 0;
+bool IsUnitMoving(int32_t record) {
+  if (!IsObject(record)) return false;
   const int16_t k = UnitMove[static_cast<size_t>(record)].kind;
-  return k == 0 || k == 1 || k == 5 ? 0 : 1;
+  return !(k == 0 || k == 1 || k == 5);
 }
 
-void SuspendUnitMove(int32_t object, int32_t record) {
-  if (!IsObject(object) || !IsObject(record)) return;
+void SuspendUnitMove(int32_t object) {
+  if (!IsObject(object)) return;
   PartyMemberRecord& r = PartyMember[static_cast<size_t>(object)];
-  UnitMoveRecord& u = UnitMove[static_cast<size_t>(record)];
-  r.action_state = 0;
+  UnitMoveRecord& u = UnitMove[static_cast<size_t>(object)];
+  r.action = 0;
   u.saved_direction = r.direction;
   u.saved_kind = u.kind;
   u.saved_speed = u.speed;
@@ -130,8 +136,8 @@ void GetObjectPos(int32_t object, int32_t* x, int32_t* y, int32_t* z, int32_t* d
   int32_t px = 0, py = 0, pz = 0, pd = 0;
   if (IsObject(object)) {
     const PartyMemberRecord& r = PartyMember[static_cast<size_t>(object)];
-    px = r.map_x * 8 + r.fine_x;
-    py = r.map_y * 8 + r.fine_y;
+    px = r.x * 8 + r.fine_x;
+    py = r.y * 8 + r.fine_y;
     pz = r.z;
     pd = r.direction;
   }
@@ -144,9 +150,9 @@ void GetObjectPos(int32_t object, int32_t* x, int32_t* y, int32_t* z, int32_t* d
 void SetObjectPos(int32_t object, int32_t x, int32_t y, int32_t z, int32_t direction) {
   if (!IsObject(object)) return;
   PartyMemberRecord& r = PartyMember[static_cast<size_t>(object)];
-  r.map_x = static_cast<int16_t>(x / 8);
+  r.x = static_cast<int16_t>(x / 8);
   r.fine_x = static_cast<int16_t>(x & 7);
-  r.map_y = static_cast<int16_t>(y / 8);
+  r.y = static_cast<int16_t>(y / 8);
   r.fine_y = static_cast<int16_t>(y & 7);
   r.z = static_cast<int16_t>(z);
   r.direction = static_cast<int16_t>(direction);

@@ -69,40 +69,14 @@ void SetCustomTextColor(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t 
 // popup box, NPC animations) is built; until then the calls with visible effects are recorded
 // in the event call log (world/event_operations.h).
 
-// The move order of each of the 72 map objects (indexed like the PartyMember table).
-struct UnitMoveRecord {
-  int32_t target_x = 0, target_y = 0, target_z = 0;  // pixels for x and y
-  int16_t kind = 0;
-  uint16_t param = 0;
-  int16_t speed = 0;
-  int16_t turn_target = 0;
-  std::array<char, 256> script{};
-  int16_t script_pos = 0, step_counter = 0, progress = 0;
-  std::array<int16_t, 3> work{};
-  int16_t saved_direction = 0, saved_kind = 0, saved_speed = 0;
-  uint16_t leg = 0, pause = 0;
-  int32_t area_x0 = 0, area_y0 = 0, area_x1 = 0, area_y1 = 0;
-};
-extern std::array<UnitMoveRecord, 72> UnitMove;
-void StartUnitMove(int32_t record, int32_t x, int32_t y, int32_t z, int32_t kind, int32_t param,
-                   int32_t speed, const char* script);
-void SetUnitRandomWalk(int32_t record, int32_t leg, int32_t pause, int32_t x0, int32_t y0,
-                       int32_t x1, int32_t y1, int32_t speed);
-void SetUnitTurn(int32_t record, int32_t direction);
-void SetUnitFade(int32_t record, int32_t ticks, int32_t keep);
-int32_t IsUnitMoving(int32_t record);
-void SuspendUnitMove(int32_t object, int32_t record);
-// Pixel position (8 x unit + fine offset), height and facing of a map object.
-void GetObjectPos(int32_t object, int32_t* x, int32_t* y, int32_t* z, int32_t* direction);
-void SetObjectPos(int32_t object, int32_t x, int32_t y, int32_t z, int32_t direction);
+// Unit movement (world/unit_movement.h), field walking (world/field_walk.h) and the NPC
+// animations (world/npc_animation.h) keep their declarations in their own headers.
 
 // Field camera and walking.
 void StartCameraMove(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t speed,
                      const char* path);
 int32_t IsCameraMoving();
 void JumpLeaderToCamera();
-// Adds n times the direction's step to x and y; other codes change nothing.
-void StepInDirection(int32_t direction, int32_t* x, int32_t* y, int32_t n);
 
 // Map objects of the field (doors are records 256 + door, chests gimmicks 256 + chest).
 void AddMapObject(int32_t record, int32_t set, int32_t x, int32_t y, int32_t animation);
@@ -117,13 +91,3 @@ int32_t ShowItemGetMessage(int32_t item, int32_t style);
 void ShowGoldGetMessage(int32_t amount, int32_t style);
 void ClosePopupBox();
 void SetItemGetRefusedForTest(int32_t refused);
-
-// NPC, event and emotion-mark animations.
-void LoadNpcAnime(int32_t anime, int32_t number, int32_t letter, int32_t second, int32_t monster);
-void LoadEventAnime(int32_t anime, int32_t number);
-void UnloadNpcAnime(int32_t n, int32_t kind);
-void LoadFeelMarks();
-void ShowFeelMark(int32_t mark, int32_t object, int32_t dx, int32_t dy, int32_t animation,
-                  int32_t flags);
-void StepFeelMark(int32_t mark);
-void TintAnimePalette(int32_t data_slot, int32_t level);

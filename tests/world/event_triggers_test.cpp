@@ -432,7 +432,7 @@ TEST_F(EventTriggersTest, AMapScriptsTriggersStartItsLabels) {
   RunEventLabel(0);
   for (int32_t t = 0; t < 3; ++t) StepEventScript();
   ASSERT_EQ(IsUnitRegistered(3), 1);
-  EXPECT_EQ(PartyMember[8].map_x, 20);
+  EXPECT_EQ(PartyMember[8].x, 20);
   EXPECT_EQ(NpcTalkBox[0].label, 7u);
   EXPECT_EQ(IsUnitRegistered(125), 1);  // the leader, registered by the event start
 
@@ -440,7 +440,7 @@ TEST_F(EventTriggersTest, AMapScriptsTriggersStartItsLabels) {
   CheckDecideEvents(0, 20, 16, 0);
   EXPECT_EQ(FieldInputLock, 2);
   EXPECT_EQ(RanLabel(), 7);
-  EXPECT_EQ(PartyMember[8].action_state, 6);
+  EXPECT_EQ(PartyMember[8].action, 6);
   EXPECT_EQ(PartyMember[8].direction, 4);
 
   Decide(false);

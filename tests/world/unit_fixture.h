@@ -7,9 +7,11 @@
 
 #include "engine/input.h"
 #include "engine/sprite_tables.h"
+#include "party/party_member.h"
 #include "shell/frame_state.h"
 #include "tests/world/script_fixture.h"
 #include "world/event_triggers.h"
+#include "world/unit_movement.h"
 #include "world/unit_registry.h"
 
 namespace unit_testing {
@@ -51,10 +53,10 @@ class UnitTest : public script_testing::ScriptTest {
         FieldPartyEntry{1, static_cast<uint32_t>(member), static_cast<uint32_t>(roster)};
     PartyMemberRecord& r = PartyMember[static_cast<size_t>(member)];
     r.used = 1;
-    r.map_x = static_cast<int16_t>(x);
-    r.map_y = static_cast<int16_t>(y);
-    r.body_width = 8;
-    r.body_depth = 4;
+    r.x = static_cast<int16_t>(x);
+    r.y = static_cast<int16_t>(y);
+    r.box_width = 8;
+    r.box_depth = 4;
     r.field_slot = static_cast<uint16_t>(k);
   }
 

@@ -55,8 +55,8 @@ TEST_F(UnitRegistryTest, AnNpcTakesTheLowestFreeSlotAndItsObjectAndSprite) {
   const PartyMemberRecord& r = PartyMember[9];
   EXPECT_EQ(r.used, 1);
   EXPECT_EQ(r.anime_slot, 86 + 2 * 3);
-  EXPECT_EQ(r.body_width, 6);
-  EXPECT_EQ(r.body_depth, 4);
+  EXPECT_EQ(r.box_width, 6);
+  EXPECT_EQ(r.box_depth, 4);
   EXPECT_EQ(SprAnime[108].Used, 1);
   EXPECT_EQ(SprAnime[108].DataSlot, 92);
   EXPECT_EQ(GetUnitObject(21), 9);
@@ -86,22 +86,22 @@ TEST_F(UnitRegistryTest, AMonsterNpcKeepsTheSpeakerNameOfItsUnit) {
 
 TEST_F(UnitRegistryTest, ReleaseClearsTheMoveOrderAndRemovesTheSprite) {
   RegisterNpc(12, 0, 0, "n", 0);
-  PartyMember[8].action_state = 4;
+  PartyMember[8].action = 4;
   UnitMove[8].kind = 5;
   UnregisterUnit(12);
   EXPECT_EQ(IsUnitRegistered(12), 0);
   EXPECT_EQ(UnitMove[8].kind, 0);
-  EXPECT_EQ(PartyMember[8].action_state, 0);
+  EXPECT_EQ(PartyMember[8].action, 0);
   EXPECT_EQ(PartyMember[8].used, 0);
   EXPECT_EQ(SprAnime[107].Used, 0);
   EXPECT_EQ(NpcSlotUsed[0], 0);
 
   // A member who is down stays down.
   PutMember(0, 2, 0, 10, 10);
-  PartyMember[2].action_state = 29;
+  PartyMember[2].action = 29;
   RegisterPc(125, 0, 2, "pc", 1);
   UnregisterUnit(125);
-  EXPECT_EQ(PartyMember[2].action_state, 29);
+  EXPECT_EQ(PartyMember[2].action, 29);
 
   // A party unit whose field slot is empty cannot be resolved: the entry stays.
   RegisterPc(126, 1, 3, "pc", 1);
@@ -184,16 +184,16 @@ TEST_F(UnitRegistryTest, CommandsOnAnUnregisteredUnitOnlyReportIt) {
   SetUnitPos(126, 80, 80, 0, 2);
   EXPECT_EQ(EndCapture().find("未登録"), std::string::npos);
   EXPECT_EQ(PartyMember[1].used, 0);
-  EXPECT_EQ(PartyMember[0].map_x, 10);
+  EXPECT_EQ(PartyMember[0].x, 10);
 }
 
 TEST_F(UnitRegistryTest, PositionsRoundTripInPixelsForObjectsAndEventSprites) {
   RegisterNpc(3, 0, 0, "n", 0);
   SetUnitPos(3, 83, 45, 16, 3);
   const PartyMemberRecord& r = PartyMember[8];
-  EXPECT_EQ(r.map_x, 10);
+  EXPECT_EQ(r.x, 10);
   EXPECT_EQ(r.fine_x, 3);
-  EXPECT_EQ(r.map_y, 5);
+  EXPECT_EQ(r.y, 5);
   EXPECT_EQ(r.fine_y, 5);
   EXPECT_EQ(r.z, 16);
   EXPECT_EQ(r.direction, 3);
@@ -201,7 +201,7 @@ TEST_F(UnitRegistryTest, PositionsRoundTripInPixelsForObjectsAndEventSprites) {
   GetUnitPos(3, &x, &y, &z, &d);
   EXPECT_EQ((std::vector<int32_t>{x, y, z, d}), (std::vector<int32_t>{83, 45, 16, 3}));
   SetUnitPos(3, x, y, z, d);
-  EXPECT_EQ(r.map_x, 10);
+  EXPECT_EQ(r.x, 10);
   EXPECT_EQ(r.fine_x, 3);
   EXPECT_EQ(r.fine_y, 5);
 
@@ -371,19 +371,19 @@ TEST_F(UnitRegistryTest, ExtraAnimationSetsRestartTheInstance) {
   RegisterNpc(3, 2, 0, "n", 0);  // data slot 90
   SetUnitEx(3, 4);
   EXPECT_EQ(PartyMember[8].direction, 4);
-  EXPECT_EQ(PartyMember[8].action_state, 6);
+  EXPECT_EQ(PartyMember[8].action, 6);
   EXPECT_EQ(SprAnime[107].DataSlot, 91);
   ResetUnitEx(3, 2);
-  EXPECT_EQ(PartyMember[8].action_state, 0);
+  EXPECT_EQ(PartyMember[8].action, 0);
   EXPECT_EQ(SprAnime[107].DataSlot, 90);
 
   PutMember(2, 1, 1, 10, 10);
   RegisterPc(127, 2, 1, "pc", 1);
   SetUnitEx(127, 0);
   EXPECT_EQ(SprAnime[2].DataSlot, 5);
-  EXPECT_EQ(PartyMember[1].action_state, 6);
+  EXPECT_EQ(PartyMember[1].action, 6);
   SetUnitPose(127, 17);
-  EXPECT_EQ(PartyMember[1].action_state, 17);
+  EXPECT_EQ(PartyMember[1].action, 17);
 }
 
 TEST_F(UnitRegistryTest, NamesAndTalkTurnFlags) {
