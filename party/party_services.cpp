@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "shell/random.h"
 #include "shell/settings.h"
+#include "world/event_operations.h"
 
 std::array<PartyRosterEntry, 8> PartyRoster{};
 std::array<FieldPartyEntry, 3> FieldParty{};
@@ -101,7 +102,7 @@ void AddPartyMember(int32_t member, int32_t level) {
     PartyMemberRecord& record = PartyMember[static_cast<size_t>(member)];
     record.used = 1;
     record.field_slot = 0xFFFF;
-    if (level != -1) record.level = static_cast<uint8_t>(std::clamp(level, 1, 255));
+    if (level != -1) record.stats.level = static_cast<uint8_t>(std::clamp(level, 1, 255));
     return;
   }
 }
@@ -172,7 +173,6 @@ int32_t IsFieldBattle() { return g_field_battle; }
 void SetFieldBattle(int32_t flag) { g_field_battle = flag; }
 // ---- Characters, conditions, bag and battle: the least the event commands need ----------------
 
-std::array<PartyMemberRecord, kPartyMemberCount> PartyMember{};
 
 namespace {
 // Conditions 200-208 of the eight characters.
@@ -193,9 +193,9 @@ int32_t Recover(int32_t member, int32_t amount, bool mp) {
   if (!IsMember(member)) return amount;
   PartyMemberRecord& r = PartyMember[static_cast<size_t>(member)];
   if (!r.used) return amount;
-  if (r.action_state >= kActionStateDown) return 0;
-  uint16_t& value = mp ? r.mp : r.hp;
-  const uint16_t max = mp ? r.max_mp : r.max_hp;
+  if (r.action >= kActionDown) return 0;
+  uint16_t& value = mp ? r.stats.mp : r.stats.hp;
+  const uint16_t max = mp ? r.stats.max_mp : r.stats.max_hp;
   const int64_t next = std::clamp<int64_t>(int64_t{value} + amount, 0, max);
   const int32_t added = static_cast<int32_t>(next - value);
   value = static_cast<uint16_t>(next);
@@ -216,9 +216,9 @@ int32_t RecoverMemberMP(int32_t member, int32_t amount) { return Recover(member,
 int32_t DamageFieldMember(int32_t field_slot, int32_t amount) {
   PartyMemberRecord* r = FieldMember(field_slot);
   if (!r) return 1;
-  r->hp = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{r->hp} - amount, 0, r->hp));
-  if (r->hp == 0) {
-    r->action_state = kActionStateDown;
+  r->stats.hp = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{r->stats.hp} - amount, 0, r->stats.hp));
+  if (r->stats.hp == 0) {
+    r->action = kActionDown;
     return 0;
   }
   return 1;
@@ -227,8 +227,8 @@ int32_t DamageFieldMember(int32_t field_slot, int32_t amount) {
 int32_t UseFieldMemberMP(int32_t field_slot, int32_t amount) {
   PartyMemberRecord* r = FieldMember(field_slot);
   if (!r) return 1;
-  r->mp = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{r->mp} - amount, 0, r->mp));
-  return r->mp == 0 ? 0 : 1;
+  r->stats.mp = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{r->stats.mp} - amount, 0, r->stats.mp));
+  return r->stats.mp == 0 ? 0 : 1;
 }
 
 void SetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition, int32_t value,
@@ -237,8 +237,8 @@ void SetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition, int32
   const int32_t k = condition - kFirstCondition;
   if (k < 0 || k >= kConditionCount) return;
   g_conditions[static_cast<size_t>(unit)][static_cast<size_t>(k)] = value;
-  if (condition == 208) PartyMember[static_cast<size_t>(unit)].action_state =
-      static_cast<int16_t>(value ? kActionStateDown : 0);
+  if (condition == 208) PartyMember[static_cast<size_t>(unit)].action =
+      static_cast<int16_t>(value ? kActionDown : 0);
 }
 
 int32_t GetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition) {
@@ -326,7 +326,7 @@ int32_t CheckPartyWiped() {
   for (const auto& e : PartyRoster) {
     if (!e.used || e.member > 7) continue;
     any_roster = true;
-    if (PartyMember[e.member].action_state < kActionStateDown) return 0;
+    if (PartyMember[e.member].action < kActionDown) return 0;
   }
   return any_roster ? 1 : 0;
 }
@@ -338,3 +338,16 @@ int32_t GetFloorMonsterType(int32_t kind_slot) {
   return kind_slot >= 0 && kind_slot < 5 ? g_floor_monster_types[static_cast<size_t>(kind_slot)]
                                          : 0;
 }
+
+// ---- Sprites of map objects (least versions, filled in when the party subsystem is built) -----
+
+void SetMemberShadow(int32_t roster_slot, int32_t shown) {
+  RecordEventCall(__func__, {roster_slot, shown});
+}
+void ShowMonsterShadow(int32_t mode, int32_t slot) { RecordEventCall(__func__, {mode, slot}); }
+void SetMonsterShadow(int32_t slot, int32_t shown) { RecordEventCall(__func__, {slot, shown}); }
+void LoadFieldMemberSpriteArmed(int32_t member, int32_t field_slot, int32_t a, int32_t b,
+                                int32_t facing, int32_t sprite_base) {
+  RecordEventCall(__func__, {member, field_slot, a, b, facing, sprite_base});
+}
+void LoadMemberAnimeSet(int32_t member, int32_t set) { RecordEventCall(__func__, {member, set}); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/pad_state.h"
+#include "party/party_member.h"
 
 void InitPartyData();
 void InitItems();
@@ -114,18 +115,7 @@ void SetFieldBattle(int32_t flag);
 // ---- What the event commands read and change of the characters (filled in with the party
 // subsystem): the least of the 72 PartyMember records, the conditions, the bag and the battle
 // hand-over.
-struct PartyMemberRecord {
-  uint16_t used = 0;
-  int16_t action_state = 0;     // 28 and above: down
-  uint16_t field_slot = 0xFFFF;  // 0xFFFF off the map
-  uint8_t level = 0;             // non-zero: the character has a stored record
-  uint16_t hp = 0, max_hp = 0;
-  uint16_t mp = 0, max_mp = 0;
-  uint8_t spirit = 0;
-};
-constexpr int32_t kPartyMemberCount = 72;
-constexpr int16_t kActionStateDown = 28;
-extern std::array<PartyMemberRecord, kPartyMemberCount> PartyMember;
+// The records themselves are in party/party_member.h.
 
 // Adds to the HP (MP), not past the maximum, a negative amount lowering it not below 0; a down
 // member gets nothing (0); an unused record changes nothing and gives the amount back.
@@ -158,3 +148,13 @@ int32_t CheckPartyWiped();
 void LoadFloorMonsterTypes(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4);
 // The kind slot's monster id + 1 as last loaded (0 none).
 int32_t GetFloorMonsterType(int32_t kind_slot);
+
+// ---- Sprites of party and NPC objects (the map objects are in party/party_member.h) -------
+// Least versions until the party subsystem is built: they record their call in the event call
+// log (world/event_operations.h) and change nothing else.
+void SetMemberShadow(int32_t roster_slot, int32_t shown);
+void ShowMonsterShadow(int32_t mode, int32_t slot);
+void SetMonsterShadow(int32_t slot, int32_t shown);
+void LoadFieldMemberSpriteArmed(int32_t member, int32_t field_slot, int32_t a, int32_t b,
+                                int32_t facing, int32_t sprite_base);
+void LoadMemberAnimeSet(int32_t member, int32_t set);

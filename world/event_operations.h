@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "world/event_pictures.h"
+#include "world/event_triggers.h"
 #include "world/facility_battle_commands.h"
 #include "world/transfers.h"
+#include "world/unit_registry.h"
 
 // ---- The call record ------------------------------------------------------------------------
 struct EventCall {
@@ -40,25 +42,7 @@ void SetChoiceResult(int32_t line);
 void ResetEventOperations();
 
 // ---- Unit registry and NPC slots ------------------------------------------------------------
-constexpr int32_t kUnitCount = 128;
-constexpr int32_t kNarratorUnit = 128;
-constexpr int32_t kFirstPartyUnit = 125;
-constexpr int32_t kNpcSlotCount = 64;
-constexpr int32_t kEventSpriteCount = 32;
-constexpr uint32_t kUnitKindParty = 0, kUnitKindNpc = 1, kUnitKindEventSprite = 3;
-
-struct UnitIdEntry {
-  uint32_t used = 0;
-  std::array<char, 36> name{};
-  uint32_t name_colour = 0;
-  uint32_t face = 0;
-  uint32_t slot = 0;
-  uint32_t kind = 0;
-};
-extern std::array<UnitIdEntry, kUnitCount> UnitIdTable;
-extern std::array<uint8_t, kNpcSlotCount> NpcSlotUsed;
-extern std::array<uint8_t, kEventSpriteCount> EventSpriteUsed;
-
+// The records are in world/unit_registry.h.
 void RegisterPc(int32_t unit, int32_t field_slot, int32_t face, const char* name, int32_t colour);
 void RegisterNpc(int32_t unit, int32_t animation, int32_t face, const char* name, int32_t colour);
 void RegisterNpcMonster(int32_t unit, int32_t kind_slot, int32_t level);
@@ -111,12 +95,7 @@ void SetName(int32_t unit, const char* name, int32_t colour);
 void TintUnitAnime(int32_t number, int32_t which, int32_t operation);
 
 // ---- Triggers --------------------------------------------------------------------------------
-constexpr int32_t kEventAreaCount = 64;
-struct EventAreaEntry {
-  int32_t x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, label = 0, kind = 0;
-};
-extern std::array<EventAreaEntry, kEventAreaCount> EventArea;
-
+// The tables and the walk-step checks are in world/event_triggers.h.
 void SetEventArea(int32_t area, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
                   int32_t z2, int32_t label, int32_t kind);
 void ClearEventArea(int32_t area);

@@ -232,7 +232,7 @@ void AddCharacterStat(int32_t member, int32_t value) {
     ReportNoSuchMember(member);
     return;
   }
-  uint8_t& spirit = PartyMember[static_cast<size_t>(member)].spirit;
+  uint8_t& spirit = PartyMember[static_cast<size_t>(member)].stats.spirit;
   spirit = static_cast<uint8_t>(spirit + static_cast<uint32_t>(value));
 }
 
@@ -244,9 +244,9 @@ static void CureCharacter(int32_t member, int32_t cure) {
   PartyMemberRecord& record = PartyMember[static_cast<size_t>(member)];
   if (cure == 3) SetUnitCondition(0, member, 207, 0, 0);
   if (cure == 1 || cure == 3) {
-    if (record.action_state >= kActionStateDown) {
+    if (record.action >= kActionDown) {
       SetUnitCondition(0, member, 208, 0, 0);
-      record.hp = 1;
+      record.stats.hp = 1;
     }
   }
   if (cure >= 1 && cure <= 3) ClearConditions(member, 206, 200);
@@ -255,7 +255,7 @@ static void CureCharacter(int32_t member, int32_t cure) {
 static void ChangeHpOrMp(int32_t member, int32_t amount, bool mp) {
   const int32_t roster = FindRosterSlotOfMember(member);
   if (roster < 0) return;
-  if (PartyMember[static_cast<size_t>(member)].action_state >= kActionStateDown) return;
+  if (PartyMember[static_cast<size_t>(member)].action >= kActionDown) return;
   const int32_t field_slot = PartyRoster[static_cast<size_t>(roster)].field_slot;
   if (field_slot < 0 || amount >= 0) {
     if (mp)
@@ -297,12 +297,12 @@ static void JoinMember(int32_t member, int32_t level) {
     return;
   }
   if (level == 255) {
-    AddPartyMember(member, PartyMember[static_cast<size_t>(member)].level != 0 ? -1 : 1);
+    AddPartyMember(member, PartyMember[static_cast<size_t>(member)].stats.level != 0 ? -1 : 1);
   } else if (level == 254) {
     int32_t sum = 0, count = 0;
     for (const PartyRosterEntry& e : PartyRoster) {
       if (!e.used || e.member > 7) continue;
-      sum += PartyMember[e.member].level;
+      sum += PartyMember[e.member].stats.level;
       ++count;
     }
     if (count > 0) AddPartyMember(member, sum / count);

@@ -70,3 +70,26 @@ uint16_t FieldKeyColour();
 void HandFieldMapToBattle();
 void TakeFieldMapBack();
 void ResetPartyFieldUnits();
+
+// ---- Least versions of neighbouring world pieces the event runtime calls ---------------------
+// Each is filled in when its own piece (unit movement, field camera and walking, map objects,
+// popup box, NPC animations) is built; until then the calls with visible effects are recorded
+// in the event call log (world/event_operations.h).
+
+// Unit movement (world/unit_movement.h), field walking (world/field_walk.h) and the NPC
+// animations (world/npc_animation.h) keep their declarations in their own headers.
+
+// Field camera and walking.
+void StartCameraMove(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t speed,
+                     const char* path);
+int32_t IsCameraMoving();
+void JumpLeaderToCamera();
+
+// Map objects of the field are in world/field_objects.h.
+
+// The popup box of item and gold messages. ShowItemGetMessage returns 1 when the item was
+// taken; the least version takes any item unless SetItemGetRefusedForTest(1) was called.
+int32_t ShowItemGetMessage(int32_t item, int32_t style);
+void ShowGoldGetMessage(int32_t amount, int32_t style);
+void ClosePopupBox();
+void SetItemGetRefusedForTest(int32_t refused);

@@ -104,7 +104,7 @@ TEST_F(ScreenCommandsTest, AWipedOutPartyGoesToTheTitle) {
   PartyMember[2].used = 1;
   SetPartyVisible(0);
   EXPECT_EQ(RunFieldBattle(), 0);
-  PartyMember[2].action_state = kActionStateDown;
+  PartyMember[2].action = kActionDown;
   SetFieldBattle(0);
   EXPECT_EQ(RunFieldBattle(), 1);
   EXPECT_EQ(TransferPending, 1u);
@@ -121,7 +121,7 @@ TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
       {{4, 9, 1, 7, 2}, 5, 5},  {{4, 9, 1, -1, -1}, 3, 3},   {{4, 9, -1, -1, -1}, 2, 2},
       {{4, 9, 1, 7, -1}, 4, 4}, {{4, -1, -1, -1, -1}, 1, 2},
   };
-  PartyMember[0].level = 17;
+  PartyMember[0].stats.level = 17;
   for (const Case& c : cases) {
     ResetEventOperations();
     MonsterBet.entrants = c.entrants;

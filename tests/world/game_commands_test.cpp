@@ -65,10 +65,9 @@ TEST_F(ScriptTest, WaitingCommandsRunAgainUntilTheirConditionEnds) {
     const char* operation;
     bool yields;
   };
+  // The unit waits (WaitAnime, WaitUnitMove) and the camera wait ask the real unit registry and
+  // camera; their tests are with the registry's.
   const Case cases[] = {
-      {"WaitCameraMove", "IsCameraMovingCmd", false},
-      {"WaitAnime 3", "WaitAnime", true},
-      {"WaitUnitMove 3", "WaitUnitMove", false},
       {"ShakeMessageWindow 1", "ShakeMessageWindowStep", false},
       {"StepMessageFace 2", "StepMessageFace", true},
       {"WaitMessage", "IsMessageWaiting", false},
@@ -263,7 +262,9 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"SetNpcNoTurn 3, 11", "SetNpcNoTurn", {3, 11}, ""},
       {"SetUnitPose 3, 12", "SetUnitPose", {3, 12}, ""},
       {"SetUnitDir 3, 13", "SetUnitDir", {3, 13}, ""},
-      {"SetUnitPosFine 3, 10, 20, 2, 4\n SetUnitPosOffset 3, -4, 5", "SetUnitPos",
+      {"RegisterNpc 3, 1, 0, \"n\", 0\n SetUnitPosFine 3, 10, 20, 2, 4\n"
+       " SetUnitPosOffset 3, -4, 5",
+       "SetUnitPos",
        {3, 6, 25, 2, 4}, ""},
       {"SetUnitMoveFine 2, 1, 2, 3, 4, 5", "SetUnitMove", {2, 1, 2, 3, 4, 5}, ""},
       {"SetUnitJumpFine 2, 1, 2, 3, 4, 5", "SetUnitJump", {2, 1, 2, 3, 4, 5}, ""},
@@ -383,7 +384,8 @@ TEST_F(ScriptTest, OperandReadersAdvanceByTheirWidth) {
 
 TEST_F(ScriptTest, ResultCommandsStoreIntoTheirVariable) {
   SetMoney(1234);
-  Start("block 0\n SetUnitPos 7, 3, -2, 1, 5\n GetUnitPos 7, v1, v2, v3, v4\n GetMoney v5\n"
+  Start("block 0\n RegisterNpc 7, 1, 0, \"n\", 0\n SetUnitPos 7, 3, -2, 1, 5\n"
+        " GetUnitPos 7, v1, v2, v3, v4\n GetMoney v5\n"
         " RegisterNpc 9, 1, 2, \"x\", 3\n IsUnitRegistered 9, v6\n IsUnitRegistered 8, v7\n"
         " OpYield\n");
   Tick();

@@ -33,8 +33,8 @@ class TransfersTest : public ScriptTest {
     for (int32_t level : levels) {
       AddPartyMember(m, level);
       PartyMemberRecord& r = PartyMember[static_cast<size_t>(m)];
-      r.hp = r.mp = 50;
-      r.max_hp = r.max_mp = 100;
+      r.stats.hp = r.stats.mp = 50;
+      r.stats.max_hp = r.stats.max_mp = 100;
       ++m;
     }
     for (int32_t r = 0; r < 3 && r < m; ++r) JoinFieldParty(r);
@@ -121,13 +121,13 @@ TEST_F(TransfersTest, ItemCommandsAddTakeAndCount) {
 }
 
 TEST_F(TransfersTest, StatAddsWrapAroundTheSpiritByte) {
-  PartyMember[2].spirit = 250;
+  PartyMember[2].stats.spirit = 250;
   AddCharacterStat(2, 10);
-  EXPECT_EQ(PartyMember[2].spirit, 4);
+  EXPECT_EQ(PartyMember[2].stats.spirit, 4);
   AddCharacterStat(2, -300);
-  EXPECT_EQ(PartyMember[2].spirit, static_cast<uint8_t>(4 - 300));
+  EXPECT_EQ(PartyMember[2].stats.spirit, static_cast<uint8_t>(4 - 300));
   AddCharacterStat(8, 5);  // no such character: nothing
-  EXPECT_EQ(PartyMember[8].spirit, 0);
+  EXPECT_EQ(PartyMember[8].stats.spirit, 0);
 }
 
 TEST_F(TransfersTest, HealAllWithCureThreeRaisesTheDownAndClearsEveryCondition) {
@@ -136,17 +136,17 @@ TEST_F(TransfersTest, HealAllWithCureThreeRaisesTheDownAndClearsEveryCondition) 
     for (int32_t id = 200; id <= 207; ++id) SetUnitCondition(0, m, id, 1, 0);
   SetUnitCondition(0, 1, 208, 1, 0);
   SetUnitCondition(0, 6, 208, 1, 0);
-  PartyMember[1].hp = 0;
-  PartyMember[6].hp = 0;
+  PartyMember[1].stats.hp = 0;
+  PartyMember[6].stats.hp = 0;
   SetPartyVisible(0);
   HealCharacter(255, 0, 0, 3);
   for (int32_t m = 0; m < 8; ++m) {
     for (int32_t id = 200; id <= 208; ++id) EXPECT_EQ(GetUnitCondition(0, m, id), 0) << m << id;
-    EXPECT_LT(PartyMember[static_cast<size_t>(m)].action_state, kActionStateDown) << m;
+    EXPECT_LT(PartyMember[static_cast<size_t>(m)].action, kActionDown) << m;
   }
-  EXPECT_EQ(PartyMember[1].hp, 1);
-  EXPECT_EQ(PartyMember[6].hp, 1);
-  EXPECT_EQ(PartyMember[0].hp, 50);
+  EXPECT_EQ(PartyMember[1].stats.hp, 1);
+  EXPECT_EQ(PartyMember[6].stats.hp, 1);
+  EXPECT_EQ(PartyMember[0].stats.hp, 50);
   EXPECT_EQ(GetPartyVisible(), 0);  // restored
 }
 
@@ -167,35 +167,35 @@ TEST_F(TransfersTest, HealChangesHpAndMpByWhereTheMemberIs) {
   };
   for (const Case& c : cases) {
     HealCharacter(c.member, c.hp, c.mp, c.cure);
-    EXPECT_EQ(PartyMember[static_cast<size_t>(c.member)].hp, c.hp_after) << c.member << c.hp;
-    EXPECT_EQ(PartyMember[static_cast<size_t>(c.member)].mp, c.mp_after) << c.member << c.mp;
+    EXPECT_EQ(PartyMember[static_cast<size_t>(c.member)].stats.hp, c.hp_after) << c.member << c.hp;
+    EXPECT_EQ(PartyMember[static_cast<size_t>(c.member)].stats.mp, c.mp_after) << c.member << c.mp;
   }
   // Member 0 is down now: healing without a cure gives nothing, cure 1 raises with 1 HP first.
-  EXPECT_GE(PartyMember[0].action_state, kActionStateDown);
+  EXPECT_GE(PartyMember[0].action, kActionDown);
   HealCharacter(0, 10, 10, 0);
-  EXPECT_EQ(PartyMember[0].hp, 0);
+  EXPECT_EQ(PartyMember[0].stats.hp, 0);
   HealCharacter(0, 10, 10, 1);
-  EXPECT_EQ(PartyMember[0].hp, 11);
+  EXPECT_EQ(PartyMember[0].stats.hp, 11);
 }
 
 TEST_F(TransfersTest, JoiningTakesTheAverageLevelOrTheStoredRecord) {
   MakeRoster({10, 20, 31});
   SetPartyMember(5, 254, 1);
   ASSERT_GE(FindRosterSlotOfMember(5), 0);
-  EXPECT_EQ(PartyMember[5].level, 20);
+  EXPECT_EQ(PartyMember[5].stats.level, 20);
   EXPECT_EQ(PartyRoster[static_cast<size_t>(FindRosterSlotOfMember(5))].field_slot, -1);
 
-  PartyMember[6].level = 42;  // a stored record
+  PartyMember[6].stats.level = 42;  // a stored record
   SetPartyMember(6, 255, 1);
-  EXPECT_EQ(PartyMember[6].level, 42);
+  EXPECT_EQ(PartyMember[6].stats.level, 42);
   SetPartyMember(7, 255, 1);  // none: level 1
-  EXPECT_EQ(PartyMember[7].level, 1);
+  EXPECT_EQ(PartyMember[7].stats.level, 1);
 
   // Joining again changes nothing, the party-visible flag included.
   SetPartyVisible(0);
   const auto roster = PartyRoster;
   SetPartyMember(5, 3, 1);
-  EXPECT_EQ(PartyMember[5].level, 20);
+  EXPECT_EQ(PartyMember[5].stats.level, 20);
   EXPECT_EQ(GetPartyVisible(), 0);
   for (size_t r = 0; r < roster.size(); ++r) EXPECT_EQ(PartyRoster[r].member, roster[r].member);
 }
@@ -215,8 +215,8 @@ TEST_F(TransfersTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   for (const auto& f : FieldParty) on_map += f.used ? 1 : 0;
   EXPECT_EQ(on_map, 3);  // members 0, 2 and 3
   EXPECT_EQ(IsUnitRegistered(kFirstPartyUnit), 1);
-  EXPECT_EQ(PartyMember[0].hp, 100);
-  EXPECT_EQ(PartyMember[3].mp, 100);
+  EXPECT_EQ(PartyMember[0].stats.hp, 100);
+  EXPECT_EQ(PartyMember[3].stats.mp, 100);
   EXPECT_EQ(GetUnitCondition(0, 3, 203), 0);
   EXPECT_EQ(DrawLifeBarCount(), draws + 2);
 
