@@ -1,6 +1,7 @@
 #include "party/party_services.h"
 
 #include "engine/input.h"
+#include "party/party_member.h"
 #include "platform/clock.h"
 #include "shell/random.h"
 #include "shell/settings.h"
@@ -17,6 +18,7 @@ std::array<int32_t, 8> g_member_level{};
 void InitPartyData() {
   PartyRoster.fill(PartyRosterEntry{0, 0, -1});
   FieldParty.fill(FieldPartyEntry{0, 0, 0});
+  ClearPartyMembers();
 }
 void InitItems() { g_money = 0; }
 void InitMonsters() { GameSrand(platform::NowMs()); }
@@ -120,3 +122,16 @@ int32_t GetMemberLevel(int32_t member) {
 }
 
 const char* GetCharacterName(int32_t) { return ""; }
+
+namespace {
+std::array<uint8_t, 64> g_monster_shadow{};
+}  // namespace
+
+void SetMonsterShadow(int32_t slot, int32_t shown) {
+  if (slot >= 0 && slot < static_cast<int32_t>(g_monster_shadow.size()))
+    g_monster_shadow[slot] = shown ? 1 : 0;
+}
+int32_t GetMonsterShadow(int32_t slot) {
+  if (slot < 0 || slot >= static_cast<int32_t>(g_monster_shadow.size())) return 0;
+  return g_monster_shadow[slot];
+}

@@ -62,3 +62,8 @@ int32_t FindRosterSlotOfMember(int32_t member);
 int32_t GetMemberLevel(int32_t member);
 // The character's name (Big5) as the story data gives it; empty until the party data is built.
 const char* GetCharacterName(int32_t member);
+
+// The shadow flag of monster (NPC) shadow slot 0-63; clearing it also frees the shadow sprite.
+// Only the flag is kept until the monsters are built.
+void SetMonsterShadow(int32_t slot, int32_t shown);
+int32_t GetMonsterShadow(int32_t slot);

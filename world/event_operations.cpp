@@ -6,10 +6,12 @@
 #include <cstring>
 #include <map>
 
+#include "party/party_member.h"
 #include "party/party_services.h"
 #include "shell/debug_dialog.h"
 #include "shell/utilities.h"
 #include "world/event_host.h"
+#include "world/unit_movement.h"
 #include "world/world_services.h"
 
 std::array<UnitIdEntry, kUnitCount> UnitIdTable{};
@@ -256,24 +258,72 @@ void SetUnitPos(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t direction
 }
 void SetNpcNoTurn(int32_t unit, int32_t flag) { RECORD(unit, flag); }
 void SetUnitPose(int32_t unit, int32_t pose) { RECORD(unit, pose); }
-void SetUnitDir(int32_t unit, int32_t direction) { RECORD(unit, direction); }
-void SetUnitDel(int32_t unit, int32_t ticks, int32_t keep) { RECORD(unit, ticks, keep); }
+int32_t GetUnitObject(int32_t unit) {
+  if (!IsUnit(unit) || !UnitIdTable[unit].used) return -1;
+  const UnitIdEntry& e = UnitIdTable[unit];
+  if (e.kind == kUnitKindParty) {
+    if (e.slot < FieldParty.size() && FieldParty[e.slot].used)
+      return static_cast<int32_t>(FieldParty[e.slot].member);
+    DebugMessage(nullptr, "ＰＣが登録されていません[%d]", unit);
+    return -1;
+  }
+  if (e.kind == kUnitKindNpc) {
+    if (e.slot < NpcSlotUsed.size() && NpcSlotUsed[e.slot])
+      return static_cast<int32_t>(e.slot) + kFirstNpcObject;
+    DebugMessage(nullptr, "ＮＰＣが登録されていません[%d]", unit);
+    return -1;
+  }
+  return -1;
+}
+
+// The object behind a registered unit for a movement command, or -1 after the diagnostic.
+static int32_t MoveCommandObject(int32_t unit, const char* command) {
+  if (!IsUnitRegistered(unit)) {
+    DebugMessage(nullptr, "未登録IDを使用しました[%d](%s)", unit, command);
+    return -1;
+  }
+  return GetUnitObject(unit);
+}
+
+void SetUnitDir(int32_t unit, int32_t direction) {
+  RECORD(unit, direction);
+  const int32_t object = MoveCommandObject(unit, "SetUnitDir");
+  if (object >= 0) SetUnitTurn(object, direction);
+}
+void SetUnitDel(int32_t unit, int32_t ticks, int32_t keep) {
+  RECORD(unit, ticks, keep);
+  if (!IsUnitRegistered(unit)) {
+    DebugMessage(nullptr, "未登録IDを使用しました[%d](%s)", unit, "SetUnitDel");
+    return;
+  }
+  if (keep) SetAnimeDisp(unit, 1);
+  SetAnimeShadow(unit, 0);
+  const int32_t object = GetUnitObject(unit);
+  if (object >= 0) SetUnitFade(object, ticks, keep);
+}
 void SetUnitMove(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t kind, int32_t speed,
                  char* script) {
   if (script)
     for (char* p = script; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   RECORD_TEXT(script, unit, x, y, z, kind, speed);
+  const int32_t object = MoveCommandObject(unit, "SetUnitMove系");
+  if (object >= 0) StartUnitMove(object, x, y, z, kind, 0, speed, script);
 }
 void SetUnitJump(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t parameter, int32_t speed) {
   RECORD(unit, x, y, z, parameter, speed);
+  const int32_t object = MoveCommandObject(unit, "SetUnitJump");
+  if (object >= 0) StartUnitMove(object, x, y, z, kMoveJump, parameter, speed, nullptr);
 }
 void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t y1, int32_t x2,
                    int32_t y2, int32_t speed) {
   RECORD(unit, leg, pause, x1, y1, x2, y2, speed);
+  const int32_t object = MoveCommandObject(unit, "SetUnitRandom");
+  if (object >= 0) SetUnitRandomWalk(object, leg, pause, x1, y1, x2, y2, speed);
 }
 int32_t WaitUnitMove(int32_t unit) {
   RECORD(unit);
-  return Busy(__func__) ? 1 : 0;
+  const int32_t object = MoveCommandObject(unit, "WaitUnitMove");
+  return object >= 0 && IsUnitMoving(object) ? 1 : 0;
 }
 void RefreshFieldView() { RECORD(); }
 void JumpViewTo(int32_t x, int32_t y, int32_t z, int32_t direction) { RECORD(x, y, z, direction); }
@@ -564,11 +614,9 @@ void ReleaseFieldAnimes(int32_t flag) { RECORD(flag); }
 void ReleasePartyAnimes(int32_t flag) { RECORD(flag); }
 void ReloadFieldParty() { RECORD(); }
 void ClearFeelMarkSprites() { RECORD(); }
-void UnitMoveStep(int32_t object, int32_t state) { RECORD(object, state); }
 void UpdateCameraMove() { RECORD(); }
 void UpdatePlayerWalk() { RECORD(); }
 void UpdatePartyFollow() { RECORD(); }
-void ResumeUnitMove(int32_t object) { RECORD(object); }
 void OverlayMapFile(const char* file, int32_t cell_x, int32_t cell_y) {
   RECORD_TEXT(file, cell_x, cell_y);
 }

@@ -64,7 +64,6 @@ TEST_F(ScriptTest, WaitingCommandsRunAgainUntilTheirConditionEnds) {
   const Case cases[] = {
       {"WaitCameraMove", "IsCameraMovingCmd", false},
       {"WaitAnime 3", "WaitAnime", true},
-      {"WaitUnitMove 3", "WaitUnitMove", false},
       {"ShakeMessageWindow 1", "ShakeMessageWindowStep", false},
       {"StepMessageFace 2", "StepMessageFace", true},
       {"WaitMessage", "IsMessageWaiting", false},

@@ -1,0 +1,5 @@
+#include "party/party_member.h"
+
+std::array<PartyMemberRecord, kPartyMemberCount> PartyMember{};
+
+void ClearPartyMembers() { PartyMember.fill(PartyMemberRecord{}); }
