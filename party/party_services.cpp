@@ -135,3 +135,17 @@ int32_t GetMonsterShadow(int32_t slot) {
   if (slot < 0 || slot >= static_cast<int32_t>(g_monster_shadow.size())) return 0;
   return g_monster_shadow[slot];
 }
+
+namespace {
+std::array<uint8_t, 8> g_member_shadow{};
+}  // namespace
+
+void ReloadFieldPartySprites() {}
+void SetMemberShadow(int32_t roster_slot, int32_t shown) {
+  if (roster_slot >= 0 && roster_slot < static_cast<int32_t>(g_member_shadow.size()))
+    g_member_shadow[roster_slot] = shown ? 1 : 0;
+}
+int32_t GetMemberShadow(int32_t roster_slot) {
+  if (roster_slot < 0 || roster_slot >= static_cast<int32_t>(g_member_shadow.size())) return 0;
+  return g_member_shadow[roster_slot];
+}

@@ -67,3 +67,11 @@ const char* GetCharacterName(int32_t member);
 // Only the flag is kept until the monsters are built.
 void SetMonsterShadow(int32_t slot, int32_t shown);
 int32_t GetMonsterShadow(int32_t slot);
+
+// Reloads the sprite sets of the field party's members (the party's sprites are loaded when the
+// party subsystem is built; until then nothing).
+void ReloadFieldPartySprites();
+// Shows or hides the shadow of roster member 0-7 (instance 3 + slot); only the flag is kept
+// until the party's sprites are built.
+void SetMemberShadow(int32_t roster_slot, int32_t shown);
+int32_t GetMemberShadow(int32_t roster_slot);

@@ -11,6 +11,7 @@
 #include "shell/debug_dialog.h"
 #include "shell/utilities.h"
 #include "world/event_host.h"
+#include "world/npc_animation.h"
 #include "world/unit_movement.h"
 #include "world/world_services.h"
 
@@ -214,17 +215,37 @@ int32_t IsCameraMovingCmd() {
 void ReloadPartySprites(int32_t flag) { RECORD(flag); }
 void LoadUnitAnime(int32_t target, int32_t kind, int32_t number, int32_t letter) {
   RECORD(target, kind, number, letter);
+  switch (kind) {
+    case 1:
+    case 2: LoadNpcAnime(target, number, letter, kind - 1, 0); break;
+    case 3: LoadEventAnime(target, number); break;
+    case 4:
+    case 5: LoadNpcAnime(target, number, letter, kind - 4, 1); break;
+    default: break;  // kind 0, a member's extra set, comes with the party's sprites
+  }
 }
 void LoadMonsterKinds(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4) {
   RECORD(k0, k1, k2, k3, k4);
 }
-void UnloadNpcAnimeCmd(int32_t target, int32_t kind) { RECORD(target, kind); }
-void LoadFeelMarksCmd() { RECORD(); }
-void ClearFeelMarksCmd() { RECORD(); }
+void UnloadNpcAnimeCmd(int32_t target, int32_t kind) {
+  RECORD(target, kind);
+  UnloadNpcAnime(target, kind);
+}
+void LoadFeelMarksCmd() {
+  RECORD();
+  LoadFeelMarks();
+}
+void ClearFeelMarksCmd() {
+  RECORD();
+  ClearFeelMarkSprites();
+}
 void SetFeel(int32_t mark, int32_t unit, int32_t dx, int32_t dy, int32_t animation, int32_t mode) {
   RECORD(mark, unit, dx, dy, animation, mode);
 }
-void AdvanceFeelCmd(int32_t mark) { RECORD(mark); }
+void AdvanceFeelCmd(int32_t mark) {
+  RECORD(mark);
+  StepFeelMark(mark);
+}
 void SetUnitEx(int32_t unit, int32_t direction) { RECORD(unit, direction); }
 void ResetUnitEx(int32_t unit, int32_t direction) { RECORD(unit, direction); }
 void SetAnimeNo(int32_t unit, int32_t number) { RECORD(unit, number); }
@@ -610,13 +631,8 @@ void UnloadFieldMap() { RECORD(); }
 void LoadFieldMap(int32_t map) { RECORD(map); }
 void LoadHomeBase() { RECORD(); }
 void RedrawFieldView(int32_t flag) { RECORD(flag); }
-void ReleaseFieldAnimes(int32_t flag) { RECORD(flag); }
-void ReleasePartyAnimes(int32_t flag) { RECORD(flag); }
-void ReloadFieldParty() { RECORD(); }
-void ClearFeelMarkSprites() { RECORD(); }
 void UpdateCameraMove() { RECORD(); }
 void UpdatePlayerWalk() { RECORD(); }
-void UpdatePartyFollow() { RECORD(); }
 void OverlayMapFile(const char* file, int32_t cell_x, int32_t cell_y) {
   RECORD_TEXT(file, cell_x, cell_y);
 }

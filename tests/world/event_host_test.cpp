@@ -105,18 +105,18 @@ TEST_F(EventHostTest, TheEndOfAnEventRestoresTheUnitsOnce) {
   UpdateUnitMovement(StepEventScript());  // running
   ClearEventCallLog();
   UpdateUnitMovement(StepEventScript());  // ended in this step
-  EXPECT_EQ(CountEventCalls("ReleasePartyAnimes"), 1);
+  EXPECT_EQ(CountEventCalls("SetLifeBarVisibleCmd"), 1);
   EXPECT_EQ(FindLastEventCall("SetLifeBarVisibleCmd")->args, std::vector<int32_t>{1});
   EXPECT_EQ(CountEventCalls("SetUnitPose"), 2);  // the two party units
   UpdateUnitMovement(StepEventScript());
-  EXPECT_EQ(CountEventCalls("ReleasePartyAnimes"), 1);
+  EXPECT_EQ(CountEventCalls("SetLifeBarVisibleCmd"), 1);
 
   // An event that ends on the tick after a tick wait (state 2 before) restores nothing.
   RunEventLabel(6);
   UpdateUnitMovement(StepEventScript());  // waiting
   ClearEventCallLog();
   UpdateUnitMovement(StepEventScript());  // resumed and ended
-  EXPECT_EQ(CountEventCalls("ReleasePartyAnimes"), 0);
+  EXPECT_EQ(CountEventCalls("SetLifeBarVisibleCmd"), 0);
   EXPECT_EQ(CountEventCalls("UpdatePlayerWalk"), 1);
 }
 

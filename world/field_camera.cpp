@@ -1,0 +1,3 @@
+#include "world/field_camera.h"
+
+FieldCameraRecord FieldCamera;
