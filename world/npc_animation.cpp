@@ -21,6 +21,8 @@
 std::array<NpcAnimeEntry, kNpcAnimeEntryCount> NpcAnimeSlot{};
 uint32_t AnimeCellTotal = 0;
 std::array<FeelMarkRecord, kFeelMarkCount> FeelMark{};
+std::array<EventSpriteEntry, 32> EventSprite{};
+std::array<int32_t, 64> NpcSpritePriority{};
 
 namespace {
 
@@ -80,6 +82,33 @@ int32_t ScreenY(int32_t pixel_y) {
 }
 
 uint8_t ByteOf(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
+
+bool IsEventSpriteNumber(int32_t n) {
+  if (n >= 0 && n < static_cast<int32_t>(EventSprite.size())) return true;
+  DebugMessage(nullptr, "や、やめてぇ～[%d]\n(イベントスプライトは 0～31)", n);
+  return false;
+}
+
+// The party table record of a party or NPC slot, -1 for none.
+int32_t SlotObject(int32_t slot, int32_t kind) {
+  if (kind == kSpriteKindParty) {
+    if (slot < 0 || slot >= 3 || !FieldParty[slot].used) return -1;
+    const int32_t object = static_cast<int32_t>(FieldParty[slot].member);
+    return IsPartyMemberIndex(object) ? object : -1;
+  }
+  if (kind == kSpriteKindNpc || kind == kSpriteKindNpc2) {
+    if (slot < 0 || slot >= kNpcSlotCount) return -1;
+    return kFirstNpcObject + slot;
+  }
+  return -1;
+}
+
+void StartEventSpriteInstance(int32_t n) {
+  const EventSpriteEntry& e = EventSprite[n];
+  SPR_SetSpriteAnime2(kEventSpriteInstance + n, ScreenX(e.x), ScreenY(e.y), e.z,
+                      kEventAnimeDataSlot + static_cast<int32_t>(e.file),
+                      static_cast<int32_t>(e.anime));
+}
 
 void RemoveNpcSprite(int32_t n) {
   PartyMember[kFirstNpcObject + n].used = 0;
@@ -214,8 +243,7 @@ void UpdateFieldSprites() {
     const UnitMoveRecord& u = UnitMove[object];
     SPR_ShowSpriteAnime(instance, r.used);
     if (!r.used) continue;
-    // The slot's drawing priority (minus 128) joins here once the NPC slots carry it.
-    SPR_SetSpriteAnimeLayer(instance, 128);
+    SPR_SetSpriteAnimeLayer(instance, ByteOf(NpcSpritePriority[n] + 128));
     SPR_SetSpriteAnimeDoubleSpeed(instance, 0);
     const bool standing = r.action == kActionIdle || r.action == kActionExtraSet;
     if (!standing && u.speed >= 8) SPR_SetSpriteAnimeDoubleSpeed(instance, 1);
@@ -242,13 +270,26 @@ void UpdateFieldSprites() {
     }
   }
 
+  for (int32_t n = 0; n < static_cast<int32_t>(EventSprite.size()); ++n) {
+    const EventSpriteEntry& e = EventSprite[n];
+    if (!e.used) continue;
+    const int32_t instance = kEventSpriteInstance + n;
+    SPR_ShowSpriteAnime(instance, e.shown);
+    if (!e.shown) continue;
+    SPR_SetSpriteAnimeLayer(instance, ByteOf(e.priority + 128));
+    SPR_SetSpriteAnimePos2(instance, ScreenX(e.x), ScreenY(e.y), e.z,
+                           static_cast<int32_t>(e.anime));
+  }
+
   for (int32_t m = 0; m < kFeelMarkCount; ++m) {
     const FeelMarkRecord& f = FeelMark[m];
     const int32_t object = static_cast<int32_t>(f.object);
     if (!IsPartyMemberIndex(object)) continue;
     const int32_t instance = kFeelMarkInstance + m;
     SPR_ShowSpriteAnime(instance, PartyMember[object].used);
-    SPR_SetSpriteAnimeLayer(instance, 128);
+    const int32_t priority =
+        object >= kFirstNpcObject ? NpcSpritePriority[object - kFirstNpcObject] : 0;
+    SPR_SetSpriteAnimeLayer(instance, ByteOf(128 + priority));
     int32_t x, y;
     FieldScreenPos(object, &x, &y);
     SPR_SetSpriteAnimePos2(instance, x + f.x_offset, y,
@@ -320,7 +361,7 @@ void ReloadFieldParty() {
 void ReleaseFieldAnimes(int32_t all) {
   if (all) {
     for (int32_t n = 0; n < kNpcSlotCount; ++n) RemoveNpcSprite(n);
-    for (int32_t n = 0; n < kEventSpriteCount; ++n) SPR_FreeSpriteAnime(kEventSpriteInstance + n);
+    for (int32_t n = 0; n < kEventSpriteCount; ++n) RemoveEventSprite(n);
     for (int32_t a = 0; a < 24; ++a) UnloadNpcAnime(a, 1);
   }
   for (int32_t a = 0; a < 24; ++a) UnloadNpcAnime(a, 2);
@@ -350,7 +391,136 @@ void ReleaseAllFieldAnimes() {
 
 void ResetNpcAnimations() {
   NpcAnimeSlot.fill(NpcAnimeEntry{});
+  EventSprite.fill(EventSpriteEntry{});
+  NpcSpritePriority.fill(0);
   AnimeCellTotal = 0;
   FeelMark.fill(FeelMarkRecord{});
   ResetPartyFollow();
+}
+
+// ---- Event sprites -------------------------------------------------------------------------------
+
+void SetEventSprite(int32_t n, int32_t e) {
+  if (!IsEventSpriteNumber(n)) return;
+  if (e < 0 || e >= kEventAnimeCount) {
+    DebugMessage(nullptr, "そ、そこはだめ[%d]\n(イベントアニメは 0-15)", e);
+    return;
+  }
+  EventSprite[n] = EventSpriteEntry{1, 1, 0, 0, 0, static_cast<uint32_t>(e), 0, 0};
+  StartEventSpriteInstance(n);
+}
+
+void RemoveEventSprite(int32_t n) {
+  if (n < 0 || n >= static_cast<int32_t>(EventSprite.size()) || !EventSprite[n].used) return;
+  EventSprite[n].used = 0;
+  SPR_FreeSpriteAnime(kEventSpriteInstance + n);
+}
+
+void GetEventSpritePos(int32_t n, int32_t* x, int32_t* y, int32_t* z, int32_t* anime) {
+  EventSpriteEntry e{};
+  if (IsEventSpriteNumber(n)) e = EventSprite[n];
+  if (x) *x = e.x;
+  if (y) *y = e.y;
+  if (z) *z = e.z;
+  if (anime) *anime = static_cast<int32_t>(e.anime);
+}
+
+void SetEventSpritePos(int32_t n, int32_t x, int32_t y, int32_t z, int32_t anime) {
+  if (!IsEventSpriteNumber(n)) return;
+  EventSprite[n].x = x;
+  EventSprite[n].y = y;
+  EventSprite[n].z = z;
+  EventSprite[n].anime = static_cast<uint32_t>(anime);
+}
+
+// ---- Unit sprite operations ----------------------------------------------------------------------
+
+int32_t UnitSpriteInstance(int32_t slot, int32_t kind) {
+  switch (kind) {
+    case kSpriteKindParty: return slot >= 0 && slot < 3 ? slot : -1;
+    case kSpriteKindNpc:
+    case kSpriteKindNpc2: return slot >= 0 && slot < kNpcSlotCount ? kNpcSpriteInstance + slot : -1;
+    case kSpriteKindEvent:
+      return slot >= 0 && slot < static_cast<int32_t>(EventSprite.size())
+                 ? kEventSpriteInstance + slot
+                 : -1;
+    default: return -1;
+  }
+}
+
+void SetUnitSpriteAnimeNo(int32_t slot, int32_t kind, int32_t number) {
+  if (kind == kSpriteKindEvent) {
+    if (UnitSpriteInstance(slot, kind) >= 0) EventSprite[slot].anime = static_cast<uint32_t>(number);
+    return;
+  }
+  const int32_t object = SlotObject(slot, kind);
+  if (object >= 0) PartyMember[object].direction = static_cast<int16_t>(number);
+}
+
+void SetUnitSpriteMode(int32_t slot, int32_t kind, int32_t mode) {
+  const int32_t instance = UnitSpriteInstance(slot, kind);
+  if (instance >= 0) SPR_SetSpriteAnimeFlags(instance, static_cast<uint16_t>(mode));
+}
+
+void SetUnitSpritePriority(int32_t slot, int32_t kind, int32_t priority) {
+  if (UnitSpriteInstance(slot, kind) < 0) return;
+  if (kind == kSpriteKindParty)
+    SPR_SetSpriteAnimeLayer(slot, ByteOf(priority));
+  else if (kind == kSpriteKindEvent)
+    EventSprite[slot].priority = priority - 128;
+  else
+    NpcSpritePriority[slot] = priority - 128;
+}
+
+int32_t IsUnitSpriteAnimating(int32_t slot, int32_t kind) {
+  const int32_t instance = UnitSpriteInstance(slot, kind);
+  if (instance < 0) return 0;
+  uint16_t flags = 0;
+  SPR_GetSpriteAnimeFlags(instance, &flags);
+  const uint16_t rest = static_cast<uint16_t>(flags & ~kAnimeReachedEnd);
+  return (flags & kAnimeReachedEnd) == 0 && (rest == 1 || rest == 2) ? 1 : 0;
+}
+
+void SetUnitSpriteShown(int32_t slot, int32_t kind, int32_t shown) {
+  if (kind == kSpriteKindEvent) {
+    const int32_t instance = UnitSpriteInstance(slot, kind);
+    if (instance < 0) return;
+    EventSprite[slot].shown = shown ? 1 : 0;
+    if (shown && !SprAnime[instance].Used) StartEventSpriteInstance(slot);
+    return;
+  }
+  const int32_t object = SlotObject(slot, kind);
+  if (object < 0) return;
+  PartyMember[object].used = shown ? 1 : 0;
+  if (kind == kSpriteKindParty)
+    SetMemberShadow(slot, shown);
+  else
+    SetMonsterShadow(slot, shown);
+}
+
+void SetUnitSpriteShadow(int32_t slot, int32_t kind, int32_t on) {
+  if (kind == kSpriteKindParty) {
+    if (slot >= 0 && slot < 3 && FieldParty[slot].used)
+      SetMemberShadow(static_cast<int32_t>(FieldParty[slot].roster_slot), on);
+  } else if ((kind == kSpriteKindNpc || kind == kSpriteKindNpc2) && slot >= 0 &&
+             slot < kNpcSlotCount) {
+    SetMonsterShadow(slot, on);
+  }
+}
+
+void SetUnitSpriteExtra(int32_t slot, int32_t kind, int32_t direction, int32_t extra) {
+  const int32_t object = SlotObject(slot, kind);
+  if (object < 0) return;
+  PartyMemberRecord& r = PartyMember[object];
+  r.direction = static_cast<int16_t>(direction);
+  r.action = extra ? kActionExtraSet : kActionIdle;
+  const int32_t data_slot = (kind == kSpriteKindParty ? 2 * slot : r.anime_slot) + (extra ? 1 : 0);
+  int32_t x, y;
+  FieldScreenPos(object, &x, &y);
+  SPR_SetSpriteAnime2(UnitSpriteInstance(slot, kind), x, y, r.z, data_slot, 1);
+}
+
+void SetUnitSpriteIdle(int32_t slot, int32_t kind) {
+  const int32_t object = SlotObject(slot, kind);
+  if (object >= 0) PartyMember[object].action = kActionIdle;
 }

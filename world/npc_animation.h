@@ -40,6 +40,19 @@ struct FeelMarkRecord {
 };
 extern std::array<FeelMarkRecord, kFeelMarkCount> FeelMark;
 
+// The 32 event sprites of the field (the registry gives them to units).
+struct EventSpriteEntry {
+  uint32_t used = 0;
+  uint32_t shown = 0;
+  int32_t x = 0, y = 0, z = 0;  // field pixels
+  uint32_t file = 0;            // event animation 0-15 (data slot 182 + file)
+  uint32_t anime = 0;           // animation within the file
+  int32_t priority = 0;         // drawing priority minus 128
+};
+extern std::array<EventSpriteEntry, 32> EventSprite;
+// The drawing priority minus 128 of each NPC slot's sprite.
+extern std::array<int32_t, 64> NpcSpritePriority;
+
 // Animation files. second: 0 the first set, 1 the second; monster: the monster-shaped file.
 void LoadNpcAnime(int32_t a, int32_t number, int32_t letter, int32_t second, int32_t monster);
 void LoadEventAnime(int32_t e, int32_t number);
@@ -66,6 +79,30 @@ void UpdatePartyFollow();
 void ResetPartyFollow();
 void ResetPartyFieldUnits();
 void ReloadFieldParty();
+
+// Event sprites 0-31.
+void SetEventSprite(int32_t n, int32_t e);
+void RemoveEventSprite(int32_t n);
+void GetEventSpritePos(int32_t n, int32_t* x, int32_t* y, int32_t* z, int32_t* anime);
+void SetEventSpritePos(int32_t n, int32_t x, int32_t y, int32_t z, int32_t anime);
+
+// The sprite operations behind the unit commands, by slot and unit kind (0 field party slot,
+// 1 and 2 NPC slot, 3 event sprite).
+constexpr int32_t kSpriteKindParty = 0, kSpriteKindNpc = 1, kSpriteKindNpc2 = 2,
+                  kSpriteKindEvent = 3;
+// The sprite instance of a slot of that kind, -1 when there is none.
+int32_t UnitSpriteInstance(int32_t slot, int32_t kind);
+void SetUnitSpriteAnimeNo(int32_t slot, int32_t kind, int32_t number);
+void SetUnitSpriteMode(int32_t slot, int32_t kind, int32_t mode);
+void SetUnitSpritePriority(int32_t slot, int32_t kind, int32_t priority);
+// 1 while a stopping or holding animation has not reached its end.
+int32_t IsUnitSpriteAnimating(int32_t slot, int32_t kind);
+void SetUnitSpriteShown(int32_t slot, int32_t kind, int32_t shown);
+void SetUnitSpriteShadow(int32_t slot, int32_t kind, int32_t on);
+// extra 1: the second set, action state 6; 0: the first set, action state 0.
+void SetUnitSpriteExtra(int32_t slot, int32_t kind, int32_t direction, int32_t extra);
+// A party or NPC object back to standing.
+void SetUnitSpriteIdle(int32_t slot, int32_t kind);
 
 void ReleaseFieldAnimes(int32_t all);
 void ReleasePartyAnimes(int32_t all);

@@ -80,8 +80,9 @@ class NpcAnimationTest : public testing_support::HeadlessTest {
       const NpcAnimeEntry& e = NpcAnimeSlot[i];
       if (!e.loaded) continue;
       spans.push_back({e.first_cell, e.cell_count});
-      if (e.cell_count > 0)
+      if (e.cell_count > 0) {
         EXPECT_EQ(Anime[kNpcAnimeDataSlot + i].FirstCell, kPackedCellFirst + e.first_cell) << i;
+      }
     }
     std::sort(spans.begin(), spans.end());
     uint32_t at = 0;
@@ -304,6 +305,116 @@ TEST_F(NpcAnimationTest, EmotionMarksFloatOverTheirUnits) {
   ClearFeelMarkSprites();
   EXPECT_EQ(SprAnime[kFeelMarkInstance + 3].Used, 0);
   EXPECT_EQ(Anime[kFeelMarkDataSlot].AnimeCount, 0u);
+}
+
+TEST_F(NpcAnimationTest, EventSpritesFollowTheirFields) {
+  LoadEventAnime(2, 4);
+  FieldCamera = FieldCameraRecord{4, 2, 0, 0, 0};
+  SetEventSprite(5, 2);
+  int32_t x, y, z, anime;
+  SPR_GetSpriteAnimePos2(kEventSpriteInstance + 5, &x, &y, &z, &anime);
+  EXPECT_EQ(x, -32 + 32);
+  EXPECT_EQ(y, -16 + 16);
+  EXPECT_EQ(SprAnime[kEventSpriteInstance + 5].DataSlot, kEventAnimeDataSlot + 2);
+  SetEventSpritePos(5, 100, 60, 3, 4);
+  SetUnitSpritePriority(5, kSpriteKindEvent, 130);
+  UpdateFieldSprites();
+  SPR_GetSpriteAnimePos2(kEventSpriteInstance + 5, &x, &y, &z, &anime);
+  EXPECT_EQ(x, 100 - 32 + 32);
+  EXPECT_EQ(y, 60 - 16 + 16);
+  EXPECT_EQ(z, 3);
+  EXPECT_EQ(anime, 4);
+  EXPECT_EQ(SprAnime[kEventSpriteInstance + 5].Layer, 130);
+  GetEventSpritePos(5, &x, &y, &z, &anime);
+  EXPECT_EQ((std::array<int32_t, 4>{x, y, z, anime}), (std::array<int32_t, 4>{100, 60, 3, 4}));
+
+  // Hidden, freed, and shown again: the instance starts once more.
+  SetUnitSpriteShown(5, kSpriteKindEvent, 0);
+  UpdateFieldSprites();
+  EXPECT_EQ(SprAnime[kEventSpriteInstance + 5].Visible, 0);
+  SPR_FreeSpriteAnime(kEventSpriteInstance + 5);
+  SetUnitSpriteShown(5, kSpriteKindEvent, 1);
+  EXPECT_EQ(SprAnime[kEventSpriteInstance + 5].Used, 1);
+  RemoveEventSprite(5);
+  EXPECT_EQ(EventSprite[5].used, 0u);
+  EXPECT_EQ(SprAnime[kEventSpriteInstance + 5].Used, 0);
+
+  // Numbers outside the tables are not acted on.
+  SetEventSprite(32, 2);
+  SetEventSprite(-1, 2);
+  SetEventSprite(3, 16);
+  EXPECT_EQ(EventSprite[3].used, 0u);
+  SetEventSpritePos(40, 1, 2, 3, 4);
+  GetEventSpritePos(40, &x, &y, &z, &anime);
+  EXPECT_EQ(x, 0);
+}
+
+TEST_F(NpcAnimationTest, WaitingForAnAnimationFollowsItsEndMode) {
+  struct Case {
+    uint16_t flags;
+    int32_t waits;
+  };
+  const Case cases[] = {{kAnimeEndStop, 1},
+                        {kAnimeEndHold, 1},
+                        {kAnimeEndLoop, 0},
+                        {0, 0},
+                        {kAnimeEndStop | kAnimeReachedEnd, 0},
+                        {kAnimeEndHold | kAnimeReachedEnd, 0},
+                        {kAnimeEndHold | kAnimeDoubleSpeed, 0}};
+  LoadNpcAnime(0, 1, 'a', 0, 0);
+  SPR_SetSpriteAnime2(kNpcSpriteInstance + 1, 0, 0, 0, kNpcAnimeDataSlot, 0);
+  for (const Case& c : cases) {
+    SprAnime[kNpcSpriteInstance + 1].Flags = c.flags;
+    EXPECT_EQ(IsUnitSpriteAnimating(1, kSpriteKindNpc), c.waits) << c.flags;
+  }
+  EXPECT_EQ(IsUnitSpriteAnimating(64, kSpriteKindNpc), 0);
+  EXPECT_EQ(UnitSpriteInstance(2, kSpriteKindParty), 2);
+  EXPECT_EQ(UnitSpriteInstance(3, kSpriteKindParty), -1);
+  EXPECT_EQ(UnitSpriteInstance(31, kSpriteKindEvent), 202);
+  EXPECT_EQ(UnitSpriteInstance(0, 4), -1);
+}
+
+TEST_F(NpcAnimationTest, ExtraSetsRestartTheUnitsSprite) {
+  LoadNpcAnime(0, 1, 'a', 0, 0);
+  LoadNpcAnime(0, 2, 'a', 1, 0);
+  const int32_t object = kFirstNpcObject + 6;
+  PartyMember[object].used = 1;
+  PartyMember[object].anime_slot = kNpcAnimeDataSlot;
+  SetObjectPos(object, 40, 40, 0, 0);
+  SetUnitSpriteExtra(6, kSpriteKindNpc, 3, 1);
+  EXPECT_EQ(PartyMember[object].action, kActionExtraSet);
+  EXPECT_EQ(PartyMember[object].direction, 3);
+  EXPECT_EQ(SprAnime[kNpcSpriteInstance + 6].DataSlot, kNpcAnimeDataSlot + 1);
+  SetUnitSpriteExtra(6, kSpriteKindNpc, 5, 0);
+  EXPECT_EQ(PartyMember[object].action, kActionIdle);
+  EXPECT_EQ(SprAnime[kNpcSpriteInstance + 6].DataSlot, kNpcAnimeDataSlot);
+
+  SetUnitSpriteAnimeNo(6, kSpriteKindNpc, 12);
+  EXPECT_EQ(PartyMember[object].direction, 12);
+  SetUnitSpriteShown(6, kSpriteKindNpc, 0);
+  EXPECT_EQ(PartyMember[object].used, 0);
+  SetUnitSpriteShadow(6, kSpriteKindNpc, 1);
+  EXPECT_EQ(GetMonsterShadow(6), 1);
+  // A party slot with nobody in it is left alone.
+  SetUnitSpriteExtra(1, kSpriteKindParty, 3, 1);
+  EXPECT_EQ(SprAnime[1].Used, 0);
+}
+
+TEST_F(NpcAnimationTest, ReleasingThePartysAnimations) {
+  FieldParty[1] = FieldPartyEntry{1, 4, 6};
+  SetMemberShadow(6, 1);
+  std::vector<uint8_t> bytes = AnimeFile(2, 4);
+  ASSERT_GT(LoadAnimeImage(bytes, "grpdata.pac", 2, 0, 0), 0);
+  ASSERT_GT(LoadAnimeImage(bytes, "grpdata.pac", 3, 2, 0), 0);
+  SPR_SetSpriteAnime2(1, 0, 0, 0, 2, 0);
+  ReleasePartyAnimes(0);
+  EXPECT_EQ(Anime[3].AnimeCount, 0u);
+  EXPECT_GT(Anime[2].AnimeCount, 0u);
+  EXPECT_EQ(GetMemberShadow(6), 1);
+  ReleasePartyAnimes(1);
+  EXPECT_EQ(Anime[2].AnimeCount, 0u);
+  EXPECT_EQ(SprAnime[1].Used, 0);
+  EXPECT_EQ(GetMemberShadow(6), 0);
 }
 
 }  // namespace
