@@ -68,8 +68,18 @@ void LoadEntry(int32_t entry, const char* file) {
   e.first_cell = AnimeCellTotal;
   e.cell_count = 0;
   SPR_FreeAnime(EntrySlot(entry), 0);
-  const int32_t n = SPR_LoadAnime(kGrpArchive, file, EntrySlot(entry),
-                                  kPackedCellFirst + static_cast<int32_t>(e.first_cell));
+  // The packed animations must stay below the emotion marks' cells: a file that would reach
+  // them is not kept, and the cells it wrote over are put back.
+  std::vector<GraphicCell> above(GraphicTable.begin() + kFeelMarkCellFirst,
+                                 GraphicTable.begin() + kUserGraphicFirst);
+  int32_t n = SPR_LoadAnime(kGrpArchive, file, EntrySlot(entry),
+                            kPackedCellFirst + static_cast<int32_t>(e.first_cell));
+  if (n > 0 && kPackedCellFirst + static_cast<int64_t>(e.first_cell) + n > kFeelMarkCellFirst) {
+    DebugPrint("%s: %d cells do not fit below the emotion marks", file, n);
+    SPR_FreeAnime(EntrySlot(entry), 0);
+    std::copy(above.begin(), above.end(), GraphicTable.begin() + kFeelMarkCellFirst);
+    n = 0;
+  }
   e.cell_count = static_cast<uint32_t>(std::max(n, 0));
   AnimeCellTotal += e.cell_count;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/raster_rects.h"
 #include "engine/sprite_engine.h"
+#include "shell/frame_state.h"
 #include "party/party_member.h"
 #include "party/party_services.h"
 #include "tests/support/harness.h"
@@ -65,6 +66,7 @@ class NpcAnimationTest : public testing_support::HeadlessTest {
         {"event004.msa", AnimeFile(5, 9)},
         {"event009.msa", AnimeFile(9, 8)},
         {"Evmark.msa", AnimeFile(3, 7)},
+        {"char040a.msa", AnimeFile(3900, 11)},
     };
     ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
   }
@@ -415,6 +417,52 @@ TEST_F(NpcAnimationTest, ReleasingThePartysAnimations) {
   EXPECT_EQ(Anime[2].AnimeCount, 0u);
   EXPECT_EQ(SprAnime[1].Used, 0);
   EXPECT_EQ(GetMemberShadow(6), 0);
+}
+
+TEST_F(NpcAnimationTest, AnimationsThatWouldReachTheMarksAreRefused) {
+  LoadFeelMarks();
+  LoadNpcAnime(3, 1, 'a', 0, 0);  // 100 cells: 1152 + 100 + 3900 passes 5136
+  LoadNpcAnime(4, 4, 'a', 0, 0);
+  EXPECT_EQ(NpcAnimeSlot[8].loaded, 1u);
+  EXPECT_EQ(NpcAnimeSlot[8].cell_count, 0u);
+  EXPECT_EQ(Anime[kNpcAnimeDataSlot + 8].AnimeCount, 0u);
+  EXPECT_EQ(AnimeCellTotal, 100u);
+  EXPECT_EQ(GraphicTable[5136].Width, 7);
+  EXPECT_EQ(Anime[kFeelMarkDataSlot].FirstCell, 5136u);
+  // Without the other animation it fits.
+  UnloadNpcAnime(3, 1);
+  LoadNpcAnime(4, 4, 'a', 0, 0);
+  EXPECT_EQ(NpcAnimeSlot[8].cell_count, 3900u);
+  EXPECT_EQ(GraphicTable[5136].Width, 7);
+}
+
+TEST_F(NpcAnimationTest, TintingAnAnimationChangesItsPalette) {
+  LoadNpcAnime(0, 1, 'a', 0, 0);
+  GraphicCell cell;
+  SPR_GetAnimeStepGraphic(&cell, kNpcAnimeDataSlot, 0, 0);
+  ASSERT_NE(cell.Palette, nullptr);
+  std::vector<uint16_t> expected(cell.Palette, cell.Palette + 256);
+  TintPalette(expected.data(), expected.data(), 200);
+  TintAnimePalette(kNpcAnimeDataSlot, 200);
+  EXPECT_EQ(std::vector<uint16_t>(cell.Palette, cell.Palette + 256), expected);
+  TintAnimePalette(kNpcAnimeDataSlot + 40, 200);  // nothing loaded: nothing happens
+}
+
+TEST_F(NpcAnimationTest, FieldUnitsOfThePartyInFieldModeOnly) {
+  FieldParty[0] = FieldPartyEntry{1, 3, 0};
+  FieldParty[2] = FieldPartyEntry{1, 5, 1};
+  SetGameState(2);
+  ReloadFieldParty();
+  EXPECT_EQ(PartyMember[3].box_width, 0);
+  EXPECT_EQ(IsUnitRegistered(125), 0);
+  SetGameState(4);
+  ReloadFieldParty();
+  EXPECT_EQ(PartyMember[3].box_width, 8);
+  EXPECT_EQ(PartyMember[3].box_depth, 4);
+  EXPECT_EQ(PartyMember[5].anime_slot, 4);
+  EXPECT_EQ(IsUnitRegistered(125), 1);
+  EXPECT_EQ(IsUnitRegistered(127), 1);
+  SetGameState(0);
 }
 
 }  // namespace
