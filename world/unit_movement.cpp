@@ -220,10 +220,13 @@ void StepJump(int32_t object, UnitMoveRecord& m) {
     const int32_t left = speed - s;
     const int32_t rise = m.progress;
     const int32_t base = m.work_a;
-    const int32_t new_base = base + (m.target_z - base) / left;
-    x += (m.target_x - x) / left;
-    y += (m.target_y - y) / left;
-    z += (new_base - base) + rise - (speed / 2 + 2 * rise * s) / speed;
+    // Targets come from script operands: the differences are taken in 64 bits.
+    const int32_t new_base =
+        static_cast<int32_t>(base + (static_cast<int64_t>(m.target_z) - base) / left);
+    x = static_cast<int32_t>(x + (static_cast<int64_t>(m.target_x) - x) / left);
+    y = static_cast<int32_t>(y + (static_cast<int64_t>(m.target_y) - y) / left);
+    z += (new_base - base) + rise -
+         static_cast<int32_t>((speed / 2 + 2 * static_cast<int64_t>(rise) * s) / speed);
     m.work_b = ToI16(base);
     m.work_a = ToI16(new_base);
     m.step_count = ToI16(s + 1);
