@@ -295,9 +295,12 @@ void StartUnitMove(int32_t record, int32_t x, int32_t y, int32_t z, int32_t kind
     m.saved_kind = m.kind;
     m.saved_speed = m.speed;
   }
-  m.target_x = x;
-  m.target_y = y;
-  m.target_z = z;
+  // A target the object's 16-bit position cannot hold would never be reached: the waiting
+  // script would wait for ever. It is brought to the nearest place the object can stand.
+  constexpr int32_t kPixelMin = -32768 * 8, kPixelMax = 32767 * 8 + 7;
+  m.target_x = std::clamp(x, kPixelMin, kPixelMax);
+  m.target_y = std::clamp(y, kPixelMin, kPixelMax);
+  m.target_z = std::clamp(z, -32768, 32767);
   m.kind = ToI16(kind);
   m.param = static_cast<uint16_t>(param);
   // A negative speed would walk away from the target for ever; it is taken as the usual 8.

@@ -119,6 +119,13 @@ TEST_F(UnitMovementTest, WalkTurnsTowardItsTargetAndGlideKeepsTheFacing) {
   EXPECT_EQ(TicksToFinish(kNpc), 20);  // speed 0 glides one pixel a tick
   EXPECT_EQ(Pos(kNpc), (std::array<int32_t, 4>{70, 100, 0, 3}));
   EXPECT_EQ(PartyMember[kNpc].action, kActionExtraSet);  // a glide does not touch the pose
+
+  // A target beyond what a position can hold is brought within reach, so the walk still ends.
+  Place(kNpc, 32767 * 8 - 16, 0);
+  StartUnitMove(kNpc, 2000000000, 0, 100000, kMoveGlide, 0, 4096, nullptr);
+  EXPECT_EQ(TicksToFinish(kNpc), 8);  // the height, 4096 a tick
+  EXPECT_EQ(Pos(kNpc)[0], 32767 * 8 + 7);
+  EXPECT_EQ(Pos(kNpc)[2], 32767);
 }
 
 TEST_F(UnitMovementTest, OneStepAtEachSpeed) {
