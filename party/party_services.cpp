@@ -4,6 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/sprite_tables.h"
+#include "party/party_member.h"
 #include "world/map_composer.h"
 #include "platform/clock.h"
 #include "shell/random.h"
@@ -22,7 +23,7 @@ std::array<int32_t, 8> g_member_level{};
 void InitPartyData() {
   PartyRoster.fill(PartyRosterEntry{0, 0, -1});
   FieldParty.fill(FieldPartyEntry{0, 0, 0});
-  PartyMember.fill(PartyMemberRecord{});
+  ClearPartyMembers();
 }
 void InitItems() {
   g_money = 0;
@@ -341,13 +342,35 @@ int32_t GetFloorMonsterType(int32_t kind_slot) {
 
 // ---- Sprites of map objects (least versions, filled in when the party subsystem is built) -----
 
-void SetMemberShadow(int32_t roster_slot, int32_t shown) {
-  RecordEventCall(__func__, {roster_slot, shown});
-}
 void ShowMonsterShadow(int32_t mode, int32_t slot) { RecordEventCall(__func__, {mode, slot}); }
-void SetMonsterShadow(int32_t slot, int32_t shown) { RecordEventCall(__func__, {slot, shown}); }
 void LoadFieldMemberSpriteArmed(int32_t member, int32_t field_slot, int32_t a, int32_t b,
                                 int32_t facing, int32_t sprite_base) {
   RecordEventCall(__func__, {member, field_slot, a, b, facing, sprite_base});
 }
 void LoadMemberAnimeSet(int32_t member, int32_t set) { RecordEventCall(__func__, {member, set}); }
+
+namespace {
+std::array<uint8_t, 64> g_monster_shadow{};
+}  // namespace
+
+void SetMonsterShadow(int32_t slot, int32_t shown) {
+  if (slot >= 0 && slot < static_cast<int32_t>(g_monster_shadow.size()))
+    g_monster_shadow[slot] = shown ? 1 : 0;
+}
+int32_t GetMonsterShadow(int32_t slot) {
+  if (slot < 0 || slot >= static_cast<int32_t>(g_monster_shadow.size())) return 0;
+  return g_monster_shadow[slot];
+}
+
+namespace {
+std::array<uint8_t, 8> g_member_shadow{};
+}  // namespace
+
+void SetMemberShadow(int32_t roster_slot, int32_t shown) {
+  if (roster_slot >= 0 && roster_slot < static_cast<int32_t>(g_member_shadow.size()))
+    g_member_shadow[roster_slot] = shown ? 1 : 0;
+}
+int32_t GetMemberShadow(int32_t roster_slot) {
+  if (roster_slot < 0 || roster_slot >= static_cast<int32_t>(g_member_shadow.size())) return 0;
+  return g_member_shadow[roster_slot];
+}

@@ -152,9 +152,17 @@ int32_t GetFloorMonsterType(int32_t kind_slot);
 // ---- Sprites of party and NPC objects (the map objects are in party/party_member.h) -------
 // Least versions until the party subsystem is built: they record their call in the event call
 // log (world/event_operations.h) and change nothing else.
-void SetMemberShadow(int32_t roster_slot, int32_t shown);
 void ShowMonsterShadow(int32_t mode, int32_t slot);
-void SetMonsterShadow(int32_t slot, int32_t shown);
 void LoadFieldMemberSpriteArmed(int32_t member, int32_t field_slot, int32_t a, int32_t b,
                                 int32_t facing, int32_t sprite_base);
 void LoadMemberAnimeSet(int32_t member, int32_t set);
+
+// The shadow flag of monster (NPC) shadow slot 0-63; clearing it also frees the shadow sprite.
+// Only the flag is kept until the monsters are built.
+void SetMonsterShadow(int32_t slot, int32_t shown);
+int32_t GetMonsterShadow(int32_t slot);
+
+// Shows or hides the shadow of roster member 0-7 (instance 3 + slot); only the flag is kept
+// until the party's sprites are built.
+void SetMemberShadow(int32_t roster_slot, int32_t shown);
+int32_t GetMemberShadow(int32_t roster_slot);

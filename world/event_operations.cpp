@@ -6,13 +6,16 @@
 #include <cstring>
 #include <map>
 
+#include "party/party_member.h"
 #include "party/party_services.h"
 #include "shell/debug_dialog.h"
 #include "shell/utilities.h"
 #include "world/event_host.h"
 #include "world/event_pictures.h"
 #include "world/facility_battle_commands.h"
+#include "world/npc_animation.h"
 #include "world/transfers.h"
+#include "world/unit_movement.h"
 #include "world/world_services.h"
 
 
@@ -165,12 +168,7 @@ void SetFieldPaletteLevelCmd(int32_t level) {
 
 void ClearCameraMove() { RECORD(); }
 void SetLeaderFacing(int32_t direction) { RECORD(direction); }
-void ReleaseFieldAnimes(int32_t flag) { RECORD(flag); }
-void ReleasePartyAnimes(int32_t flag) { RECORD(flag); }
-void ReloadFieldParty() { RECORD(); }
-void ClearFeelMarkSprites() { RECORD(); }
-void UnitMoveStep(int32_t object, int32_t state) { RECORD(object, state); }
+// Releasing, reloading and stepping the units and their animations are in
+// world/npc_animation.cpp and world/unit_movement.cpp.
 void UpdateCameraMove() { RECORD(); }
 void UpdatePlayerWalk() { RECORD(); }
-void UpdatePartyFollow() { RECORD(); }
-void ResumeUnitMove(int32_t object) { RECORD(object); }

@@ -89,6 +89,8 @@ void SetUnitJump(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t paramete
 void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t y1, int32_t x2,
                    int32_t y2, int32_t speed);
 int32_t WaitUnitMove(int32_t unit);
+// The party table record behind a unit (party member or NPC), -1 for none.
+int32_t GetUnitObject(int32_t unit);
 void RefreshFieldView();
 void JumpViewTo(int32_t x, int32_t y, int32_t z, int32_t direction);
 void SetName(int32_t unit, const char* name, int32_t colour);
@@ -156,6 +158,7 @@ void ReleaseFieldAnimes(int32_t flag);
 void ReleasePartyAnimes(int32_t flag);
 void ReloadFieldParty();
 void ClearFeelMarkSprites();
+// Unit movement steps (world/unit_movement.h).
 void UnitMoveStep(int32_t object, int32_t state);
 void UpdateCameraMove();
 void UpdatePlayerWalk();

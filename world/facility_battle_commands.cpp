@@ -9,6 +9,7 @@
 #include "party/party_services.h"
 #include "shell/game_text.h"
 #include "world/event_operations.h"
+#include "world/npc_animation.h"
 #include "world/transfers.h"
 #include "world/world_services.h"
 

@@ -40,19 +40,6 @@ struct FeelMarkRecord {
 };
 extern std::array<FeelMarkRecord, kFeelMarkCount> FeelMark;
 
-// The 32 event sprites of the field (the registry gives them to units).
-struct EventSpriteEntry {
-  uint32_t used = 0;
-  uint32_t shown = 0;
-  int32_t x = 0, y = 0, z = 0;  // field pixels
-  uint32_t file = 0;            // event animation 0-15 (data slot 182 + file)
-  uint32_t anime = 0;           // animation within the file
-  int32_t priority = 0;         // drawing priority minus 128
-};
-extern std::array<EventSpriteEntry, 32> EventSprite;
-// The drawing priority minus 128 of each NPC slot's sprite.
-extern std::array<int32_t, 64> NpcSpritePriority;
-
 // Animation files. second: 0 the first set, 1 the second; monster: the monster-shaped file.
 void LoadNpcAnime(int32_t a, int32_t number, int32_t letter, int32_t second, int32_t monster);
 void LoadEventAnime(int32_t e, int32_t number);
@@ -79,12 +66,6 @@ void UpdatePartyFollow();
 void ResetPartyFollow();
 void ResetPartyFieldUnits();
 void ReloadFieldParty();
-
-// Event sprites 0-31.
-void SetEventSprite(int32_t n, int32_t e);
-void RemoveEventSprite(int32_t n);
-void GetEventSpritePos(int32_t n, int32_t* x, int32_t* y, int32_t* z, int32_t* anime);
-void SetEventSpritePos(int32_t n, int32_t x, int32_t y, int32_t z, int32_t anime);
 
 // The sprite operations behind the unit commands, by slot and unit kind (0 field party slot,
 // 1 and 2 NPC slot, 3 event sprite).

@@ -16,6 +16,7 @@
 #include "shell/utilities.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
+#include "world/npc_animation.h"
 #include "world/world_services.h"
 
 TransferRequestRecord TransferRequest;

@@ -301,7 +301,6 @@ int32_t GetUnitObject(int32_t unit) {
 }
 
 // ---- Event sprites ---------------------------------------------------------------------------
-// Least versions of the event sprites' own operations until the NPC animations are built.
 
 std::array<EventSpriteEntry, kEventSpriteCount> EventSprite{};
 
@@ -313,6 +312,12 @@ static bool IsEventSprite(int32_t n) {
 
 void SetEventSprite(int32_t n, int32_t file) {
   if (!IsEventSprite(n)) return;
+  // The file picks one of the 16 event animation data slots; another number would name a slot
+  // of something else.
+  if (file < 0 || file >= kEventAnimeCount) {
+    DebugMessage(nullptr, "そ、そこはだめ[%d]\n(イベントアニメは 0-15)", file);
+    return;
+  }
   EventSprite[static_cast<size_t>(n)] =
       EventSpriteEntry{1, 1, 0, 0, 0, static_cast<uint32_t>(file), 0, 0};
   // The field's sprite placement puts it on the screen at its position on the next tick.

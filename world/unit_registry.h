@@ -7,8 +7,6 @@
 #include <array>
 #include <cstdint>
 
-#include "world/npc_animation.h"
-
 constexpr int32_t kUnitCount = 128;
 constexpr int32_t kNarratorUnit = 128;
 constexpr int32_t kFirstPartyUnit = 125;
@@ -43,8 +41,23 @@ struct NpcSlotRecord {
   int32_t priority = 0;        // drawing priority - 128
 };
 
-// The event sprite table (EventSpriteEntry, EventSprite) and its functions are with the NPC
-// animations in world/npc_animation.h.
+// The 32 event sprites of the field (the registry gives them to units).
+struct EventSpriteEntry {
+  uint32_t used = 0;
+  uint32_t shown = 0;
+  int32_t x = 0, y = 0, z = 0;  // field pixels
+  uint32_t file = 0;            // event animation 0-15 (data slot 182 + file)
+  uint32_t anime = 0;           // animation within the file
+  int32_t priority = 0;         // drawing priority minus 128
+};
+extern std::array<EventSpriteEntry, kEventSpriteCount> EventSprite;
+
+// Event sprites 0-31.
+void SetEventSprite(int32_t n, int32_t e);
+void RemoveEventSprite(int32_t n);
+void GetEventSpritePos(int32_t n, int32_t* x, int32_t* y, int32_t* z, int32_t* anime);
+void SetEventSpritePos(int32_t n, int32_t x, int32_t y, int32_t z, int32_t anime);
+
 
 extern std::array<UnitIdEntry, kUnitCount> UnitIdTable;
 extern std::array<NpcSlotRecord, kNpcSlotCount> NpcSlot;

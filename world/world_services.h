@@ -66,20 +66,16 @@ int32_t GetFieldTickRate();
 extern uint32_t FieldTickCount;
 uint16_t FieldKeyColour();
 // The hand-over of the field map to a battle in dungeon mode and back (filled in with field
-// mode), and the reset of the party's field units with units 125-127 registered again.
+// mode). The reset of the party's field units is with the NPC animations (world/npc_animation.h).
 void HandFieldMapToBattle();
 void TakeFieldMapBack();
-void ResetPartyFieldUnits();
 
 // ---- Least versions of neighbouring world pieces the event runtime calls ---------------------
-// Each is filled in when its own piece (unit movement, field camera and walking, map objects,
-// popup box, NPC animations) is built; until then the calls with visible effects are recorded
-// in the event call log (world/event_operations.h).
+// Each is filled in when its own piece (field camera moves, popup box) is built; until then the
+// calls with visible effects are recorded in the event call log (world/event_operations.h).
+// Unit movement, walking, NPC animations and map objects are in their own headers.
 
-// Unit movement (world/unit_movement.h), field walking (world/field_walk.h) and the NPC
-// animations (world/npc_animation.h) keep their declarations in their own headers.
-
-// Field camera and walking.
+// Field camera moves.
 void StartCameraMove(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t speed,
                      const char* path);
 int32_t IsCameraMoving();

@@ -1,5 +1,7 @@
 #include "shell/game_text.h"
+#include "party/party_member.h"
 #include "tests/world/script_fixture.h"
+#include "world/unit_movement.h"
 #include "world/world_services.h"
 
 namespace {
@@ -106,25 +108,33 @@ TEST_F(EventHostTest, TheEndOfAnEventRestoresTheUnitsOnce) {
   UpdateUnitMovement(StepEventScript());  // running
   ClearEventCallLog();
   UpdateUnitMovement(StepEventScript());  // ended in this step
-  EXPECT_EQ(CountEventCalls("ReleasePartyAnimes"), 1);
+  EXPECT_EQ(CountEventCalls("SetLifeBarVisibleCmd"), 1);
   EXPECT_EQ(FindLastEventCall("SetLifeBarVisibleCmd")->args, std::vector<int32_t>{1});
   EXPECT_EQ(CountEventCalls("SetUnitPose"), 2);  // the two party units
   UpdateUnitMovement(StepEventScript());
-  EXPECT_EQ(CountEventCalls("ReleasePartyAnimes"), 1);
+  EXPECT_EQ(CountEventCalls("SetLifeBarVisibleCmd"), 1);
 
   // An event that ends on the tick after a tick wait (state 2 before) restores nothing.
   RunEventLabel(6);
   UpdateUnitMovement(StepEventScript());  // waiting
   ClearEventCallLog();
   UpdateUnitMovement(StepEventScript());  // resumed and ended
-  EXPECT_EQ(CountEventCalls("ReleasePartyAnimes"), 0);
+  EXPECT_EQ(CountEventCalls("SetLifeBarVisibleCmd"), 0);
   EXPECT_EQ(CountEventCalls("UpdatePlayerWalk"), 1);
 }
 
 TEST_F(EventHostTest, MovementStepsFollowTheStateAndTheInputLock) {
   RegisterNpc(3, 1, 1, "n", 3);
+  ClearPartyMembers();
+  ClearUnitMoves();
+  // Each of the two members and the NPC (object 8) turns from down toward left, one eighth a step.
+  for (int32_t object : {2, 5, 8, 9}) {
+    PartyMember[object].used = 1;
+    SetUnitTurn(object, 2);
+  }
   UpdateUnitMovement(1);
-  EXPECT_EQ(CountEventCalls("UnitMoveStep"), 3);  // two members and one NPC
+  for (int32_t object : {2, 5, 8}) EXPECT_EQ(PartyMember[object].direction, 1) << object;
+  EXPECT_EQ(PartyMember[9].direction, 0);  // no NPC slot drives it
   EXPECT_EQ(CountEventCalls("UpdatePlayerWalk"), 0);
   ClearEventCallLog();
   FieldInputLock = 2;
@@ -134,8 +144,11 @@ TEST_F(EventHostTest, MovementStepsFollowTheStateAndTheInputLock) {
   FieldInputLock = 0;
   TalkTurnPending = 1;
   TalkTurnObject = 11;
+  UnitMove[11].saved_kind = kMoveScriptLoop;
+  UnitMove[11].saved_direction = 6;
   UpdateUnitMovement(0);
-  EXPECT_EQ(FindLastEventCall("ResumeUnitMove")->args, std::vector<int32_t>{11});
+  EXPECT_EQ(UnitMove[11].kind, kMoveScriptLoop);
+  EXPECT_EQ(PartyMember[11].direction, 6);
   EXPECT_EQ(TalkTurnPending, 0u);
 }
 
