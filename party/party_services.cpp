@@ -262,7 +262,7 @@ void RemoveFromRoster(int32_t roster_slot) {
     if (PartyRoster[static_cast<size_t>(r)].used) JoinFieldParty(r);
 }
 
-void ReloadFieldPartySprites() {}
+void ReloadFieldPartySprites() { RecordEventCall(__func__, {}); }
 
 int32_t AddItemToBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none) {
   if (bag != 0) return 0;

@@ -333,8 +333,9 @@ void RemoveEventSprite(int32_t n) {
 }
 
 void GetEventSpritePos(int32_t n, int32_t* x, int32_t* y, int32_t* z, int32_t* anime) {
-  if (!IsEventSprite(n)) return;
-  const EventSpriteEntry& s = EventSprite[static_cast<size_t>(n)];
+  // A number outside the table reads as zeros, so the caller never works on unset values.
+  EventSpriteEntry s{};
+  if (IsEventSprite(n)) s = EventSprite[static_cast<size_t>(n)];
   if (x) *x = s.x;
   if (y) *y = s.y;
   if (z) *z = s.z;

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "tests/world/unit_fixture.h"
+#include "world/field_map_loader.h"
+#include "world/field_objects.h"
 
 namespace {
 
@@ -36,6 +38,35 @@ class EventTriggersTest : public unit_testing::UnitTest {
   }
 
   void Decide(bool pressed) { PadPressed.button[0] = pressed ? 1 : 0; }
+
+  // Field mode steps the tint fade once a tick; here it is run to its end at once.
+  static void FinishFade() {
+    for (int32_t t = 0; t < 300 && IsFieldTintFading(); ++t) StepFieldTintFade();
+    ASSERT_EQ(IsFieldTintFading(), 0);
+  }
+
+  // A map object record as {used, x, y, set, anime, mode}.
+  static std::vector<int32_t> Object(int32_t record) {
+    const MapObjectRecord& r = MapObject[static_cast<size_t>(record)];
+    return {r.used, r.x, r.y, r.set, r.anime, r.mode};
+  }
+  static int32_t ObjectMode(int32_t record) { return MapObject[static_cast<size_t>(record)].mode; }
+
+  // An empty 64 x 64 cell map, so that the collision layer can be written.
+  static void OpenEmptyMap() {
+    MapWidth = MapHeight = 64;
+    FieldMap.tiles.assign(64 * 64, 0);
+    FieldMap.objects.assign(64 * 64, 0);
+    FieldMap.collision.assign(64 * 64, 0);
+    FieldMap.events.assign(64 * 64, 0);
+  }
+  static void CloseMap() {
+    FieldMap = FieldMapRecord{};
+    MapWidth = MapHeight = 0;
+  }
+  static uint8_t CollisionAt(int32_t x, int32_t y) {
+    return FieldMap.collision[static_cast<size_t>(y) * 64 + static_cast<size_t>(x)];
+  }
 };
 
 TEST_F(EventTriggersTest, AreasStoreTheirBoxAndKindFourBlocksItsCells) {
@@ -44,16 +75,28 @@ TEST_F(EventTriggersTest, AreasStoreTheirBoxAndKindFourBlocksItsCells) {
   EXPECT_EQ((std::vector<int32_t>{a.x1, a.y1, a.z1, a.x2, a.y2, a.z2, a.label, a.kind}),
             (std::vector<int32_t>{10, 12, 16, 15, 17, 32, 7, 1}));
 
+  // Kind 4 walls off the cells under its box (units 20-22 x 20-24: cells 10-11 x 10-12) and
+  // clearing it opens them again.
+  OpenEmptyMap();
+  FieldMap.collision[static_cast<size_t>(30) * 64 + 30] = 5;  // another wall, left alone
+  auto walled = [] {
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t y = 0; y < 64; ++y)
+      for (int32_t x = 0; x < 64; ++x)
+        if (CollisionAt(x, y) == 255) cells.push_back({x, y});
+    return cells;
+  };
   SetEventArea(4, 20, 20, 0, 22, 24, 0, 8, 4);
-  EXPECT_EQ(FindLastEventCall("FillCollisionRect")->args,
-            (std::vector<int32_t>{20, 20, 22, 24, -1}));
+  EXPECT_EQ(walled(), (std::vector<std::pair<int32_t, int32_t>>{
+                          {10, 10}, {11, 10}, {10, 11}, {11, 11}, {10, 12}, {11, 12}}));
   ClearEventArea(4);
-  EXPECT_EQ(FindLastEventCall("FillCollisionRect")->args,
-            (std::vector<int32_t>{20, 20, 23, 25, 0}));
+  EXPECT_TRUE(walled().empty());
   EXPECT_EQ(EventArea[4].kind, 0);
-  ClearEventCallLog();
+  SetEventArea(4, 20, 20, 0, 22, 24, 0, 8, 4);
   ClearEventArea(3);  // not kind 4: no cells change
-  EXPECT_EQ(CountEventCalls("FillCollisionRect"), 0);
+  EXPECT_EQ(walled().size(), 6u);
+  EXPECT_EQ(CollisionAt(30, 30), 5);
+  CloseMap();
 
   // Numbers outside the tables change nothing.
   SetEventArea(64, 1, 1, 0, 2, 2, 0, 5, 1);
@@ -64,7 +107,7 @@ TEST_F(EventTriggersTest, AreasStoreTheirBoxAndKindFourBlocksItsCells) {
   OpenDoorCmd(-1);
   CloseDoorCmd(40);
   for (const MapExitRecord& e : MapExit) EXPECT_EQ(e.active, 0);
-  EXPECT_EQ(CountEventCalls("SetMapObjectMode"), 0);
+  for (const MapObjectRecord& o : MapObject) EXPECT_EQ(o.used, 0);
 }
 
 TEST_F(EventTriggersTest, BoxesFireByTheirKind) {
@@ -153,6 +196,9 @@ TEST_F(EventTriggersTest, AnExitWarpsThePartyUnderAFade) {
   EXPECT_EQ(RunDoorSequence(), 0);
   EXPECT_EQ(CountEventCalls("JumpViewTo"), 0);  // still fading to black
   EXPECT_EQ(RunDoorSequence(), 0);
+  EXPECT_EQ(CountEventCalls("JumpViewTo"), 0);  // the fade itself has not ended
+  FinishFade();
+  EXPECT_EQ(RunDoorSequence(), 0);
   EXPECT_EQ(FindLastEventCall("JumpViewTo")->args, (std::vector<int32_t>{0, 0, 0, 2}));
   EXPECT_EQ(FindLastEventCall("StartFieldTintFadeCmd")->args,
             (std::vector<int32_t>{128, 128, 128, 8, 1}));
@@ -162,6 +208,8 @@ TEST_F(EventTriggersTest, AnExitWarpsThePartyUnderAFade) {
   SetEventOperationBusy("IsFieldTintFadingCmd", 1);
   EXPECT_EQ(RunDoorSequence(), 0);
   EXPECT_EQ(FieldInputLock, 1);
+  EXPECT_EQ(RunDoorSequence(), 0);  // fading back in
+  FinishFade();
   EXPECT_EQ(RunDoorSequence(), 1);
   EXPECT_EQ(FieldInputLock, 0);
   EXPECT_EQ(DoorSequence.step, 0);
@@ -181,28 +229,31 @@ TEST_F(EventTriggersTest, AnExitWarpsThePartyUnderAFade) {
 
 TEST_F(EventTriggersTest, DoorsOpenAndEitherWarpOrRunTheirLabel) {
   SetDoor(1, 20, 20, 0, 61, 70, 0, 5, 0, 1, 255);
-  EXPECT_EQ(FindLastEventCall("AddMapObject")->args, (std::vector<int32_t>{257, 48, 10, 10, 5}));
-  EXPECT_EQ(FindLastEventCall("SetMapObjectMode")->args, (std::vector<int32_t>{257, 0}));
+  EXPECT_EQ(Object(257), (std::vector<int32_t>{1, 10, 10, 48, 5, 0}));
   const DoorEntryRecord& d = DoorEntry[1];
   EXPECT_EQ((std::vector<int32_t>{d.trigger, d.x1, d.y1, d.x2, d.y2, d.dx, d.dy, d.active}),
             (std::vector<int32_t>{2, 19, 18, 20, 19, 60, 70, 1}));
 
   // Not in front of it: the door is closed again.
   ClearEventCallLog();
+  SetMapObjectMode(257, 2);
   Touch(19, 10);
-  EXPECT_EQ(FindLastEventCall("SetMapObjectMode")->args, (std::vector<int32_t>{257, 0}));
+  EXPECT_EQ(ObjectMode(257), 0);
   Touch(19, 14);  // the point ahead (19, 15) is at the grown box's edge
-  EXPECT_EQ(FindLastEventCall("SetMapObjectMode")->args, (std::vector<int32_t>{257, 2}));
+  EXPECT_EQ(ObjectMode(257), 2);
   EXPECT_EQ(FieldInputLock, 1);
   EXPECT_EQ((std::vector<int32_t>{DoorSequence.door, DoorSequence.step, DoorSequence.index}),
             (std::vector<int32_t>{1, 1, 1}));
   RunDoorSequence();
   EXPECT_EQ(FindLastEventCall("StartFieldTintFadeCmd")->args,
             (std::vector<int32_t>{0, 0, 0, 10, 1}));
+  FinishFade();
   RunDoorSequence();
-  EXPECT_EQ(FindLastEventCall("RestartMapObject")->args, (std::vector<int32_t>{257}));
+  EXPECT_EQ(FindLastEventCall("StartFieldTintFadeCmd")->args,
+            (std::vector<int32_t>{128, 128, 128, 8, 1}));
   RunDoorSequence();
   EXPECT_EQ(FindLastEventCall("JumpViewTo")->args, (std::vector<int32_t>{480, 560, 0, 0}));
+  FinishFade();
   EXPECT_EQ(RunDoorSequence(), 1);
 
   // With a label it opens, and the label runs where the party stands.
@@ -211,22 +262,23 @@ TEST_F(EventTriggersTest, DoorsOpenAndEitherWarpOrRunTheirLabel) {
   Touch(39, 33);  // nothing ahead yet
   EXPECT_EQ(RanLabel(), 0);
   Touch(39, 36);
-  EXPECT_EQ(FindLastEventCall("SetMapObjectMode")->args, (std::vector<int32_t>{258, 2}));
+  EXPECT_EQ(ObjectMode(258), 2);
   EXPECT_EQ(FieldInputLock, 2);
   EXPECT_EQ(DoorSequence.step, 0);
   EXPECT_EQ(RanLabel(), 9);
   EXPECT_EQ(CountEventCalls("JumpViewTo"), 0);
 
-  OpenDoorCmd(2);
-  EXPECT_EQ(FindLastEventCall("SetMapObjectMode")->args, (std::vector<int32_t>{258, 2}));
   CloseDoorCmd(2);
-  EXPECT_EQ(FindLastEventCall("RestartMapObject")->args, (std::vector<int32_t>{258}));
-  EXPECT_EQ(FindLastEventCall("SetMapObjectMode")->args, (std::vector<int32_t>{258, 0}));
+  EXPECT_EQ(ObjectMode(258), 0);
+  OpenDoorCmd(2);
+  EXPECT_EQ(ObjectMode(258), 2);
+  CloseDoorCmd(2);
+  EXPECT_EQ(ObjectMode(258), 0);
 }
 
 TEST_F(EventTriggersTest, AChestGivesItsContentOnceAndStaysOpen) {
   SetChest(3, 40, 40, 0, 12, 0);
-  EXPECT_EQ(FindLastEventCall("AddMapGimmick")->args, (std::vector<int32_t>{0, 84, 20, 20, 0}));
+  EXPECT_EQ(Object(256), (std::vector<int32_t>{1, 20, 20, 84, 0, kAnimeEndHold}));
   EXPECT_EQ(SprAnime[454].Used, 1);
   EXPECT_EQ(SprAnime[454].AnimeNo, 0);
   EXPECT_EQ(ChestCount, 1);
@@ -235,7 +287,7 @@ TEST_F(EventTriggersTest, AChestGivesItsContentOnceAndStaysOpen) {
   EXPECT_EQ(ChestSequence.step, 0);
   Decide(true);
   Touch(39, 36);
-  EXPECT_EQ(FindLastEventCall("SetMapGimmickAnim")->args, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(Object(256), (std::vector<int32_t>{1, 20, 20, 84, 1, 2}));
   EXPECT_EQ(FieldInputLock, 1);
   EXPECT_EQ(ChestSequence.step, 1);
 
@@ -248,14 +300,14 @@ TEST_F(EventTriggersTest, AChestGivesItsContentOnceAndStaysOpen) {
   EXPECT_EQ(CountEventCalls("ClosePopupBox"), 1);
   ClearEventCallLog();
   EXPECT_EQ(RunChestSequence(), 1);
-  EXPECT_EQ(CountEventCalls("SetMapGimmickAnim"), 0);  // taken: it stays open
+  EXPECT_EQ(Object(256), (std::vector<int32_t>{1, 20, 20, 84, 1, 2}));  // taken: it stays open
   EXPECT_EQ(FieldInputLock, 0);
 
   // Set up again on the next visit it shows open and is empty.
   ClearEventTables();
   EXPECT_EQ(ChestCount, 0);
   SetChest(3, 40, 40, 0, 12, 0);
-  EXPECT_EQ(FindLastEventCall("AddMapGimmick")->args, (std::vector<int32_t>{0, 84, 20, 20, 2}));
+  EXPECT_EQ(Object(256), (std::vector<int32_t>{1, 20, 20, 84, 2, kAnimeEndHold}));
   EXPECT_EQ(SprAnime[454].AnimeNo, 2);
   Touch(39, 36);
   RunChestSequence();
@@ -272,7 +324,7 @@ TEST_F(EventTriggersTest, AChestThatCannotBeTakenClosesAgainAndGoldIsAdded) {
   ClearEventCallLog();
   EXPECT_EQ(RunChestSequence(), 1);
   EXPECT_EQ(ChestOpenedFlags[4], 0);
-  EXPECT_EQ(FindLastEventCall("SetMapGimmickAnim")->args, (std::vector<int32_t>{0, 0, 3}));
+  EXPECT_EQ(Object(256), (std::vector<int32_t>{1, 20, 20, 84, 0, 3}));
   uint16_t flags = 0;
   SPR_GetSpriteAnimeFlags(454, &flags);
   EXPECT_EQ(flags, 3);
@@ -298,10 +350,10 @@ TEST_F(EventTriggersTest, ChestsBeyondTheTablesAreNotPlaced) {
   SetChest(-1, 40, 40, 0, 12, 0);
   EXPECT_EQ(ChestCount, 0);
   for (int32_t n = 0; n < 32; ++n) SetChest(n, 4 * n, 10, 0, 1, 0);
-  ClearEventCallLog();
+  const auto before = MapObject;
   SetChest(40, 200, 10, 0, 1, 0);
   EXPECT_EQ(ChestCount, 32);
-  EXPECT_EQ(CountEventCalls("AddMapGimmick"), 0);
+  for (size_t r = 0; r < MapObject.size(); ++r) EXPECT_EQ(MapObject[r].x, before[r].x) << r;
   EXPECT_EQ(SprAnime[454 + 32].Used, 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/button_tests.h"
 #include "engine/input.h"
+#include "shell/frame_state.h"
 #include "shell/game_text.h"
 #include "tests/world/script_fixture.h"
 
@@ -83,6 +84,7 @@ TEST_F(ScreenCommandsTest, TheScriptWaitsBehindAFacility) {
 }
 
 TEST_F(ScreenCommandsTest, AFieldBattleHandsTheMapOverAndTakesItBack) {
+  SetGameState(4);  // the party's field units are set up again in field mode only
   FieldParty[0] = FieldPartyEntry{1, 0, 0};
   PartyRoster[0] = PartyRosterEntry{1, 0, 0};
   PartyMember[0].used = 1;
@@ -96,6 +98,7 @@ TEST_F(ScreenCommandsTest, AFieldBattleHandsTheMapOverAndTakesItBack) {
   EXPECT_EQ(IsUnitRegistered(kFirstPartyUnit), 1);
   EXPECT_EQ(ScreenCommands.field_battle_started, 0u);
   EXPECT_EQ(TransferPending, 0u);
+  SetGameState(0);
 }
 
 TEST_F(ScreenCommandsTest, AWipedOutPartyGoesToTheTitle) {
@@ -134,7 +137,11 @@ TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
     ASSERT_NE(monster, nullptr);
     EXPECT_EQ(monster->args, (std::vector<int32_t>{c.registered - 1, c.registered - 1, 17}));
     const auto& places = ArenaPlacesFor(c.placed);
-    for (int32_t unit = 0; unit < c.placed; ++unit) {
+    // A single entrant still takes two places; the second holds no registered unit, so
+    // placing it changes nothing.
+    for (int32_t unit = c.registered; unit < c.placed; ++unit)
+      EXPECT_EQ(IsUnitRegistered(unit), 0) << unit;
+    for (int32_t unit = 0; unit < c.registered; ++unit) {
       int32_t x = 0, y = 0, z = -1, dir = -1;
       GetUnitPos(unit, &x, &y, &z, &dir);
       const ArenaPlace& p = places[static_cast<size_t>(unit)];

@@ -3,6 +3,7 @@
 #include "engine/input.h"
 #include "engine/sound_front.h"
 #include "frontend/frontend_services.h"
+#include "shell/frame_state.h"
 #include "shell/settings.h"
 #include "tests/world/script_fixture.h"
 
@@ -206,6 +207,7 @@ TEST_F(TransfersTest, TheAverageOfAnEmptyRosterAddsNoOne) {
 }
 
 TEST_F(TransfersTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
+  SetGameState(4);  // the party's field units are set up again in field mode only
   MakeRoster({5, 5, 5, 5});
   SetUnitCondition(0, 3, 203, 1, 0);
   const int32_t draws = DrawLifeBarCount();
@@ -223,6 +225,7 @@ TEST_F(TransfersTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   // One not in the roster only redraws the life bar.
   SetPartyMember(1, 0, 0);
   EXPECT_EQ(DrawLifeBarCount(), draws + 3);
+  SetGameState(0);
 }
 
 TEST_F(TransfersTest, WeatherKindsBySetting) {

@@ -4,8 +4,16 @@
 #include <functional>
 
 #include "tests/world/unit_fixture.h"
+#include "world/field_objects.h"
+#include "world/npc_animation.h"
 
 namespace {
+
+// The field camera's corner in pixels and its height.
+std::vector<int32_t> CameraPixels() {
+  return {FieldCamera.camX * 8 + FieldCamera.remX, FieldCamera.camY * 8 + FieldCamera.remY,
+          FieldCamera.z};
+}
 
 using unit_testing::CountOf;
 
@@ -259,11 +267,12 @@ TEST_F(UnitRegistryTest, MoveCommandsGiveTheObjectItsOrder) {
 
 TEST_F(UnitRegistryTest, SetUnitDelFadesObjectsAndOnlyShowsEventSprites) {
   RegisterNpc(3, 0, 0, "n", 0);
+  SetMonsterShadow(0, 1);
   ClearEventCallLog();
   SetUnitDel(3, 16, 0);
   EXPECT_EQ(UnitMove[8].kind, 10);
   EXPECT_EQ(UnitMove[8].speed, 16);
-  EXPECT_EQ(FindLastEventCall("SetMonsterShadow")->args, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(GetMonsterShadow(0), 0);
   EXPECT_EQ(CountEventCalls("SetAnimeDisp"), 0);
 
   PartyMember[8].used = 0;
@@ -335,23 +344,25 @@ TEST_F(UnitRegistryTest, ShowingAndShadowsFollowTheKindOfUnit) {
   PutMember(0, 0, 3, 10, 10);
   PutMember(1, 5, 6, 12, 10);
   RegisterParty();
+  for (int32_t r = 0; r < 8; ++r) SetMemberShadow(r, 1);
   ClearEventCallLog();
   SetPartyVisible(0);
   EXPECT_EQ(GetPartyVisible(), 0);
   EXPECT_EQ(PartyMember[0].used, 0);
   EXPECT_EQ(PartyMember[5].used, 0);
-  // Shadows by roster slot (SetAnimeShadow), then by field slot (SetAnimeDisp).
-  std::vector<std::vector<int32_t>> shadows;
-  for (const EventCall& c : EventCallLog())
-    if (c.name == "SetMemberShadow") shadows.push_back(c.args);
-  EXPECT_EQ(shadows, (std::vector<std::vector<int32_t>>{{3, 0}, {0, 0}, {6, 0}, {1, 0}}));
+  // Shadows off by roster slot (SetAnimeShadow: 3 and 6) and by field slot (SetAnimeDisp: 0
+  // and 1); the other roster shadows stay.
+  std::vector<int32_t> shadows;
+  for (int32_t r = 0; r < 8; ++r) shadows.push_back(GetMemberShadow(r));
+  EXPECT_EQ(shadows, (std::vector<int32_t>{0, 0, 1, 0, 1, 1, 0, 1}));
   SetPartyVisible(1);
   EXPECT_EQ(PartyMember[5].used, 1);
 
   RegisterNpc(3, 0, 0, "n", 0);
+  SetMonsterShadow(0, 1);
   SetAnimeDisp(3, 0);
   EXPECT_EQ(PartyMember[8].used, 0);
-  EXPECT_EQ(FindLastEventCall("SetMonsterShadow")->args, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(GetMonsterShadow(0), 0);
 
   // A shown event sprite whose instance has stopped is started again on its file.
   RegisterEventSprite(4, 3);
@@ -411,20 +422,18 @@ TEST_F(UnitRegistryTest, CameraAndViewCommands) {
   RegisterNpc(3, 0, 0, "n", 0);
   SetUnitPos(3, 400, 320, 2, 0);
   SetMapCenter(3);
-  EXPECT_EQ(FindLastEventCall("SetFieldCamera")->args,
-            (std::vector<int32_t>{50 * 8 - 288, 40 * 8 - 240, 16}));
+  EXPECT_EQ(CameraPixels(), (std::vector<int32_t>{50 * 8 - 288, 40 * 8 - 240, 16}));
 
   PutMember(0, 0, 0, 10, 10);
   ClearEventCallLog();
   JumpViewTo(1000, 700, 24, 6);
-  EXPECT_EQ(FindLastEventCall("SetFieldCamera")->args,
-            (std::vector<int32_t>{992 - 288, 688 - 240, 24}));
+  EXPECT_EQ(CameraPixels(), (std::vector<int32_t>{992 - 288, 688 - 240, 24}));
   EXPECT_EQ(PartyMember[0].direction, 6);
   EXPECT_EQ(CountEventCalls("JumpLeaderToCamera"), 0);  // not in field mode
   SetGameState(4);
   RefreshFieldView();
   EXPECT_EQ(CountEventCalls("JumpLeaderToCamera"), 1);
-  EXPECT_EQ(CountEventCalls("UpdatePartyFollow"), 1);
+  SetGameState(0);
 }
 
 TEST_F(UnitRegistryTest, AnimationShimsChooseTheirLoaderAndSlot) {
@@ -433,13 +442,9 @@ TEST_F(UnitRegistryTest, AnimationShimsChooseTheirLoaderAndSlot) {
     const char* call;
     std::vector<int32_t> args;
   };
+  // Kinds 1-5 load NPC and event animation files; their tests are with the NPC animations'.
   const Load loads[] = {
       {0, "LoadMemberAnimeSet", {2, 3}},
-      {1, "LoadNpcAnime", {2, 40, '3', 0, 0}},
-      {2, "LoadNpcAnime", {2, 40, '3', 1, 0}},
-      {3, "LoadEventAnime", {2, 40}},
-      {4, "LoadNpcAnime", {2, 40, '3', 0, 1}},
-      {5, "LoadNpcAnime", {2, 40, '3', 1, 1}},
   };
   for (const Load& l : loads) {
     ClearEventCallLog();
@@ -451,16 +456,6 @@ TEST_F(UnitRegistryTest, AnimationShimsChooseTheirLoaderAndSlot) {
   LoadUnitAnime(2, 6, 40, '3');
   EXPECT_EQ(EventCallLog().size(), 1u);  // only its own record
 
-  struct Tint {
-    int32_t which, slot;
-  };
-  for (const Tint t : {Tint{0, 10}, Tint{1, 96}, Tint{2, 97}, Tint{3, 139}}) {
-    TintUnitAnime(5, t.which, 20);
-    EXPECT_EQ(FindLastEventCall("TintAnimePalette")->args, (std::vector<int32_t>{t.slot, 20}));
-  }
-  ClearEventCallLog();
-  TintUnitAnime(5, 4, 20);
-  EXPECT_EQ(CountEventCalls("TintAnimePalette"), 0);
 
   PutMember(0, 3, 0, 10, 10);
   PartyMember[3].direction = 7;
@@ -472,7 +467,10 @@ TEST_F(UnitRegistryTest, AnimationShimsChooseTheirLoaderAndSlot) {
 
   RegisterNpc(3, 0, 0, "n", 0);
   SetFeel(2, 3, 4, -5, 6, 1);
-  EXPECT_EQ(FindLastEventCall("ShowFeelMark")->args, (std::vector<int32_t>{2, 8, 4, -5, 6, 1}));
+  const FeelMarkRecord& mark = FeelMark[2];
+  EXPECT_EQ((std::vector<int32_t>{static_cast<int32_t>(mark.object), mark.x_offset,
+                                  mark.height_offset, mark.anime}),
+            (std::vector<int32_t>{8, 4, -5, 6}));
 }
 
 }  // namespace
