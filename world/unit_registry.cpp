@@ -25,8 +25,8 @@ std::array<uint8_t, kEventSpriteCount> EventSpriteUsed{};
 namespace {
 
 constexpr int32_t kFieldModeState = 4;
-constexpr int16_t kDownState = 28;
-constexpr int16_t kExtraAnimeState = 6;
+constexpr int16_t kDownState = kActionDown;
+constexpr int16_t kExtraAnimeState = kActionExtraSet;
 
 int32_t g_party_visible = 1;
 
@@ -434,7 +434,7 @@ void SetUnitMove(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t kind, in
 void SetUnitJump(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t parameter, int32_t speed) {
   RECORD(unit, x, y, z, parameter, speed);
   const int32_t object = ObjectOf(unit, "SetUnitJump");
-  if (object >= 0) StartUnitMove(object, x, y, z, 8, parameter, speed, nullptr);
+  if (object >= 0) StartUnitMove(object, x, y, z, kMoveJump, parameter, speed, nullptr);
 }
 
 void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t y1, int32_t x2,
@@ -469,12 +469,9 @@ void SetAnimeNo(int32_t unit, int32_t number) {
   RECORD(unit, number);
   const UnitIdEntry* e = Registered(unit, "SetAnimeNo");
   if (!e) return;
-  if (e->kind == kUnitKindEventSprite) {
-    if (e->slot < kEventSpriteCount) EventSprite[e->slot].anime = static_cast<uint32_t>(number);
-    return;
-  }
-  const int32_t object = GetUnitObject(unit);
-  if (IsObject(object)) Object(object).direction = static_cast<int16_t>(number);
+  // A party or NPC unit whose object is gone has nothing to change.
+  if (e->kind != kUnitKindEventSprite && !IsObject(GetUnitObject(unit))) return;
+  SetUnitSpriteAnimeNo(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind), number);
 }
 
 void SetAnimeMode(int32_t unit, int32_t mode) {
@@ -483,53 +480,30 @@ void SetAnimeMode(int32_t unit, int32_t mode) {
     DebugMessage(nullptr, "登録されていない ＩＤを使用しました[%d]", unit);
     return;
   }
-  SPR_SetSpriteAnimeFlags(InstanceOf(UnitIdTable[static_cast<size_t>(unit)]),
-                          static_cast<uint16_t>(mode));
+  const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
+  SetUnitSpriteMode(static_cast<int32_t>(e.slot), static_cast<int32_t>(e.kind), mode);
 }
 
 void SetAnimePri(int32_t unit, int32_t priority) {
   RECORD(unit, priority);
   const UnitIdEntry* e = Registered(unit, "SetAnimePri");
   if (!e) return;
-  if (e->kind == kUnitKindParty)
-    SPR_SetSpriteAnimeLayer(InstanceOf(*e), static_cast<uint8_t>(priority));
-  else if (e->kind == kUnitKindNpc && e->slot < kNpcSlotCount)
-    NpcSlot[e->slot].priority = priority - 128;
-  else if (e->kind == kUnitKindEventSprite && e->slot < kEventSpriteCount)
-    EventSprite[e->slot].priority = priority - 128;
+  SetUnitSpritePriority(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind), priority);
 }
 
 int32_t WaitAnime(int32_t unit) {
   RECORD(unit);
   const UnitIdEntry* e = Registered(unit, "WaitAnime");
   if (!e) return 0;
-  uint16_t flags = 0;
-  SPR_GetSpriteAnimeFlags(InstanceOf(*e), &flags);
-  if (flags & kAnimeReachedEnd) return 0;
-  return flags == kAnimeEndStop || flags == kAnimeEndHold ? 1 : 0;
+  return IsUnitSpriteAnimating(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind));
 }
 
 void SetAnimeDisp(int32_t unit, int32_t shown) {
   RECORD(unit, shown);
   const UnitIdEntry* e = Registered(unit, "SetAnimeDisp");
   if (!e) return;
-  if (e->kind == kUnitKindEventSprite) {
-    if (e->slot >= kEventSpriteCount) return;
-    EventSpriteEntry& s = EventSprite[e->slot];
-    s.shown = static_cast<uint32_t>(shown);
-    const int32_t instance = InstanceOf(*e);
-    if (shown && SPR_GetSpriteAnimeNo(instance, nullptr) < 0)
-      SPR_SetSpriteAnime2(instance, 0, 0, 0, kEventAnimeSlotFirst + static_cast<int32_t>(s.file),
-                          static_cast<int32_t>(s.anime));
-    return;
-  }
-  const int32_t object = GetUnitObject(unit);
-  if (!IsObject(object)) return;
-  Object(object).used = static_cast<uint16_t>(shown);
-  if (e->kind == kUnitKindParty)
-    SetMemberShadow(static_cast<int32_t>(e->slot), shown);
-  else
-    SetMonsterShadow(static_cast<int32_t>(e->slot), shown);
+  if (e->kind != kUnitKindEventSprite && !IsObject(GetUnitObject(unit))) return;
+  SetUnitSpriteShown(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind), shown);
 }
 
 void SetAnimeShadow(int32_t unit, int32_t on) {
@@ -537,10 +511,7 @@ void SetAnimeShadow(int32_t unit, int32_t on) {
   const int32_t object = ObjectOf(unit, "SetAnimeShadow");
   if (object < 0) return;
   const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
-  if (e.kind == kUnitKindParty)
-    SetMemberShadow(static_cast<int32_t>(FieldParty[e.slot].roster_slot), on);
-  else
-    SetMonsterShadow(static_cast<int32_t>(e.slot), on);
+  SetUnitSpriteShadow(static_cast<int32_t>(e.slot), static_cast<int32_t>(e.kind), on);
 }
 
 void SetPartyVisible(int32_t shown) {

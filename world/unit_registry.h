@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "world/npc_animation.h"
+
 constexpr int32_t kUnitCount = 128;
 constexpr int32_t kNarratorUnit = 128;
 constexpr int32_t kFirstPartyUnit = 125;
@@ -18,11 +20,13 @@ constexpr uint32_t kNoFace = 256;
 // Sprite instances and animation data slots of the units.
 constexpr int32_t kMemberShadowInstanceFirst = 3;
 constexpr int32_t kNpcShadowInstanceFirst = 11;
-constexpr int32_t kNpcInstanceFirst = 107;
-constexpr int32_t kEventSpriteInstanceFirst = 171;
-constexpr int32_t kMonsterAnimeSlotFirst = 6;   // monster kind slot s: 6 + 2s (extra 7 + 2s)
-constexpr int32_t kNpcAnimeSlotFirst = 86;      // NPC animation a: 86 + 2a (extra 87 + 2a)
-constexpr int32_t kEventAnimeSlotFirst = 182;   // event animation file f: 182 + f
+constexpr int32_t kNpcInstanceFirst = kNpcSpriteInstance;
+constexpr int32_t kEventSpriteInstanceFirst = kEventSpriteInstance;
+// Monster kind slot s: 6 + 2s (extra 7 + 2s); NPC animation a: 86 + 2a (extra 87 + 2a); event
+// animation file f: 182 + f.
+constexpr int32_t kMonsterAnimeSlotFirst = 6;
+constexpr int32_t kNpcAnimeSlotFirst = kNpcAnimeDataSlot;
+constexpr int32_t kEventAnimeSlotFirst = kEventAnimeDataSlot;
 
 struct UnitIdEntry {
   uint32_t used = 0;
