@@ -217,7 +217,8 @@ int32_t RecoverMemberMP(int32_t member, int32_t amount) { return Recover(member,
 int32_t DamageFieldMember(int32_t field_slot, int32_t amount) {
   PartyMemberRecord* r = FieldMember(field_slot);
   if (!r) return 1;
-  r->stats.hp = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{r->stats.hp} - amount, 0, r->stats.hp));
+  r->stats.hp = static_cast<uint16_t>(
+      std::clamp<int64_t>(int64_t{r->stats.hp} - amount, 0, r->stats.hp));
   if (r->stats.hp == 0) {
     r->action = kActionDown;
     return 0;
@@ -228,7 +229,8 @@ int32_t DamageFieldMember(int32_t field_slot, int32_t amount) {
 int32_t UseFieldMemberMP(int32_t field_slot, int32_t amount) {
   PartyMemberRecord* r = FieldMember(field_slot);
   if (!r) return 1;
-  r->stats.mp = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{r->stats.mp} - amount, 0, r->stats.mp));
+  r->stats.mp = static_cast<uint16_t>(
+      std::clamp<int64_t>(int64_t{r->stats.mp} - amount, 0, r->stats.mp));
   return r->stats.mp == 0 ? 0 : 1;
 }
 

@@ -1,11 +1,14 @@
 #include "world/field_walk.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
 #include "party/party_member.h"
 #include "party/party_services.h"
 #include "world/event_operations.h"
+#include "world/field_map_loader.h"
+#include "world/world_services.h"
 
 std::array<PartyTrailEntry, kPartyTrailLength> PartyTrail{};
 
@@ -66,4 +69,20 @@ int32_t EnterStairsCell(int32_t object, int32_t, int32_t) {
   return 0;
 }
 
-uint16_t GetEventAt(int32_t, int32_t, int32_t, int32_t) { return 0; }
+uint16_t GetEventAt(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!FieldMapLoaded()) return 0;
+  // Two units to a cell, cells outside the map skipped: only the part of the box over the map is
+  // walked, row by row, in 64 bits so that no end wraps.
+  const int64_t u0 = std::max<int64_t>(x, 0), v0 = std::max<int64_t>(y, 0);
+  const int64_t u1 = std::min<int64_t>(int64_t{x} + w, int64_t{MapWidth} * 2);
+  const int64_t v1 = std::min<int64_t>(int64_t{y} + h, int64_t{MapHeight} * 2);
+  for (int64_t v = v0; v < v1; ++v) {
+    for (int64_t u = u0; u < u1; ++u) {
+      const uint16_t word = FieldMap.events[static_cast<size_t>(v / 2) *
+                                                static_cast<size_t>(MapWidth) +
+                                            static_cast<size_t>(u / 2)];
+      if (word) return word;
+    }
+  }
+  return 0;
+}

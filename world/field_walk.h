@@ -1,7 +1,7 @@
 // Field walking, collision and camera: the pieces that unit movement and the party's following
 // use. Until field walking is built, the collision layer is a stand-in set of walled unit
-// positions (no height bands), the event layer is empty (no stairs, no shade) and the trail is
-// only what callers put into it; the unit boxes are tested as the field tests them.
+// positions (no height bands) and the trail is only what callers put into it; the event layer is
+// the loaded map's, and the unit boxes are tested as the field tests them.
 #pragma once
 
 #include <array>

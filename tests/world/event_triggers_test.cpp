@@ -5,6 +5,7 @@
 #include "tests/world/unit_fixture.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
+#include "world/field_walk.h"
 
 namespace {
 
@@ -499,6 +500,37 @@ TEST_F(EventTriggersTest, AMapScriptsTriggersStartItsLabels) {
   Touch(10, 11);
   EXPECT_EQ(RanLabel(), 5);
   EXPECT_EQ(IsUnitRegistered(3), 1);  // only the start of block 0 releases the script's units
+}
+
+TEST_F(EventTriggersTest, TheEventLayerIsReadOverAUnitBoxRowByRow) {
+  EXPECT_EQ(GetEventAt(0, 0, 4, 4), 0);  // no map loaded
+  OpenEmptyMap();
+  auto put = [](int32_t cx, int32_t cy, uint16_t word) {
+    FieldMap.events[static_cast<size_t>(cy) * 64 + static_cast<size_t>(cx)] = word;
+  };
+  put(5, 3, 32);
+  put(7, 3, 7);
+  put(6, 4, 2);
+  put(63, 63, 9);
+  struct Case {
+    int32_t x, y, w, h;
+    uint16_t want;
+  };
+  const Case cases[] = {
+      {10, 6, 1, 1, 32},   // units 10-11 x 6-7 are cell (5, 3)
+      {11, 7, 1, 1, 32},
+      {12, 6, 1, 1, 0},    // cell (6, 3) is empty
+      {12, 6, 4, 4, 7},    // row 6 first: (7, 3) before (6, 4)
+      {12, 8, 4, 1, 2},
+      {-4, -4, 16, 14, 32},  // the part outside the map is skipped
+      {126, 126, 10, 10, 9},
+      {128, 0, 4, 4, 0},   // wholly off the map
+      {10, 6, 0, 5, 0},    // an empty box
+      {2147483640, 2147483640, 100, 100, 0},  // far ends do not wrap
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GetEventAt(c.x, c.y, c.w, c.h), c.want) << c.x << "," << c.y;
+  CloseMap();
 }
 
 }  // namespace
