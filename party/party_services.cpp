@@ -1,5 +1,8 @@
 #include "party/party_services.h"
 
+#include <cstring>
+#include <map>
+
 #include "engine/input.h"
 #include "platform/clock.h"
 #include "shell/random.h"
@@ -10,6 +13,8 @@ std::array<FieldPartyEntry, 3> FieldParty{};
 
 namespace {
 int32_t g_money = 0;
+// Counts per item id of the party bag until the bag of slots is built.
+std::map<int32_t, int32_t> g_bag_counts;
 int32_t g_dungeon_test_mode = 0;
 std::array<int32_t, 8> g_member_level{};
 }  // namespace
@@ -18,7 +23,10 @@ void InitPartyData() {
   PartyRoster.fill(PartyRosterEntry{0, 0, -1});
   FieldParty.fill(FieldPartyEntry{0, 0, 0});
 }
-void InitItems() { g_money = 0; }
+void InitItems() {
+  g_money = 0;
+  g_bag_counts.clear();
+}
 void InitMonsters() { GameSrand(platform::NowMs()); }
 void FreeDungeonModeImages() {}
 void UnloadPartySprites() {}
@@ -51,6 +59,31 @@ void GetPadButtons(PadState* out, PadState pad) {
     default:
       break;
   }
+}
+
+void GetItemData(int32_t item, uint8_t* buffer) {
+  if (!buffer) return;
+  std::memset(buffer, 0, kItemDataBytes);
+  const int32_t none = -1;
+  if (item < 1) std::memcpy(buffer + 28, &none, sizeof none);
+}
+
+int32_t CountItemInBag(int32_t bag, int32_t item) {
+  if (bag != 0) return 0;
+  auto it = g_bag_counts.find(item);
+  return it == g_bag_counts.end() ? 0 : it->second;
+}
+
+int32_t AddItemToBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none) {
+  if (bag != 0 || count < 1) return 0;
+  int32_t& held = g_bag_counts[item];
+  if (held + static_cast<int64_t>(count) > 99) {
+    if (all_or_none) return 3;
+    held = 99;
+    return 2;
+  }
+  held += count;
+  return 1;
 }
 
 int32_t GetMoney() { return g_money; }

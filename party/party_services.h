@@ -34,6 +34,15 @@ int32_t SetMoney(int32_t amount);
 int32_t AddMoney(int32_t amount, int32_t keep_on_failure);
 int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure);
 
+// Items and the party bag: the least the message popups need until the item tables are built.
+// GetItemData copies the 260-byte record of an item (name at the start, icon number i32 at
+// byte 20); an id below 1 clears it and sets the i32 at byte 28 to -1. Bag 0 is the party bag.
+constexpr size_t kItemDataBytes = 260;
+void GetItemData(int32_t item, uint8_t* buffer);
+int32_t CountItemInBag(int32_t bag, int32_t item);
+// 1 stored, 2 stored but capped at 99, 3 refused (all or none), 0 bag full.
+int32_t AddItemToBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none);
+
 int32_t GainClassExp(int32_t amount);
 int32_t ShareExpAll(int32_t amount);
 

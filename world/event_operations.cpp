@@ -22,7 +22,6 @@ namespace {
 
 std::vector<EventCall> g_log;
 std::map<std::string, int32_t, std::less<>> g_busy;
-int32_t g_choice = 0;
 int32_t g_party_visible = 1;
 // Until units have positions of their own, a unit is where it was last put.
 std::array<std::array<int32_t, 4>, kUnitCount> g_unit_places{};
@@ -83,12 +82,14 @@ int32_t CountEventCalls(std::string_view name) {
 void SetEventOperationBusy(std::string_view name, int32_t runs) {
   g_busy[std::string(name)] = runs;
 }
-void SetChoiceResult(int32_t line) { g_choice = line; }
+void RecordEventCall(const char* name, std::initializer_list<int32_t> args, const char* text) {
+  Record(name, args, text);
+}
 
 void ResetEventOperations() {
   g_log.clear();
   g_busy.clear();
-  g_choice = 0;
+  ResetMessageCommands();
   g_party_visible = 1;
   UnitIdTable.fill(UnitIdEntry{});
   NpcSlotUsed.fill(0);
@@ -343,66 +344,7 @@ int32_t RunChestSequence() {
 }
 
 // ---- Messages and choices --------------------------------------------------------------------
-
-void ShowUnitMessage(int32_t unit, int32_t expression, int32_t curve, int32_t show, int32_t frame) {
-  RECORD(unit, expression, curve, show, frame);
-}
-void ShowMessageAt(int32_t member, int32_t expression, int32_t curve, const char* name,
-                   int32_t colour) {
-  RECORD_TEXT(name, member, expression, curve, colour);
-}
-void SetMessageFrameCmd(int32_t frame) { RECORD(frame); }
-void MoveMessageWindow(int32_t x, int32_t y) { RECORD(x, y); }
-int32_t ShakeMessageWindowStep(int32_t direction) {
-  RECORD(direction);
-  return Busy(__func__) ? 1 : 0;
-}
-int32_t StepMessageFace(int32_t target) {
-  RECORD(target);
-  return Busy(__func__) ? 0 : 1;
-}
-void ShowMessageFace(int32_t face, int32_t expression) { RECORD(face, expression); }
-void ChangeFace(int32_t unit, int32_t expression) { RECORD(unit, expression); }
-void SetText(int32_t unit, const char* text) { RECORD_TEXT(text, unit); }
-void AppendMessageText(const char* text) { RECORD_TEXT(text); }
-void SetNoSpeakerCmd() { RECORD(); }
-int32_t IsMessageWaiting() {
-  RECORD();
-  return Busy(__func__) ? 1 : 0;
-}
-void AddChoiceBar(const char* text) { RECORD_TEXT(text); }
-int32_t ChoiceInput() {
-  RECORD();
-  return Busy(__func__) ? -1 : g_choice;
-}
-
-void MeasureTagText(const char* text, int32_t* widest, int32_t* lines) {
-  // Characters per line, tags left out: a Big5 pair or a single byte is one character.
-  int32_t w = 0, n = 1, line = 0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
-  while (*p) {
-    if (*p == '\n') {
-      w = std::max(w, line);
-      line = 0;
-      ++n;
-      ++p;
-    } else if (*p == '<' && std::isalpha(p[1])) {
-      p += 2;
-    } else if (*p == '>') {
-      ++p;
-    } else if (*p >= 0x81 && p[1]) {
-      ++line;
-      p += 2;
-    } else {
-      ++line;
-      ++p;
-    }
-  }
-  w = std::max(w, line);
-  RECORD_TEXT(text ? text : "", w, n);
-  if (widest) *widest = w;
-  if (lines) *lines = n;
-}
+// In world/message_commands.cpp, world/message_window.cpp and world/choice_list.cpp.
 
 // ---- Screen, tint, pictures ------------------------------------------------------------------
 
@@ -533,12 +475,6 @@ int32_t CountItemAllCmd(int32_t item) {
   RECORD(item);
   return 0;
 }
-int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,
-                 const char* text) {
-  RECORD_TEXT(text, kind, x, y, width, height, style);
-  return Busy(__func__) ? 0 : 1;
-}
-void CloseYesNo() { RECORD(); }
 void SetFieldEffect(int32_t n) { RECORD(n); }
 
 void GoToEnding(int32_t flag) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <initializer_list>
 
 // ---- The call record ------------------------------------------------------------------------
 struct EventCall {
@@ -26,8 +27,9 @@ int32_t CountEventCalls(std::string_view name);
 // The next `runs` calls of a waiting operation report that the wait goes on (the camera moves,
 // the message waits, the facility is open ...). Cleared by ResetEventOperations.
 void SetEventOperationBusy(std::string_view name, int32_t runs);
-// The line ChoiceInput reports once it is not busy.
-void SetChoiceResult(int32_t line);
+// Records a call of an operation that lives in another file, for the tests that follow scripts.
+void RecordEventCall(const char* name, std::initializer_list<int32_t> args,
+                     const char* text = nullptr);
 // Back to a fresh game: log, busy counts, registry, tables and flags cleared.
 void ResetEventOperations();
 
@@ -127,26 +129,8 @@ int32_t RunDoorSequence();
 int32_t RunChestSequence();
 
 // ---- Messages and choices --------------------------------------------------------------------
-void ShowUnitMessage(int32_t unit, int32_t expression, int32_t curve, int32_t show, int32_t frame);
-void ShowMessageAt(int32_t member, int32_t expression, int32_t curve, const char* name,
-                   int32_t colour);
-void SetMessageFrameCmd(int32_t frame);
-void MoveMessageWindow(int32_t x, int32_t y);
-// 1 while the shake goes on.
-int32_t ShakeMessageWindowStep(int32_t direction);
-// 1 once the face has reached the target.
-int32_t StepMessageFace(int32_t target);
-void ShowMessageFace(int32_t face, int32_t expression);
-void ChangeFace(int32_t unit, int32_t expression);
-void SetText(int32_t unit, const char* text);
-void AppendMessageText(const char* text);
-void SetNoSpeakerCmd();
-int32_t IsMessageWaiting();
-void AddChoiceBar(const char* text);
-// The chosen line, -1 while none is chosen.
-int32_t ChoiceInput();
-// The widest line in characters and the number of lines of a tagged text.
-void MeasureTagText(const char* text, int32_t* widest, int32_t* lines);
+// The message window, the choice list and the bodies of the message commands are in
+// world/message_commands.h (included below).
 
 // ---- Screen, tint, pictures ------------------------------------------------------------------
 void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent);
@@ -210,10 +194,6 @@ void AddMoneyCmd(int32_t amount);
 int32_t GetMoneyCmd();
 void AddItemCmd(int32_t item, int32_t count);
 int32_t CountItemAllCmd(int32_t item);
-// 1 once the box has opened.
-int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,
-                 const char* text);
-void CloseYesNo();
 void SetFieldEffect(int32_t n);
 void GoToEnding(int32_t flag);
 
@@ -239,3 +219,5 @@ void FillCollisionRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t v
 void SetFieldColorCycle(int32_t slot, int32_t first, int32_t count, int32_t delay, int32_t mode);
 void LoadParallaxBackground(int32_t picture, int32_t factor, int32_t tile);
 void SetFieldIris(int32_t radius);
+
+#include "world/message_commands.h"

@@ -1,14 +1,14 @@
 #include "world/world_services.h"
 
+#include "party/party_services.h"
 #include "shell/settings.h"
+#include "world/event_operations.h"
 
-ImageBuf WindowSheet;
+uint32_t FieldTickCount = 0;
 uint32_t FieldSubMode = 0;
 
 void InitMapEngine() {}
 void FreeMapEngine() {}
-void InitMessageSystem() {}
-void FreeMessageSystem() {}
 int32_t FieldModeFrame() { return -1; }
 int32_t UpdateWorldMap() { return -1; }
 
@@ -39,4 +39,23 @@ void SetTransfer(int32_t kind, int32_t map, int32_t param1, int32_t x, int32_t y
 int32_t GetWorldMapNode() { return g_world_map_node; }
 void SetWorldMapNode(int32_t node) { g_world_map_node = node; }
 
-void SetCustomTextColor(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+int32_t GetUnitObject(int32_t unit) {
+  if (unit < 0 || unit >= kUnitCount) return -1;
+  const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
+  if (!e.used) return -1;
+  switch (e.kind) {
+    case kUnitKindParty:
+      if (e.slot >= FieldParty.size() || !FieldParty[e.slot].used) return -1;
+      return static_cast<int32_t>(FieldParty[e.slot].member);
+    case kUnitKindNpc:
+      return e.slot < NpcSlotUsed.size() && NpcSlotUsed[e.slot] ? static_cast<int32_t>(e.slot) + 8
+                                                                 : -1;
+    default:
+      return -1;
+  }
+}
+
+void GetCameraCell(int32_t* x, int32_t* y) {
+  if (x) *x = 0;
+  if (y) *y = 0;
+}

@@ -7,11 +7,11 @@
 
 #include "engine/image_buf.h"
 #include "world/game_variables.h"
+// The message system (InitMessageSystem, WindowSheet, text colours) lives in its own files.
+#include "world/message_window.h"
 
 void InitMapEngine();
 void FreeMapEngine();
-void InitMessageSystem();
-void FreeMessageSystem();
 int32_t FieldModeFrame();
 int32_t UpdateWorldMap();
 
@@ -51,15 +51,17 @@ void SetTransfer(int32_t kind, int32_t map, int32_t param1, int32_t x, int32_t y
 int32_t GetWorldMapNode();
 void SetWorldMapNode(int32_t node);
 
-// The 24x24 window sheet ("win.bmp") that window frames and shaded boxes are laid from. Field mode
-// loads it at its start; until field mode is built it stays empty (boxes are then drawn without
-// their frame).
-extern ImageBuf WindowSheet;
+// The field's tick counter, the clock of window animations and facility screens (field mode
+// counts it once it is built).
+extern uint32_t FieldTickCount;
 
 // What a field tick does besides the script (0 play, 1-4 facility screens and the slot machine,
 // 7 event pictures, 8 configuration, 9 the in-play menu, 10 the return-to-title choice); read
 // and set through GetFieldSubMode and SetFieldSubMode. Field mode gives it its work when built.
 extern uint32_t FieldSubMode;
 
-// Text colour 7 of the message window (filled in when the message window is built).
-void SetCustomTextColor(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2);
+// The PartyMember record behind a unit, or -1 (a free unit, an empty party slot, an inactive NPC
+// slot, an event sprite). Filled in with the unit registry's objects.
+int32_t GetUnitObject(int32_t unit);
+// The field camera in 8-pixel units; filled in with the field view.
+void GetCameraCell(int32_t* x, int32_t* y);

@@ -1,0 +1,27 @@
+// The bodies of the script commands that talk to the player through the message window, the
+// popup box and the choice list: a speaking unit's window with its name, name colour and face,
+// the text, the wait for the reader and the yes/no box.
+#pragma once
+
+#include <cstdint>
+
+#include "world/choice_list.h"
+#include "world/message_window.h"
+
+// Unit 128 and above: the narrator (no face, no speaker line, the window at the top left).
+void ShowUnitMessage(int32_t unit, int32_t expression, int32_t curve, int32_t show, int32_t frame);
+// Member 255 is the leader's character.
+void ShowMessageAt(int32_t member, int32_t expression, int32_t curve, const char* name,
+                   int32_t colour);
+void ChangeFace(int32_t unit, int32_t expression);
+void SetText(int32_t unit, const char* text);
+void SetNoSpeakerCmd();
+void SetMessageFrameCmd(int32_t frame);
+// 1 while the script must keep waiting for the reader, 0 when it may go on.
+int32_t IsMessageWaiting();
+// 1 once the box has opened.
+int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,
+                 const char* text);
+void CloseYesNo();
+// Forgets a half-opened yes/no box (a fresh game).
+void ResetMessageCommands();
