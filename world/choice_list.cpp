@@ -112,7 +112,10 @@ int32_t ChoiceInput() {
       }
     }
   }
-  if (!closed && KeyMode == kKeyModeKeyMouse) {
+  if (closed && KeyMode == kKeyModeKeyMouse) {
+    // The list is gone: no bar is under the mouse any more.
+    c.cursor = -1;
+  } else if (KeyMode == kKeyModeKeyMouse) {
     if (c.ready) {
       for (int32_t k = 0; k < n; ++k)
         SetMouseRegion(kChoiceMouseGroup, static_cast<uint32_t>(k), kChoiceBarX,
@@ -121,6 +124,8 @@ int32_t ChoiceInput() {
       UpdateMouseRegions();
     }
     c.cursor = static_cast<int16_t>(c.ready ? GetClickedRegion(-1) : -1);
+    // Clicks count only once the bars are in: before that the hovered region is another
+    // screen's.
     const int32_t clicked = c.ready ? GetClickedRegion(3) : -1;
     if (clicked >= 0 && clicked < n) {
       PlaySoundEffect("148");

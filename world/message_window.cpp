@@ -149,9 +149,7 @@ void FreeMessageSystem() {
 
 void SetMessageWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t columns,
                       int32_t visible) {
-  // A window larger than the screen is not made; the old surface stays.
-  if (width > 0 && height > 0 && width <= kScreenW && height <= kScreenH)
-    AllocImage16(width, height, &MessageWindow.surface);
+  AllocImage16(width, height, &MessageWindow.surface);
   MessageWindow.x = x;
   MessageWindow.y = y;
   MessageWindow.columns = static_cast<int16_t>(columns);
