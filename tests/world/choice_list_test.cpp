@@ -1,6 +1,7 @@
 // The choice list: rest positions, the staggered slide-in, keyboard and mouse choosing, the
 // limits on adding bars, and the drawing of sliding and highlighted bars.
 #include "engine/sound_channels.h"
+#include "party/party_services.h"
 #include "tests/world/message_fixture.h"
 
 namespace {
@@ -142,6 +143,30 @@ TEST_F(ChoiceListTest, DrawingSlidesAndHighlights) {
   // Grown by e = 8: the bar starts 16 pixels further left and 8 higher.
   EXPECT_EQ(grown->pixels[static_cast<size_t>(144 * grown->pitch_pixels + 96)], ring);
   EXPECT_NE(testing_support::FrameHash(*grown), at_rest);
+}
+
+}  // namespace
+
+namespace {
+
+class ChoiceGoldenTest : public message_testing::MessageTest {};
+
+// Three bars at rest with the middle one highlighted, over an item popup that has opened.
+TEST_F(ChoiceGoldenTest, GoldenFrameOfChoicesOverAnItemPopup) {
+  InitItems();
+  GameSettings.EffectSkip = 1;
+  ShowItemGetMessage(7, 1);
+  PopupBox.icon = 2;  // the item tables are not built yet: pick an icon of the sheet
+  PopupBox.y = 300;   // below the bars
+  for (const char* line : {"回到標題畫面", "<c3繼續>遊戲", "<c12星砂>守望者"})
+    AddChoiceBar(ToBig5(line).c_str());
+  StepChoices();
+  ChoiceList.cursor = 1;
+  ChoiceList.highlight = 2;
+  auto screen = Screen(MakeColour16(40, 60, 40));
+  DrawMessageWindows(screen.get());
+  DrawChoices(screen.get());
+  EXPECT_TRUE(testing_support::MatchesGolden(*screen, "choices_over_item_popup"));
 }
 
 }  // namespace
