@@ -91,6 +91,9 @@ class MessageTest : public testing_support::HeadlessTest {
       members.push_back({face, Bmp(96, 96, [](int32_t x, int32_t y) -> uint8_t {
                            return static_cast<uint8_t>((x / 12 + y / 12) % 2 ? 120 : 180);
                          }), false});
+    members.push_back({"win01.bmp", Bmp(544, 132, [](int32_t x, int32_t y) -> uint8_t {
+                         return static_cast<uint8_t>(x < 6 || y < 6 || x > 537 || y > 125 ? 250 : 10);
+                       }), false});
     members.push_back({"itmmrk.bmp", Bmp(60, 20, [](int32_t x, int32_t y) -> uint8_t {
                          return static_cast<uint8_t>((x + y) % 5 ? 60 + x : 0);
                        }), false});

@@ -199,15 +199,74 @@ TEST_F(MessageWindowTest, PopupBoxesOfItemsAndGold) {
 
 TEST_F(MessageWindowTest, EachPopupStyleDrawsWhileOpeningAndTheTextOnlyWhenOpen) {
   for (int style : {0, 1, 2, 3, 4}) {
-    auto screen = Screen();
-    const uint64_t blank = testing_support::FrameHash(*screen);
-    OpenPopupBox(0, 200, 200, 200, 40, 320, 264, style, B5("星").c_str());
-    UpdateMessageWindows();
-    UpdateMessageWindows();
-    DrawMessageWindows(screen.get());
-    EXPECT_EQ(testing_support::FrameHash(*screen) != blank, style != 4) << style;
-    HidePopupBox();
+    uint64_t drawn[2] = {};
+    for (int t = 0; t < 2; ++t) {
+      auto screen = Screen();
+      const uint64_t blank = testing_support::FrameHash(*screen);
+      OpenPopupBox(0, 200, 200, 200, 40, 320, 264, style, B5(t ? "砂" : "星").c_str());
+      UpdateMessageWindows();
+      UpdateMessageWindows();
+      DrawMessageWindows(screen.get());
+      drawn[t] = testing_support::FrameHash(*screen);
+      EXPECT_EQ(drawn[t] != blank, style != 4) << style;
+      HidePopupBox();
+    }
+    // Two texts look the same until the box is open; style 3 is open at once.
+    EXPECT_EQ(drawn[0] == drawn[1], style != 3) << style;
   }
+}
+
+TEST_F(MessageWindowTest, FramePictureOpeningScaleShakeAndAFailedLock) {
+  // A frame picture is copied over the whole surface when it is cleared.
+  SetMessageFrame(0, 1);
+  EXPECT_FALSE(MessageWindow.frame_image.Empty());
+  SetMessageFrameKind(1);
+  ClearMessageSurface();
+  EXPECT_EQ(MessageWindow.surface.pixels16[0], MessageWindow.frame_image.palette[250]);
+  EXPECT_EQ(MessageWindow.surface.pixels16[50 * 544 + 50], MessageWindow.frame_image.palette[10]);
+  SetMessageFrame(0, 7);  // no such picture: nothing to copy, nothing drawn for it
+  EXPECT_TRUE(MessageWindow.frame_image.Empty());
+  SetMessageFrame(1, 0);
+  EXPECT_TRUE(MessageWindow.frame_image.Empty());
+
+  // While opening the window is drawn scaled about the zoom origin: at step 0 of curve 2 it is
+  // 5 percent of its size around (320, 240).
+  ShowMessageWindow(1);
+  OpenMessageWindow(2, 320, 240);
+  auto small = Screen();
+  const uint64_t blank = testing_support::FrameHash(*small);
+  DrawMessageWindows(small.get());
+  int32_t left = 640, right = -1, top = 480, bottom = -1;
+  for (int32_t y = 0; y < 480; ++y)
+    for (int32_t x = 0; x < 640; ++x)
+      if (small->pixels[static_cast<size_t>(y * small->pitch_pixels + x)] != 0x1082) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_NE(testing_support::FrameHash(*small), blank);
+  EXPECT_LE(right - left + 1, 544 * 5 / 100 + 2);
+  EXPECT_GE(left, 300);
+  EXPECT_LE(bottom, 300);
+
+  // The "g" tag shakes the window 8 pixels up and down on alternate frames.
+  MessageWindow.open_step = 10;
+  MessageWindow.shaking = 1;
+  MessageWindow.shake_counter = 0;
+  auto up = Screen(), down = Screen();
+  DrawMessageWindows(up.get());
+  DrawMessageWindows(down.get());
+  const size_t pitch = static_cast<size_t>(up->pitch_pixels);
+  // Row 320 - 8 holds the top of the frame on the first frame, row 320 + 8 on the second.
+  EXPECT_NE(up->pixels[312 * pitch + 300], 0x1082);
+  EXPECT_EQ(up->pixels[311 * pitch + 300], 0x1082);
+  EXPECT_EQ(down->pixels[327 * pitch + 300], 0x1082);
+  EXPECT_NE(down->pixels[328 * pitch + 300], 0x1082);
+
+  // A surface that cannot be locked is left alone.
+  auto locked = Screen();
+  locked->forced_error = platform::kSurfaceFailed;
+  DrawMessageWindows(locked.get());
+  EXPECT_EQ(locked->pixels[328 * pitch + 300], 0x1082);
 }
 
 TEST_F(MessageWindowTest, GoldenFrameOfAFramedWindowWithFaceAndTaggedText) {
