@@ -1,5 +1,7 @@
 // Fuzz target: tagged texts as scripts carry them, drawn at once, measured and put out by the
 // message window's writer, in small buffers with guard words around them.
+#include "world/tag_text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +14,6 @@
 #include "tools/lib/font_writer.h"
 #include "world/choice_list.h"
 #include "world/message_window.h"
-#include "world/tag_text.h"
 
 namespace {
 

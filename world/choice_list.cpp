@@ -22,7 +22,8 @@ namespace {
 constexpr int32_t kScreenW = 640, kScreenH = 480;
 
 bool LastBarIn() {
-  return ChoiceList.count > 0 && ChoiceList.slide_step[static_cast<size_t>(ChoiceList.count - 1)] >= 8;
+  return ChoiceList.count > 0 &&
+         ChoiceList.slide_step[static_cast<size_t>(ChoiceList.count - 1)] >= 8;
 }
 
 }  // namespace
@@ -99,11 +100,13 @@ int32_t ChoiceInput() {
     } else {
       bool moved = false;
       if (PadPressed.up) {
-        c.cursor = static_cast<int16_t>(c.cursor <= 0 ? (c.cursor == -1 ? 0 : n - 1) : c.cursor - 1);
+        c.cursor =
+            static_cast<int16_t>(c.cursor <= 0 ? (c.cursor == -1 ? 0 : n - 1) : c.cursor - 1);
         moved = true;
       }
       if (PadPressed.down) {
-        c.cursor = static_cast<int16_t>(c.cursor == -1 ? 0 : (c.cursor >= n - 1 ? 0 : c.cursor + 1));
+        c.cursor =
+            static_cast<int16_t>(c.cursor == -1 ? 0 : (c.cursor >= n - 1 ? 0 : c.cursor + 1));
         moved = true;
       }
       if (moved) {

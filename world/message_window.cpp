@@ -43,8 +43,9 @@ constexpr std::array<std::array<int16_t, 12>, 2> kWindowShake = {{
 }};
 
 uint8_t Byte(int32_t i) {
-  return i >= 0 && i < kTagTextBytes ? static_cast<uint8_t>(MessageWindow.text[static_cast<size_t>(i)])
-                                     : 0;
+  return i >= 0 && i < kTagTextBytes
+             ? static_cast<uint8_t>(MessageWindow.text[static_cast<size_t>(i)])
+             : 0;
 }
 
 // Copies a text into a 256-byte buffer, cut at 255 bytes.
@@ -55,12 +56,14 @@ void CopyText(std::array<char, kTagTextBytes>* to, const char* text) {
 
 bool Usable16(const ImageBuf& image) {
   return image.width > 0 && image.height > 0 &&
-         image.pixels16.size() >= static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+         image.pixels16.size() >=
+             static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
 }
 
 bool Usable8(const ImageBuf& image) {
   return image.width > 0 && image.height > 0 && !image.palette.empty() &&
-         image.pixels.size() >= static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+         image.pixels.size() >=
+             static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
 }
 
 // True when the rectangle has a part inside the view window.
@@ -87,7 +90,9 @@ void DrawOnScreenRegion(uint16_t* screen, int32_t x, int32_t y, int32_t w, int32
 
 }  // namespace
 
-uint16_t WindowKeyColour() { return static_cast<uint16_t>(PixelFormat.RedMask | PixelFormat.BlueMask); }
+uint16_t WindowKeyColour() {
+  return static_cast<uint16_t>(PixelFormat.RedMask | PixelFormat.BlueMask);
+}
 
 void LayWindowFrame(ImageBuf* picture) {
   if (!picture || !Usable8(WindowSheet)) return;
@@ -114,9 +119,9 @@ void DrawWindowGradient(uint16_t* screen, int32_t x, int32_t y, int32_t width, i
   if (divisor <= 0) return;
   for (int32_t r = 0; r < rows; ++r) {
     const int32_t v = 255 * r / divisor;
-    const uint16_t colour = static_cast<uint16_t>(((v / 8) << PixelFormat.RedPos) |
-                                                  ((v >> PixelFormat.GreenLoss) << PixelFormat.GreenPos) |
-                                                  (31 << PixelFormat.BluePos));
+    const uint16_t colour = static_cast<uint16_t>(
+        ((v / 8) << PixelFormat.RedPos) | ((v >> PixelFormat.GreenLoss) << PixelFormat.GreenPos) |
+        (31 << PixelFormat.BluePos));
     DrawRect16Screen(screen, x, y + r, width, 1, colour, kRectBlend, 32, nullptr);
   }
 }
@@ -305,7 +310,8 @@ void WriteMessageChar() {
     m.skip = 0;
     m.text_pending = 0;
     if (m.append_state == 1) m.append_state = 2;
-    if (m.tag_depth > 0) DebugMessage(nullptr, "%s", ToBig5("要開啟標籤的話請一定要記得關閉").c_str());
+    if (m.tag_depth > 0)
+      DebugMessage(nullptr, "%s", ToBig5("要開啟標籤的話請一定要記得關閉").c_str());
     return;
   }
   if (c == '\n' || (c == '\\' && Byte(i + 1) == 'n')) {
@@ -367,7 +373,8 @@ void WriteMessageChar() {
           SetFontDoubleSize(0);
           m.double_size = 1;
           break;
-        default: break;
+        default:
+          break;
       }
       m.tag_kinds[static_cast<size_t>(m.tag_depth)] = kind;
       m.tag_saved[static_cast<size_t>(m.tag_depth)] = saved;
@@ -398,7 +405,8 @@ void WriteMessageChar() {
           m.shaking = 0;
           m.shake_counter = 0;
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -451,7 +459,8 @@ void ShowMessageFaceAtOnce() { MessageWindow.face_step = 10; }
 int32_t StepMessageFace(int32_t target) {
   MessageWindowRecord& m = MessageWindow;
   if (m.face_step == target) return 1;
-  if (IsMessageWindowOpen()) m.face_step = static_cast<int16_t>(m.face_step + (target > m.face_step ? 1 : -1));
+  if (IsMessageWindowOpen())
+    m.face_step = static_cast<int16_t>(m.face_step + (target > m.face_step ? 1 : -1));
   return 0;
 }
 
@@ -502,8 +511,9 @@ void DrawMessageWindow(uint16_t* screen) {
   const bool open = m.open_step >= kMessageOpen;
   if (!open) {
     const int32_t zx = std::clamp(m.zoom_x, 0, kScreenW), zy = std::clamp(m.zoom_y, 0, kScreenH);
-    const int32_t percent = MessageOpenCurve[static_cast<size_t>(std::clamp<int16_t>(m.open_curve, 0, 3))]
-                                            [static_cast<size_t>(std::clamp<int16_t>(m.open_step, 0, 10))];
+    const int32_t percent =
+        MessageOpenCurve[static_cast<size_t>(std::clamp<int16_t>(m.open_curve, 0, 3))]
+                        [static_cast<size_t>(std::clamp<int16_t>(m.open_step, 0, 10))];
     ScaleRectPercent(zx, zy, &wx, &wy, &ww, &wh, percent);
     ScaleRectPercent(zx, zy, &fx, &fy, &fw, &fh, percent);
   } else {
@@ -538,8 +548,8 @@ void DrawMessageWindow(uint16_t* screen) {
     const ImageBuf& f = m.face_image;
     if (m.face_step != 10) {
       if (MeetsView(fx, fy, fw, fh))
-        ScaleBlitIndexed(screen, fx, fy, kScreenW, kScreenH, fw, fh, f.pixels.data(), 0, 0,
-                         f.width, f.height, f.width, f.palette.data(), 0, &kViewClip);
+        ScaleBlitIndexed(screen, fx, fy, kScreenW, kScreenH, fw, fh, f.pixels.data(), 0, 0, f.width,
+                         f.height, f.width, f.palette.data(), 0, &kViewClip);
     } else {
       BlitIndexed(screen, fx, fy, kScreenW, kScreenH, f.width, f.height, f.pixels.data(), 0, 0,
                   f.width, f.palette.data(), 0, &kViewClip);
@@ -576,8 +586,8 @@ void DrawMessageWindows(Surface* surface) {
 
 // ---- The popup box ---------------------------------------------------------------------------
 
-void OpenPopupBox(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
-                  int32_t zoom_x, int32_t zoom_y, int32_t style, const char* text) {
+void OpenPopupBox(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t zoom_x,
+                  int32_t zoom_y, int32_t style, const char* text) {
   PopupBoxRecord& p = PopupBox;
   p.kind = static_cast<int16_t>(kind);
   p.x = x;
@@ -617,7 +627,8 @@ int32_t ShowItemGetMessage(int32_t item, int32_t style) {
       std::snprintf(text, sizeof text, ToBig5("　得到了<c3%16s>。").c_str(), name);
       x = 160, y = 160, w = 320, h = 40;
     } else {
-      std::snprintf(text, sizeof text, ToBig5("　收起來<c3%16s>。\n可是再也裝不下了。").c_str(), name);
+      std::snprintf(text, sizeof text, ToBig5("　收起來<c3%16s>。\n可是再也裝不下了。").c_str(),
+                    name);
       x = 155, y = 160, w = 330, h = 64;
       result = 0;
     }
@@ -661,8 +672,9 @@ void DrawPopupBox(uint16_t* screen) {
     }
     case 1: {
       int32_t x = p.x, y = p.y, sw = w, sh = h;
-      ScaleRectPercent(p.zoom_x, p.zoom_y, &x, &y, &sw, &sh,
-                       MessageOpenCurve[0][static_cast<size_t>(std::clamp<int16_t>(p.open_step, 0, 10))]);
+      ScaleRectPercent(
+          p.zoom_x, p.zoom_y, &x, &y, &sw, &sh,
+          MessageOpenCurve[0][static_cast<size_t>(std::clamp<int16_t>(p.open_step, 0, 10))]);
       DrawOnScreenRegion(screen, x, y, sw, sh, [&](ImageBuf* box) {
         DrawShadedMask(box, 0, 0, sw, sh, &WindowSheet, 0, 0, 255, 255, 255, 255, kRectBlend);
       });
@@ -675,6 +687,7 @@ void DrawPopupBox(uint16_t* screen) {
       });
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }

@@ -58,9 +58,9 @@ struct PopupBoxRecord {
   uint8_t active = 0;
   int16_t open_step = 0;
   int16_t settle = 0;
-  int16_t style = 0;  // 0 fade, 1 zoom, 2 slide, 3 at once
-  int32_t icon = 0;   // the item's icon number, or the gold amount
-  int16_t kind = 0;   // 1 item (its icon is drawn), 2 gold, others as the caller passes
+  int16_t style = 0;    // 0 fade, 1 zoom, 2 slide, 3 at once
+  int32_t icon = 0;     // the item's icon number, or the gold amount
+  int16_t kind = 0;     // 1 item (its icon is drawn), 2 gold, others as the caller passes
   ImageBuf icon_sheet;  // "itmmrk.bmp", 20x20 icons side by side
   std::array<char, kTagTextBytes> text{};
 };
@@ -107,8 +107,8 @@ void UpdateMessageWindows();
 void DrawMessageWindows(Surface* surface);
 void DrawMessageWindow(uint16_t* screen);
 
-void OpenPopupBox(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
-                  int32_t zoom_x, int32_t zoom_y, int32_t style, const char* text);
+void OpenPopupBox(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t zoom_x,
+                  int32_t zoom_y, int32_t style, const char* text);
 int32_t IsPopupBoxOpen();
 int32_t IsPopupBoxSettled();
 void HidePopupBox();

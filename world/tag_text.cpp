@@ -100,7 +100,9 @@ int32_t ReadNumberArgument(const uint8_t* text, int32_t* index, int32_t* value) 
 }
 
 int32_t NumberCells(int32_t digits) { return (digits * 12 + 19) / kTextCellWidth; }
-int32_t NumberOffset(int32_t digits) { return (NumberCells(digits) * kTextCellWidth - digits * 12) / 2; }
+int32_t NumberOffset(int32_t digits) {
+  return (NumberCells(digits) * kTextCellWidth - digits * 12) / 2;
+}
 
 void DrawTagNumber(uint16_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y,
                    int32_t digits, int32_t value) {
@@ -162,14 +164,14 @@ void DrawTagTextEx(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_
           int32_t value = 0;
           const int32_t digits = ReadNumberArgument(text, &i, &value);
           if (digits > 0) {
-            DrawTagNumber(pixels, width, height,
-                          x + kTextCellWidth * column + NumberOffset(digits),
+            DrawTagNumber(pixels, width, height, x + kTextCellWidth * column + NumberOffset(digits),
                           y + kTextCellHeight * row, digits, value);
             column += NumberCells(digits);
           }
           break;
         }
-        default: break;
+        default:
+          break;
       }
       kinds[depth++] = kind;
       continue;

@@ -1,6 +1,8 @@
 // The message commands of scripts: the speaking unit's window, name line and face, the narrator,
 // the wait for the reader by keys and mouse, and the script waits of the shake, the face slide,
 // the choice and the yes/no box as they run on the real window.
+#include "world/message_commands.h"
+
 #include "party/party_services.h"
 #include "tests/world/message_fixture.h"
 #include "tools/lib/script_asm.h"
@@ -8,7 +10,6 @@
 #include "world/event_operations.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
-#include "world/message_commands.h"
 #include "world/script_vm.h"
 
 namespace {
@@ -140,7 +141,8 @@ TEST_F(MessageCommandsTest, WaitingForTheReaderByKeysAndMouse) {
     MouseState = MouseStateRecord{};
     MouseHitState.x = 100;
     MouseHitState.y = 100;
-    if (c.button >= 0) (c.repeat ? PadRepeat : PadPressed).button[static_cast<size_t>(c.button)] = 1;
+    if (c.button >= 0)
+      (c.repeat ? PadRepeat : PadPressed).button[static_cast<size_t>(c.button)] = 1;
     MouseState.left.pressed = c.left_click;
     MouseState.right.held = c.right_held;
     EXPECT_EQ(IsMessageWaiting(), c.waiting)
@@ -163,8 +165,9 @@ TEST_F(MessageCommandsTest, ScriptWaitsRunOnTheRealWindow) {
 
   // The reader's wait: the narration comes out, then decide lets the script go on.
   ClearGameVariables();
-  Start("block 0\n ShowNarrationWindow 1\n SetNarrationText \"星砂\"\n WaitMessage\n"
-        " SetGameVar 9, 1\n OpEnd\n");
+  Start(
+      "block 0\n ShowNarrationWindow 1\n SetNarrationText \"星砂\"\n WaitMessage\n"
+      " SetGameVar 9, 1\n OpEnd\n");
   auto screen = Screen();
   for (int t = 0; t < 6; ++t) {
     Tick();
@@ -178,8 +181,9 @@ TEST_F(MessageCommandsTest, ScriptWaitsRunOnTheRealWindow) {
 
   // A choice: the bars slide in (the cursor starts on bar 0), down picks bar 1, decide stores it.
   ClearGameVariables();
-  Start("block 0\n AddChoice \"a\"\n AddChoice \"b\"\n ChoiceInput v4\n SetGameVar 9, 1\n"
-        " OpEnd\n");
+  Start(
+      "block 0\n AddChoice \"a\"\n AddChoice \"b\"\n ChoiceInput v4\n SetGameVar 9, 1\n"
+      " OpEnd\n");
   for (int t = 0; t < 12; ++t) Tick();
   EXPECT_EQ(ChoiceList.ready, 1);
   PadPressed.down = 1;

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/bmp_picture.h"
@@ -29,7 +29,8 @@
 
 namespace message_testing {
 
-// An 8-bit picture of w x h whose pixel (x, y) is index f(x, y), palette entry i = (i, 255 - i, i/2).
+// An 8-bit picture of w x h whose pixel (x, y) is index f(x, y), palette entry i = (i, 255 - i,
+// i/2).
 template <typename F>
 std::vector<uint8_t> Bmp(int32_t w, int32_t h, F f) {
   std::vector<uint8_t> pixels(static_cast<size_t>(w * h));
@@ -84,25 +85,43 @@ class MessageTest : public testing_support::HeadlessTest {
   void WritePictures() {
     std::vector<PacMemberSource> members;
     members.push_back({"win.bmp", WindowSheetBmp(), false});
-    members.push_back({"Botan.bmp", Bmp(40, 20, [](int32_t x, int32_t y) -> uint8_t {
-                         return (x % 20 > 4 && x % 20 < 15 && y > 4 && y < 15) ? (x < 20 ? 200 : 90) : 0;
-                       }), false});
+    members.push_back({"Botan.bmp",
+                       Bmp(40, 20,
+                           [](int32_t x, int32_t y) -> uint8_t {
+                             return (x % 20 > 4 && x % 20 < 15 && y > 4 && y < 15)
+                                        ? (x < 20 ? 200 : 90)
+                                        : 0;
+                           }),
+                       false});
     for (const char* face : {"face03A.bmp", "face000.bmp", "face012.bmp"})
-      members.push_back({face, Bmp(96, 96, [](int32_t x, int32_t y) -> uint8_t {
-                           return static_cast<uint8_t>((x / 12 + y / 12) % 2 ? 120 : 180);
-                         }), false});
-    members.push_back({"win01.bmp", Bmp(544, 132, [](int32_t x, int32_t y) -> uint8_t {
-                         return static_cast<uint8_t>(x < 6 || y < 6 || x > 537 || y > 125 ? 250 : 10);
-                       }), false});
-    members.push_back({"itmmrk.bmp", Bmp(60, 20, [](int32_t x, int32_t y) -> uint8_t {
-                         return static_cast<uint8_t>((x + y) % 5 ? 60 + x : 0);
-                       }), false});
-    members.push_back({"Hdigit.bmp", Bmp(300, 32, [](int32_t x, int32_t y) -> uint8_t {
-                         return (x < 120 && y > 2 && y < 18 && (x % 12) > 2 && (x % 12) < 10 &&
-                                 ((x % 12) + y + x / 12) % 3 != 0)
-                                    ? 17
-                                    : 0;
-                       }), false});
+      members.push_back({face,
+                         Bmp(96, 96,
+                             [](int32_t x, int32_t y) -> uint8_t {
+                               return static_cast<uint8_t>((x / 12 + y / 12) % 2 ? 120 : 180);
+                             }),
+                         false});
+    members.push_back({"win01.bmp",
+                       Bmp(544, 132,
+                           [](int32_t x, int32_t y) -> uint8_t {
+                             return static_cast<uint8_t>(x < 6 || y < 6 || x > 537 || y > 125 ? 250
+                                                                                              : 10);
+                           }),
+                       false});
+    members.push_back({"itmmrk.bmp",
+                       Bmp(60, 20,
+                           [](int32_t x, int32_t y) -> uint8_t {
+                             return static_cast<uint8_t>((x + y) % 5 ? 60 + x : 0);
+                           }),
+                       false});
+    members.push_back({"Hdigit.bmp",
+                       Bmp(300, 32,
+                           [](int32_t x, int32_t y) -> uint8_t {
+                             return (x < 120 && y > 2 && y < 18 && (x % 12) > 2 && (x % 12) < 10 &&
+                                     ((x % 12) + y + x / 12) % 3 != 0)
+                                        ? 17
+                                        : 0;
+                           }),
+                       false});
     ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
   }
 
