@@ -78,6 +78,15 @@ TEST_F(MessageCommandsTest, SpeakerWindowOfARegisteredUnitAndOfTheNarrator) {
   ShowUnitMessage(77, 1, 0, 1, 1);
   EXPECT_EQ(MessageWindow.visible, 1);
   EXPECT_EQ(MessageWindow.open_step, 4);
+  // An event sprite and a party unit of an empty field slot have no object either.
+  RegisterEventSprite(9, 0);
+  RegisterPc(kFirstPartyUnit, 0, 1, "pc", 0);
+  for (int32_t unit : {9, kFirstPartyUnit}) {
+    ShowUnitMessage(kNarratorUnit, 0, 0, 0, 0);
+    ShowUnitMessage(unit, 1, 0, 1, 1);
+    EXPECT_EQ(MessageWindow.visible, 1) << unit;
+    EXPECT_EQ(MessageWindow.open_step, 4) << unit;
+  }
 }
 
 TEST_F(MessageCommandsTest, TextOfAUnitAndMessagesAtACharacter) {
@@ -99,6 +108,21 @@ TEST_F(MessageCommandsTest, TextOfAUnitAndMessagesAtACharacter) {
             (std::vector<int>{320, 400}));
   EXPECT_EQ(MessageWindow.framed, 1);
   EXPECT_EQ(MessageWindow.face, 0);
+
+  // The leader on the map: from the leader's screen position; member 8 takes character 0's.
+  PartyRoster[0] = {1, 2, 0};
+  PartyRoster[1] = {1, 0, 1};
+  FieldParty[0] = {1, 2, 0};
+  FieldParty[1] = {1, 0, 1};
+  SetUnitPos(kFirstPartyUnit, 160, 88, 0, 0);
+  SetUnitPos(kFirstPartyUnit + 1, 400, 200, 0, 0);
+  ShowMessageAt(255, 0, 1, "", 0);
+  EXPECT_EQ((std::vector<int>{MessageWindow.zoom_x, MessageWindow.zoom_y}),
+            (std::vector<int>{160, 88}));
+  EXPECT_EQ(MessageWindow.face, 2);
+  ShowMessageAt(8, 0, 1, "", 0);
+  EXPECT_EQ((std::vector<int>{MessageWindow.zoom_x, MessageWindow.zoom_y}),
+            (std::vector<int>{400, 200}));
 
   SetMessageFrameCmd(0);
   EXPECT_EQ(MessageWindow.painted_frame, 1);
