@@ -145,4 +145,14 @@ void CloseYesNo() {
   HidePopupBox();
 }
 
+void MoveMessageWindowCmd(int32_t x, int32_t y) { MoveMessageWindow(x, y); }
+int32_t ShakeMessageWindowCmd(int32_t direction) { return ShakeMessageWindowStep(direction); }
+int32_t StepMessageFaceCmd(int32_t target) { return StepMessageFace(target); }
+int32_t ShowMessageFaceCmd(int32_t face, int32_t expression) {
+  return ShowMessageFace(face, expression);
+}
+void AppendMessageTextCmd(const char* text) { AppendMessageText(text); }
+void AddChoiceCmd(const char* text) { AddChoiceBar(text); }
+int32_t ChoiceInputCmd() { return ChoiceInput(); }
+
 void ResetMessageCommands() { g_yes_no_opening = false; }

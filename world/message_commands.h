@@ -23,5 +23,15 @@ int32_t IsMessageWaiting();
 int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,
                  const char* text);
 void CloseYesNo();
+// The shims other modes call by the commands' names: they pass their arguments on and return
+// the results of the window and choice operations.
+void MoveMessageWindowCmd(int32_t x, int32_t y);
+int32_t ShakeMessageWindowCmd(int32_t direction);
+int32_t StepMessageFaceCmd(int32_t target);
+int32_t ShowMessageFaceCmd(int32_t face, int32_t expression);
+void AppendMessageTextCmd(const char* text);
+void AddChoiceCmd(const char* text);
+// The chosen line, or -1 while none is chosen.
+int32_t ChoiceInputCmd();
 // Forgets a half-opened yes/no box (a fresh game).
 void ResetMessageCommands();
