@@ -4,6 +4,8 @@
 #include <map>
 
 #include "engine/input.h"
+#include "engine/sprite_tables.h"
+#include "world/map_composer.h"
 #include "platform/clock.h"
 #include "shell/random.h"
 #include "shell/settings.h"
@@ -153,3 +155,40 @@ int32_t GetMemberLevel(int32_t member) {
 }
 
 const char* GetCharacterName(int32_t) { return ""; }
+
+// ---- dungeon floor companions of the map engine: the least until dungeon mode is built ----
+std::array<TreasureChestRecord, 32> TreasureChest{};
+std::array<FloorSwitchRecord, 16> FloorSwitch{};
+SwitchEffectNumbersRecord SwitchEffectNumbers;
+
+namespace {
+int32_t g_field_battle = 0;
+}  // namespace
+
+void AddMemberOverlays(uint32_t*) {}
+void AddMonsterOverlays(uint32_t*) {}
+void DrawAutomap(platform::Surface*) {}
+void DrawFloorCaption(platform::Surface*) {}
+void DrawBattleNumber(platform::Surface*, int32_t, int32_t, int32_t, uint32_t) {}
+void ClearChests() {
+  for (size_t n = 0; n < TreasureChest.size(); ++n) {
+    if (TreasureChest[n].state) SPR_FreeSpriteAnime(kChestInstanceFirst + static_cast<int32_t>(n));
+    TreasureChest[n] = TreasureChestRecord{};
+  }
+}
+void InitFloorSwitches() { FreeFloorSwitches(); }
+void FreeFloorSwitches() {
+  for (size_t n = 0; n < FloorSwitch.size(); ++n) {
+    if (FloorSwitch[n].state) SPR_FreeSpriteAnime(kSwitchInstanceFirst + static_cast<int32_t>(n));
+    FloorSwitch[n] = FloorSwitchRecord{};
+  }
+}
+void ResetAutomap() {}
+void FreeAutomap() {}
+void StepFollowers() {}
+void SetDungeonTint(uint8_t r, uint8_t g, uint8_t b) {
+  SetMapTintRaw(r, g, b);
+  SPR_SetBright2(r, g, b);
+}
+int32_t IsFieldBattle() { return g_field_battle; }
+void SetFieldBattle(int32_t flag) { g_field_battle = flag; }

@@ -71,3 +71,52 @@ int32_t FindRosterSlotOfMember(int32_t member);
 int32_t GetMemberLevel(int32_t member);
 // The character's name (Big5) as the story data gives it; empty until the party data is built.
 const char* GetCharacterName(int32_t member);
+
+// ---- What the map engine reads and calls of the dungeon floor (filled in when dungeon mode
+// and its floors are built). ----
+
+// Chest n is shown by sprite-animation instance 454 + n, floor switch n by 419 + n.
+constexpr int32_t kChestInstanceFirst = 454;
+constexpr int32_t kSwitchInstanceFirst = 419;
+struct TreasureChestRecord {
+  uint8_t state = 0;  // 0 free, 1 closed, 2 opened
+  int16_t x = 0, y = 0;    // cell
+  int16_t px = 0, py = 0;  // pixel offset
+};
+extern std::array<TreasureChestRecord, 32> TreasureChest;
+struct FloorSwitchRecord {
+  uint8_t state = 0;  // 0 free, 1 armed, 2 fired
+  int16_t x = 0, y = 0;
+};
+extern std::array<FloorSwitchRecord, 16> FloorSwitch;
+struct SwitchEffectNumber {
+  uint8_t kind_plus_one = 0;  // 0 unused
+  int32_t x = 0, y = 0;
+  uint32_t value = 0;
+};
+struct SwitchEffectNumbersRecord {
+  uint32_t type = 0;
+  std::array<SwitchEffectNumber, 6> numbers{};
+};
+extern SwitchEffectNumbersRecord SwitchEffectNumbers;
+
+namespace platform {
+struct Surface;
+}
+// Overlay pieces of the party members and monsters on the map (count in and out).
+void AddMemberOverlays(uint32_t* count);
+void AddMonsterOverlays(uint32_t* count);
+void DrawAutomap(platform::Surface* surface);
+void DrawFloorCaption(platform::Surface* surface);
+void DrawBattleNumber(platform::Surface* surface, int32_t x, int32_t y, int32_t kind,
+                      uint32_t value);
+void ClearChests();
+void InitFloorSwitches();
+void FreeFloorSwitches();
+void ResetAutomap();
+void FreeAutomap();
+void StepFollowers();
+// Sets the map tint and the sprites' global brightness to the same colour.
+void SetDungeonTint(uint8_t r, uint8_t g, uint8_t b);
+int32_t IsFieldBattle();
+void SetFieldBattle(int32_t flag);

@@ -99,6 +99,8 @@ void ResetEventOperations() {
   TransferPending = 0;
   BossBattleSwitch = 1;
   g_unit_places = {};
+  ResetFieldMapState();
+  ResetFieldObjects();
 }
 
 // ---- Unit registry ---------------------------------------------------------------------------
@@ -353,12 +355,16 @@ void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent) 
 }
 void StartFieldTintFadeCmd(int32_t r, int32_t g, int32_t b, int32_t frames, int32_t flag) {
   RECORD(r & 255, g & 255, b & 255, frames & 255, flag);
+  StartFieldTintFade(r & 255, g & 255, b & 255, frames & 255, flag);
 }
 int32_t IsFieldTintFadingCmd() {
   RECORD();
-  return Busy(__func__) ? 1 : 0;
+  return Busy(__func__) ? 1 : IsFieldTintFading();
 }
-void SetFieldPaletteLevelCmd(int32_t level) { RECORD(level); }
+void SetFieldPaletteLevelCmd(int32_t level) {
+  RECORD(level);
+  SetFieldPaletteLevel(level);
+}
 void OpenEventPicturesCmd(int32_t full_screen) { RECORD(full_screen); }
 void CloseEventPicturesCmd() { RECORD(); }
 void SetEventPictureFullScreenCmd(int32_t full_screen) { RECORD(full_screen); }
@@ -490,12 +496,7 @@ void GoToEnding(int32_t flag) {
 // ---- Field and map steps ---------------------------------------------------------------------
 
 void ClearCameraMove() { RECORD(); }
-void SetFieldCamera(int32_t x, int32_t y, int32_t z) { RECORD(x, y, z); }
 void SetLeaderFacing(int32_t direction) { RECORD(direction); }
-void UnloadFieldMap() { RECORD(); }
-void LoadFieldMap(int32_t map) { RECORD(map); }
-void LoadHomeBase() { RECORD(); }
-void RedrawFieldView(int32_t flag) { RECORD(flag); }
 void ReleaseFieldAnimes(int32_t flag) { RECORD(flag); }
 void ReleasePartyAnimes(int32_t flag) { RECORD(flag); }
 void ReloadFieldParty() { RECORD(); }
@@ -505,16 +506,3 @@ void UpdateCameraMove() { RECORD(); }
 void UpdatePlayerWalk() { RECORD(); }
 void UpdatePartyFollow() { RECORD(); }
 void ResumeUnitMove(int32_t object) { RECORD(object); }
-void OverlayMapFile(const char* file, int32_t cell_x, int32_t cell_y) {
-  RECORD_TEXT(file, cell_x, cell_y);
-}
-void FillCollisionRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t value) {
-  RECORD(x1, y1, x2, y2, value);
-}
-void SetFieldColorCycle(int32_t slot, int32_t first, int32_t count, int32_t delay, int32_t mode) {
-  RECORD(slot, first, count, delay, mode);
-}
-void LoadParallaxBackground(int32_t picture, int32_t factor, int32_t tile) {
-  RECORD(picture, factor, tile);
-}
-void SetFieldIris(int32_t radius) { RECORD(radius); }

@@ -198,13 +198,12 @@ void SetFieldEffect(int32_t n);
 void GoToEnding(int32_t flag);
 
 // ---- Field and map steps ---------------------------------------------------------------------
+// Loading, overlays, collision fills, background and the camera are in these two.
+#include "world/field_map_loader.h"
+#include "world/field_objects.h"
+
 void ClearCameraMove();
-void SetFieldCamera(int32_t x, int32_t y, int32_t z);
 void SetLeaderFacing(int32_t direction);
-void UnloadFieldMap();
-void LoadFieldMap(int32_t map);
-void LoadHomeBase();
-void RedrawFieldView(int32_t flag);
 void ReleaseFieldAnimes(int32_t flag);
 void ReleasePartyAnimes(int32_t flag);
 void ReloadFieldParty();
@@ -214,10 +213,5 @@ void UpdateCameraMove();
 void UpdatePlayerWalk();
 void UpdatePartyFollow();
 void ResumeUnitMove(int32_t object);
-void OverlayMapFile(const char* file, int32_t cell_x, int32_t cell_y);
-void FillCollisionRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t value);
-void SetFieldColorCycle(int32_t slot, int32_t first, int32_t count, int32_t delay, int32_t mode);
-void LoadParallaxBackground(int32_t picture, int32_t factor, int32_t tile);
-void SetFieldIris(int32_t radius);
 
 #include "world/message_commands.h"

@@ -5,6 +5,7 @@
 #include "party/party_services.h"
 #include "shell/utilities.h"
 #include "world/event_operations.h"
+#include "world/field_objects.h"
 #include "world/world_services.h"
 
 namespace {

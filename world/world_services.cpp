@@ -7,13 +7,9 @@
 uint32_t FieldTickCount = 0;
 uint32_t FieldSubMode = 0;
 
-void InitMapEngine() {}
-void FreeMapEngine() {}
 int32_t FieldModeFrame() { return -1; }
 int32_t UpdateWorldMap() { return -1; }
 
-int32_t MapWidth = 0;
-int32_t MapHeight = 0;
 int32_t CurrentMapNo = 0;
 int32_t FieldInputLock = 0;
 
@@ -55,7 +51,4 @@ int32_t GetUnitObject(int32_t unit) {
   }
 }
 
-void GetCameraCell(int32_t* x, int32_t* y) {
-  if (x) *x = 0;
-  if (y) *y = 0;
-}
+int32_t FieldViewReleased = 0;

@@ -7,18 +7,15 @@
 
 #include "engine/image_buf.h"
 #include "world/game_variables.h"
+#include "world/map_composer.h"
+#include "world/map_file.h"
 // The message system (InitMessageSystem, WindowSheet, text colours) lives in its own files.
 #include "world/message_window.h"
 
-void InitMapEngine();
-void FreeMapEngine();
 int32_t FieldModeFrame();
 int32_t UpdateWorldMap();
 
 // Field-mode and map-engine records the event host reads and sets; their owners fill them in.
-// The size in cells of the current map, whichever engine holds it.
-extern int32_t MapWidth;
-extern int32_t MapHeight;
 // The current field map number (saved with the game).
 extern int32_t CurrentMapNo;
 // 0 the leader may walk; 1 the in-play menu is open; 2 an event or sequence holds the player.
@@ -63,5 +60,6 @@ extern uint32_t FieldSubMode;
 // The PartyMember record behind a unit, or -1 (a free unit, an empty party slot, an inactive NPC
 // slot, an event sprite). Filled in with the unit registry's objects.
 int32_t GetUnitObject(int32_t unit);
-// The field camera in 8-pixel units; filled in with the field view.
-void GetCameraCell(int32_t* x, int32_t* y);
+
+// Set by field mode when a battle has taken the field's view buffer (filled in with field mode).
+extern int32_t FieldViewReleased;

@@ -33,9 +33,10 @@ TEST_F(EventHostTest, MapScriptStartsBlockZeroWithOnlyThePartyRegistered) {
   // The party units carry the characters' faces and name colours.
   EXPECT_EQ(UnitIdTable[125].face, 2u);
   EXPECT_EQ(UnitIdTable[126].name_colour, static_cast<uint32_t>(kPartyNameColour[5]));
-  const EventCall* camera = FindLastEventCall("SetFieldCamera");
-  ASSERT_NE(camera, nullptr);
-  EXPECT_EQ(camera->args, (std::vector<int32_t>{40 * 8 - 288, 50 * 8 - 240, 0}));
+  // The camera is put so that the leader stands in the middle of the view.
+  EXPECT_EQ(FieldCamera.camX, (40 * 8 - 288) / 8);
+  EXPECT_EQ(FieldCamera.camY, (50 * 8 - 240) / 8);
+  EXPECT_EQ(FieldCamera.z, 0);
   EXPECT_EQ(FindLastEventCall("SetLeaderFacing")->args, std::vector<int32_t>{3});
   EXPECT_EQ(FindLastEventCall("HealCharacter")->args, (std::vector<int32_t>{255, 0, 0, 2}));
   EXPECT_EQ(CountEventCalls("AdvanceFeelCmd"), 16);
@@ -66,7 +67,9 @@ TEST_F(EventHostTest, ChangeMapKeepsTheScriptRunningWithAnEmptyRegistry) {
   EXPECT_EQ(GameVariables[9], 1);
   EXPECT_EQ(GameVariables[10], 0);
   EXPECT_EQ(CurrentMapNo, 12);
-  EXPECT_EQ(FindLastEventCall("LoadFieldMap")->args, std::vector<int32_t>{12});
+  // The map was loaded anew: a fresh view buffer, and (no map file exists) no layers.
+  EXPECT_EQ(FieldViewBuffer.size(), static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight);
+  EXPECT_FALSE(FieldMapLoaded());
 }
 
 TEST_F(EventHostTest, RunScriptFileReplacesTheScriptFromTheNextTick) {

@@ -1,0 +1,247 @@
+#include "world/map_composer.h"
+
+#include <algorithm>
+
+#include "engine/raster_indexed.h"
+#include "engine/sprite_tables.h"
+#include "magic/magic_services.h"
+#include "party/party_services.h"
+#include "shell/frame_state.h"
+#include "world/map_file.h"
+#include "world/field_map_loader.h"
+#include "world/map_view.h"
+#include "world/world_services.h"
+
+ImageBuf MapChipSheet;
+ImageBuf MapObjectPicture;
+ImageBuf MapBackPicture;
+std::array<uint16_t, 256> MapChipPalette{};
+std::array<uint16_t, 256> MapTintedPalette{};
+MapTintRecord MapTint;
+uint32_t MapType = 1;
+uint16_t MapBackMode = 0;
+uint16_t MapBackChip = 0;
+
+namespace {
+constexpr Rect kMapViewClip{32, 16, 608, 464};
+int32_t Wrap16(int32_t v, int32_t n) { return ((v % n) + n) % n; }
+}  // namespace
+
+void InitMapEngine() {
+  SPR_SetClipRect(kMapViewClip.left, kMapViewClip.top, kMapViewClip.right, kMapViewClip.bottom);
+  LoadWeatherSheet();
+  for (MapAnimSlotRecord& s : MapAnimSlot) s.used = 0;
+  MapView.scroll_pending = 0;
+  FreeOverlaySprites();
+}
+
+void FreeMapPictures() {
+  FreeImageBuf(&MapChipSheet);
+  FreeImageBuf(&MapObjectPicture);
+  FreeImageBuf(&MapBackPicture);
+}
+
+void FreeMapEngine() {
+  FreeMapViewBuffers();
+  CurrentTileMap.tiles = {};
+  CurrentTileMap.objects = {};
+  CurrentTileMap.attrs = {};
+  CurrentTileMap.flags = {};
+  FreeAutomap();
+  FreeMapPictures();
+  ReleaseMapAnimSlots();
+  ClearChests();
+  FreeFloorSwitches();
+  FreeOverlaySprites();
+  StopWeather();
+}
+
+void OpenMapView(int32_t x, int32_t y) {
+  AllocMapViewBuffers();
+  RedrawMapView(x, y);
+  ResetAutomap();
+  InitFloorSwitches();
+  MapView.scroll_pending = 0;
+  SetDungeonTint(FieldTint.red, FieldTint.green, FieldTint.blue);
+  if (IsFieldBattle()) {
+    SetScreenTintPercent(100, 100, 100);
+    CaptureScreenTint();
+  } else {
+    SetScreenTintPercent(100, 100, 100);
+    ApplyScreenTint();
+    CaptureScreenTint();
+    SetScreenTintPercent(100, 100, 100);
+    ApplyScreenTint();
+  }
+  StepFollowers();
+}
+
+void ExportMapState(ImageBuf* chip_sheet, ImageBuf* object_picture, ImageBuf* back_picture,
+                    int32_t* has_background, uint16_t* back_mode, uint16_t* back_chip) {
+  // The pictures go back to the field whole; the engine keeps nothing of them.
+  if (chip_sheet) *chip_sheet = std::move(MapChipSheet);
+  if (object_picture) *object_picture = std::move(MapObjectPicture);
+  if (back_picture) *back_picture = std::move(MapBackPicture);
+  FreeMapPictures();
+  if (has_background) *has_background = MapType == 3 ? 1 : 0;
+  if (back_mode) *back_mode = MapBackMode;
+  if (back_chip) *back_chip = MapBackChip;
+}
+
+void RedrawMapViewAt(int32_t x, int32_t y) { RedrawMapView(x, y); }
+
+void SetMapViewSize(int32_t width, int32_t height) {
+  MapView.view_width = width & ~7;
+  MapView.view_height = height & ~7;
+}
+
+void SetMapTintRaw(uint8_t r, uint8_t g, uint8_t b) { MapTint = {r, g, b}; }
+
+void SetMapTint(uint8_t r, uint8_t g, uint8_t b) {
+  if (GetGameState() == 4) {
+    FieldTint.red = r;
+    FieldTint.green = g;
+    FieldTint.blue = b;
+  } else {
+    SetMapTintRaw(r, g, b);
+  }
+}
+
+void GetMapTint(uint8_t* r, uint8_t* g, uint8_t* b) {
+  *r = MapTint.r;
+  *g = MapTint.g;
+  *b = MapTint.b;
+}
+
+void ApplyMapTint() {
+  MapChipPalette.fill(0);
+  const std::vector<uint16_t>& p = MapChipSheet.palette;
+  std::copy_n(p.begin(), std::min<size_t>(p.size(), 256), MapChipPalette.begin());
+  MapTintedPalette = MapChipPalette;
+  if (MapTint.r != 128 || MapTint.g != 128 || MapTint.b != 128)
+    AdjustPaletteRGB(MapTintedPalette.data(), MapChipPalette.data(), MapTint.r, MapTint.g,
+                     MapTint.b);
+}
+
+namespace {
+
+// Map type 3: the background picture shows through empty cells and cells of the background
+// chip, moving slower than the map.
+void ComposeBackground(const SurfaceDesc& d, int32_t sx0, int32_t sy0) {
+  const ImageBuf& back = MapBackPicture;
+  if (back.pixels.empty() || back.palette.size() < 256 ||
+      back.pixels.size() < static_cast<size_t>(back.width) * back.height)
+    return;
+  const uint8_t* view = MapView.buffer.data();
+  int32_t pitch = d.pitch / 2;
+  int32_t p = 0;
+  if (MapView.origin_x != 0 && MapWidth != 40) p = (MapView.origin_x * 64) / (MapWidth - 40);
+  int32_t fx = MapView.ring_x % 16, fy = MapView.ring_y % 16;
+  const Rect clip = kMapViewClip;
+  for (int32_t r = 0; r < 30; ++r) {
+    for (int32_t c = 0; c < 38; ++c) {
+      int32_t mx = MapView.origin_x + c - 1, my = MapView.origin_y + r - 1;
+      if (mx < 0 || my < 0 || mx >= MapWidth || my >= MapHeight) continue;
+      size_t index = static_cast<size_t>(my) * static_cast<size_t>(MapWidth) + static_cast<size_t>(mx);
+      if (index >= CurrentTileMap.tiles.size()) continue;
+      uint16_t t = CurrentTileMap.tiles[index];
+      if (t != 0 && t != MapBackChip) continue;
+      int32_t x = 16 * (c + 1), y = 16 * r;
+      if (MapView.scroll_dirs & 1) x -= fx;
+      if (MapView.scroll_dirs & 2) x += fx;
+      if (MapView.scroll_dirs & 4) y -= fy;
+      if (MapView.scroll_dirs & 8) y += fy;
+      // The piece of the background picture, kept inside that picture.
+      int32_t bsx = x + p - 32, bsy = y, dx = x, dy = y, w = 16, h = 16;
+      if (bsx < 0) { dx -= bsx; w += bsx; bsx = 0; }
+      if (bsy < 0) { dy -= bsy; h += bsy; bsy = 0; }
+      w = std::min(w, back.width - bsx);
+      h = std::min(h, back.height - bsy);
+      if (w > 0 && h > 0)
+        BlitIndexed(d.pixels, dx, dy, pitch, d.height, w, h, back.pixels.data(), bsx, bsy,
+                    back.width, back.palette.data(), BlitOpaque, &clip);
+      if (t == MapBackChip) {
+        // The chip again over it, its colour 0 letting the background through; the piece is
+        // read from the ring in up to four parts where it wraps.
+        int32_t vx = Wrap16(sx0 + x - 32, 608), vy = Wrap16(sy0 + y - 16, 480);
+        for (int32_t part_y = 0; part_y < 16;) {
+          int32_t by = (vy + part_y) % 480;
+          int32_t ph = std::min(16 - part_y, 480 - by);
+          for (int32_t part_x = 0; part_x < 16;) {
+            int32_t bx = (vx + part_x) % 608;
+            int32_t pw = std::min(16 - part_x, 608 - bx);
+            BlitIndexed(d.pixels, x + part_x, y + part_y, pitch, d.height, pw, ph, view, bx, by,
+                        608, MapTintedPalette.data(), 0, &clip);
+            part_x += pw;
+          }
+          part_y += ph;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ComposeMapView(Surface* surface) {
+  if (!surface || MapView.buffer.size() != 608u * 480u) return;
+  const int32_t vw = MapView.view_width, vh = MapView.view_height;
+  const int32_t bw = (576 - vw) / 2, bh = (448 - vh) / 2;
+  const int32_t sx0 = (MapView.ring_x + bw + 16) % 608;
+  const int32_t sy0 = (MapView.ring_y + bh + 16) % 480;
+  const int32_t w1 = std::max(std::min(vw, 608 - sx0), 0);
+  const int32_t h1 = std::max(std::min(vh, 480 - sy0), 0);
+  if (bw > 0) {
+    FillRectRGB(surface, 32, 16, bw, 448, 0, 0, 0);
+    FillRectRGB(surface, 32 + bw + vw, 16, bw, 448, 0, 0, 0);
+    FillRectRGB(surface, 32 + bw, 16, vw, bh, 0, 0, 0);
+    FillRectRGB(surface, 32 + bw, 16 + bh + vh, vw, bh, 0, 0, 0);
+  }
+  const int32_t dx = 32 + bw, dy = 16 + bh;
+  SurfaceDesc d;
+  if (LockSurface(surface, &d) != 0) return;
+  const int32_t pitch = d.pitch / 2;
+  const uint8_t* v = MapView.buffer.data();
+  const uint16_t* pal = MapTintedPalette.data();
+  auto copy = [&](int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
+    if (w <= 0 || h <= 0) return;
+    BlitIndexed(d.pixels, x, y, pitch, d.height, w, h, v, sx, sy, 608, pal, BlitOpaque, nullptr);
+  };
+  copy(dx, dy, w1, h1, sx0, sy0);
+  copy(dx + w1, dy, vw - w1, h1, 0, sy0);
+  copy(dx, dy + h1, w1, vh - h1, sx0, 0);
+  copy(dx + w1, dy + h1, vw - w1, vh - h1, 0, 0);
+  if (MapType == 3) ComposeBackground(d, sx0, sy0);
+  UnlockSurface(surface);
+}
+
+void DrawDungeonOverlays(Surface* surface) {
+  DrawWeather(surface);
+  DrawAutomap(surface);
+  if (SwitchEffectNumbers.type == 2) {
+    for (const SwitchEffectNumber& n : SwitchEffectNumbers.numbers) {
+      if (n.kind_plus_one == 0) continue;
+      DrawBattleNumber(surface, n.x, n.y, n.kind_plus_one - 1, n.value);
+    }
+  }
+  DrawFloorCaption(surface);
+}
+
+void UpdateMapObjectSprites() {
+  const int32_t ox = MapView.origin_x, oy = MapView.origin_y;
+  for (size_t n = 0; n < TreasureChest.size(); ++n) {
+    const TreasureChestRecord& c = TreasureChest[n];
+    if (c.state != 1 && c.state != 2) continue;
+    int32_t x = (c.x - ox) * 16 + c.px - MapView.sub_x + 32;
+    int32_t y = (c.y - oy) * 16 + c.py - MapView.sub_y;
+    SPR_SetSpriteAnimePos2(kChestInstanceFirst + static_cast<int32_t>(n), x, y, 0,
+                           c.state == 1 ? 0 : 1);
+  }
+  for (size_t n = 0; n < FloorSwitch.size(); ++n) {
+    const FloorSwitchRecord& s = FloorSwitch[n];
+    if (s.state != 1) continue;
+    int32_t x = (s.x - ox) * 16 - MapView.sub_x + 32;
+    int32_t y = (s.y - oy) * 16 - MapView.sub_y - 48;
+    SPR_SetSpriteAnimePos(kSwitchInstanceFirst + static_cast<int32_t>(n), x, y, 0);
+  }
+}

@@ -1,0 +1,46 @@
+// The map composer (view buffer through the tinted chip palette onto the screen, with the
+// background picture of a field map used for a battle), the map tint, the overlays drawn after
+// the sprites, the chest and switch sprites, and the map engine's start, view opening,
+// hand-back of the field graphics and release.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/display.h"
+#include "engine/image_buf.h"
+
+// The chip sheet (8-bit; its palette is the map palette), the object-set picture and the
+// background picture (the last two only while a field map serves as the battle map).
+extern ImageBuf MapChipSheet;
+extern ImageBuf MapObjectPicture;
+extern ImageBuf MapBackPicture;
+// The chip palette untinted (overlay pieces) and tinted (the composer).
+extern std::array<uint16_t, 256> MapChipPalette;
+extern std::array<uint16_t, 256> MapTintedPalette;
+
+struct MapTintRecord {
+  uint8_t r = 128, g = 128, b = 128;
+};
+extern MapTintRecord MapTint;
+// 1 normal, 3 a field map with a background picture.
+extern uint32_t MapType;
+extern uint16_t MapBackMode;
+extern uint16_t MapBackChip;
+
+void InitMapEngine();
+void FreeMapEngine();
+void OpenMapView(int32_t x, int32_t y);
+void ExportMapState(ImageBuf* chip_sheet, ImageBuf* object_picture, ImageBuf* back_picture,
+                    int32_t* has_background, uint16_t* back_mode, uint16_t* back_chip);
+void RedrawMapViewAt(int32_t x, int32_t y);
+void SetMapViewSize(int32_t width, int32_t height);
+void SetMapTintRaw(uint8_t r, uint8_t g, uint8_t b);
+void SetMapTint(uint8_t r, uint8_t g, uint8_t b);
+void GetMapTint(uint8_t* r, uint8_t* g, uint8_t* b);
+void ApplyMapTint();
+void ComposeMapView(Surface* surface);
+void DrawDungeonOverlays(Surface* surface);
+void UpdateMapObjectSprites();
+// Releases the map pictures (the sheet, the object set and the background).
+void FreeMapPictures();

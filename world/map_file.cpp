@@ -1,0 +1,191 @@
+#include "world/map_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/pac_archive.h"
+#include "engine/sprite_tables.h"
+#include "party/party_services.h"
+#include "platform/files.h"
+#include "shell/utilities.h"
+#include "world/map_composer.h"
+#include "world/map_view.h"
+
+TileMap CurrentTileMap;
+TileMap PartTileMap;
+int32_t MapWidth = 0;
+int32_t MapHeight = 0;
+
+namespace {
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The size checks of both loaders: a head whose sizes the engine cannot hold is treated like
+// a file that is no map.
+bool SizesFit(const MapEditHeader& h) {
+  if (h.width > 32767 || h.height > 32767) return false;
+  return static_cast<uint64_t>(h.width) * h.height <= kMaxMapCells;
+}
+
+void AllocateLayers(const MapEditHeader& h, TileMap* map) {
+  map->width = static_cast<int16_t>(h.width);
+  map->height = static_cast<int16_t>(h.height);
+  map->cell_width = 16;
+  map->cell_height = 16;
+  map->cell_count = h.width * h.height;
+  size_t n = map->cell_count;
+  map->tiles.assign(n, 0);
+  map->objects.assign(n, 0);
+  map->attrs.assign(n, 0);
+  map->flags.assign(n, 0);
+}
+
+void DecodeLayer(TileMap* map, int layer, const uint8_t* src, size_t bytes) {
+  switch (layer) {
+    case 0: DecodeRle16(map->tiles, src, bytes); break;
+    case 1: DecodeRle16(map->objects, src, bytes); break;
+    case 2: DecodeRle8(map->attrs, src, bytes); break;
+    default: DecodeRle16(map->flags, src, bytes); break;
+  }
+}
+
+}  // namespace
+
+bool ReadMapEditHeader(std::span<const uint8_t> b, MapEditHeader* out) {
+  if (b.size() < kMapHeaderSize) return false;
+  MapEditHeader h{};
+  std::memcpy(h.magic, b.data(), 8);
+  h.terminator = b[8];
+  std::memcpy(h.unused9, b.data() + 9, 7);
+  h.width = Le32(&b[16]);
+  h.height = Le32(&b[20]);
+  std::memcpy(h.unused24, b.data() + 24, 4);
+  h.field_word = Le16(&b[28]);
+  std::memcpy(h.unused30, b.data() + 30, 6);
+  h.field_long = Le32(&b[36]);
+  for (int i = 0; i < 5; ++i) h.layer_offset[i] = Le32(&b[40 + 4 * i]);
+  *out = h;
+  return true;
+}
+
+bool IsMapEditMagic(const MapEditHeader& h) {
+  return std::memcmp(h.magic, "MapEdit ", 8) == 0 && h.terminator == 0;
+}
+
+size_t DecodeRle16(std::span<uint16_t> dst, const uint8_t* src, size_t n) {
+  // A trailing odd byte is no element.
+  size_t elements = n / 2;
+  size_t out = 0;
+  size_t i = 0;
+  while (i < elements && out < dst.size()) {
+    uint16_t v = Le16(src + 2 * i);
+    if (i + 2 < elements && Le16(src + 2 * (i + 1)) == v) {
+      size_t take = std::min<size_t>(Le16(src + 2 * (i + 2)), dst.size() - out);
+      std::fill_n(dst.begin() + static_cast<ptrdiff_t>(out), take, v);
+      out += take;
+      i += 3;
+    } else {
+      dst[out++] = v;
+      i += 1;
+    }
+  }
+  return out;
+}
+
+size_t DecodeRle8(std::span<uint8_t> dst, const uint8_t* src, size_t n) {
+  size_t out = 0;
+  size_t i = 0;
+  while (i < n && out < dst.size()) {
+    uint8_t v = src[i];
+    if (i + 3 < n && src[i + 1] == v) {
+      size_t take = std::min<size_t>(Le16(src + i + 2), dst.size() - out);
+      std::fill_n(dst.begin() + static_cast<ptrdiff_t>(out), take, v);
+      out += take;
+      i += 4;
+    } else {
+      dst[out++] = v;
+      i += 1;
+    }
+  }
+  return out;
+}
+
+int32_t LoadMapFromBytes(std::span<const uint8_t> file, TileMap* map) {
+  MapEditHeader h{};
+  if (!ReadMapEditHeader(file, &h) || !IsMapEditMagic(h) || !SizesFit(h)) {
+    DebugMessage(nullptr, "マップファイルじゃないよ");
+    return -1;
+  }
+  AllocateLayers(h, map);
+  // Each layer is read from its own offset over the difference to the next one; what lies
+  // outside the file is not there to read, and a layer whose end is before its start is empty.
+  for (int layer = 0; layer < 4; ++layer) {
+    size_t start = std::min<size_t>(h.layer_offset[layer], file.size());
+    size_t end = std::min<size_t>(h.layer_offset[layer + 1], file.size());
+    if (end > start) DecodeLayer(map, layer, file.data() + start, end - start);
+  }
+  return 1;
+}
+
+int32_t LoadMapFromPac(std::string_view archive, std::string_view member, TileMap* map) {
+  std::vector<uint8_t> bytes;
+  if (ReadPacMember(archive, member, &bytes) == 0) {
+    DebugMessage(nullptr, "マップファイルが見つかりませんでした。(%.*s)",
+                 static_cast<int>(member.size()), member.data());
+    return -2;
+  }
+  return LoadMapFromBytes(bytes, map);
+}
+
+int32_t LoadMapFromFile(std::string_view file_name, TileMap* map) {
+  auto path = platform::ResolveDataPath(file_name);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (path) bytes = platform::ReadFileBytes(*path);
+  if (!bytes) {
+    DebugMessage(nullptr, "マップファイルが見つかりませんでした。(%.*s)",
+                 static_cast<int>(file_name.size()), file_name.data());
+    return -2;
+  }
+  MapEditHeader h{};
+  if (!ReadMapEditHeader(*bytes, &h) || !IsMapEditMagic(h) || !SizesFit(h)) {
+    DebugMessage(nullptr, "マップファイルじゃないよ");
+    return -1;
+  }
+  AllocateLayers(h, map);
+  // A loose file is read front to back: the layers follow the head one after another, each as
+  // long as the difference of its offsets says.
+  size_t at = kMapHeaderSize;
+  for (int layer = 0; layer < 4; ++layer) {
+    uint32_t a = h.layer_offset[layer];
+    uint32_t b = h.layer_offset[layer + 1];
+    size_t length = b > a ? b - a : 0;
+    size_t start = std::min(at, bytes->size());
+    size_t end = std::min(at + length, bytes->size());
+    DecodeLayer(map, layer, bytes->data() + start, end - start);
+    at += length;
+  }
+  return 1;
+}
+
+namespace {
+void ReleaseLayers(TileMap* map) {
+  map->tiles = {};
+  map->objects = {};
+  map->attrs = {};
+  map->flags = {};
+}
+}  // namespace
+
+void UnloadTileMap() {
+  FreeMapViewBuffers();
+  ReleaseLayers(&CurrentTileMap);
+  ReleaseLayers(&PartTileMap);
+  FreeAutomap();
+  ReleaseMapAnimSlots();
+  SPR_FreeAnime(kMapObjectAnimeSlot, 1);
+  FreeMapPictures();
+}
