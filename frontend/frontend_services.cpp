@@ -34,3 +34,9 @@ int32_t IsMenuWindowActive(int32_t window, int32_t) {
 }
 
 void ToggleLifeBar() { g_menu_window_active[1] = g_menu_window_active[1] ? 0 : 1; }
+
+namespace {
+int32_t g_life_bar_draws = 0;
+}  // namespace
+void DrawLifeBar() { ++g_life_bar_draws; }
+int32_t DrawLifeBarCount() { return g_life_bar_draws; }

@@ -14,3 +14,6 @@ void FreeMenuSystem();
 int32_t IsMenuWindowActive(int32_t window, int32_t unused);
 // Flips the active flag of menu window 1, the party life bar.
 void ToggleLifeBar();
+// Redraws the party life bar picture (filled in with the menu windows); counts its calls.
+void DrawLifeBar();
+int32_t DrawLifeBarCount();

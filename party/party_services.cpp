@@ -1,7 +1,7 @@
 #include "party/party_services.h"
 
+#include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "engine/input.h"
 #include "engine/sprite_tables.h"
@@ -15,8 +15,6 @@ std::array<FieldPartyEntry, 3> FieldParty{};
 
 namespace {
 int32_t g_money = 0;
-// Counts per item id of the party bag until the bag of slots is built.
-std::map<int32_t, int32_t> g_bag_counts;
 int32_t g_dungeon_test_mode = 0;
 std::array<int32_t, 8> g_member_level{};
 }  // namespace
@@ -24,10 +22,11 @@ std::array<int32_t, 8> g_member_level{};
 void InitPartyData() {
   PartyRoster.fill(PartyRosterEntry{0, 0, -1});
   FieldParty.fill(FieldPartyEntry{0, 0, 0});
+  PartyMember.fill(PartyMemberRecord{});
 }
 void InitItems() {
   g_money = 0;
-  g_bag_counts.clear();
+  ClearPartyBag();
 }
 void InitMonsters() { GameSrand(platform::NowMs()); }
 void FreeDungeonModeImages() {}
@@ -61,31 +60,6 @@ void GetPadButtons(PadState* out, PadState pad) {
     default:
       break;
   }
-}
-
-void GetItemData(int32_t item, uint8_t* buffer) {
-  if (!buffer) return;
-  std::memset(buffer, 0, kItemDataBytes);
-  const int32_t none = -1;
-  if (item < 1) std::memcpy(buffer + 28, &none, sizeof none);
-}
-
-int32_t CountItemInBag(int32_t bag, int32_t item) {
-  if (bag != 0) return 0;
-  auto it = g_bag_counts.find(item);
-  return it == g_bag_counts.end() ? 0 : it->second;
-}
-
-int32_t AddItemToBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none) {
-  if (bag != 0 || count < 1) return 0;
-  int32_t& held = g_bag_counts[item];
-  if (held + static_cast<int64_t>(count) > 99) {
-    if (all_or_none) return 3;
-    held = 99;
-    return 2;
-  }
-  held += count;
-  return 1;
 }
 
 int32_t GetMoney() { return g_money; }
@@ -125,6 +99,10 @@ void AddPartyMember(int32_t member, int32_t level) {
     if (PartyRoster[r].used) continue;
     PartyRoster[r] = PartyRosterEntry{1, static_cast<uint32_t>(member), -1};
     if (level != -1) g_member_level[static_cast<size_t>(member)] = level;
+    PartyMemberRecord& record = PartyMember[static_cast<size_t>(member)];
+    record.used = 1;
+    record.field_slot = 0xFFFF;
+    if (level != -1) record.level = static_cast<uint8_t>(std::clamp(level, 1, 255));
     return;
   }
 }
@@ -137,6 +115,7 @@ int32_t JoinFieldParty(int32_t roster_slot) {
     if (FieldParty[s].used) continue;
     FieldParty[s] = FieldPartyEntry{1, entry.member, static_cast<uint32_t>(roster_slot)};
     entry.field_slot = static_cast<int32_t>(s);
+    if (entry.member < 8) PartyMember[entry.member].field_slot = static_cast<uint16_t>(s);
     return static_cast<int32_t>(s);
   }
   return -1;
@@ -192,3 +171,178 @@ void SetDungeonTint(uint8_t r, uint8_t g, uint8_t b) {
 }
 int32_t IsFieldBattle() { return g_field_battle; }
 void SetFieldBattle(int32_t flag) { g_field_battle = flag; }
+// ---- Characters, conditions, bag and battle: the least the event commands need ----------------
+
+std::array<PartyMemberRecord, kPartyMemberCount> PartyMember{};
+
+namespace {
+// Conditions 200-208 of the eight characters.
+constexpr int32_t kFirstCondition = 200, kConditionCount = 9;
+std::array<std::array<int32_t, kConditionCount>, 8> g_conditions{};
+struct BagSlot {
+  uint32_t flag = 0;
+  int32_t item = 0;
+  int32_t count = 0;
+};
+std::array<BagSlot, kBagSlotCount> g_bag{};
+int32_t g_bag_used = 0;
+std::array<int32_t, 5> g_floor_monster_types{};
+
+bool IsMember(int32_t m) { return m >= 0 && m < kPartyMemberCount; }
+
+int32_t Recover(int32_t member, int32_t amount, bool mp) {
+  if (!IsMember(member)) return amount;
+  PartyMemberRecord& r = PartyMember[static_cast<size_t>(member)];
+  if (!r.used) return amount;
+  if (r.action_state >= kActionStateDown) return 0;
+  uint16_t& value = mp ? r.mp : r.hp;
+  const uint16_t max = mp ? r.max_mp : r.max_hp;
+  const int64_t next = std::clamp<int64_t>(int64_t{value} + amount, 0, max);
+  const int32_t added = static_cast<int32_t>(next - value);
+  value = static_cast<uint16_t>(next);
+  return added;
+}
+
+PartyMemberRecord* FieldMember(int32_t field_slot) {
+  if (field_slot < 0 || field_slot > 2 || !FieldParty[static_cast<size_t>(field_slot)].used)
+    return nullptr;
+  const uint32_t m = FieldParty[static_cast<size_t>(field_slot)].member;
+  return m < 8 ? &PartyMember[m] : nullptr;
+}
+}  // namespace
+
+int32_t RecoverMemberHP(int32_t member, int32_t amount) { return Recover(member, amount, false); }
+int32_t RecoverMemberMP(int32_t member, int32_t amount) { return Recover(member, amount, true); }
+
+int32_t DamageFieldMember(int32_t field_slot, int32_t amount) {
+  PartyMemberRecord* r = FieldMember(field_slot);
+  if (!r) return 1;
+  r->hp = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{r->hp} - amount, 0, r->hp));
+  if (r->hp == 0) {
+    r->action_state = kActionStateDown;
+    return 0;
+  }
+  return 1;
+}
+
+int32_t UseFieldMemberMP(int32_t field_slot, int32_t amount) {
+  PartyMemberRecord* r = FieldMember(field_slot);
+  if (!r) return 1;
+  r->mp = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{r->mp} - amount, 0, r->mp));
+  return r->mp == 0 ? 0 : 1;
+}
+
+void SetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition, int32_t value,
+                      int32_t) {
+  if (is_monster || unit < 0 || unit > 7) return;
+  const int32_t k = condition - kFirstCondition;
+  if (k < 0 || k >= kConditionCount) return;
+  g_conditions[static_cast<size_t>(unit)][static_cast<size_t>(k)] = value;
+  if (condition == 208) PartyMember[static_cast<size_t>(unit)].action_state =
+      static_cast<int16_t>(value ? kActionStateDown : 0);
+}
+
+int32_t GetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition) {
+  if (is_monster || unit < 0 || unit > 7) return 0;
+  const int32_t k = condition - kFirstCondition;
+  if (k < 0 || k >= kConditionCount) return 0;
+  return g_conditions[static_cast<size_t>(unit)][static_cast<size_t>(k)];
+}
+
+void RemoveFromRoster(int32_t roster_slot) {
+  if (roster_slot < 0 || roster_slot > 7 || !PartyRoster[static_cast<size_t>(roster_slot)].used)
+    return;
+  for (size_t r = static_cast<size_t>(roster_slot); r + 1 < PartyRoster.size(); ++r)
+    PartyRoster[r] = PartyRoster[r + 1];
+  PartyRoster.back() = PartyRosterEntry{0, 0, -1};
+  FieldParty.fill(FieldPartyEntry{0, 0, 0});
+  for (auto& e : PartyRoster) e.field_slot = -1;
+  for (auto& m : PartyMember) m.field_slot = 0xFFFF;
+  for (int32_t r = 0; r < 8; ++r)
+    if (PartyRoster[static_cast<size_t>(r)].used) JoinFieldParty(r);
+}
+
+void ReloadFieldPartySprites() {}
+
+int32_t AddItemToBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none) {
+  if (bag != 0) return 0;
+  for (int32_t s = 0; s < g_bag_used; ++s) {
+    BagSlot& slot = g_bag[static_cast<size_t>(s)];
+    if (slot.item != item) continue;
+    const int64_t sum = int64_t{slot.count} + count;
+    if (sum <= 99) {
+      slot.count = static_cast<int32_t>(sum);
+      return 1;
+    }
+    if (all_or_none) return 3;
+    slot.count = 99;
+    return 2;
+  }
+  if (g_bag_used >= kBagSlotCount) return 0;
+  if (count > 99 && all_or_none) return 3;
+  g_bag[static_cast<size_t>(g_bag_used++)] = BagSlot{0, item, std::min(count, 99)};
+  return count > 99 ? 2 : 1;
+}
+
+int32_t RemoveItemFromBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none) {
+  if (bag != 0) return 0;
+  for (int32_t s = 0; s < g_bag_used; ++s) {
+    BagSlot& slot = g_bag[static_cast<size_t>(s)];
+    if (slot.item != item) continue;
+    if (slot.count > count) {
+      slot.count -= count;
+      return 1;
+    }
+    if (slot.count < count && all_or_none) return 3;
+    for (int32_t t = s; t + 1 < g_bag_used; ++t)
+      g_bag[static_cast<size_t>(t)] = g_bag[static_cast<size_t>(t + 1)];
+    g_bag[static_cast<size_t>(--g_bag_used)] = BagSlot{};
+    return 2;
+  }
+  return 0;
+}
+
+int32_t CountItemInBag(int32_t bag, int32_t item) {
+  if (bag != 0) return 0;
+  for (int32_t s = 0; s < g_bag_used; ++s)
+    if (g_bag[static_cast<size_t>(s)].item == item) return g_bag[static_cast<size_t>(s)].count;
+  return 0;
+}
+
+void ClearPartyBag() {
+  g_bag.fill(BagSlot{});
+  g_bag_used = 0;
+}
+
+
+int32_t CheckPartyWiped() {
+  bool any_field = false, all_fainted = true;
+  for (const auto& f : FieldParty) {
+    if (!f.used || f.member > 7) continue;
+    any_field = true;
+    if (!GetUnitCondition(0, static_cast<int32_t>(f.member), 206)) all_fainted = false;
+  }
+  if (any_field && all_fainted) return 1;
+  bool any_roster = false;
+  for (const auto& e : PartyRoster) {
+    if (!e.used || e.member > 7) continue;
+    any_roster = true;
+    if (PartyMember[e.member].action_state < kActionStateDown) return 0;
+  }
+  return any_roster ? 1 : 0;
+}
+
+void LoadFloorMonsterTypes(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4) {
+  g_floor_monster_types = {k0, k1, k2, k3, k4};
+}
+int32_t GetFloorMonsterType(int32_t kind_slot) {
+  return kind_slot >= 0 && kind_slot < 5 ? g_floor_monster_types[static_cast<size_t>(kind_slot)]
+                                         : 0;
+}
+
+void GetItemData(int32_t item, uint8_t* buffer) {
+  if (!buffer) return;
+  std::memset(buffer, 0, kItemDataBytes);
+  const int32_t none = -1;
+  if (item < 1) std::memcpy(buffer + 28, &none, sizeof none);
+}

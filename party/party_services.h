@@ -34,14 +34,11 @@ int32_t SetMoney(int32_t amount);
 int32_t AddMoney(int32_t amount, int32_t keep_on_failure);
 int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure);
 
-// Items and the party bag: the least the message popups need until the item tables are built.
+// The record of an item, the least the message popups need until the item tables are built:
 // GetItemData copies the 260-byte record of an item (name at the start, icon number i32 at
-// byte 20); an id below 1 clears it and sets the i32 at byte 28 to -1. Bag 0 is the party bag.
+// byte 20); an id below 1 clears it and sets the i32 at byte 28 to -1.
 constexpr size_t kItemDataBytes = 260;
 void GetItemData(int32_t item, uint8_t* buffer);
-int32_t CountItemInBag(int32_t bag, int32_t item);
-// 1 stored, 2 stored but capped at 99, 3 refused (all or none), 0 bag full.
-int32_t AddItemToBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none);
 
 int32_t GainClassExp(int32_t amount);
 int32_t ShareExpAll(int32_t amount);
@@ -120,3 +117,50 @@ void StepFollowers();
 void SetDungeonTint(uint8_t r, uint8_t g, uint8_t b);
 int32_t IsFieldBattle();
 void SetFieldBattle(int32_t flag);
+// ---- What the event commands read and change of the characters (filled in with the party
+// subsystem): the least of the 72 PartyMember records, the conditions, the bag and the battle
+// hand-over.
+struct PartyMemberRecord {
+  uint16_t used = 0;
+  int16_t action_state = 0;     // 28 and above: down
+  uint16_t field_slot = 0xFFFF;  // 0xFFFF off the map
+  uint8_t level = 0;             // non-zero: the character has a stored record
+  uint16_t hp = 0, max_hp = 0;
+  uint16_t mp = 0, max_mp = 0;
+  uint8_t spirit = 0;
+};
+constexpr int32_t kPartyMemberCount = 72;
+constexpr int16_t kActionStateDown = 28;
+extern std::array<PartyMemberRecord, kPartyMemberCount> PartyMember;
+
+// Adds to the HP (MP), not past the maximum, a negative amount lowering it not below 0; a down
+// member gets nothing (0); an unused record changes nothing and gives the amount back.
+int32_t RecoverMemberHP(int32_t member, int32_t amount);
+int32_t RecoverMemberMP(int32_t member, int32_t amount);
+// Takes up to the member's HP (MP); 0 when the member fell (the MP ran out).
+int32_t DamageFieldMember(int32_t field_slot, int32_t amount);
+int32_t UseFieldMemberMP(int32_t field_slot, int32_t amount);
+// One condition of a member (is_monster 0) by its numeric id; 208 (down) also sets the action
+// state.
+void SetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition, int32_t value,
+                      int32_t sub_value);
+int32_t GetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition);
+// Takes the roster entry out, empties the field slots, moves later entries up and forms the
+// field party again.
+void RemoveFromRoster(int32_t roster_slot);
+void ReloadFieldPartySprites();
+
+// The party bag (bag 0) of 512 slots {flag, item id, count 1-99}.
+constexpr int32_t kBagSlotCount = 512;
+int32_t AddItemToBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none);
+int32_t RemoveItemFromBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none);
+int32_t CountItemInBag(int32_t bag, int32_t item);
+void ClearPartyBag();
+
+// A battle on the current field map.
+// 1 when every field member has condition 206 or every roster member is down.
+int32_t CheckPartyWiped();
+// Loads up to five monster kinds (monster id + 1, 0 none) into kind slots 0-4.
+void LoadFloorMonsterTypes(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4);
+// The kind slot's monster id + 1 as last loaded (0 none).
+int32_t GetFloorMonsterType(int32_t kind_slot);

@@ -7,6 +7,7 @@
 #include "platform/video.h"
 #include "shell/frame_state.h"
 #include "shell/utilities.h"
+#include "world/transfers.h"
 #include "world/world_services.h"
 
 DebugStartSettingsRecord DebugStartSettings{};

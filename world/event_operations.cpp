@@ -10,13 +10,15 @@
 #include "shell/debug_dialog.h"
 #include "shell/utilities.h"
 #include "world/event_host.h"
+#include "world/event_pictures.h"
+#include "world/facility_battle_commands.h"
+#include "world/transfers.h"
 #include "world/world_services.h"
 
 std::array<UnitIdEntry, kUnitCount> UnitIdTable{};
 std::array<uint8_t, kNpcSlotCount> NpcSlotUsed{};
 std::array<uint8_t, kEventSpriteCount> EventSpriteUsed{};
 std::array<EventAreaEntry, kEventAreaCount> EventArea{};
-uint32_t TransferPending = 0;
 
 namespace {
 
@@ -62,6 +64,10 @@ UnitIdEntry* FreeUnit(int32_t unit) {
 
 }  // namespace
 
+void RecordEventCall(const char* name, std::initializer_list<int32_t> args, const char* text) {
+  Record(name, args, text);
+}
+
 #define RECORD(...) Record(__func__, {__VA_ARGS__})
 #define RECORD_TEXT(text, ...) Record(__func__, {__VA_ARGS__}, text)
 
@@ -82,21 +88,18 @@ int32_t CountEventCalls(std::string_view name) {
 void SetEventOperationBusy(std::string_view name, int32_t runs) {
   g_busy[std::string(name)] = runs;
 }
-void RecordEventCall(const char* name, std::initializer_list<int32_t> args, const char* text) {
-  Record(name, args, text);
-}
 
 void ResetEventOperations() {
   g_log.clear();
   g_busy.clear();
-  ResetMessageCommands();
   g_party_visible = 1;
   UnitIdTable.fill(UnitIdEntry{});
   NpcSlotUsed.fill(0);
   EventSpriteUsed.fill(0);
   EventArea.fill(EventAreaEntry{});
-  TransferRequest = TransferRequestRecord{};
-  TransferPending = 0;
+  ResetTransfers();
+  ResetEventPictures();
+  ResetScreenCommands();
   BossBattleSwitch = 1;
   g_unit_places = {};
   ResetFieldMapState();
@@ -364,133 +367,6 @@ int32_t IsFieldTintFadingCmd() {
 void SetFieldPaletteLevelCmd(int32_t level) {
   RECORD(level);
   SetFieldPaletteLevel(level);
-}
-void OpenEventPicturesCmd(int32_t full_screen) { RECORD(full_screen); }
-void CloseEventPicturesCmd() { RECORD(); }
-void SetEventPictureFullScreenCmd(int32_t full_screen) { RECORD(full_screen); }
-void LoadEventPictureCmd(int32_t slot, int32_t number, int32_t letter) {
-  RECORD(slot, number, letter);
-}
-void LoadEventPictureHiColourCmd(int32_t slot, int32_t number) { RECORD(slot, number); }
-void MakeEventPictureWorkBufferCmd(int32_t slot) { RECORD(slot); }
-void FreeEventPictureCmd(int32_t slot) { RECORD(slot); }
-void FreeEventPictureHiColourCmd(int32_t slot) { RECORD(slot); }
-void SetEventPictureLayerCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible,
-                             int32_t transparent) {
-  RECORD(layer, slot, order, visible, transparent);
-}
-void SetEventPictureLayerHiColourCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible) {
-  RECORD(layer, slot, order, visible);
-}
-void SetEventColourLayerCmd(int32_t layer, int32_t order, int32_t visible, int32_t operation,
-                            int32_t level, int32_t r, int32_t g, int32_t b) {
-  RECORD(layer, order, visible, operation, level, r, g, b);
-}
-void ShowEventLayerCmd(int32_t layer, int32_t shown) { RECORD(layer, shown); }
-void SetEventLayerBlendCmd(int32_t layer, int32_t order) { RECORD(layer, order); }
-void SetEventLayerColourCmd(int32_t layer, int32_t operation, int32_t level, int32_t r, int32_t g,
-                            int32_t b, int32_t fixed) {
-  RECORD(layer, operation, level, r, g, b, fixed);
-}
-void SetEventLayerRectsCmd(int32_t layer, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                           int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
-  RECORD(layer, sx, sy, dx, dy, sw, sh, dw, dh);
-}
-int32_t EventPictureTransitionCmd(int32_t layer, int32_t slot, int32_t kind, int32_t speed) {
-  RECORD(layer, slot, kind, speed);
-  return Busy(__func__) ? 0 : 1;
-}
-
-// ---- Facilities and battles ------------------------------------------------------------------
-
-int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
-  RECORD(kind, sub_kind);
-  return Busy(__func__) ? 0 : 1;
-}
-int32_t RunSlotMachineCmd(int32_t machine, int32_t bet) {
-  RECORD(machine, bet);
-  return Busy(__func__) ? 0 : 1;
-}
-int32_t NopCmd() {
-  RECORD();
-  return 0;
-}
-int32_t RunFieldBattle() {
-  RECORD();
-  return Busy(__func__) ? 0 : 1;
-}
-void SetupMonsterBetArena() { RECORD(); }
-void ShowMonsterBetResult() { RECORD(); }
-
-// ---- Transfers, sound, party, money ----------------------------------------------------------
-
-void TransferToMoveScreen(int32_t location) {
-  RECORD(location);
-  TransferPending = 1;
-}
-void TransferToDungeon(int32_t dungeon, int32_t parameter1, int32_t parameter2) {
-  RECORD(dungeon, parameter1, parameter2);
-  TransferPending = 1;
-}
-void PlayBgmCmd(int32_t number, int32_t loop) { RECORD(number, loop); }
-void StopBgmCmd() { RECORD(); }
-void FadeBgmCmd(int32_t volume, int32_t frames) { RECORD(volume, frames); }
-int32_t GetBgmFadeFramesCmd() {
-  RECORD();
-  return Busy(__func__) ? 1 : 0;
-}
-int32_t PlayVoiceCmd(const char* name) {
-  RECORD_TEXT(name);
-  return Busy(__func__) ? 1 : 0;
-}
-void ReleaseSoundChannel0Cmd() { RECORD(); }
-int32_t PlaySoundOnChannelCmd(int32_t channel, const char* name, int32_t loop) {
-  RECORD_TEXT(name, channel, loop);
-  return channel;
-}
-void ReleaseSoundChannelCmd(int32_t channel) { RECORD(channel); }
-void ReleaseAllSoundChannels() { RECORD(); }
-void FadeSoundChannelCmd(int32_t channel, int32_t volume, int32_t frames) {
-  RECORD(channel, volume, std::min(frames, 255));
-}
-int32_t GetSoundFadeFramesCmd(int32_t channel) {
-  RECORD(channel);
-  return Busy(__func__) ? 1 : 0;
-}
-void SetLifeBarVisibleCmd(int32_t flag) { RECORD(flag); }
-void AddCharacterStat(int32_t member, int32_t value) { RECORD(member, value); }
-void HealCharacter(int32_t member, int32_t hp, int32_t mp, int32_t cure) {
-  RECORD(member, hp, mp, cure);
-}
-void SetPartyMember(int32_t member, int32_t level, int32_t join) { RECORD(member, level, join); }
-
-void SetMoneyCmd(int32_t amount) {
-  RECORD(amount);
-  SetMoney(amount);
-}
-void AddMoneyCmd(int32_t amount) {
-  RECORD(amount);
-  if (amount >= 0)
-    AddMoney(amount, 0);
-  else
-    SubtractMoney(static_cast<int32_t>(0u - static_cast<uint32_t>(amount)), 0);
-}
-int32_t GetMoneyCmd() { return GetMoney(); }
-void AddItemCmd(int32_t item, int32_t count) { RECORD(item, count); }
-int32_t CountItemAllCmd(int32_t item) {
-  RECORD(item);
-  return 0;
-}
-void SetFieldEffect(int32_t n) { RECORD(n); }
-
-void GoToEnding(int32_t flag) {
-  RECORD(flag);
-  StopAllEvents();
-  ClearCameraMove();
-  TransferPending = 1;
-  SetPartyVisible(0);
-  SetLifeBarVisibleCmd(0);
-  SetTransfer(4, 0, 0, 0, 0, 0);
 }
 
 // ---- Field and map steps ---------------------------------------------------------------------

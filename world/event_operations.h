@@ -8,10 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <initializer_list>
+
+#include "world/event_pictures.h"
+#include "world/facility_battle_commands.h"
+#include "world/transfers.h"
 
 // ---- The call record ------------------------------------------------------------------------
 struct EventCall {
@@ -20,6 +24,9 @@ struct EventCall {
   std::string text;  // the string argument, when the operation takes one
 };
 const std::vector<EventCall>& EventCallLog();
+// Adds a call to the record (the operations call it so that command tests can check operands).
+void RecordEventCall(const char* name, std::initializer_list<int32_t> args,
+                     const char* text = nullptr);
 void ClearEventCallLog();
 // The last recorded call of that name, or null.
 const EventCall* FindLastEventCall(std::string_view name);
@@ -27,9 +34,6 @@ int32_t CountEventCalls(std::string_view name);
 // The next `runs` calls of a waiting operation report that the wait goes on (the camera moves,
 // the message waits, the facility is open ...). Cleared by ResetEventOperations.
 void SetEventOperationBusy(std::string_view name, int32_t runs);
-// Records a call of an operation that lives in another file, for the tests that follow scripts.
-void RecordEventCall(const char* name, std::initializer_list<int32_t> args,
-                     const char* text = nullptr);
 // Back to a fresh game: log, busy counts, registry, tables and flags cleared.
 void ResetEventOperations();
 
@@ -137,65 +141,10 @@ void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent);
 void StartFieldTintFadeCmd(int32_t r, int32_t g, int32_t b, int32_t frames, int32_t flag);
 int32_t IsFieldTintFadingCmd();
 void SetFieldPaletteLevelCmd(int32_t level);
-void OpenEventPicturesCmd(int32_t full_screen);
-void CloseEventPicturesCmd();
-void SetEventPictureFullScreenCmd(int32_t full_screen);
-void LoadEventPictureCmd(int32_t slot, int32_t number, int32_t letter);
-void LoadEventPictureHiColourCmd(int32_t slot, int32_t number);
-void MakeEventPictureWorkBufferCmd(int32_t slot);
-void FreeEventPictureCmd(int32_t slot);
-void FreeEventPictureHiColourCmd(int32_t slot);
-void SetEventPictureLayerCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible,
-                             int32_t transparent);
-void SetEventPictureLayerHiColourCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible);
-void SetEventColourLayerCmd(int32_t layer, int32_t order, int32_t visible, int32_t operation,
-                            int32_t level, int32_t r, int32_t g, int32_t b);
-void ShowEventLayerCmd(int32_t layer, int32_t shown);
-void SetEventLayerBlendCmd(int32_t layer, int32_t order);
-void SetEventLayerColourCmd(int32_t layer, int32_t operation, int32_t level, int32_t r, int32_t g,
-                            int32_t b, int32_t fixed);
-void SetEventLayerRectsCmd(int32_t layer, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                           int32_t sw, int32_t sh, int32_t dw, int32_t dh);
-// 1 when the transition has finished.
-int32_t EventPictureTransitionCmd(int32_t layer, int32_t slot, int32_t kind, int32_t speed);
+// The event picture commands are in world/event_pictures.h.
 
-// ---- Facilities and battles ------------------------------------------------------------------
-int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind);
-int32_t RunSlotMachineCmd(int32_t machine, int32_t bet);
-int32_t NopCmd();
-int32_t RunFieldBattle();
-void SetupMonsterBetArena();
-void ShowMonsterBetResult();
-
-// ---- Transfers, sound, party, money, items, yes/no, weather, ending -------------------------
-// TransferRequest and SetTransfer are in world/world_services.h.
-extern uint32_t TransferPending;
-
-void TransferToMoveScreen(int32_t location);
-void TransferToDungeon(int32_t dungeon, int32_t parameter1, int32_t parameter2);
-void PlayBgmCmd(int32_t number, int32_t loop);
-void StopBgmCmd();
-void FadeBgmCmd(int32_t volume, int32_t frames);
-int32_t GetBgmFadeFramesCmd();
-// 1 to wait (the message window is still opening), 0 to go on.
-int32_t PlayVoiceCmd(const char* name);
-void ReleaseSoundChannel0Cmd();
-int32_t PlaySoundOnChannelCmd(int32_t channel, const char* name, int32_t loop);
-void ReleaseSoundChannelCmd(int32_t channel);
-void ReleaseAllSoundChannels();
-void FadeSoundChannelCmd(int32_t channel, int32_t volume, int32_t frames);
-int32_t GetSoundFadeFramesCmd(int32_t channel);
-void SetLifeBarVisibleCmd(int32_t flag);
-void AddCharacterStat(int32_t member, int32_t value);
-void HealCharacter(int32_t member, int32_t hp, int32_t mp, int32_t cure);
-void SetPartyMember(int32_t member, int32_t level, int32_t join);
-void SetMoneyCmd(int32_t amount);
-void AddMoneyCmd(int32_t amount);
-int32_t GetMoneyCmd();
-void AddItemCmd(int32_t item, int32_t count);
-int32_t CountItemAllCmd(int32_t item);
-void SetFieldEffect(int32_t n);
-void GoToEnding(int32_t flag);
+// The facility, slot-machine, battle and arena commands are in world/facility_battle_commands.h.
+// Transfers, sound, party, money, items, yes/no, weather and the ending: world/transfers.h.
 
 // ---- Field and map steps ---------------------------------------------------------------------
 // Loading, overlays, collision fills, background and the camera are in these two.

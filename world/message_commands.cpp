@@ -10,9 +10,6 @@
 
 namespace {
 
-// The yes/no box has been opened and is still growing.
-bool g_yes_no_opening = false;
-
 bool IsNarrator(int32_t unit) { return unit >= kNarratorUnit || unit < 0; }
 
 const UnitIdEntry* RegisteredUnit(int32_t unit, const char* operation) {
@@ -129,23 +126,6 @@ int32_t IsMessageWaiting() {
   return 1;
 }
 
-int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,
-                 const char* text) {
-  RecordEventCall("AskYesNo", {kind, x, y, width, height, style}, text);
-  if (!g_yes_no_opening) {
-    OpenPopupBox(kind, x, y, width, height, 320, 264, style, text);
-    g_yes_no_opening = true;
-  }
-  if (!IsPopupBoxOpen()) return 0;
-  g_yes_no_opening = false;
-  return 1;
-}
-
-void CloseYesNo() {
-  RecordEventCall("CloseYesNo", {});
-  HidePopupBox();
-}
-
 void MoveMessageWindowCmd(int32_t x, int32_t y) { MoveMessageWindow(x, y); }
 int32_t ShakeMessageWindowCmd(int32_t direction) { return ShakeMessageWindowStep(direction); }
 int32_t StepMessageFaceCmd(int32_t target) { return StepMessageFace(target); }
@@ -155,5 +135,3 @@ int32_t ShowMessageFaceCmd(int32_t face, int32_t expression) {
 void AppendMessageTextCmd(const char* text) { AppendMessageText(text); }
 void AddChoiceCmd(const char* text) { AddChoiceBar(text); }
 int32_t ChoiceInputCmd() { return ChoiceInput(); }
-
-void ResetMessageCommands() { g_yes_no_opening = false; }

@@ -1,6 +1,6 @@
-// The bodies of the script commands that talk to the player through the message window, the
-// popup box and the choice list: a speaking unit's window with its name, name colour and face,
-// the text, the wait for the reader and the yes/no box.
+// The bodies of the script commands that talk to the player through the message window and the
+// choice list: a speaking unit's window with its name, name colour and face, the text and the
+// wait for the reader. (The yes/no box of scripts is in world/transfers.h.)
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,6 @@ void SetNoSpeakerCmd();
 void SetMessageFrameCmd(int32_t frame);
 // 1 while the script must keep waiting for the reader, 0 when it may go on.
 int32_t IsMessageWaiting();
-// 1 once the box has opened.
-int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,
-                 const char* text);
-void CloseYesNo();
 // The shims other modes call by the commands' names: they pass their arguments on and return
 // the results of the window and choice operations.
 void MoveMessageWindowCmd(int32_t x, int32_t y);
@@ -33,5 +29,3 @@ void AppendMessageTextCmd(const char* text);
 void AddChoiceCmd(const char* text);
 // The chosen line, or -1 while none is chosen.
 int32_t ChoiceInputCmd();
-// Forgets a half-opened yes/no box (a fresh game).
-void ResetMessageCommands();

@@ -1,10 +1,13 @@
 #include "world/world_services.h"
 
+#include "world/map_view.h"
+
+#include "engine/display.h"
 #include "party/party_services.h"
 #include "shell/settings.h"
+#include "world/event_host.h"
 #include "world/event_operations.h"
 
-uint32_t FieldTickCount = 0;
 uint32_t FieldSubMode = 0;
 
 int32_t FieldModeFrame() { return -1; }
@@ -13,27 +16,23 @@ int32_t UpdateWorldMap() { return -1; }
 int32_t CurrentMapNo = 0;
 int32_t FieldInputLock = 0;
 
-TransferRequestRecord TransferRequest;
-
 namespace {
 int32_t g_world_map_node = 0;
+int32_t g_field_tick_rate = 30;
 }  // namespace
-
-void SetTransfer(int32_t kind, int32_t map, int32_t param1, int32_t x, int32_t y,
-                 int32_t direction) {
-  TransferRequest.origin_kind = 0;
-  TransferRequest.origin_map = 0;
-  TransferRequest.origin_param = 0;
-  TransferRequest.kind = kind;
-  TransferRequest.map = map;
-  TransferRequest.param1 = param1;
-  TransferRequest.x = x;
-  TransferRequest.y = y;
-  TransferRequest.direction = direction;
-}
 
 int32_t GetWorldMapNode() { return g_world_map_node; }
 void SetWorldMapNode(int32_t node) { g_world_map_node = node; }
+
+int32_t FieldViewReleased = 0;
+int32_t GetWeatherKind() { return WeatherState.active ? static_cast<int32_t>(WeatherState.kind) : 0; }
+void SetFieldTickRate(int32_t rate) { g_field_tick_rate = rate; }
+int32_t GetFieldTickRate() { return g_field_tick_rate; }
+uint32_t FieldTickCount = 0;
+uint16_t FieldKeyColour() { return MakeColour16(255, 0, 255); }
+void HandFieldMapToBattle() { SetFieldBattle(1); }
+void TakeFieldMapBack() {}
+void ResetPartyFieldUnits() { RegisterParty(); }
 
 int32_t GetUnitObject(int32_t unit) {
   if (unit < 0 || unit >= kUnitCount) return -1;
@@ -50,5 +49,3 @@ int32_t GetUnitObject(int32_t unit) {
       return -1;
   }
 }
-
-int32_t FieldViewReleased = 0;

@@ -12,6 +12,7 @@
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "tests/support/harness.h"
+#include "world/transfers.h"
 #include "world/world_services.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "tests/world/script_fixture.h"
+#include "engine/sound_front.h"
 #include "shell/settings.h"
 #include "world/script_opcodes.h"
 
@@ -28,16 +29,20 @@ std::string SampleOperands(std::string_view kinds) {
 // Commands that advance and end the tick's step; every other one goes on in the same tick.
 const std::set<int> kYieldingCommands = {0x65, 0x82, 0x8E, 0xA2, 0xA3, 0xB3,
                                          0xB9, 0xBA, 0xBF, 0xC9, 0xCA};
-// Commands whose flow needs more than one run or that stop the script. The message window's
-// waits (shake, face slide, reader, choice, yes/no box) are followed in message_commands_test.
-const std::set<int> kSpecialCommands = {0x42, 0x81, 0x82, 0x8A, 0x8B, 0x8C,
-                                        0x8E, 0xA4, 0xA5, 0xC9, 0xCA, 0xD3};
+// Commands whose flow needs more than one run or that stop the script.
+// (RunFacility and RunSlotMachine stay until their screens close: tests/world/
+// facility_battle_commands_test.cpp. The message window's waits (shake, face slide, reader,
+// choice, yes/no box, and the voice that waits for the window) are followed in
+// message_commands_test.cpp and transfers_test.cpp.)
+const std::set<int> kSpecialCommands = {0x42, 0x81, 0x82, 0x8A, 0x8B, 0x8C, 0x8E, 0xA2,
+                                        0xA3, 0xA4, 0xA5, 0xBA, 0xC9, 0xCA, 0xD3};
 
 TEST_F(ScriptTest, EveryCommandReadsExactlyItsOperandsAndKeepsItsFlow) {
   for (int op = kFirstGameCommand; op <= kLastGameCommand; ++op) {
     if (kSpecialCommands.count(op)) continue;
     const ScriptOpcodeInfo& info = GetScriptOpcodeInfo(static_cast<uint8_t>(op));
     ResetEventOperations();
+    ResetSoundFrontEnd();
     ctx_ = ScriptContext{};
     Start("block 0\n " + std::string(info.name) + " " + SampleOperands(info.operands) +
           "\n OpYield\n");
@@ -68,12 +73,6 @@ TEST_F(ScriptTest, WaitingCommandsRunAgainUntilTheirConditionEnds) {
       {"WaitAnime 3", "WaitAnime", true},
       {"WaitUnitMove 3", "WaitUnitMove", false},
       {"WaitFieldFade", "IsFieldTintFadingCmd", false},
-      {"RunFacility 2, 1", "RunFacilityCmd", true},
-      {"RunSlotMachine 1, 5", "RunSlotMachineCmd", true},
-      {"EventPictureTransition 1, 2, 0, 8", "EventPictureTransitionCmd", true},
-      {"WaitBgmFade", "GetBgmFadeFramesCmd", true},
-      {"PlayVoice \"001\"", "PlayVoiceCmd", true},
-      {"WaitSoundFade 2", "GetSoundFadeFramesCmd", true},
   };
   for (const auto& c : cases) {
     for (int32_t busy : {0, 2}) {
@@ -151,8 +150,10 @@ TEST_F(ScriptTest, BossBattleActsOnEveryFourthRun) {
   ResetEventOperations();
   BossBattleSwitch = 1;
   Start("block 0\n BossBattle\n SetGameVar 9, 1\n OpEnd\n");
-  SetEventOperationBusy("RunFieldBattle", 1);
-  for (int t = 0; t < 8; ++t) Tick();
+  for (int t = 0; t < 4; ++t) Tick();  // the battle starts and runs
+  EXPECT_EQ(IsFieldBattle(), 1);
+  SetFieldBattle(0);  // and is over
+  for (int t = 0; t < 4; ++t) Tick();
   EXPECT_EQ(CountEventCalls("RunFieldBattle"), 2);
   EXPECT_EQ(ctx_.ProgramCounter, 1u);
 }

@@ -1,0 +1,188 @@
+#include "world/facility_battle_commands.h"
+
+#include <string>
+
+#include "engine/button_tests.h"
+#include "engine/input.h"
+#include "shell/game_text.h"
+#include "tests/world/script_fixture.h"
+
+namespace {
+
+using script_testing::ScriptTest;
+
+class ScreenCommandsTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    InitPartyData();
+    PadPressed = PadState{};
+    MouseState = MouseStateRecord{};
+    SetFieldSubMode(0);
+    SetFieldTickRate(30);
+    SetFieldBattle(0);
+    MonsterBet = MonsterBetRecord{};
+    FacilityScreen = FacilityScreenState{};
+    SlotMachineScreen = FacilityScreenState{};
+  }
+  void TearDown() override {
+    PadPressed = PadState{};
+    SetFieldSubMode(0);
+    ScriptTest::TearDown();
+  }
+  void PressCancel(bool down) { PadPressed.button[1] = down ? 1 : 0; }
+};
+
+TEST_F(ScreenCommandsTest, AFacilityRunsUntilItsScreenReportsClosed) {
+  EXPECT_EQ(RunFacilityCmd(4, 2), 0);
+  EXPECT_EQ(FacilityScreen.open, 1);
+  EXPECT_EQ(FacilityScreen.kind, 4);
+  EXPECT_EQ(FacilityScreen.sub_kind, 2);
+  EXPECT_EQ(ScreenCommands.facility_running, 1u);
+  FacilityScreen.kind = 99;  // a second run does not open it again
+  EXPECT_EQ(RunFacilityCmd(4, 2), 0);
+  EXPECT_EQ(FacilityScreen.kind, 99);
+  PressCancel(true);
+  EXPECT_EQ(RunFacilityCmd(4, 2), 1);
+  EXPECT_EQ(ScreenCommands.facility_running, 0u);
+  EXPECT_EQ(GetFieldSubMode(), 0u);
+  PressCancel(false);
+  EXPECT_EQ(RunFacilityCmd(1, 0), 0);  // the next run opens a new screen
+  EXPECT_EQ(FacilityScreen.kind, 1);
+}
+
+TEST_F(ScreenCommandsTest, TheSlotMachineDoublesTheFieldRateWhileItRuns) {
+  struct Case {
+    int32_t machine, bet, kind_shown, bet_shown;
+  };
+  for (const Case& c : {Case{2, 5, 2, 5}, Case{3, 0, 0, 1}, Case{-1, -4, 0, 1}}) {
+    PressCancel(false);
+    EXPECT_EQ(RunSlotMachineCmd(c.machine, c.bet), 0);
+    EXPECT_EQ(GetFieldTickRate(), 60);
+    EXPECT_EQ(SlotMachineScreen.kind, c.kind_shown);
+    EXPECT_EQ(SlotMachineScreen.sub_kind, c.bet_shown);
+    PressCancel(true);
+    EXPECT_EQ(RunSlotMachineCmd(c.machine, c.bet), 1);
+    EXPECT_EQ(GetFieldTickRate(), 30);
+    EXPECT_EQ(ScreenCommands.slot_machine_running, 0u);
+  }
+}
+
+TEST_F(ScreenCommandsTest, TheScriptWaitsBehindAFacility) {
+  Start("block 0\n RunFacility 2, 1\n SetGameVar 9, 1\n OpEnd\n");
+  for (int t = 0; t < 3; ++t) {
+    Tick();
+    EXPECT_EQ(ctx_.ProgramCounter, 0u);
+  }
+  PressCancel(true);
+  Tick();  // closed: the command advances and ends the tick
+  PressCancel(false);
+  EXPECT_EQ(GameVariables[9], 0);
+  Tick();
+  EXPECT_EQ(GameVariables[9], 1);
+}
+
+TEST_F(ScreenCommandsTest, AFieldBattleHandsTheMapOverAndTakesItBack) {
+  FieldParty[0] = FieldPartyEntry{1, 0, 0};
+  PartyRoster[0] = PartyRosterEntry{1, 0, 0};
+  PartyMember[0].used = 1;
+  RegisterNpc(3, 1, 2, "npc", 1);
+  EXPECT_EQ(RunFieldBattle(), 0);
+  EXPECT_EQ(IsFieldBattle(), 1);
+  EXPECT_EQ(RunFieldBattle(), 0);
+  SetFieldBattle(0);
+  EXPECT_EQ(RunFieldBattle(), 1);
+  EXPECT_EQ(IsUnitRegistered(3), 0);  // the NPCs became monsters
+  EXPECT_EQ(IsUnitRegistered(kFirstPartyUnit), 1);
+  EXPECT_EQ(ScreenCommands.field_battle_started, 0u);
+  EXPECT_EQ(TransferPending, 0u);
+}
+
+TEST_F(ScreenCommandsTest, AWipedOutPartyGoesToTheTitle) {
+  FieldParty[0] = FieldPartyEntry{1, 2, 0};
+  PartyRoster[0] = PartyRosterEntry{1, 2, 0};
+  PartyMember[2].used = 1;
+  SetPartyVisible(0);
+  EXPECT_EQ(RunFieldBattle(), 0);
+  PartyMember[2].action_state = kActionStateDown;
+  SetFieldBattle(0);
+  EXPECT_EQ(RunFieldBattle(), 1);
+  EXPECT_EQ(TransferPending, 1u);
+  EXPECT_EQ(TransferRequest.kind, kTransferTitle);
+  EXPECT_EQ(GetPartyVisible(), 1);
+}
+
+TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
+  struct Case {
+    std::array<int16_t, 5> entrants;
+    int32_t registered, placed;
+  };
+  const Case cases[] = {
+      {{4, 9, 1, 7, 2}, 5, 5},  {{4, 9, 1, -1, -1}, 3, 3},   {{4, 9, -1, -1, -1}, 2, 2},
+      {{4, 9, 1, 7, -1}, 4, 4}, {{4, -1, -1, -1, -1}, 1, 2},
+  };
+  PartyMember[0].level = 17;
+  for (const Case& c : cases) {
+    ResetEventOperations();
+    MonsterBet.entrants = c.entrants;
+    SetupMonsterBetArena();
+    EXPECT_EQ(GetMonsterBetActive(), 1);
+    for (int32_t k = 0; k < 5; ++k)
+      EXPECT_EQ(GetFloorMonsterType(k), c.entrants[static_cast<size_t>(k)] + 1);
+    EXPECT_EQ(CountEventCalls("RegisterNpcMonster"), c.registered);
+    const EventCall* monster = FindLastEventCall("RegisterNpcMonster");
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(monster->args, (std::vector<int32_t>{c.registered - 1, c.registered - 1, 17}));
+    const auto& places = ArenaPlacesFor(c.placed);
+    for (int32_t unit = 0; unit < c.placed; ++unit) {
+      int32_t x = 0, y = 0, z = -1, dir = -1;
+      GetUnitPos(unit, &x, &y, &z, &dir);
+      const ArenaPlace& p = places[static_cast<size_t>(unit)];
+      EXPECT_EQ(x, p.x) << unit;
+      EXPECT_EQ(y, p.y) << unit;
+      EXPECT_EQ(z, 0) << unit;
+      EXPECT_EQ(dir, p.direction) << unit;
+    }
+    EXPECT_EQ(CountEventCalls("SetAnimeDisp"), c.placed);
+    EXPECT_EQ(FindLastEventCall("SetAnimeDisp")->args, (std::vector<int32_t>{c.placed - 1, 0}));
+  }
+  // The five-entrant row as the arena has it.
+  const auto& five = ArenaPlacesFor(5);
+  EXPECT_EQ(five[0].x, 1616);
+  EXPECT_EQ(five[0].y, 544);
+  EXPECT_EQ(five[4].x, 1744);
+  EXPECT_EQ(five[4].direction, 3);
+}
+
+TEST_F(ScreenCommandsTest, TheBetResultIsToldAndPaid) {
+  struct Case {
+    int32_t result, tickets, odds;
+    const char* text;
+    int32_t purse_gain;
+  };
+  const Case cases[] = {
+      {-1, 30, 25, "時間超過、退回下注的硬幣", 30},
+      {1, 30, 25, "中了！\n得到了<c3硬幣<d75>枚。>", 75},
+      {0, 30, 25, "下注的魔物輸了。\n失去了<c3硬幣<d30>枚。>", 0},  // the tickets, not coins won
+  };
+  for (const Case& c : cases) {
+    ResetEventOperations();
+    MonsterBet.result = c.result;
+    MonsterBet.tickets = c.tickets;
+    MonsterBet.odds_tenths = c.odds;
+    SetMonsterBetActive(1);
+    const int32_t purse = GetCasinoPurse();
+    ShowMonsterBetResult();
+    EXPECT_EQ(GetMonsterBetActive(), 0);
+    EXPECT_EQ(GetCasinoPurse() - purse, c.purse_gain) << c.result;
+    const EventCall* window = FindLastEventCall("ShowUnitMessage");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->args, (std::vector<int32_t>{kNarratorUnit, 256, 3, 1, 1}));
+    const EventCall* text = FindLastEventCall("SetText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, ToBig5(c.text)) << c.result;
+    EXPECT_EQ(text->args, std::vector<int32_t>{kNarratorUnit});
+  }
+}
+
+}  // namespace

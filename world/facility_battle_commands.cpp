@@ -1,0 +1,150 @@
+#include "world/facility_battle_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/button_tests.h"
+#include "engine/sprite_tables.h"
+#include "facilities/facility_services.h"
+#include "party/party_services.h"
+#include "shell/game_text.h"
+#include "world/event_operations.h"
+#include "world/transfers.h"
+#include "world/world_services.h"
+
+ScreenCommandFlags ScreenCommands;
+
+namespace {
+
+// The chests' sprite instances, freed before the field map becomes a battle map.
+constexpr int32_t kFirstChestInstance = 454, kChestInstances = 32;
+
+constexpr std::array<ArenaPlace, 5> kArena2 = {
+    {{1808, 672, 2}, {1424, 672, 6}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+constexpr std::array<ArenaPlace, 5> kArena3 = {
+    {{1616, 800, 4}, {1488, 608, 7}, {1744, 608, 1}, {0, 0, 0}, {0, 0, 0}}};
+constexpr std::array<ArenaPlace, 5> kArena4 = {
+    {{1808, 672, 2}, {1424, 672, 6}, {1616, 544, 0}, {1616, 800, 4}, {0, 0, 0}}};
+constexpr std::array<ArenaPlace, 5> kArena5 = {
+    {{1616, 544, 0}, {1488, 864, 5}, {1808, 672, 2}, {1424, 672, 6}, {1744, 864, 3}}};
+
+#define RECORD(...) RecordEventCall(__func__, {__VA_ARGS__})
+
+}  // namespace
+
+const std::array<ArenaPlace, 5>& ArenaPlacesFor(int32_t entrants) {
+  switch (entrants) {
+    case 3:
+      return kArena3;
+    case 4:
+      return kArena4;
+    case 5:
+      return kArena5;
+    default:
+      return kArena2;
+  }
+}
+
+void ResetScreenCommands() { ScreenCommands = ScreenCommandFlags{}; }
+
+int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
+  RECORD(kind, sub_kind);
+  if (!ScreenCommands.facility_running) {
+    StartFacility(kind, sub_kind);
+    ScreenCommands.facility_running = 1;
+  }
+  const int32_t closed = UpdateFacility();
+  if (closed) ScreenCommands.facility_running = 0;
+  return closed;
+}
+
+int32_t RunSlotMachineCmd(int32_t machine, int32_t bet) {
+  RECORD(machine, bet);
+  if (!ScreenCommands.slot_machine_running) {
+    StartSlotMachine(machine, bet);
+    ScreenCommands.slot_machine_running = 1;
+    SetFieldTickRate(60);
+  }
+  const int32_t closed = UpdateSlotMachine();
+  if (closed) {
+    ScreenCommands.slot_machine_running = 0;
+    SetFieldTickRate(30);
+  }
+  return closed;
+}
+
+int32_t NopCmd() {
+  RECORD();
+  return 0;
+}
+
+int32_t RunFieldBattle() {
+  RECORD();
+  if (!ScreenCommands.field_battle_started) {
+    for (int32_t i = 0; i < kChestInstances; ++i) SPR_FreeSpriteAnime(kFirstChestInstance + i);
+    HandFieldMapToBattle();
+    ScreenCommands.field_battle_started = 1;
+  }
+  if (IsFieldBattle()) return 0;
+  TakeFieldMapBack();
+  // The NPCs became the battle's monsters: their units are gone.
+  for (int32_t unit = 0; unit < kFirstPartyUnit; ++unit) UnregisterUnit(unit);
+  ResetPartyFieldUnits();
+  ScreenCommands.field_battle_started = 0;
+  if (CheckPartyWiped()) {
+    TransferPending = 1;
+    SetTransfer(kTransferTitle, 0, 0, 0, 0, 0);
+    SetPartyVisible(1);
+    SetLifeBarVisible(0);
+  }
+  return 1;
+}
+
+void SetupMonsterBetArena() {
+  RECORD();
+  SetMonsterBetActive(1);
+  const std::array<int16_t, 5> entrants = GetMonsterBetEntrants();
+  std::array<int32_t, 5> types{};
+  int32_t count = 0;
+  for (size_t i = 0; i < entrants.size(); ++i) {
+    types[i] = entrants[i] + 1;
+    if (entrants[i] != -1) ++count;
+  }
+  LoadFloorMonsterTypes(types[0], types[1], types[2], types[3], types[4]);
+  const int32_t level = PartyMember[0].level;
+  for (int32_t unit = 0; unit < count; ++unit) RegisterNpcMonster(unit, unit, level);
+  const int32_t placed = count >= 3 && count <= 5 ? count : 2;
+  const std::array<ArenaPlace, 5>& places = ArenaPlacesFor(count);
+  for (int32_t unit = 0; unit < placed; ++unit) {
+    const ArenaPlace& p = places[static_cast<size_t>(unit)];
+    SetUnitPos(unit, p.x, p.y, 0, p.direction);
+    SetAnimeDisp(unit, 0);
+  }
+}
+
+void ShowMonsterBetResult() {
+  RECORD();
+  const int32_t result = CheckBetResult();
+  SetMonsterBetActive(0);
+  const int32_t payout = CalcBetPayout();
+  ShowUnitMessage(kNarratorUnit, 256, 3, 1, 1);
+  char text[256];
+  switch (result) {
+    case -1:
+      SetText(kNarratorUnit, ToBig5("時間超過、退回下注的硬幣").c_str());
+      AddCasinoPurse(payout);
+      break;
+    case 1:
+      std::snprintf(text, sizeof text, ToBig5("中了！\n得到了<c3硬幣<d%d>枚。>").c_str(), payout);
+      SetText(kNarratorUnit, text);
+      AddCasinoPurse(payout);
+      break;
+    case 0:
+      std::snprintf(text, sizeof text, ToBig5("下注的魔物輸了。\n失去了<c3硬幣<d%d>枚。>").c_str(),
+                    GetBetTickets());
+      SetText(kNarratorUnit, text);
+      break;
+    default:
+      break;
+  }
+}
