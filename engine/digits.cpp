@@ -7,7 +7,7 @@
 #include "engine/bmp_picture.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_engine.h"
-#include "world/world_services.h"
+#include "world/tag_text.h"
 
 DigitSheetRecord DigitSheet;
 

@@ -8,7 +8,7 @@
 #include "engine/raster16.h"
 #include "engine/raster_common.h"
 #include "engine/raster_indexed.h"
-#include "world/world_services.h"
+#include "world/message_window.h"
 
 using namespace raster;
 

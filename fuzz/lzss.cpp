@@ -10,44 +10,6 @@
 #include "engine/pac_archive.h"
 #include "tools/lib/lzss_encoder.h"
 
-namespace {
-
-std::vector<uint8_t> ReferenceDecode(std::span<const uint8_t> in, size_t capacity,
-                                     uint8_t unset) {
-  std::array<uint8_t, 4096> ring;
-  ring.fill(unset);
-  for (int k = 0; k < 4078; ++k) ring[k] = ' ';
-  size_t w = 4078, i = 0;
-  unsigned flags = 0;
-  std::vector<uint8_t> out;
-  while (out.size() < capacity) {
-    if (((flags >>= 1) & 0x100) == 0) {
-      if (i >= in.size()) break;
-      flags = in[i++] | 0xFF00u;
-    }
-    if (flags & 1) {
-      if (i >= in.size()) break;
-      out.push_back(in[i]);
-      ring[w] = in[i++];
-      w = (w + 1) & 4095;
-    } else {
-      if (i + 1 >= in.size()) break;
-      size_t p = in[i] | ((in[i + 1] & 0xF0u) << 4);
-      size_t len = (in[i + 1] & 0x0Fu) + 3;
-      i += 2;
-      for (size_t k = 0; k < len && out.size() < capacity; ++k) {
-        ring[w] = ring[p];
-        out.push_back(ring[w]);
-        p = (p + 1) & 4095;
-        w = (w + 1) & 4095;
-      }
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const size_t capacity = size_t{data[0]} | (size_t{data[1]} << 8);
@@ -59,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DecodeLzss(out, stream, &written);
   if (written > capacity) std::abort();
   out.resize(written);
-  if (out != ReferenceDecode(stream, capacity, 0)) std::abort();
+  if (out != ReferenceDecodeLzss(stream, capacity, 0)) std::abort();
 
   // Any bytes pack into a stream that reads back the same, whatever the unset ring holds.
   const std::vector<uint8_t> packed = EncodeLzss(stream, {.max_chain = 32, .lazy = (size & 1) != 0});
-  if (ReferenceDecode(packed, stream.size(), 0x5A) !=
+  if (ReferenceDecodeLzss(packed, stream.size(), 0x5A) !=
       std::vector<uint8_t>(stream.begin(), stream.end()))
     std::abort();
   std::vector<uint8_t> back(stream.size());

@@ -1,6 +1,7 @@
 #include "party/party_services.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/input.h"
 #include "engine/sprite_tables.h"
@@ -375,4 +376,11 @@ void SetMemberShadow(int32_t roster_slot, int32_t shown) {
 int32_t GetMemberShadow(int32_t roster_slot) {
   if (roster_slot < 0 || roster_slot >= static_cast<int32_t>(g_member_shadow.size())) return 0;
   return g_member_shadow[roster_slot];
+}
+
+void GetItemData(int32_t item, uint8_t* buffer) {
+  if (!buffer) return;
+  std::memset(buffer, 0, kItemDataBytes);
+  const int32_t none = -1;
+  if (item < 1) std::memcpy(buffer + 28, &none, sizeof none);
 }

@@ -35,6 +35,12 @@ int32_t SetMoney(int32_t amount);
 int32_t AddMoney(int32_t amount, int32_t keep_on_failure);
 int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure);
 
+// The record of an item, the least the message popups need until the item tables are built:
+// GetItemData copies the 260-byte record of an item (name at the start, icon number i32 at
+// byte 20); an id below 1 clears it and sets the i32 at byte 28 to -1.
+constexpr size_t kItemDataBytes = 260;
+void GetItemData(int32_t item, uint8_t* buffer);
+
 int32_t GainClassExp(int32_t amount);
 int32_t ShareExpAll(int32_t amount);
 

@@ -23,7 +23,6 @@ namespace {
 
 std::vector<EventCall> g_log;
 std::map<std::string, int32_t, std::less<>> g_busy;
-int32_t g_choice = 0;
 
 void Record(const char* name, std::initializer_list<int32_t> args, const char* text = nullptr) {
   // A script stuck in a loop must not grow the record without end.
@@ -65,12 +64,10 @@ int32_t CountEventCalls(std::string_view name) {
 void SetEventOperationBusy(std::string_view name, int32_t runs) {
   g_busy[std::string(name)] = runs;
 }
-void SetChoiceResult(int32_t line) { g_choice = line; }
 
 void ResetEventOperations() {
   g_log.clear();
   g_busy.clear();
-  g_choice = 0;
   ResetUnitRegistry();
   ResetEventTriggers();
   ResetTransfers();
@@ -85,66 +82,7 @@ void ResetEventOperations() {
 // world/event_triggers.cpp.
 
 // ---- Messages and choices --------------------------------------------------------------------
-
-void ShowUnitMessage(int32_t unit, int32_t expression, int32_t curve, int32_t show, int32_t frame) {
-  RECORD(unit, expression, curve, show, frame);
-}
-void ShowMessageAt(int32_t member, int32_t expression, int32_t curve, const char* name,
-                   int32_t colour) {
-  RECORD_TEXT(name, member, expression, curve, colour);
-}
-void SetMessageFrameCmd(int32_t frame) { RECORD(frame); }
-void MoveMessageWindow(int32_t x, int32_t y) { RECORD(x, y); }
-int32_t ShakeMessageWindowStep(int32_t direction) {
-  RECORD(direction);
-  return Busy(__func__) ? 1 : 0;
-}
-int32_t StepMessageFace(int32_t target) {
-  RECORD(target);
-  return Busy(__func__) ? 0 : 1;
-}
-void ShowMessageFace(int32_t face, int32_t expression) { RECORD(face, expression); }
-void ChangeFace(int32_t unit, int32_t expression) { RECORD(unit, expression); }
-void SetText(int32_t unit, const char* text) { RECORD_TEXT(text, unit); }
-void AppendMessageText(const char* text) { RECORD_TEXT(text); }
-void SetNoSpeakerCmd() { RECORD(); }
-int32_t IsMessageWaiting() {
-  RECORD();
-  return Busy(__func__) ? 1 : 0;
-}
-void AddChoiceBar(const char* text) { RECORD_TEXT(text); }
-int32_t ChoiceInput() {
-  RECORD();
-  return Busy(__func__) ? -1 : g_choice;
-}
-
-void MeasureTagText(const char* text, int32_t* widest, int32_t* lines) {
-  // Characters per line, tags left out: a Big5 pair or a single byte is one character.
-  int32_t w = 0, n = 1, line = 0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
-  while (*p) {
-    if (*p == '\n') {
-      w = std::max(w, line);
-      line = 0;
-      ++n;
-      ++p;
-    } else if (*p == '<' && std::isalpha(p[1])) {
-      p += 2;
-    } else if (*p == '>') {
-      ++p;
-    } else if (*p >= 0x81 && p[1]) {
-      ++line;
-      p += 2;
-    } else {
-      ++line;
-      ++p;
-    }
-  }
-  w = std::max(w, line);
-  RECORD_TEXT(text ? text : "", w, n);
-  if (widest) *widest = w;
-  if (lines) *lines = n;
-}
+// In world/message_commands.cpp, world/message_window.cpp and world/choice_list.cpp.
 
 // ---- Screen, tint, pictures ------------------------------------------------------------------
 

@@ -36,8 +36,6 @@ int32_t CountEventCalls(std::string_view name);
 // The next `runs` calls of a waiting operation report that the wait goes on (the camera moves,
 // the message waits, the facility is open ...). Cleared by ResetEventOperations.
 void SetEventOperationBusy(std::string_view name, int32_t runs);
-// The line ChoiceInput reports once it is not busy.
-void SetChoiceResult(int32_t line);
 // Back to a fresh game: log, busy counts, registry, tables and flags cleared.
 void ResetEventOperations();
 
@@ -89,8 +87,6 @@ void SetUnitJump(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t paramete
 void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t y1, int32_t x2,
                    int32_t y2, int32_t speed);
 int32_t WaitUnitMove(int32_t unit);
-// The party table record behind a unit (party member or NPC), -1 for none.
-int32_t GetUnitObject(int32_t unit);
 void RefreshFieldView();
 void JumpViewTo(int32_t x, int32_t y, int32_t z, int32_t direction);
 void SetName(int32_t unit, const char* name, int32_t colour);
@@ -116,26 +112,8 @@ int32_t RunDoorSequence();
 int32_t RunChestSequence();
 
 // ---- Messages and choices --------------------------------------------------------------------
-void ShowUnitMessage(int32_t unit, int32_t expression, int32_t curve, int32_t show, int32_t frame);
-void ShowMessageAt(int32_t member, int32_t expression, int32_t curve, const char* name,
-                   int32_t colour);
-void SetMessageFrameCmd(int32_t frame);
-void MoveMessageWindow(int32_t x, int32_t y);
-// 1 while the shake goes on.
-int32_t ShakeMessageWindowStep(int32_t direction);
-// 1 once the face has reached the target.
-int32_t StepMessageFace(int32_t target);
-void ShowMessageFace(int32_t face, int32_t expression);
-void ChangeFace(int32_t unit, int32_t expression);
-void SetText(int32_t unit, const char* text);
-void AppendMessageText(const char* text);
-void SetNoSpeakerCmd();
-int32_t IsMessageWaiting();
-void AddChoiceBar(const char* text);
-// The chosen line, -1 while none is chosen.
-int32_t ChoiceInput();
-// The widest line in characters and the number of lines of a tagged text.
-void MeasureTagText(const char* text, int32_t* widest, int32_t* lines);
+// The message window, the choice list and the bodies of the message commands are in
+// world/message_commands.h (included below).
 
 // ---- Screen, tint, pictures ------------------------------------------------------------------
 void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent);
@@ -164,3 +142,5 @@ void UpdateCameraMove();
 void UpdatePlayerWalk();
 void UpdatePartyFollow();
 void ResumeUnitMove(int32_t object);
+
+#include "world/message_commands.h"

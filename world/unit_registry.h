@@ -15,7 +15,7 @@ constexpr int32_t kFirstPartyUnit = 125;
 constexpr int32_t kNpcSlotCount = 64;
 constexpr int32_t kEventSpriteCount = 32;
 constexpr uint32_t kUnitKindParty = 0, kUnitKindNpc = 1, kUnitKindEventSprite = 3;
-constexpr uint32_t kNoFace = 256;
+constexpr int32_t kNoFace = 256;  // the face number of a unit without a picture
 
 // Sprite instances and animation data slots of the units.
 constexpr int32_t kMemberShadowInstanceFirst = 3;

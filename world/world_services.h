@@ -9,9 +9,10 @@
 #include "world/game_variables.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
+// The message system (InitMessageSystem, WindowSheet, text colours, the popup box) lives in its
+// own files.
+#include "world/message_window.h"
 
-void InitMessageSystem();
-void FreeMessageSystem();
 int32_t FieldModeFrame();
 int32_t UpdateWorldMap();
 
@@ -32,33 +33,18 @@ constexpr BasePlot BasePlotTable[7] = {{20, 108}, {84, 108},  {148, 108}, {212, 
 int32_t GetWorldMapNode();
 void SetWorldMapNode(int32_t node);
 
-// The 24x24 window sheet ("win.bmp") that window frames and shaded boxes are laid from. Field mode
-// loads it at its start; until field mode is built it stays empty (boxes are then drawn without
-// their frame).
-extern ImageBuf WindowSheet;
-
 // What a field tick does besides the script (0 play, 1-4 facility screens and the slot machine,
 // 7 event pictures, 8 configuration, 9 the in-play menu, 10 the return-to-title choice); read
 // and set through GetFieldSubMode and SetFieldSubMode. Field mode gives it its work when built.
 extern uint32_t FieldSubMode;
 
-// Text colour 7 of the message window (filled in when the message window is built).
-void SetCustomTextColor(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2);
-
 // Set by field mode when a battle has taken the field's view buffer (filled in with field mode).
 extern int32_t FieldViewReleased;
+// GetUnitObject, the PartyMember record behind a unit, is with the unit registry
+// (world/unit_registry.h).
 // ---- Neighbours of the event commands, until their owners are built --------------------------
 // The kind of the weather running (1-3), 0 when none.
 int32_t GetWeatherKind();
-// The popup box of item, gold and yes/no messages (filled in with the message window): it opens
-// at once here.
-void OpenPopupBox(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
-                  int32_t zoom_x, int32_t zoom_y, int32_t style, const char* text);
-int32_t IsPopupBoxOpen();
-void HidePopupBox();
-// 1 once the message window has finished opening (filled in with the message window).
-int32_t IsMessageWindowOpen();
-void SetMessageWindowOpenForTest(int32_t open);
 // Field mode's tick rate (30 normally, 60 while the slot machine runs), its tick count (the
 // facilities' clock) and its transparent colour (magenta in the screen's format).
 void SetFieldTickRate(int32_t rate);
@@ -71,9 +57,9 @@ void HandFieldMapToBattle();
 void TakeFieldMapBack();
 
 // ---- Least versions of neighbouring world pieces the event runtime calls ---------------------
-// Each is filled in when its own piece (field camera moves, popup box) is built; until then the
-// calls with visible effects are recorded in the event call log (world/event_operations.h).
-// Unit movement, walking, NPC animations and map objects are in their own headers.
+// Each is filled in when its own piece (field camera moves) is built; until then the calls are
+// recorded in the event call log (world/event_operations.h). Unit movement, walking, NPC
+// animations, map objects and the popup box are in their own headers.
 
 // Field camera moves.
 void StartCameraMove(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t speed,
@@ -82,10 +68,3 @@ int32_t IsCameraMoving();
 void JumpLeaderToCamera();
 
 // Map objects of the field are in world/field_objects.h.
-
-// The popup box of item and gold messages. ShowItemGetMessage returns 1 when the item was
-// taken; the least version takes any item unless SetItemGetRefusedForTest(1) was called.
-int32_t ShowItemGetMessage(int32_t item, int32_t style);
-void ShowGoldGetMessage(int32_t amount, int32_t style);
-void ClosePopupBox();
-void SetItemGetRefusedForTest(int32_t refused);

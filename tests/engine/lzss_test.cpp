@@ -18,36 +18,7 @@ using Bytes = std::vector<uint8_t>;
 // positions that the format leaves unset, so a stream that reads them before writing them
 // gives other bytes.
 Bytes ReferenceDecode(const Bytes& in, size_t capacity, uint8_t unset = 0) {
-  std::array<uint8_t, 4096> ring;
-  ring.fill(unset);
-  for (int k = 0; k < 4078; ++k) ring[k] = ' ';
-  size_t w = 4078, i = 0;
-  unsigned flags = 0;
-  Bytes out;
-  while (out.size() < capacity) {
-    if (((flags >>= 1) & 0x100) == 0) {
-      if (i >= in.size()) break;
-      flags = in[i++] | 0xFF00u;
-    }
-    if (flags & 1) {
-      if (i >= in.size()) break;
-      out.push_back(in[i]);
-      ring[w] = in[i++];
-      w = (w + 1) & 4095;
-    } else {
-      if (i + 1 >= in.size()) break;
-      size_t p = in[i] | ((in[i + 1] & 0xF0u) << 4);
-      size_t len = (in[i + 1] & 0x0Fu) + 3;
-      i += 2;
-      for (size_t k = 0; k < len && out.size() < capacity; ++k) {
-        ring[w] = ring[p];
-        out.push_back(ring[w]);
-        p = (p + 1) & 4095;
-        w = (w + 1) & 4095;
-      }
-    }
-  }
-  return out;
+  return ReferenceDecodeLzss(in, capacity, unset);
 }
 
 Bytes Decode(const Bytes& in, size_t capacity) {

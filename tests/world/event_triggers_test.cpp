@@ -2,10 +2,12 @@
 // exit/door and chest sequences.
 #include <functional>
 
+#include "shell/game_text.h"
 #include "tests/world/unit_fixture.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
+#include "world/message_window.h"
 
 namespace {
 
@@ -293,12 +295,13 @@ TEST_F(EventTriggersTest, AChestGivesItsContentOnceAndStaysOpen) {
   EXPECT_EQ(ChestSequence.step, 1);
 
   EXPECT_EQ(RunChestSequence(), 0);
-  EXPECT_EQ(FindLastEventCall("ShowItemGetMessage")->args, (std::vector<int32_t>{12, 0}));
+  EXPECT_EQ(CountItemInBag(0, 12), 1);
+  EXPECT_EQ(PopupBox.active, 1);
   EXPECT_EQ(ChestOpenedFlags[3], 1);
   for (int32_t t = 1; t < 16; ++t) EXPECT_EQ(RunChestSequence(), 0);  // decide held: too soon
-  EXPECT_EQ(CountEventCalls("ClosePopupBox"), 0);
+  EXPECT_EQ(PopupBox.active, 1);
   EXPECT_EQ(RunChestSequence(), 0);
-  EXPECT_EQ(CountEventCalls("ClosePopupBox"), 1);
+  EXPECT_EQ(PopupBox.active, 0);
   ClearEventCallLog();
   EXPECT_EQ(RunChestSequence(), 1);
   EXPECT_EQ(Object(256), (std::vector<int32_t>{1, 20, 20, 84, 1, 2}));  // taken: it stays open
@@ -312,12 +315,13 @@ TEST_F(EventTriggersTest, AChestGivesItsContentOnceAndStaysOpen) {
   EXPECT_EQ(SprAnime[454].AnimeNo, 2);
   Touch(39, 36);
   RunChestSequence();
-  EXPECT_EQ(FindLastEventCall("ShowItemGetMessage")->args, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(CountItemInBag(0, 12), 1);  // empty: nothing more
+  EXPECT_EQ(std::string(PopupBox.text.data()), ToBig5("空了‧‧‧"));
 }
 
 TEST_F(EventTriggersTest, AChestThatCannotBeTakenClosesAgainAndGoldIsAdded) {
   SetChest(4, 40, 40, 0, 12, 0);
-  SetItemGetRefusedForTest(1);
+  AddItemToBag(0, 12, 99, 0);  // no room for another
   Decide(true);
   Touch(39, 36);
   for (int32_t t = 0; t < 17; ++t) RunChestSequence();
@@ -331,7 +335,7 @@ TEST_F(EventTriggersTest, AChestThatCannotBeTakenClosesAgainAndGoldIsAdded) {
   EXPECT_EQ(flags, 3);
   EXPECT_EQ(SprAnime[454].AnimeNo, 0);
 
-  SetItemGetRefusedForTest(0);  // room in the bag now: it can be tried again
+  RemoveItemFromBag(0, 12, 99, 0);  // room in the bag now: it can be tried again
   Touch(39, 36);
   RunChestSequence();
   EXPECT_EQ(ChestOpenedFlags[4], 1);
@@ -341,7 +345,7 @@ TEST_F(EventTriggersTest, AChestThatCannotBeTakenClosesAgainAndGoldIsAdded) {
   Touch(79, 76);
   EXPECT_EQ(ChestSequence.chest, 1);
   RunChestSequence();
-  EXPECT_EQ(FindLastEventCall("ShowGoldGetMessage")->args, (std::vector<int32_t>{500, 0}));
+  EXPECT_EQ(PopupBox.active, 1);
   EXPECT_EQ(GetMoney(), 600);
   EXPECT_EQ(ChestOpenedFlags[5], 1);
 }

@@ -31,8 +31,11 @@ const std::set<int> kYieldingCommands = {0x65, 0x82, 0x8E, 0xA2, 0xA3, 0xB3,
                                          0xB9, 0xBA, 0xBF, 0xC9, 0xCA};
 // Commands whose flow needs more than one run or that stop the script.
 // (RunFacility and RunSlotMachine stay until their screens close: tests/world/
-// facility_battle_commands_test.cpp.)
-const std::set<int> kSpecialCommands = {0x42, 0x8B, 0x8C, 0xA2, 0xA3, 0xA4, 0xA5, 0xD3};
+// facility_battle_commands_test.cpp. The message window's waits (shake, face slide, reader,
+// choice, yes/no box, and the voice that waits for the window) are followed in
+// message_commands_test.cpp and transfers_test.cpp.)
+const std::set<int> kSpecialCommands = {0x42, 0x81, 0x82, 0x8A, 0x8B, 0x8C, 0x8E, 0xA2,
+                                        0xA3, 0xA4, 0xA5, 0xBA, 0xC9, 0xCA, 0xD3};
 
 TEST_F(ScriptTest, EveryCommandReadsExactlyItsOperandsAndKeepsItsFlow) {
   for (int op = kFirstGameCommand; op <= kLastGameCommand; ++op) {
@@ -68,10 +71,6 @@ TEST_F(ScriptTest, WaitingCommandsRunAgainUntilTheirConditionEnds) {
   // The unit waits (WaitAnime, WaitUnitMove) and the camera wait ask the real unit registry and
   // camera; their tests are with the registry's.
   const Case cases[] = {
-      {"ShakeMessageWindow 1", "ShakeMessageWindowStep", false},
-      {"StepMessageFace 2", "StepMessageFace", true},
-      {"WaitMessage", "IsMessageWaiting", false},
-      {"ChoiceInput v4", "ChoiceInput", true},
       {"WaitFieldFade", "IsFieldTintFadingCmd", false},
   };
   for (const auto& c : cases) {
@@ -103,13 +102,6 @@ TEST_F(ScriptTest, AHighColourWorkBufferEndsTheTicksStep) {
     Tick();
     EXPECT_EQ(GameVariables[9], 1) << number;
   }
-}
-
-TEST_F(ScriptTest, ChoiceInputStoresTheChosenLine) {
-  SetChoiceResult(2);
-  Start("block 0\n ChoiceInput v4\n OpYield\n");
-  Tick();
-  EXPECT_EQ(ctx_.Variables[4], 2);
 }
 
 TEST_F(ScriptTest, WaitTicksCountsRunsOfTheCommand) {
@@ -175,8 +167,9 @@ TEST_F(ScriptTest, ValueOperandsOfEachWidthAndKind) {
   EXPECT_EQ(GameVariables[3], 1000);  // a variable gives its whole value
   EXPECT_EQ(GameVariables[4], -9);
   EXPECT_EQ(GameVariables[255], 7);
-  EXPECT_EQ(FindLastEventCall("ShowMessageFace")->args, (std::vector<int32_t>{-1, 255}));
-  EXPECT_EQ(FindLastEventCall("MoveMessageWindow")->args, (std::vector<int32_t>{-5, 0x7FFFFFFF}));
+  EXPECT_EQ(MessageWindow.face, -1);
+  EXPECT_EQ(MessageWindow.x, -5);
+  EXPECT_EQ(MessageWindow.y, 0x7FFFFFFF);
   EXPECT_EQ(ctx_.Variables[1], 4444);  // index 300 reads entry 44
 }
 
@@ -233,7 +226,7 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"SetEventLayerRects 1, 2, 3, 4, 5, 6, 7, 8, 9", "SetEventLayerRectsCmd",
        {1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},
       {"FadeSoundChannel 1, 2, 300", "FadeSoundChannelCmd", {1, 2, 255}, ""},
-      {"AskYesNoFit 300, 200, 1, \"ab\\ncde\"", "AskYesNo", {0, 300 - 38, 200 - 32, 76, 64, 1},
+      {"AskYesNoFit 300, 200, 1, \"ab\\ncde\"", "AskYesNo", {0, 300 - 8, 200 - 20, 16, 40, 1},
        "ab\ncde"},
       {"CountItem 12, 99, v3", "CountItemAllCmd", {12}, ""},
       {"SetPartyMember 2, 254, 1", "SetPartyMember", {2, 254, 1}, ""},
@@ -270,11 +263,7 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"SetUnitJumpFine 2, 1, 2, 3, 4, 5", "SetUnitJump", {2, 1, 2, 3, 4, 5}, ""},
       {"SetUnitRandom 1, 2, 3, 4, 5, 6, 7, 8", "SetUnitRandom", {1, 2, 3, 4, 5, 6, 7, 8}, ""},
       {"SetMessageFrame 2", "SetMessageFrameCmd", {2}, ""},
-      {"MoveMessageWindow 10, -20", "MoveMessageWindow", {10, -20}, ""},
-      {"ShowMessageFace 300, 254", "ShowMessageFace", {300, 256}, ""},
       {"SetName 4, \"nm\", 6", "SetName", {4, 6}, "nm"},
-      {"AppendText \"t\"", "AppendMessageText", {}, "t"},
-      {"AddChoice \"c\"", "AddChoiceBar", {}, "c"},
       {"SetEventArea 1, 2, 3, 4, 5, 6, 7, 8, 9", "SetEventArea", {1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},
       {"ClearEventArea 3", "ClearEventArea", {3}, ""},
       {"ClearNpcTalkBox 3", "ClearNpcTalkBox", {3}, ""},

@@ -18,12 +18,12 @@ class TransfersTest : public ScriptTest {
     InitPartyData();
     InitItems();
     ResetSoundFrontEnd();
-    SetMessageWindowOpenForTest(1);
+    MessageWindow.open_step = kMessageOpen;
     PadLevel = PadState{};
     MouseState = MouseStateRecord{};
   }
   void TearDown() override {
-    SetMessageWindowOpenForTest(1);
+    MessageWindow.open_step = kMessageOpen;
     ScriptTest::TearDown();
   }
 
@@ -259,7 +259,7 @@ TEST_F(TransfersTest, VoiceWaitsForTheWindowUnlessCancelIsHeld) {
   };
   const Case cases[] = {{0, 0, 0, 1}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
   for (const Case& c : cases) {
-    SetMessageWindowOpenForTest(c.window_open);
+    MessageWindow.open_step = (c.window_open) ? kMessageOpen : 0;
     PadLevel.button[1] = c.cancel_held;
     MouseState.right.held = c.right_held;
     EXPECT_EQ(PlayVoiceCmd("001"), c.result) << c.window_open << c.cancel_held << c.right_held;
@@ -267,12 +267,14 @@ TEST_F(TransfersTest, VoiceWaitsForTheWindowUnlessCancelIsHeld) {
 }
 
 TEST_F(TransfersTest, YesNoReportsOnceTheBoxIsOpenAndOpensAgainAfterClosing) {
-  EXPECT_EQ(AskYesNo(0, 1, 2, 3, 4, 0, "q"), 1);
-  EXPECT_EQ(IsPopupBoxOpen(), 1);
+  // Style 3 opens the box at once (the growing styles are followed in message_commands_test).
+  EXPECT_EQ(AskYesNo(0, 1, 2, 3, 4, 3, "q"), 1);
+  EXPECT_EQ(PopupBox.active, 1);
   CloseYesNo();
-  EXPECT_EQ(IsPopupBoxOpen(), 0);
-  Start("block 0\n AskYesNo 1, 2, 3, 4, 0, \"q\"\n SetGameVar 9, 1\n OpEnd\n");
+  EXPECT_EQ(PopupBox.active, 0);
+  Start("block 0\n AskYesNo 1, 2, 3, 4, 3, \"q\"\n SetGameVar 9, 1\n OpEnd\n");
   Tick();
+  EXPECT_EQ(PopupBox.active, 1);
   EXPECT_EQ(IsPopupBoxOpen(), 1);
   Tick();
   EXPECT_EQ(GameVariables[9], 1);

@@ -39,10 +39,10 @@ class UnitTest : public script_testing::ScriptTest {
     FieldInputLock = 0;
     MapWidth = 0;
     MapHeight = 0;
-    SetItemGetRefusedForTest(0);
+    ClearPartyBag();
   }
   void TearDown() override {
-    SetItemGetRefusedForTest(0);
+    ClearPartyBag();
     SetGameState(0);
     ScriptTest::TearDown();
   }

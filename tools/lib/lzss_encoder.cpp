@@ -1,5 +1,7 @@
 #include "tools/lib/lzss_encoder.h"
 
+#include <array>
+
 #include <algorithm>
 
 namespace {
@@ -151,4 +153,38 @@ class Packer {
 std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> input, const LzssEncodeOptions& options) {
   Packer packer(input, options);
   return packer.Run();
+}
+
+std::vector<uint8_t> ReferenceDecodeLzss(std::span<const uint8_t> in, size_t capacity,
+                                         uint8_t unset) {
+  std::array<uint8_t, 4096> ring;
+  ring.fill(unset);
+  for (int k = 0; k < 4078; ++k) ring[k] = ' ';
+  size_t w = 4078, i = 0;
+  unsigned flags = 0;
+  std::vector<uint8_t> out;
+  while (out.size() < capacity) {
+    if (((flags >>= 1) & 0x100) == 0) {
+      if (i >= in.size()) break;
+      flags = in[i++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (i >= in.size()) break;
+      out.push_back(in[i]);
+      ring[w] = in[i++];
+      w = (w + 1) & 4095;
+    } else {
+      if (i + 1 >= in.size()) break;
+      size_t p = in[i] | ((in[i + 1] & 0xF0u) << 4);
+      size_t len = (in[i + 1] & 0x0Fu) + 3;
+      i += 2;
+      for (size_t k = 0; k < len && out.size() < capacity; ++k) {
+        ring[w] = ring[p];
+        out.push_back(ring[w]);
+        p = (p + 1) & 4095;
+        w = (w + 1) & 4095;
+      }
+    }
+  }
+  return out;
 }

@@ -18,3 +18,8 @@ struct LzssEncodeOptions {
 
 std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> input,
                                 const LzssEncodeOptions& options = {});
+
+// A plain byte-at-a-time reader of the same streams, for checking other readers and the packer:
+// at most `capacity` bytes out; the ring positions the format leaves unset start as `unset`.
+std::vector<uint8_t> ReferenceDecodeLzss(std::span<const uint8_t> in, size_t capacity,
+                                         uint8_t unset = 0);
