@@ -138,6 +138,8 @@ int32_t GetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition);
 // Takes the roster entry out, empties the field slots, moves later entries up and forms the
 // field party again.
 void RemoveFromRoster(int32_t roster_slot);
+// Reloads the sprite sets of the field party (filled in with the party's sprites; until then it
+// records its call in the event call log).
 void ReloadFieldPartySprites();
 
 // The party bag (bag 0) of 512 slots {flag, item id, count 1-99}.

@@ -1,9 +1,6 @@
 #include "world/world_services.h"
 
-#include <cstring>
-
 #include "engine/display.h"
-#include "party/party_member.h"
 #include "party/party_services.h"
 #include "shell/settings.h"
 #include "world/event_host.h"
