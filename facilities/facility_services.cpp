@@ -84,3 +84,8 @@ int32_t CalcBetPayout() {
 }
 
 int32_t CountItemEquipped(int32_t) { return 0; }
+
+void ClearFacilityState() {
+  FacilityScreen = FacilityScreenState{};
+  SlotMachineScreen = FacilityScreenState{};
+}

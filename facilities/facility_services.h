@@ -62,3 +62,7 @@ extern MonsterBetRecord MonsterBet;
 
 // How many equipment slots of the roster's members hold the item.
 int32_t CountItemEquipped(int32_t item);
+
+// Field start closes any facility screen left over (least version until the facilities are
+// built: both screens back to closed).
+void ClearFacilityState();

@@ -40,3 +40,32 @@ int32_t g_life_bar_draws = 0;
 }  // namespace
 void DrawLifeBar() { ++g_life_bar_draws; }
 int32_t DrawLifeBarCount() { return g_life_bar_draws; }
+
+// ---- In-play menu and configuration screen stand-ins (filled in with the menus) -------------
+namespace {
+int32_t g_menu_opens = 0;
+int32_t g_menu_last_window = -1;
+int32_t g_config_opens = 0;
+}  // namespace
+void OpenMenuWindow(int32_t window) {
+  ++g_menu_opens;
+  g_menu_last_window = window;
+}
+void OpenMenuTransition(int32_t window) { OpenMenuWindow(window); }
+void UpdateMenuWindows() {}
+void DrawMenuWindows(platform::Surface*) {}
+int32_t IsMenuActive() { return 0; }
+void MenuInput(PadState, PadState) {}
+void ShowMenuMemberSprites() {}
+int32_t IsSubScreenBackdropShown() { return 0; }
+void OpenConfigScreen() { ++g_config_opens; }
+int32_t ConfigScreen() { return 0; }
+void DrawConfigScreen(platform::Surface*) {}
+int32_t MenuOpenCount() { return g_menu_opens; }
+int32_t LastMenuWindowOpened() { return g_menu_last_window; }
+int32_t ConfigScreenOpenCount() { return g_config_opens; }
+void ResetMenuStandIns() {
+  g_menu_opens = 0;
+  g_menu_last_window = -1;
+  g_config_opens = 0;
+}

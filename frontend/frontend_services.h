@@ -17,3 +17,26 @@ void ToggleLifeBar();
 // Redraws the party life bar picture (filled in with the menu windows); counts its calls.
 void DrawLifeBar();
 int32_t DrawLifeBarCount();
+
+// ---- The in-play menu and the configuration screen as field mode drives them ------------------
+// Least versions until the menus are built: no menu ever opens (so field mode's menu sub-mode
+// falls back to play on its next tick) and the configuration screen closes on its first step.
+namespace platform { struct Surface; }
+#include "engine/pad_state.h"
+void OpenMenuWindow(int32_t window);
+void OpenMenuTransition(int32_t window);
+void UpdateMenuWindows();
+void DrawMenuWindows(platform::Surface* surface);
+int32_t IsMenuActive();
+void MenuInput(PadState level, PadState pressed);
+void ShowMenuMemberSprites();
+int32_t IsSubScreenBackdropShown();
+void OpenConfigScreen();
+// -1 while the screen is open, anything else when it has closed.
+int32_t ConfigScreen();
+void DrawConfigScreen(platform::Surface* surface);
+// How often OpenMenuWindow and OpenMenuTransition were called, and with which window last.
+int32_t MenuOpenCount();
+int32_t LastMenuWindowOpened();
+int32_t ConfigScreenOpenCount();
+void ResetMenuStandIns();

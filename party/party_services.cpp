@@ -384,3 +384,15 @@ void GetItemData(int32_t item, uint8_t* buffer) {
   const int32_t none = -1;
   if (item < 1) std::memcpy(buffer + 28, &none, sizeof none);
 }
+
+// ---- Dungeon-mode pieces field mode calls (filled in with dungeon mode) ----------------------
+namespace {
+int32_t g_dungeon_phase = 0;
+int32_t g_dungeon_sub_mode = 0;
+}  // namespace
+void SetDungeonPhase(int32_t phase) { g_dungeon_phase = phase; }
+int32_t GetDungeonPhase() { return g_dungeon_phase; }
+int32_t GetDungeonSubMode() { return g_dungeon_sub_mode; }
+void SetDungeonSubMode(int32_t mode) { g_dungeon_sub_mode = mode; }
+void UpdateMemberShadows() {}
+void UpdateMonsterShadows(int32_t) {}

@@ -174,3 +174,12 @@ int32_t GetMonsterShadow(int32_t slot);
 // until the party's sprites are built.
 void SetMemberShadow(int32_t roster_slot, int32_t shown);
 int32_t GetMemberShadow(int32_t roster_slot);
+
+// ---- What field mode calls of dungeon mode (least versions until dungeon mode is built) -------
+void SetDungeonPhase(int32_t phase);
+int32_t GetDungeonPhase();
+// 1 while an open menu or sub-screen covers the whole screen.
+int32_t GetDungeonSubMode();
+void SetDungeonSubMode(int32_t mode);
+void UpdateMemberShadows();
+void UpdateMonsterShadows(int32_t field);

@@ -7,30 +7,18 @@
 #include "world/event_operations.h"
 #include "world/map_view.h"
 
-uint32_t FieldSubMode = 0;
-
-int32_t FieldModeFrame() { return -1; }
 int32_t UpdateWorldMap() { return -1; }
 
 int32_t CurrentMapNo = 0;
-int32_t FieldInputLock = 0;
 
 namespace {
 int32_t g_world_map_node = 0;
-int32_t g_field_tick_rate = 30;
 }  // namespace
 
 int32_t GetWorldMapNode() { return g_world_map_node; }
 void SetWorldMapNode(int32_t node) { g_world_map_node = node; }
 
-int32_t FieldViewReleased = 0;
 int32_t GetWeatherKind() { return WeatherState.active ? static_cast<int32_t>(WeatherState.kind) : 0; }
-void SetFieldTickRate(int32_t rate) { g_field_tick_rate = rate; }
-int32_t GetFieldTickRate() { return g_field_tick_rate; }
-uint32_t FieldTickCount = 0;
-uint16_t FieldKeyColour() { return MakeColour16(255, 0, 255); }
-void HandFieldMapToBattle() { SetFieldBattle(1); }
-void TakeFieldMapBack() {}
 
 // ---- Least versions of neighbouring world pieces ----------------------------------------------
 // The camera moves get their real bodies when the field camera is built; these go then.

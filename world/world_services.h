@@ -13,14 +13,15 @@
 // own files.
 #include "world/message_window.h"
 
-int32_t FieldModeFrame();
+// Field mode (FieldModeFrame, FieldSubMode, FieldInputLock, FieldViewReleased, the tick rate and
+// count, the key colour, the battle hand-over) is world/field_mode.h.
+#include "world/field_mode.h"
+
 int32_t UpdateWorldMap();
 
 // Field-mode and map-engine records the event host reads and sets; their owners fill them in.
 // The current field map number (saved with the game).
 extern int32_t CurrentMapNo;
-// 0 the leader may walk; 1 the in-play menu is open; 2 an event or sequence holds the player.
-extern int32_t FieldInputLock;
 // The cell position of each of the seven home-base plots.
 struct BasePlot {
   int32_t x, y;
@@ -33,28 +34,12 @@ constexpr BasePlot BasePlotTable[7] = {{20, 108}, {84, 108},  {148, 108}, {212, 
 int32_t GetWorldMapNode();
 void SetWorldMapNode(int32_t node);
 
-// What a field tick does besides the script (0 play, 1-4 facility screens and the slot machine,
-// 7 event pictures, 8 configuration, 9 the in-play menu, 10 the return-to-title choice); read
-// and set through GetFieldSubMode and SetFieldSubMode. Field mode gives it its work when built.
-extern uint32_t FieldSubMode;
-
-// Set by field mode when a battle has taken the field's view buffer (filled in with field mode).
-extern int32_t FieldViewReleased;
 // GetUnitObject, the PartyMember record behind a unit, is with the unit registry
 // (world/unit_registry.h).
 // ---- Neighbours of the event commands, until their owners are built --------------------------
 // The kind of the weather running (1-3), 0 when none.
 int32_t GetWeatherKind();
-// Field mode's tick rate (30 normally, 60 while the slot machine runs), its tick count (the
-// facilities' clock) and its transparent colour (magenta in the screen's format).
-void SetFieldTickRate(int32_t rate);
-int32_t GetFieldTickRate();
-extern uint32_t FieldTickCount;
-uint16_t FieldKeyColour();
-// The hand-over of the field map to a battle in dungeon mode and back (filled in with field
-// mode). The reset of the party's field units is with the NPC animations (world/npc_animation.h).
-void HandFieldMapToBattle();
-void TakeFieldMapBack();
+// The reset of the party's field units is with the NPC animations (world/npc_animation.h).
 
 // ---- Least versions of neighbouring world pieces the event runtime calls ---------------------
 // Each is filled in when its own piece (field camera moves) is built; until then the calls are
