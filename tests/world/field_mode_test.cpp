@@ -1,0 +1,428 @@
+// Field mode through the real frame loop on the headless backend: a small field map and map
+// scripts built at test time, the pacing and frame skip, the transfer hand-over, the function
+// keys, the border clears and the field background in its three modes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/input.h"
+#include "engine/raster_rects.h"
+#include "facilities/facility_services.h"
+#include "frontend/frontend_services.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/video.h"
+#include "shell/frame_state.h"
+#include "shell/program.h"
+#include "shell/settings.h"
+#include "tests/support/harness.h"
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/map_writer.h"
+#include "tools/lib/pac_writer.h"
+#include "tools/lib/script_asm.h"
+#include "world/choice_list.h"
+#include "world/event_pictures.h"
+#include "world/field_map_loader.h"
+#include "world/field_mode.h"
+#include "world/field_objects.h"
+#include "world/field_render.h"
+#include "world/transfers.h"
+#include "world/world_services.h"
+
+namespace {
+
+constexpr int32_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E;
+constexpr int32_t kIdleMap = 1, kBusyMap = 2;
+
+std::vector<uint8_t> Assemble(const std::string& source) {
+  std::vector<uint8_t> file;
+  std::string error;
+  EXPECT_TRUE(AssembleScript(source, &file, &error)) << error;
+  return file;
+}
+
+// A tileset of four 16x16 tiles: tile t is a two-colour checker of indices 4t + 1 and 4t + 2.
+std::vector<uint8_t> Tileset() {
+  constexpr int32_t w = 64;
+  std::vector<uint8_t> px(static_cast<size_t>(w) * 16);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      px[static_cast<size_t>(y * w + x)] =
+          static_cast<uint8_t>(4 * (x / 16) + 1 + (((x / 4) + (y / 4)) & 1));
+  std::vector<BmpRgb> pal(256);
+  const BmpRgb base[4] = {{40, 160, 60}, {200, 180, 90}, {60, 90, 210}, {150, 60, 40}};
+  for (int t = 0; t < 4; ++t) {
+    pal[static_cast<size_t>(4 * t + 1)] = base[t];
+    pal[static_cast<size_t>(4 * t + 2)] =
+        BmpRgb{static_cast<uint8_t>(base[t].r / 2), static_cast<uint8_t>(base[t].g / 2),
+               static_cast<uint8_t>(base[t].b / 2)};
+  }
+  return BuildBmp8(w, 16, px, pal);
+}
+
+// 48 x 40 cells: diagonal bands of the four tiles and a block of tile 3 near the start point.
+MapFileLayers FieldMapSource() {
+  MapFileLayers m;
+  m.width = 48;
+  m.height = 40;
+  m.tiles.resize(48 * 40);
+  for (uint32_t y = 0; y < 40; ++y)
+    for (uint32_t x = 0; x < 48; ++x)
+      m.tiles[y * 48 + x] = static_cast<uint16_t>(((x + y) / 3) % 3);
+  for (uint32_t y = 18; y < 22; ++y)
+    for (uint32_t x = 20; x < 26; ++x) m.tiles[y * 48 + x] = 3;
+  return m;
+}
+
+// Palette words that pass the palette level and colour balance unchanged: 5 bits of blue and
+// an even 6-bit green (the palette arithmetic works at 5 bits a channel).
+uint16_t Pal(int32_t i) { return static_cast<uint16_t>((i & 31) | ((i >> 5) << 6)); }
+
+uint16_t PixelAt(Surface* surface, int32_t x, int32_t y) {
+  SurfaceDesc d;
+  if (LockSurface(surface, &d) != 0) return 0xDEAD;
+  const uint16_t v = d.pixels[static_cast<ptrdiff_t>(y) * (d.pitch / 2) + x];
+  UnlockSurface(surface);
+  return v;
+}
+
+class FieldModeTest : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    WriteData();
+    ResetFrameState();
+    ResetInputState();
+    ResetFieldMode();
+    ResetMenuStandIns();
+    ResetTransfers();
+    GameSettings = GameSettingsRecord{};
+    ASSERT_TRUE(platform::OpenWindow("VOSTRIM TALWREN"));
+    MainWindow = &window_token_;
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    ScreenBitsPerPixel = 16;
+    InitDisplay(MainWindow);
+    InitInput(0x17);
+    RunGameFrame();  // start-up: every subsystem comes up as in a real run
+    ASSERT_EQ(GetGameState(), kStateOpening);
+  }
+  void TearDown() override {
+    ShutdownGame();
+    ResetFrameState();
+    ResetFieldMode();
+    ResetTransfers();
+    ResetFieldMapState();
+    ResetFieldObjects();
+    MainWindow = nullptr;
+    HeadlessTest::TearDown();
+  }
+
+  void WriteData() {
+    const auto tileset = Tileset();
+    std::vector<PacMemberSource> members;
+    char name[32];
+    for (int32_t map : {kIdleMap, kBusyMap}) {
+      std::snprintf(name, sizeof name, "Fld%03d.bmp", FieldGraphicsSetTable[map]);
+      members.push_back({name, tileset, false});
+      std::snprintf(name, sizeof name, "Evt_%03d.map", map);
+      members.push_back({name, BuildMapFile(FieldMapSource()), false});
+    }
+    ASSERT_TRUE(WritePacArchive(data_ / "mapdata.pac", members));
+    WriteFile("SCR/scr_001.scr", Assemble("block 0\n ChangeMap 1\n OpEnd\n"));
+    WriteFile("SCR/scr_002.scr", Assemble("block 0\n ChangeMap 2\n OpWaitFrames 10000\n OpEnd\n"));
+  }
+  void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    auto path = data_ / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // Requests field map `map` with the leader at unit position (x, y) and enters field mode.
+  void EnterField(int32_t map, int32_t x = 48, int32_t y = 40) {
+    SetTransfer(kTransferFieldMap, map, 0, x, y, 0);
+    SetGameState(kStateFieldMapChange);
+    RunGameFrame();  // 3 -> 4
+    RunGameFrame();  // the start sub-state
+    ASSERT_EQ(GetGameState(), kStateField);
+    ASSERT_EQ(FieldModeState, kFieldModeRun);
+  }
+  // Moves the clock by ms and runs one pass of the frame loop.
+  void Pass(uint32_t ms) {
+    platform::AdvanceVirtualTime(ms);
+    RunGameFrame();
+  }
+  void Key(int32_t code, bool held) { platform::SetKeyHeld(code, held); }
+
+  int window_token_ = 0;
+};
+
+TEST_F(FieldModeTest, AFieldMapEnteredByTransferIsPresentedThroughTheViewWindow) {
+  EnterField(kIdleMap);
+  const uint64_t before = platform::PresentedFrameCount();
+  for (int i = 0; i < 6; ++i) Pass(34);
+  EXPECT_EQ(CurrentMapNo, kIdleMap);  // the map script loaded it on the first tick
+  ASSERT_TRUE(FieldMapLoaded());
+  EXPECT_EQ(platform::PresentedFrameCount() - before, 6u);
+  EXPECT_EQ(FieldTickCount, 6u);
+  const platform::Surface& frame = platform::LastPresentedFrame();
+  EXPECT_TRUE(testing_support::MatchesGolden(frame, "field_mode_plain"));
+}
+
+TEST_F(FieldModeTest, TransferKindsChooseTheNextFrameState) {
+  struct Case {
+    int32_t kind;
+    int32_t state;
+  };
+  for (const Case c : {Case{kTransferDungeon, kStateDungeonPrepare},
+                       Case{kTransferFieldMap, kStateFieldMapChange},
+                       Case{kTransferWorldMap, kStateWorldMap}, Case{kTransferTitle, kStateTitle},
+                       Case{kTransferEnding, kStateEnding}, Case{7, kStateField}}) {
+    SCOPED_TRACE(c.kind);
+    EnterField(kIdleMap);
+    Pass(34);
+    SetTransfer(c.kind, kIdleMap, 0, 48, 40, 0);
+    TransferPending = 1;
+    const uint64_t presented = platform::PresentedFrameCount();
+    Pass(34);  // the tick comes due with the transfer pending: no work, no picture
+    EXPECT_EQ(platform::PresentedFrameCount(), presented);
+    EXPECT_EQ(TransferPending, 0u);
+    EXPECT_EQ(FieldModeState, kFieldModeEnd);
+    Pass(1);
+    EXPECT_EQ(GetGameState(), c.state);
+    EXPECT_EQ(FieldModeState, kFieldModeStart);
+    EXPECT_FALSE(FieldMapLoaded());  // the end sub-state always runs
+    if (c.state == kStateField) {
+      Pass(1);  // an unknown kind starts field mode again on the same map
+      EXPECT_EQ(FieldModeState, kFieldModeRun);
+      Pass(34);
+      EXPECT_TRUE(FieldMapLoaded());
+    }
+  }
+}
+
+TEST_F(FieldModeTest, FrameSkipSpeedsThePlayTicksAndPresentsEveryFewOfThem) {
+  struct Case {
+    int32_t frame_skip;
+    uint32_t step_ms;  // the smallest step after which the next tick is due
+    uint64_t presented_per_30;
+  };
+  for (const Case c : {Case{0, 34, 30}, Case{1, 17, 15}, Case{2, 12, 10}}) {
+    SCOPED_TRACE(c.frame_skip);
+    GameSettings.FrameSkip = c.frame_skip;
+    EnterField(kIdleMap);
+    Pass(34);  // the first play tick raises the divisor: the period after the next one is short
+    Pass(34);
+    const uint32_t ticks = FieldTickCount;
+    const uint64_t presented = platform::PresentedFrameCount();
+    Pass(c.step_ms - 1);
+    EXPECT_EQ(FieldTickCount, ticks) << "due before the period";
+    Pass(1);
+    EXPECT_EQ(FieldTickCount, ticks + 1);
+    for (int i = 1; i < 30; ++i) Pass(c.step_ms);
+    EXPECT_EQ(FieldTickCount, ticks + 30);
+    EXPECT_EQ(platform::PresentedFrameCount() - presented, c.presented_per_30);
+    SetTransfer(kTransferFieldMap, kIdleMap, 0, 48, 40, 0);
+    TransferPending = 1;
+    Pass(1);
+    Pass(1);
+  }
+}
+
+TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
+  EnterField(kIdleMap);
+  Pass(34);
+  Key(kF1, true);
+  Pass(34);
+  EXPECT_EQ(FieldSubMode, kFieldMenu);
+  EXPECT_EQ(MenuOpenCount(), 1);
+  EXPECT_EQ(LastMenuWindowOpened(), 4);
+  for (int i = 0; i < 3; ++i) Pass(34);  // held: no second opening
+  EXPECT_EQ(MenuOpenCount(), 1);
+  EXPECT_EQ(FieldSubMode, kFieldPlay);  // the menu closed (no menu stays active yet)
+  Key(kF1, false);
+  Pass(34);
+  Key(kF2, true);
+  Pass(34);
+  EXPECT_EQ(MenuOpenCount(), 2);
+  EXPECT_EQ(LastMenuWindowOpened(), 2);
+  Key(kF2, false);
+  Pass(34);
+  Pass(34);
+
+  // While a script runs F1 and F2 do nothing, F3 still opens the configuration screen.
+  SetTransfer(kTransferFieldMap, kBusyMap, 0, 48, 40, 0);
+  TransferPending = 1;
+  for (int i = 0; i < 4; ++i) Pass(1);  // end, map change, start
+  Pass(34);
+  ASSERT_EQ(CurrentMapNo, kBusyMap);
+  Key(kF1, true);
+  Pass(34);
+  EXPECT_EQ(MenuOpenCount(), 2);
+  EXPECT_EQ(FieldSubMode, kFieldPlay);
+  Key(kF1, false);
+  Key(kF3, true);
+  Pass(34);
+  EXPECT_EQ(ConfigScreenOpenCount(), 1);
+  EXPECT_EQ(FieldSubMode, kFieldConfig);
+  Pass(34);  // the configuration screen closes on its first step until it is built
+  EXPECT_EQ(FieldSubMode, kFieldPlay);
+  Key(kF3, false);
+}
+
+TEST_F(FieldModeTest, TheTitleChoiceOfABlackFieldLeavesForTheTitleAtOnce) {
+  EnterField(kIdleMap);
+  Pass(34);
+  Key(kF4, true);
+  Pass(34);
+  EXPECT_EQ(FieldSubMode, kFieldTitleChoice);
+  Key(kF4, false);
+  Pass(34);
+  EXPECT_NE(IsChoiceListReady(), 0);
+  EXPECT_EQ(FieldSubMode, kFieldTitleChoice);  // nothing chosen and the field not black
+  EXPECT_EQ(FieldModeState, kFieldModeRun);
+  FieldTint.red = FieldTint.target_red = 0;  // as after a script's fade to black
+  Pass(34);
+  EXPECT_EQ(FieldSubMode, kFieldPlay);
+  EXPECT_EQ(TransferRequest.kind, kTransferTitle);
+  EXPECT_EQ(FieldModeState, kFieldModeEnd);
+  Pass(1);
+  EXPECT_EQ(GetGameState(), kStateTitle);
+}
+
+TEST_F(FieldModeTest, TheBorderIsBlackenedTwiceAfterStartAndAfterAFullScreenPicture) {
+  EnterField(kIdleMap);
+  EXPECT_EQ(FieldBorderClears, 2);
+  FillRectRGB(DrawSurface, 0, 0, 640, 480, 255, 255, 255);
+  Pass(34);
+  EXPECT_EQ(PixelAt(DrawSurface, 0, 0), 0);
+  EXPECT_EQ(PixelAt(DrawSurface, 620, 470), 0);
+  Pass(34);
+  EXPECT_EQ(FieldBorderClears, 0);
+  FillRectRGB(DrawSurface, 0, 0, 640, 480, 255, 255, 255);
+  Pass(34);
+  const uint16_t white = MakeColour16(255, 255, 255);
+  EXPECT_EQ(PixelAt(DrawSurface, 0, 0), white);      // the border is left alone now
+  EXPECT_NE(PixelAt(DrawSurface, 100, 100), white);  // the view window is copied
+  OpenEventPictures(1);
+  ASSERT_NE(GetEventPictureMode(), 0);
+  Pass(34);
+  EXPECT_EQ(FieldBorderClears, 2);
+  CloseEventPictures();
+}
+
+// ---- The field background on its own ---------------------------------------------------------
+
+class FieldRenderTest : public FieldModeTest {
+ protected:
+  void SetUp() override {
+    FieldModeTest::SetUp();
+    target_ = CreateOffscreenSurface(640, 480, kSurfaceCapsOffscreen);
+    ASSERT_NE(target_, nullptr);
+    FieldViewBuffer.assign(static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight, 0);
+    for (int32_t y = 0; y < kFieldViewHeight; ++y)
+      for (int32_t x = 0; x < kFieldViewWidth; ++x)
+        FieldViewBuffer[static_cast<size_t>(y * kFieldViewWidth + x)] = RingIndex(x, y);
+    FieldTileset.palette.resize(256);
+    for (int i = 0; i < 256; ++i) FieldTileset.palette[static_cast<size_t>(i)] = Pal(i);
+    FieldTint = FieldTintRecord{};
+    RingOrigin = RingPoint{};
+    ScrollAccumulator = RingPoint{};
+    ShakeOffset = ShakeOffsetRecord{};
+    FieldBgMode = 0;
+  }
+  void TearDown() override {
+    FreeOffscreenSurface(target_);
+    FieldModeTest::TearDown();
+  }
+  static uint8_t RingIndex(int32_t x, int32_t y) {
+    return static_cast<uint8_t>(1 + (x * 7 + y * 13) % 255);
+  }
+  // A background of 256 x 256 whose index is its x coordinate, through an identity palette.
+  void MakeBackground() {
+    FieldBackground = ImageBuf{};
+    FieldBackground.width = 256;
+    FieldBackground.height = 256;
+    FieldBackground.pixels.resize(256 * 256);
+    for (int32_t y = 0; y < 256; ++y)
+      for (int32_t x = 0; x < 256; ++x)
+        FieldBackground.pixels[static_cast<size_t>(y * 256 + x)] = static_cast<uint8_t>(x);
+    FieldBackground.palette.resize(256);
+    for (int i = 0; i < 256; ++i)
+      FieldBackground.palette[static_cast<size_t>(i)] = static_cast<uint16_t>(0x8000 | Pal(i));
+  }
+  Surface* target_ = nullptr;
+};
+
+TEST_F(FieldRenderTest, ThePlainModePutsTheRingStartAtScreenSixteenZeroAndWraps) {
+  struct Case {
+    RingPoint origin, accumulator;
+    int32_t sx, sy;
+  };
+  for (const Case c : {Case{{0, 0}, {0, 0}, 16, 16}, Case{{592, 464}, {0, 0}, 0, 0},
+                       Case{{600, 470}, {0, 0}, 8, 6}, Case{{0, 0}, {-20, -3}, 604, 13}}) {
+    SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy);
+    RingOrigin = c.origin;
+    ScrollAccumulator = c.accumulator;
+    ASSERT_EQ(DrawField(target_), 0);
+    for (auto [x, y] : {std::pair{16, 0}, {100, 200}, {623, 479}, {16 + 607 - c.sx, 479 - c.sy},
+                        {16 + 608 - c.sx, 480 - c.sy}}) {
+      if (x >= 640 || y >= 480) continue;
+      EXPECT_EQ(PixelAt(target_, x, y), Pal(RingIndex((c.sx + x - 16) % 608, (c.sy + y) % 480)))
+          << x << "," << y;
+    }
+  }
+  FieldViewBuffer.clear();
+  EXPECT_EQ(DrawField(target_), 1);
+}
+
+TEST_F(FieldRenderTest, PaletteLevelZeroGreysTheFieldAndItsObjects) {
+  FieldTileset.palette[5] = MakeColour16(248, 0, 0);
+  FieldViewBuffer.assign(FieldViewBuffer.size(), 5);
+  FieldTint.palette_level = 0;
+  ASSERT_EQ(DrawField(target_), 0);
+  const uint16_t v = PixelAt(target_, 200, 200);
+  const int r = v >> 11, g = (v >> 6) & 31, b = v & 31;
+  EXPECT_EQ(r, g);
+  EXPECT_EQ(g, b);
+  EXPECT_GT(r, 0);
+  EXPECT_EQ(FieldObjectSheet.palette[5], v);
+  EXPECT_EQ(FieldPaletteCopy[5], v);
+}
+
+TEST_F(FieldRenderTest, TheParallaxBackgroundFollowsTheCameraByItsFactor) {
+  MakeBackground();
+  FieldBgMode = 1;
+  FieldCamera.camX = 4;  // 32 pixels
+  FieldCamera.remX = 0;
+  for (auto [factor, offset] : {std::pair{16, 32}, {8, 16}, {0, 0}}) {
+    ParallaxFactor = static_cast<uint16_t>(factor);
+    ASSERT_EQ(DrawField(target_), 0);
+    // No map: every cell is tile 0, the background alone.
+    const int32_t fx = ((RingOrigin.x + 32) % 608) % 16;
+    EXPECT_EQ(PixelAt(target_, 32 + 20, 100), 0x8000 | Pal(20 - fx + offset)) << factor;
+  }
+}
+
+TEST_F(FieldRenderTest, TheIrisOpensAnEllipseOnTheBackground) {
+  MakeBackground();
+  FieldBgMode = 2;
+  for (auto [k, centre, corner] : {std::tuple{3, 0, 0}, {999, 2, 2}, {7, 0, 2}}) {
+    SCOPED_TRACE(k);
+    IrisRadius = static_cast<uint16_t>(k);
+    ASSERT_EQ(DrawField(target_), 0);
+    EXPECT_EQ(IrisCellGrid[15 * kIrisGridColumns + 19], centre);
+    EXPECT_EQ(IrisCellGrid[0], corner);
+  }
+  IrisRadius = 3;
+  ASSERT_EQ(DrawField(target_), 0);
+  EXPECT_EQ(PixelAt(target_, 300, 200) & 0x8000, 0x8000);  // background everywhere
+}
+
+}  // namespace
