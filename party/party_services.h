@@ -183,3 +183,16 @@ int32_t GetDungeonSubMode();
 void SetDungeonSubMode(int32_t mode);
 void UpdateMemberShadows();
 void UpdateMonsterShadows(int32_t field);
+
+// ---- The field map lent to a battle (least versions until dungeon mode is built) ---------------
+// UseFieldMapForBattle takes the four field layers and the field's graphics, releases the
+// field's map objects and view buffer, halves the map positions of the PartyMember records in
+// use and the camera cell as (v + 2) / 2, and sets GameState 7. When the battle has ended, the
+// map engine's view origin and the layers are handed back, and the graphics with
+// GiveBackFieldGraphics.
+struct FieldMapRecord;
+void UseFieldMapForBattle(FieldMapRecord* layers);
+void GetMapViewOrigin(int32_t* x, int32_t* y);
+void TakeMapLayers(FieldMapRecord* out);
+// Puts the field's graphics back (ImportFieldGraphics) and forgets them.
+void GiveBackFieldGraphics();

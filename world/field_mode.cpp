@@ -14,6 +14,7 @@
 #include "frontend/frontend_services.h"
 #include "party/party_services.h"
 #include "platform/clock.h"
+#include "shell/frame_state.h"
 #include "shell/game_text.h"
 #include "shell/program.h"
 #include "shell/settings.h"
@@ -406,8 +407,29 @@ void DrawFieldFrame() {
   ++FieldDrawCount;
 }
 
-void HandFieldMapToBattle() { SetFieldBattle(1); }
-void TakeFieldMapBack() {}
+void HandFieldMapToBattle() {
+  SetFieldBattle(1);
+  FieldMapRecord layers;
+  TakeFieldLayers(&layers);
+  UseFieldMapForBattle(&layers);  // releases the view buffer: the field tick stops working
+}
+
+void TakeFieldMapBack() {
+  int32_t ox = 0, oy = 0;
+  GetMapViewOrigin(&ox, &oy);
+  FieldCamera.camX = 2 * ox - 2;
+  FieldCamera.camY = 2 * oy - 2;
+  TakeMapLayers(&FieldMap);
+  GiveBackFieldGraphics();  // the graphics back and the view redrawn
+  FieldViewReleased = 0;
+  // Every record, in use or not, as dungeon mode halved them.
+  for (PartyMemberRecord& m : PartyMember) {
+    m.x = static_cast<int16_t>(2 * m.x - 2);
+    m.y = static_cast<int16_t>(2 * m.y - 2);
+  }
+  SetFieldBattle(0);
+  SetGameState(kStateField);
+}
 
 void ResetFieldMode() {
   FieldModeState = kFieldModeStart;

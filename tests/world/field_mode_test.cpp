@@ -13,6 +13,7 @@
 #include "engine/raster_rects.h"
 #include "facilities/facility_services.h"
 #include "frontend/frontend_services.h"
+#include "party/party_member.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/video.h"
@@ -315,6 +316,48 @@ TEST_F(FieldModeTest, TheBorderIsBlackenedTwiceAfterStartAndAfterAFullScreenPict
   Pass(34);
   EXPECT_EQ(FieldBorderClears, 2);
   CloseEventPictures();
+}
+
+TEST_F(FieldModeTest, ABattleBorrowsTheFieldMapAndGivesItBackAsItWas) {
+  EnterField(kIdleMap);
+  Pass(34);
+  Pass(34);
+  const uint64_t picture = testing_support::FrameHash(platform::LastPresentedFrame());
+  const int32_t cam_x = FieldCamera.camX, cam_y = FieldCamera.camY;
+  ASSERT_EQ(cam_x % 2, 0);
+  ASSERT_EQ(cam_y % 2, 0);
+  PartyMemberRecord& unit = PartyMember[40];
+  unit.used = 1;
+  unit.x = 20;  // even: survives
+  unit.y = 31;  // odd: comes back one unit smaller
+  HandFieldMapToBattle();
+  EXPECT_EQ(GetGameState(), kStateDungeon);
+  EXPECT_EQ(FieldViewReleased, 1);
+  EXPECT_FALSE(FieldMapLoaded());
+  EXPECT_EQ(unit.x, 11);
+  EXPECT_EQ(unit.y, 16);
+  // While the map is lent the field neither works nor draws (its run state is kept).
+  const uint64_t presented = platform::PresentedFrameCount();
+  const uint32_t ticks = FieldTickCount;
+  EXPECT_EQ(FieldModeFrame(), -1);
+  platform::AdvanceVirtualTime(34);
+  EXPECT_EQ(FieldModeFrame(), -1);
+  EXPECT_EQ(platform::PresentedFrameCount(), presented);
+  EXPECT_EQ(FieldTickCount, ticks + 1);
+  EXPECT_EQ(FieldModeState, kFieldModeRun);
+
+  TakeFieldMapBack();
+  EXPECT_EQ(GetGameState(), kStateField);
+  EXPECT_EQ(FieldViewReleased, 0);
+  EXPECT_TRUE(FieldMapLoaded());
+  EXPECT_EQ(FieldCamera.camX, cam_x);
+  EXPECT_EQ(FieldCamera.camY, cam_y);
+  EXPECT_EQ(unit.x, 20);
+  EXPECT_EQ(unit.y, 30);
+  Pass(34);
+  EXPECT_EQ(platform::PresentedFrameCount(), presented + 1);
+  EXPECT_EQ(testing_support::FrameHash(platform::LastPresentedFrame()), picture);
+  unit = PartyMemberRecord{};
 }
 
 // ---- The field background on its own ---------------------------------------------------------
