@@ -297,6 +297,63 @@ TEST_F(FieldModeTest, TheTitleChoiceOfABlackFieldLeavesForTheTitleAtOnce) {
   EXPECT_EQ(GetGameState(), kStateTitle);
 }
 
+TEST_F(FieldModeTest, ReturningToTheTitleFadesToBlackAndLeavesOnTheThirtyFirstTick) {
+  constexpr int32_t kDown = 208, kEnter = 28;
+  EnterField(kIdleMap);
+  Pass(34);
+  Key(kF4, true);
+  Pass(34);
+  Key(kF4, false);
+  // Wait for the list to take input, then move onto line 0.
+  for (int i = 0; i < 40 && !ChoiceList.ready; ++i) Pass(34);
+  for (int i = 0; i < 4 && ChoiceList.cursor != 0; ++i) {
+    Key(kDown, true);
+    Pass(34);
+    Key(kDown, false);
+    Pass(34);
+  }
+  ASSERT_EQ(ChoiceList.cursor, 0);
+  ASSERT_EQ(FieldSubMode, kFieldTitleChoice);
+  Key(kEnter, true);
+  Pass(34);  // " 回到標題畫面 " chosen: the fade to black starts
+  Key(kEnter, false);
+  EXPECT_EQ(IsFieldTintFading(), 1);
+  EXPECT_EQ(FieldModeState, kFieldModeRun);
+  int32_t ticks = 0;
+  while (FieldModeState == kFieldModeRun && ticks < 100) {
+    Pass(34);
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 31);
+  EXPECT_EQ(FieldTint.red, 0);
+  EXPECT_EQ(TransferRequest.kind, kTransferTitle);
+  Pass(1);
+  EXPECT_EQ(GetGameState(), kStateTitle);
+}
+
+TEST_F(FieldModeTest, ChoosingToContinueReturnsToPlayAtOnce) {
+  constexpr int32_t kDown = 208, kEnter = 28;
+  EnterField(kIdleMap);
+  Pass(34);
+  Key(kF4, true);
+  Pass(34);
+  Key(kF4, false);
+  for (int i = 0; i < 40 && !ChoiceList.ready; ++i) Pass(34);
+  for (int i = 0; i < 4 && ChoiceList.cursor != 1; ++i) {
+    Key(kDown, true);
+    Pass(34);
+    Key(kDown, false);
+    Pass(34);
+  }
+  ASSERT_EQ(ChoiceList.cursor, 1);
+  Key(kEnter, true);
+  Pass(34);
+  Key(kEnter, false);
+  EXPECT_EQ(FieldSubMode, kFieldPlay);
+  EXPECT_EQ(IsFieldTintFading(), 0);
+  EXPECT_EQ(FieldTint.red, 128);
+}
+
 TEST_F(FieldModeTest, TheBorderIsBlackenedTwiceAfterStartAndAfterAFullScreenPicture) {
   EnterField(kIdleMap);
   EXPECT_EQ(FieldBorderClears, 2);
