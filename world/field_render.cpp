@@ -4,6 +4,7 @@
 
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
+#include "engine/sprite_tables.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
 #include "world/map_view.h"
@@ -163,6 +164,11 @@ int32_t DrawField(Surface* surface) {
     TintPalette(p.data(), FieldTileset.palette.data(), FieldTint.palette_level);
     FieldPaletteCopy = p;
     FieldObjectSheet.palette = p;
+    // The map objects, doors and occlusion pieces are sprites cut from the object sheet: they
+    // draw through its palette copy, so they show the palette level as the field does.
+    if (FieldObjectSheet.pixels)
+      for (GraphicCell& cell : GraphicTable)
+        if (cell.Pixels == FieldObjectSheet.pixels) cell.Palette = FieldObjectSheet.palette.data();
     AdjustPaletteRGB(p.data(), p.data(), FieldTint.red, FieldTint.green, FieldTint.blue);
   }
   int32_t a = RingOrigin.x + ScrollAccumulator.x, b = RingOrigin.y + ScrollAccumulator.y;

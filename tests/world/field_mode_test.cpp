@@ -11,6 +11,7 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/raster_rects.h"
+#include "engine/sprite_tables.h"
 #include "facilities/facility_services.h"
 #include "frontend/frontend_services.h"
 #include "party/party_member.h"
@@ -494,6 +495,25 @@ TEST_F(FieldRenderTest, PaletteLevelZeroGreysTheFieldAndItsObjects) {
   EXPECT_GT(r, 0);
   EXPECT_EQ(FieldObjectSheet.palette[5], v);
   EXPECT_EQ(FieldPaletteCopy[5], v);
+}
+
+TEST_F(FieldRenderTest, ObjectSheetCellsDrawThroughTheFieldPalette) {
+  static const uint8_t sheet[4] = {5, 5, 5, 5};
+  static const uint16_t own_palette[256] = {};
+  FieldObjectSheet.pixels = sheet;
+  GraphicCell& object = GraphicTable[kFieldObjectFirstCell];
+  GraphicCell& other = GraphicTable[kFieldObjectFirstCell + 1];
+  object.Pixels = sheet;
+  object.Palette = own_palette;
+  static const uint8_t elsewhere[4] = {};
+  other.Pixels = elsewhere;
+  other.Palette = own_palette;
+  ASSERT_EQ(DrawField(target_), 0);
+  EXPECT_EQ(object.Palette, FieldObjectSheet.palette.data());
+  EXPECT_EQ(other.Palette, own_palette);
+  object = GraphicCell{};
+  other = GraphicCell{};
+  FieldObjectSheet = FieldObjectSheetRecord{};
 }
 
 TEST_F(FieldRenderTest, TheParallaxBackgroundFollowsTheCameraByItsFactor) {
