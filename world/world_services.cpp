@@ -1,5 +1,6 @@
 #include "world/world_services.h"
 
+#include "engine/bmp_picture.h"
 #include "engine/display.h"
 #include "party/party_services.h"
 #include "shell/settings.h"
@@ -10,18 +11,17 @@
 uint32_t FieldSubMode = 0;
 
 int32_t FieldModeFrame() { return -1; }
-int32_t UpdateWorldMap() { return -1; }
 
 int32_t CurrentMapNo = 0;
 int32_t FieldInputLock = 0;
 
 namespace {
-int32_t g_world_map_node = 0;
 int32_t g_field_tick_rate = 30;
 }  // namespace
 
-int32_t GetWorldMapNode() { return g_world_map_node; }
-void SetWorldMapNode(int32_t node) { g_world_map_node = node; }
+// The window sheet of the modes that draw windows (field mode, dungeon mode, the world map).
+void LoadWindowSheet() { LoadImage8FromPac("grpdata.pac", "win.bmp", &WindowSheet); }
+void FreeWindowSheet() { FreeImageBuf(&WindowSheet); }
 
 int32_t FieldViewReleased = 0;
 int32_t GetWeatherKind() { return WeatherState.active ? static_cast<int32_t>(WeatherState.kind) : 0; }

@@ -12,9 +12,10 @@
 // The message system (InitMessageSystem, WindowSheet, text colours, the popup box) lives in its
 // own files.
 #include "world/message_window.h"
+#include "world/world_map.h"
 
 int32_t FieldModeFrame();
-int32_t UpdateWorldMap();
+// The world-map screen (UpdateWorldMap, GetWorldMapNode, SetWorldMapNode) is world/world_map.h.
 
 // Field-mode and map-engine records the event host reads and sets; their owners fill them in.
 // The current field map number (saved with the game).
@@ -30,8 +31,9 @@ constexpr BasePlot BasePlotTable[7] = {{20, 108}, {84, 108},  {148, 108}, {212, 
 
 // The pending exit from field mode is world/transfers.h.
 
-int32_t GetWorldMapNode();
-void SetWorldMapNode(int32_t node);
+// Loads "win.bmp" from "grpdata.pac" into WindowSheet, and frees it.
+void LoadWindowSheet();
+void FreeWindowSheet();
 
 // What a field tick does besides the script (0 play, 1-4 facility screens and the slot machine,
 // 7 event pictures, 8 configuration, 9 the in-play menu, 10 the return-to-title choice); read
