@@ -155,13 +155,15 @@ void RunScreen() {
     return;
   }
   if (!ready) return;
-  if (chosen >= 0) {
+  // Once cancelled the bars stay up while the picture fades, but a choice made then would start
+  // a walk that the leaving step cuts off at the old place: it is not taken.
+  if (chosen >= 0 && w.target_brightness > 0) {
     const int32_t n = ConnectionOf(a, chosen);
     if (n >= 0) {
       w.destination = static_cast<int16_t>(n);
       w.progress = 1;
     }
-  } else if (IsCancelPressed()) {
+  } else if (chosen < 0 && IsCancelPressed()) {
     w.target_brightness = 0;
     w.progress = 0;
   }

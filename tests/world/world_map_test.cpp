@@ -326,6 +326,27 @@ TEST_F(WorldMapTest, CancellingGoesBackToTheCurrentPlaceAndTakesTheBarsAway) {
   EXPECT_EQ(ChoiceList.count, 1);
 }
 
+TEST_F(WorldMapTest, AChoiceDuringTheCancelledFadeIsNotTaken) {
+  SetWorldMapNode(0);
+  Tick();
+  TickUntilSettled();
+  Hold(Key(kInputButton1 + 1), true);
+  Tick();
+  Hold(Key(kInputButton1 + 1), false);
+  ASSERT_EQ(WorldMapState.target_brightness, 0);
+  PointAtBar(2);
+  Tick();
+  platform::SetMouseButton(0, true);
+  Tick();
+  platform::SetMouseButton(0, false);
+  EXPECT_EQ(WorldMapState.progress, 0);
+  EXPECT_GE(TickUntilLeft(), 1);
+  EXPECT_EQ(GetWorldMapNode(), 0);
+  EXPECT_EQ(TransferRequest.map, 63);
+  EXPECT_EQ(TransferRequest.x, 224);
+  EXPECT_EQ(TransferRequest.y, 528);
+}
+
 TEST_F(WorldMapTest, APlaceNumberOutsideTheTableShowsNoBarsAndLeavesForMapZero) {
   for (int32_t node : {33, -4, 31}) {
     SCOPED_TRACE(node);
