@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_engine.h"
 #include "engine/sprite_tables.h"
@@ -58,6 +59,9 @@ class WorldMapTest : public MessageTest {
   }
   void TearDown() override {
     ResetWorldMap();
+    ClearCursorShape(-1);
+    FreeCursorImage();
+    ResetCursorState();
     SPR_Release();
     ResetInputState();
     ReleaseDisplay();
@@ -71,7 +75,9 @@ class WorldMapTest : public MessageTest {
     members.push_back({"Hdigit.bmp",
                        Bmp(300, 32,
                            [](int32_t x, int32_t y) -> uint8_t {
-                             return (x < 120 && y > 2 && y < 18 && (x % 12) > 2 && (x % 12) < 10)
+                             // Small digits (10x12 from row 20) with a mark of their own.
+                             return (x < 100 && y > 21 && y < 30 && (x % 10) > 1 &&
+                                     (x % 10) < 8 && ((x % 10) + y + x / 10) % 3 != 0)
                                         ? 17
                                         : 0;
                            }),
@@ -92,6 +98,12 @@ class WorldMapTest : public MessageTest {
                            }),
                        false});
     members.push_back({"mark.san", BuildMsaf(MarkerSprite()), false});
+    members.push_back({"point.bmp",
+                       Bmp(8, 8,
+                           [](int32_t x, int32_t y) -> uint8_t {
+                             return static_cast<uint8_t>(x + y < 8 ? 240 : 0);
+                           }),
+                       false});
     ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
   }
 
@@ -411,9 +423,18 @@ TEST_F(WorldMapTest, TheFrameRateIsMeasuredOncePastASecond) {
 TEST_F(WorldMapTest, AWholeFrameWithTheMarkerAndTheBars) {
   // The marker's sprite stands in for character 0's (the party's sprites fill the slot later).
   ASSERT_NE(SPR_LoadAnime("grpdata.pac", "mark.san", 0, 0), 0);
+  // The software cursor: one 8x8 arrow.
+  ASSERT_EQ(LoadCursorImagePac("grpdata.pac", "point.bmp"), 1);
+  const CursorFrame arrow = {0, 0, 8, 8};
+  DefineCursor(1, 0, 0, 1, &arrow, 4);
+  ASSERT_EQ(SelectCursor(1), 1);
+  ShowCursorSprite(1);
   SetWorldMapNode(0);
   Tick();
   TickUntilSettled();
+  // Past the first second the frame rate stands in the corner.
+  while (WorldMapState.frame_rate == 0) Tick();
+  EXPECT_EQ(WorldMapState.frame_rate, 31u);
   PointAtBar(1);
   Tick();
   ASSERT_EQ(ChoiceList.cursor, 1);
