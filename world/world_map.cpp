@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/bmp_picture.h"
 #include "engine/button_tests.h"
 #include "engine/digits.h"
 #include "engine/input.h"
-#include "engine/mouse_regions.h"
 #include "engine/picture_draw.h"
 #include "engine/raster_indexed.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
 #include "engine/sprite_tables.h"
-#include "engine/bmp_picture.h"
 #include "party/party_services.h"
 #include "platform/clock.h"
 #include "shell/game_text.h"
@@ -24,10 +23,12 @@
 #include "world/world_services.h"
 
 namespace {
+// Up to five connections, the rest -1.
 constexpr std::array<int8_t, 8> C(int a = -1, int b = -1, int c = -1, int d = -1, int e = -1) {
   return {static_cast<int8_t>(a), static_cast<int8_t>(b), static_cast<int8_t>(c),
           static_cast<int8_t>(d), static_cast<int8_t>(e), -1, -1, -1};
 }
+// A used place.
 constexpr WorldMapLocation L(const char* name, int x, int y, std::array<int8_t, 8> links, int map,
                              int ax, int ay, int dir) {
   return {1, name, static_cast<int16_t>(x), static_cast<int16_t>(y), links,
@@ -135,8 +136,9 @@ void RunScreen() {
   const WorldMapLocation& a = WorldMapLocationAt(w.current);
   const WorldMapLocation& b = WorldMapLocationAt(w.destination);
   const int32_t p = w.progress;
-  const int32_t x = (a.x * (kWorldMapWalkSteps - p) + b.x * p) / kWorldMapWalkSteps + kWorldMapOriginX;
-  const int32_t y = (a.y * (kWorldMapWalkSteps - p) + b.y * p) / kWorldMapWalkSteps + kWorldMapOriginY;
+  const int32_t q = kWorldMapWalkSteps - p;
+  const int32_t x = (a.x * q + b.x * p) / kWorldMapWalkSteps + kWorldMapOriginX;
+  const int32_t y = (a.y * q + b.y * p) / kWorldMapWalkSteps + kWorldMapOriginY;
   int32_t anime = 0;
   if (p > 0 && p < kWorldMapWalkSteps) anime = 8 + Direction8(a.x, a.y, b.x, b.y);
   else if (p == kWorldMapWalkSteps) anime = w.last_anime % 8;
@@ -200,7 +202,8 @@ void DrawScreen() {
       // The screen-memory drawers assume a whole 640x480 picture (pitch in bytes).
       const bool whole_screen = desc.pixels && desc.pitch == 640 * 2 && desc.height >= 480;
       if (whole_screen && !w.world_picture.pixels.empty()) {
-        const Rect clip = {kWorldMapOriginX, kWorldMapOriginY, kWorldMapOriginX + kWorldMapViewWidth,
+        const Rect clip = {kWorldMapOriginX, kWorldMapOriginY,
+                           kWorldMapOriginX + kWorldMapViewWidth,
                            kWorldMapOriginY + kWorldMapViewHeight};
         DrawImage8ToScreen(desc.pixels, kWorldMapOriginX, kWorldMapOriginY, &w.world_picture, 0,
                            0, w.world_picture.width, w.world_picture.height, BlitOpaque, 0,
