@@ -195,7 +195,11 @@ void UpdateGlide() {
   else if (nx > cx) d = 6;
   const int32_t n = (sx == 0) ? sy : (sy == 0 ? sx : std::min(sx, sy));
   if (n > 0) MoveFieldCamera(d, n);
-  if (nx == m.x && ny == m.y) m.mode = kCameraModeNone;
+  // A target past the map's edge is never reached: the glide also ends when the edge holds the
+  // camera still, so that a script waiting on it goes on.
+  const bool held = FieldCamera.camX * 8 + FieldCamera.remX == cx &&
+                    FieldCamera.camY * 8 + FieldCamera.remY == cy;
+  if ((nx == m.x && ny == m.y) || held) m.mode = kCameraModeNone;
 }
 
 }  // namespace
