@@ -380,7 +380,6 @@ void PlaceLeaderAtCamera() {
 }
 
 void JumpLeaderToCamera() {
-  RecordEventCall(__func__, {});
   PartyMemberRecord* r = Leader();
   if (!r) return;
   // The height first, so that the leader stands where the camera looks at that height.

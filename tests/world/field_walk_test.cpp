@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/mouse_regions.h"
+#include "engine/software_cursor.h"
 #include "tests/world/unit_fixture.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
@@ -217,6 +219,52 @@ TEST_F(FieldWalkTest, HeldDirectionsWalkAndShiftRuns) {
   EXPECT_EQ(FieldCamera.camX, 20);
   EXPECT_EQ(Lead().action, kActionIdle);
   EXPECT_EQ(RunFlag, 0u);
+}
+
+TEST_F(FieldWalkTest, TheMouseWalksNearAndRunsFarFromTheCentre) {
+  KeyMode = kKeyModeKeyMouse;
+  InitMouseRegions();
+  SelectMouseGroup(0);
+  const CursorFrame frame{};
+  for (uint32_t id = 0; id < 16; ++id) DefineCursor(id, 0, 0, 1, &frame, 1);
+  struct Case {
+    int32_t mouse_x, mouse_y;
+    bool held;
+    int32_t cam_dx, cam_dy, action;
+    uint32_t cursor;
+  };
+  const Case cases[] = {
+      {320 + 50, 240, true, 1, 0, kActionWalk, 6},   // near: a walk
+      {320 + 150, 240, true, 2, 0, kActionRun, 14},  // 150 squared is past 14400: a run
+      {320, 240 + 120, true, 0, 2, kActionRun, 8},   // exactly 14400
+      {320, 240 - 119, true, 0, -1, kActionWalk, 4},
+      {320 + 150, 240, false, 0, 0, kActionIdle, 14},  // no button: only the pointer's shape
+  };
+  for (const Case& c : cases) {
+    CameraTo(20, 20, 0);
+    MouseState = MouseStateRecord{};
+    MouseState.x = c.mouse_x;
+    MouseState.y = c.mouse_y;
+    MouseState.left.held = c.held ? 1 : 0;
+    CurrentCursor = 99;
+    UpdatePlayerWalk();
+    EXPECT_EQ(FieldCamera.camX - 20, c.cam_dx) << c.mouse_x << "," << c.mouse_y;
+    EXPECT_EQ(FieldCamera.camY - 20, c.cam_dy) << c.mouse_x << "," << c.mouse_y;
+    EXPECT_EQ(Lead().action, c.action) << c.mouse_x << "," << c.mouse_y;
+    EXPECT_EQ(CurrentCursor, c.cursor) << c.mouse_x << "," << c.mouse_y;
+  }
+  // Clicking on a region of the screen is not a walk.
+  CameraTo(20, 20, 0);
+  SetMouseRegion(0, 0, 400, 200, 100, 80, 1);
+  MouseState = MouseStateRecord{};
+  MouseState.x = 450;
+  MouseState.y = 240;
+  MouseState.left.held = MouseState.left.pressed = 1;
+  UpdatePlayerWalk();
+  EXPECT_EQ(FieldCamera.camX, 20);
+  MouseState = MouseStateRecord{};
+  InitMouseRegions();
+  ResetCursorState();
 }
 
 TEST_F(FieldWalkTest, MapEdgesRunTheirExitLabelsOnce) {
