@@ -143,6 +143,25 @@ TEST_F(FieldWalkTest, WalkingIntoWallsSlidesTowardTheOpening) {
     LastWalkDelta = {1, 1};
     EXPECT_EQ(WalkUnit(2), c.expected) << c.first_free_row;
   }
+  // Openings equally near on both sides: up, and left.
+  CameraTo(20, 21, 0);  // the leader at (56, 51)
+  for (int32_t j = 0; j < kMapCells; ++j) Wall(27, j) = (j == 24 || j == 25 || j >= 27) ? 0 : 1;
+  for (int32_t j = 29; j < kMapCells; ++j) Wall(27, j) = 1;
+  EXPECT_EQ(FindVerticalSlide(2), 4);
+  EXPECT_EQ(WalkUnit(2), 4);
+  for (int32_t j = 0; j < kMapCells; ++j) Wall(27, j) = 0;
+  CameraTo(21, 20, 0);  // the leader at (57, 50)
+  for (int32_t i = 0; i < kMapCells; ++i) Wall(i, 27) = (i == 29 || i < 27 || i > 31) ? 1 : 0;
+  EXPECT_EQ(FindHorizontalSlide(0), 2);
+  EXPECT_EQ(WalkUnit(0), 2);
+  Wall(28, 27) = 1;  // the left opening narrower: right
+  EXPECT_EQ(WalkUnit(0), 6);
+  EXPECT_EQ(FindHorizontalSlide(2), -1);
+  EXPECT_EQ(FindVerticalSlide(0), -1);
+  for (int32_t i = 0; i < kMapCells; ++i) Wall(i, 27) = 0;
+  CameraTo(20, 20, 0);
+  for (int32_t j = 0; j < kMapCells; ++j) Wall(27, j) = 1;
+  for (int32_t i = 26; i <= 30; ++i) Wall(i, 27) = 0;
   // With no opening in reach the last step's vertical sense picks the first try.
   LastWalkDelta = {1, -1};
   EXPECT_EQ(WalkUnit(2), 4);
@@ -265,6 +284,31 @@ TEST_F(FieldWalkTest, TheMouseWalksNearAndRunsFarFromTheCentre) {
   MouseState = MouseStateRecord{};
   InitMouseRegions();
   ResetCursorState();
+}
+
+TEST_F(FieldWalkTest, ARunChecksTheTouchAreasOfBothSteps) {
+  PadState right{};
+  right.right = 1;
+  struct Case {
+    int32_t area_x;
+    bool run, fires;
+  };
+  const Case cases[] = {
+      {57, true, true}, {58, true, true}, {57, false, true}, {58, false, false}, {59, true, false},
+  };
+  for (const Case& c : cases) {
+    CameraTo(20, 20, 0);
+    EventArea.fill(EventAreaEntry{});
+    EventArea[0] = EventAreaEntry{c.area_x, 50, 0, c.area_x, 50, 0, 7, 1};
+    LastTouchLabel = 0;
+    FieldInputLock = 0;
+    PadLevel = right;
+    KeyboardSnapshot[kKeyRightShift] = c.run ? 0x80 : 0;
+    UpdatePlayerWalk();
+    EXPECT_EQ(FieldCamera.camX, c.run ? 22 : 21);
+    EXPECT_EQ(FieldInputLock, c.fires ? 2 : 0) << c.area_x << " " << c.run;
+  }
+  EventArea.fill(EventAreaEntry{});
 }
 
 TEST_F(FieldWalkTest, MapEdgesRunTheirExitLabelsOnce) {
