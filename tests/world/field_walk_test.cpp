@@ -363,6 +363,21 @@ TEST_F(FieldWalkTest, StairsLiftTheLeaderAndTheView) {
   UpdatePlayerWalk();
   EXPECT_EQ(Lead().z, 16);
   EXPECT_EQ(Lead().walk_flags, kWalkWasOnStairs | kWalkShaded);
+  // Walking down a flight lowers the leader and moves the view on by the stairs as well.
+  Event(28, 24) = 0;
+  Event(28, 25) = 1;
+  CameraTo(20, 20, 8);
+  EXPECT_EQ(Lead().y, 51);
+  PadState down{};
+  down.down = 1;
+  PadLevel = down;
+  UpdatePlayerWalk();
+  EXPECT_EQ(Lead().z, 0);
+  EXPECT_EQ(FieldCamera.z, 0);
+  EXPECT_EQ(FieldCamera.camY, 22);
+  EXPECT_EQ(Lead().walk_flags & kWalkOnStairs, kWalkOnStairs);
+  Event(28, 25) = 0;
+  Event(28, 24) = 1;
   // Back down the flight: the height falls again and the view follows.
   PartyMember[0].z = 8;
   PartyMember[0].y = 49;
