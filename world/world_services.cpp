@@ -32,12 +32,3 @@ uint16_t FieldKeyColour() { return MakeColour16(255, 0, 255); }
 void HandFieldMapToBattle() { SetFieldBattle(1); }
 void TakeFieldMapBack() {}
 
-// ---- Least versions of neighbouring world pieces ----------------------------------------------
-// The camera moves get their real bodies when the field camera is built; these go then.
-
-void StartCameraMove(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t speed,
-                     const char* path) {
-  RecordEventCall(__func__, {x, y, z, mode, speed}, path);
-}
-int32_t IsCameraMoving() { return 0; }
-void JumpLeaderToCamera() { RecordEventCall(__func__, {}); }

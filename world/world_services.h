@@ -58,12 +58,8 @@ uint16_t FieldKeyColour();
 void HandFieldMapToBattle();
 void TakeFieldMapBack();
 
-// ---- Least versions of neighbouring world pieces the event runtime calls ---------------------
-// Each is filled in when its own piece (field camera moves) is built; until then the calls are
-// recorded in the event call log (world/event_operations.h). Unit movement, walking, NPC
-// animations, map objects and the popup box are in their own headers.
-
-// Field camera moves.
+// Field camera moves (world/field_walk.h). Unit movement, NPC animations, map objects and the
+// popup box are in their own headers.
 void StartCameraMove(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t speed,
                      const char* path);
 int32_t IsCameraMoving();
