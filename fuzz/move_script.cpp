@@ -8,14 +8,21 @@
 #include "party/party_member.h"
 #include "party/party_services.h"
 #include "world/event_operations.h"
+#include "world/field_map_loader.h"
 #include "world/field_walk.h"
+#include "world/map_file.h"
 #include "world/unit_movement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   ClearPartyMembers();
   ClearUnitMoves();
-  ClearStandInWalls();
+  // An open field map of 64x64 cells with a few walled cells.
+  MapWidth = MapHeight = 64;
+  FieldMap.tiles.assign(64 * 64, 0);
+  FieldMap.objects.assign(64 * 64, 0);
+  FieldMap.collision.assign(64 * 64, 0);
+  FieldMap.events.assign(64 * 64, 0);
   NpcSlotUsed.fill(0);
   constexpr int32_t kObject = 8;
   PartyMember[kObject].used = 1;
@@ -26,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PartyMember[kObject + 1] = PartyMember[kObject];
   SetObjectPos(kObject + 1, 400 + (data[3] & 63) - 32, 400 + (data[3] >> 2) - 32, 0, 0);
   NpcSlotUsed[1] = 1;
-  for (int32_t i = 0; i < (data[2] & 15); ++i) SetStandInWall(50 + (i * 7) % 5, 50 + i % 3);
+  for (int32_t i = 0; i < (data[2] & 15); ++i)
+    FieldMap.collision[static_cast<size_t>(25 + i % 3 / 2) * 64 + 25 + (i * 7) % 5 / 2] = 0x1F;
 
   const int32_t kind = data[0] % 12;
   const int32_t speed = static_cast<int8_t>(data[1]);

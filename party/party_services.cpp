@@ -354,6 +354,9 @@ void LoadFieldMemberSpriteArmed(int32_t member, int32_t field_slot, int32_t a, i
   RecordEventCall(__func__, {member, field_slot, a, b, facing, sprite_base});
 }
 void LoadMemberAnimeSet(int32_t member, int32_t set) { RecordEventCall(__func__, {member, set}); }
+void LoadMemberSpriteAt(int32_t bank, int32_t member) {
+  RecordEventCall(__func__, {bank, member});
+}
 
 namespace {
 std::array<uint8_t, 64> g_monster_shadow{};

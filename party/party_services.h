@@ -164,6 +164,9 @@ void ShowMonsterShadow(int32_t mode, int32_t slot);
 void LoadFieldMemberSpriteArmed(int32_t member, int32_t field_slot, int32_t a, int32_t b,
                                 int32_t facing, int32_t sprite_base);
 void LoadMemberAnimeSet(int32_t member, int32_t set);
+// Frees data slot 2 x bank and loads character member's sprite file into it at first cell
+// 320 x bank (least version: the call is recorded).
+void LoadMemberSpriteAt(int32_t bank, int32_t member);
 
 // The shadow flag of monster (NPC) shadow slot 0-63; clearing it also frees the shadow sprite.
 // Only the flag is kept until the monsters are built.

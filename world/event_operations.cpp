@@ -13,6 +13,7 @@
 #include "world/event_host.h"
 #include "world/event_pictures.h"
 #include "world/facility_battle_commands.h"
+#include "world/field_walk.h"
 #include "world/npc_animation.h"
 #include "world/transfers.h"
 #include "world/unit_movement.h"
@@ -76,6 +77,7 @@ void ResetEventOperations() {
   BossBattleSwitch = 1;
   ResetFieldMapState();
   ResetFieldObjects();
+  ResetFieldWalk();
 }
 
 // The unit registry and unit commands are in world/unit_registry.cpp, the triggers in
@@ -104,9 +106,6 @@ void SetFieldPaletteLevelCmd(int32_t level) {
 
 // ---- Field and map steps ---------------------------------------------------------------------
 
-void ClearCameraMove() { RECORD(); }
 void SetLeaderFacing(int32_t direction) { RECORD(direction); }
 // Releasing, reloading and stepping the units and their animations are in
 // world/npc_animation.cpp and world/unit_movement.cpp.
-void UpdateCameraMove() { RECORD(); }
-void UpdatePlayerWalk() { RECORD(); }

@@ -29,6 +29,7 @@
 #include "world/message_window.h"
 #include "world/npc_animation.h"
 #include "world/transfers.h"
+#include "world/world_services.h"
 
 uint32_t FieldModeState = kFieldModeStart;
 uint32_t FieldSubMode = kFieldPlay;
@@ -305,9 +306,6 @@ uint16_t FieldKeyColour() { return g_field_key_colour; }
 void SelectFieldBackSurface(uint32_t kind) {
   if (kind == 1 || kind == 2) FieldBackSurfaceKind = kind;
 }
-
-void LoadWindowSheet() { LoadImage8FromPac("grpdata.pac", "win.bmp", &WindowSheet); }
-void FreeWindowSheet() { FreeImageBuf(&WindowSheet); }
 
 void ComposeFieldFrame() {
   FieldBackSurface = (FieldBackSurfaceKind == 1 && VideoBackSurface) ? VideoBackSurface

@@ -12,12 +12,13 @@
 // The message system (InitMessageSystem, WindowSheet, text colours, the popup box) lives in its
 // own files.
 #include "world/message_window.h"
+#include "world/world_map.h"
 
 // Field mode (FieldModeFrame, FieldSubMode, FieldInputLock, FieldViewReleased, the tick rate and
 // count, the key colour, the battle hand-over) is world/field_mode.h.
 #include "world/field_mode.h"
 
-int32_t UpdateWorldMap();
+// The world-map screen (UpdateWorldMap, GetWorldMapNode, SetWorldMapNode) is world/world_map.h.
 
 // Field-mode and map-engine records the event host reads and sets; their owners fill them in.
 // The current field map number (saved with the game).
@@ -31,8 +32,9 @@ constexpr BasePlot BasePlotTable[7] = {{20, 108}, {84, 108},  {148, 108}, {212, 
 
 // The pending exit from field mode is world/transfers.h.
 
-int32_t GetWorldMapNode();
-void SetWorldMapNode(int32_t node);
+// Loads "win.bmp" from "grpdata.pac" into WindowSheet, and frees it.
+void LoadWindowSheet();
+void FreeWindowSheet();
 
 // GetUnitObject, the PartyMember record behind a unit, is with the unit registry
 // (world/unit_registry.h).
@@ -41,12 +43,8 @@ void SetWorldMapNode(int32_t node);
 int32_t GetWeatherKind();
 // The reset of the party's field units is with the NPC animations (world/npc_animation.h).
 
-// ---- Least versions of neighbouring world pieces the event runtime calls ---------------------
-// Each is filled in when its own piece (field camera moves) is built; until then the calls are
-// recorded in the event call log (world/event_operations.h). Unit movement, walking, NPC
-// animations, map objects and the popup box are in their own headers.
-
-// Field camera moves.
+// Field camera moves (world/field_walk.h). Unit movement, NPC animations, map objects and the
+// popup box are in their own headers.
 void StartCameraMove(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t speed,
                      const char* path);
 int32_t IsCameraMoving();

@@ -8,6 +8,7 @@
 #include "party/party_services.h"
 #include "shell/random.h"
 #include "world/event_operations.h"
+#include "world/field_map_loader.h"
 #include "world/field_walk.h"
 #include "world/world_services.h"
 
@@ -21,10 +22,10 @@ class UnitMovementTest : public ::testing::Test {
     ResetEventOperations();
     ClearPartyMembers();
     ClearUnitMoves();
-    ClearStandInWalls();
     FieldParty.fill(FieldPartyEntry{0, 0, 0});
     MapWidth = 40;
     MapHeight = 30;
+    ClearWalls();
     for (int32_t o = 0; o < kPartyMemberCount; ++o) {
       PartyMember[o].box_width = 6;
       PartyMember[o].box_depth = 4;
@@ -32,6 +33,21 @@ class UnitMovementTest : public ::testing::Test {
     Place(kNpc, 80, 80);
     PartyMember[kNpc].used = 1;
     NpcSlotUsed[0] = 1;
+  }
+  void TearDown() override {
+    FieldMap = FieldMapRecord{};
+    MapWidth = MapHeight = 0;
+  }
+  // An open field map of 40x30 cells.
+  static void ClearWalls() {
+    FieldMap.tiles.assign(40 * 30, 0);
+    FieldMap.objects.assign(40 * 30, 0);
+    FieldMap.collision.assign(40 * 30, 0);
+    FieldMap.events.assign(40 * 30, 0);
+  }
+  // Walls the cell holding unit position (u, v) for every height.
+  static void SetWall(int32_t u, int32_t v) {
+    FieldMap.collision[static_cast<size_t>(v >> 1) * 40 + static_cast<size_t>(u >> 1)] = 0x1F;
   }
   static void Place(int32_t object, int32_t px, int32_t py, int32_t z = 0, int32_t d = 0) {
     SetObjectPos(object, px, py, z, d);
@@ -147,14 +163,14 @@ TEST_F(UnitMovementTest, OneStepAtEachSpeed) {
 
 TEST_F(UnitMovementTest, AWallIsCountedAndAUnitIsWaitedFor) {
   // A wall right of the NPC's box: the step counts as done at once, the NPC stays.
-  SetStandInWall(PartyMember[kNpc].x + 1 - 3 + 2 + 5, PartyMember[kNpc].y);
+  SetWall(PartyMember[kNpc].x + 1 - 3 + 2 + 5, PartyMember[kNpc].y);
   UnitMove[kNpc].speed = 4;
   EXPECT_EQ(MoveOneStep(kNpc, 6, 0), 1);
   EXPECT_EQ(Pos(kNpc)[0], 80);
   // During an event script nothing blocks.
   EXPECT_EQ(MoveOneStep(kNpc, 6, 1), 0);
   EXPECT_EQ(Pos(kNpc)[0], 84);
-  ClearStandInWalls();
+  ClearWalls();
 
   // A second NPC just below: the walker snaps to whole units and waits.
   Place(kNpc + 1, 84, 112);
@@ -254,7 +270,7 @@ TEST_F(UnitMovementTest, ScriptKindsAndEventScripts) {
     EXPECT_EQ(IsUnitMoving(kNpc), c.waited) << c.kind;
   }
   // An event's kind-6 walk ignores the walls.
-  SetStandInWall(PartyMember[kNpc].x + 5, PartyMember[kNpc].y);
+  SetWall(PartyMember[kNpc].x + 5, PartyMember[kNpc].y);
   Place(kNpc, 80, 80);
   StartUnitMove(kNpc, 0, 0, 0, kMoveScriptOnceEvent, 0, 8, "R1");
   UnitMoveStep(kNpc, 1);
@@ -343,7 +359,7 @@ TEST_F(UnitMovementTest, RandomWalkStaysNearItsArea) {
   const int32_t x = PartyMember[kNpc].x, y = PartyMember[kNpc].y;
   for (int32_t u = x - 6; u <= x + 6; ++u)
     for (int32_t v = y - 6; v <= y + 6; ++v)
-      if (std::abs(u - x - 2) > 2 || std::abs(v - y - 2) > 1) SetStandInWall(u, v);
+      if (std::abs(u - x - 2) > 2 || std::abs(v - y - 2) > 1) SetWall(u, v);
   const auto walled = Pos(kNpc);
   const int16_t counter = UnitMove[kNpc].work_b;
   Steps(kNpc, 10);

@@ -429,10 +429,14 @@ TEST_F(UnitRegistryTest, CameraAndViewCommands) {
   JumpViewTo(1000, 700, 24, 6);
   EXPECT_EQ(CameraPixels(), (std::vector<int32_t>{992 - 288, 688 - 240, 24}));
   EXPECT_EQ(PartyMember[0].direction, 6);
-  EXPECT_EQ(CountEventCalls("JumpLeaderToCamera"), 0);  // not in field mode
+  EXPECT_EQ(PartyMember[0].x, 10);  // not in field mode: the leader stays
+  EXPECT_EQ(PartyMember[0].y, 10);
   SetGameState(4);
   RefreshFieldView();
-  EXPECT_EQ(CountEventCalls("JumpLeaderToCamera"), 1);
+  // In field mode the leader stands at the camera's centre at the camera's height.
+  EXPECT_EQ(PartyMember[0].x, 88 + 36);
+  EXPECT_EQ(PartyMember[0].y, 56 + 24 / 8 + 30);
+  EXPECT_EQ(PartyMember[0].z, 24);
   SetGameState(0);
 }
 

@@ -1,0 +1,276 @@
+#include "world/world_map.h"
+
+#include <algorithm>
+
+#include "engine/bmp_picture.h"
+#include "engine/button_tests.h"
+#include "engine/digits.h"
+#include "engine/input.h"
+#include "engine/picture_draw.h"
+#include "engine/raster_indexed.h"
+#include "engine/software_cursor.h"
+#include "engine/sprite_anime_file.h"
+#include "engine/sprite_draw.h"
+#include "engine/sprite_tables.h"
+#include "party/party_services.h"
+#include "platform/clock.h"
+#include "shell/game_text.h"
+#include "shell/program.h"
+#include "shell/utilities.h"
+#include "world/choice_list.h"
+#include "world/message_window.h"
+#include "world/transfers.h"
+#include "world/world_services.h"
+
+namespace {
+// Up to five connections, the rest -1.
+constexpr std::array<int8_t, 8> C(int a = -1, int b = -1, int c = -1, int d = -1, int e = -1) {
+  return {static_cast<int8_t>(a), static_cast<int8_t>(b), static_cast<int8_t>(c),
+          static_cast<int8_t>(d), static_cast<int8_t>(e), -1, -1, -1};
+}
+// A used place.
+constexpr WorldMapLocation L(const char* name, int x, int y, std::array<int8_t, 8> links, int map,
+                             int ax, int ay, int dir) {
+  return {1, name, static_cast<int16_t>(x), static_cast<int16_t>(y), links,
+          static_cast<int16_t>(map), static_cast<int16_t>(ax), static_cast<int16_t>(ay),
+          static_cast<uint8_t>(dir), 0};
+}
+constexpr WorldMapLocation kEmptyLocation = {0, "", 0, 0, C(), 0, 40, 40, 4, 0};
+}  // namespace
+
+const std::array<WorldMapLocation, kWorldMapLocationCount> WorldMapLocations = {{
+    L("塔倫城", 339, 158, C(1, 3, 4, 5, 7), 63, 224, 528, 4),
+    L("守望者基地", 365, 128, C(0), 72, 40, 40, 4),
+    L("南岸港", 383, 174, C(8, 9, 10, 11, 12), 64, 40, 40, 4),
+    L("西郊墓地", 263, 143, C(0), 0, 40, 40, 4),
+    L("沙丘古墓", 157, 210, C(0), 0, 40, 40, 4),
+    L("赤炎火山", 271, 232, C(0), 1, 38, 64, 6),
+    L("星砂遺跡", 160, 287, C(0, 21), 53, 40, 40, 4),
+    L("河畔鎮", 327, 248, C(0), 68, 40, 40, 4),
+    L("北方港", 384, 30, C(2), 31, 40, 40, 4),
+    L("霧港", 371, 68, C(2), 22, 40, 40, 4),
+    L("東島港", 450, 146, C(2), 0, 40, 40, 4),
+    L("珊瑚港", 474, 279, C(2), 0, 40, 40, 4),
+    L("南島港", 368, 417, C(2), 16, 40, 40, 4),
+    L("峽谷入口", 226, 133, C(14, 15, 16), 0, 40, 40, 4),
+    L("峽谷出口", 221, 104, C(13, 15, 16), 0, 40, 40, 4),
+    L("森林入口", 175, 92, C(13, 14, 16), 0, 40, 40, 4),
+    L("森林出口", 144, 140, C(13, 14, 15), 0, 40, 40, 4),
+    L("沙漠入口", 114, 173, C(18), 0, 40, 40, 4),
+    L("沙漠出口", 88, 177, C(17), 0, 40, 40, 4),
+    L("山道入口", 58, 186, C(20), 0, 40, 40, 4),
+    L("山道出口", 20, 190, C(19), 0, 40, 40, 4),
+    L("遺跡深處", 199, 271, C(6), 0, 40, 40, 4),
+    L("雪山入口", 140, 312, C(23), 0, 40, 40, 4),
+    L("雪山出口", 84, 354, C(22), 0, 40, 40, 4),
+    L("北峽谷入口", 271, 17, C(25), 0, 40, 40, 4),
+    L("北峽谷出口", 235, 19, C(24), 0, 40, 40, 4),
+    L("東森林入口", 500, 131, C(27), 0, 40, 40, 4),
+    L("東森林出口", 537, 124, C(26), 0, 40, 40, 4),
+    L("南沙漠入口", 499, 325, C(29), 0, 40, 40, 4),
+    L("南沙漠出口", 520, 377, C(28), 0, 40, 40, 4),
+    kEmptyLocation,
+    kEmptyLocation,
+}};
+
+WorldMapStateRecord WorldMapState;
+
+const WorldMapLocation& WorldMapLocationAt(int32_t n) {
+  if (n < 0 || n >= kWorldMapLocationCount) return kEmptyLocation;
+  return WorldMapLocations[static_cast<size_t>(n)];
+}
+
+int32_t GetWorldMapNode() { return WorldMapState.current; }
+void SetWorldMapNode(int32_t node) { WorldMapState.current = static_cast<int16_t>(node); }
+
+namespace {
+
+constexpr const char* kArchive = "grpdata.pac";
+constexpr std::array<int32_t, 12> kFunctionKeys = {kKeyF1, kKeyF2, kKeyF3, kKeyF4,
+                                                   kKeyF5, kKeyF6, kKeyF7, kKeyF8,
+                                                   kKeyF9, kKeyF10, kKeyF11, kKeyF12};
+
+// The connection k of a location, or -1.
+int32_t ConnectionOf(const WorldMapLocation& place, int32_t k) {
+  if (k < 0 || k >= kWorldMapConnections) return -1;
+  const int32_t n = place.connections[static_cast<size_t>(k)];
+  return n >= 0 && n < kWorldMapLocationCount ? n : -1;
+}
+
+void LoadScreen() {
+  WorldMapStateRecord& w = WorldMapState;
+  w.tick_period = 33;
+  LoadImage8FromPac(kArchive, "move00.bmp", &w.world_picture);
+  LoadImage8FromPac(kArchive, "move01.bmp", &w.second_picture);
+  w.back_surface_choice = 2;
+  w.brightness = 0;
+  w.target_brightness = 128;
+  LoadMemberSpriteAt(0, 0);
+  SPR_SetSpriteAnime2(0, 320, 240, 0, 0, 0);
+  LoadDigitSheet();
+  SetNumberFormat(10, 3, 0, 0);
+  LoadWindowSheet();
+  const WorldMapLocation& here = WorldMapLocationAt(w.current);
+  for (int32_t k = 0; k < kWorldMapConnections; ++k) {
+    const int32_t n = ConnectionOf(here, k);
+    if (n < 0) break;
+    AddChoiceBar(ToBig5(WorldMapLocations[static_cast<size_t>(n)].name).c_str());
+  }
+  SPR_SetBright2(128, 128, 128);
+  w.sub_state = kWorldMapRun;
+}
+
+void RunScreen() {
+  WorldMapStateRecord& w = WorldMapState;
+  if (w.brightness == 0 && w.target_brightness == 0) {
+    w.sub_state = kWorldMapLeave;  // the leaving work is done on the next tick
+    return;
+  }
+  // A place with no connections has no bars to wait for: cancelling must still be possible, or
+  // the party could never leave it.
+  const int32_t ready = StepChoices() || ChoiceList.count == 0;
+  const int32_t chosen = ChoiceInput();
+  if (w.brightness < w.target_brightness) w.brightness += 8;
+  else if (w.brightness > w.target_brightness) w.brightness -= 8;
+
+  const WorldMapLocation& a = WorldMapLocationAt(w.current);
+  const WorldMapLocation& b = WorldMapLocationAt(w.destination);
+  const int32_t p = w.progress;
+  const int32_t q = kWorldMapWalkSteps - p;
+  const int32_t x = (a.x * q + b.x * p) / kWorldMapWalkSteps + kWorldMapOriginX;
+  const int32_t y = (a.y * q + b.y * p) / kWorldMapWalkSteps + kWorldMapOriginY;
+  int32_t anime = 0;
+  if (p > 0 && p < kWorldMapWalkSteps) anime = 8 + Direction8(a.x, a.y, b.x, b.y);
+  else if (p == kWorldMapWalkSteps) anime = w.last_anime % 8;
+  w.last_anime = anime;
+  SPR_SetSpriteAnimePos(0, x, y, anime);
+  SPR_SetSpriteAnimeBright(0, static_cast<uint8_t>(std::clamp(w.brightness, 0, 255)));
+  SPR_UpdateSpriteAnime();
+
+  if (p > 0 && p < kWorldMapWalkSteps) {
+    ++w.progress;
+    return;
+  }
+  if (p == kWorldMapWalkSteps) {
+    w.target_brightness = 0;
+    w.current = w.destination;
+    return;
+  }
+  if (!ready) return;
+  // Once cancelled the bars stay up while the picture fades, but a choice made then would start
+  // a walk that the leaving step cuts off at the old place: it is not taken.
+  if (chosen >= 0 && w.target_brightness > 0) {
+    const int32_t n = ConnectionOf(a, chosen);
+    if (n >= 0) {
+      w.destination = static_cast<int16_t>(n);
+      w.progress = 1;
+    }
+  } else if (chosen < 0 && IsCancelPressed()) {
+    w.target_brightness = 0;
+    w.progress = 0;
+  }
+}
+
+int32_t LeaveScreen() {
+  WorldMapStateRecord& w = WorldMapState;
+  FreeImageBuf(&w.world_picture);
+  FreeImageBuf(&w.second_picture);
+  SPR_FreeSpriteAnime(0);
+  SPR_FreeAnime(0, 0);
+  FreeDigitSheet();
+  FreeWindowSheet();
+  // A cancelled list is still up; it must not follow the party onto the field map.
+  CloseChoices();
+  const WorldMapLocation& here = WorldMapLocationAt(w.current);
+  SetTransferToMap(2, 0, 0, here.map, here.arrival_x, here.arrival_y, here.direction);
+  w.progress = 0;
+  w.destination = 0;
+  w.sub_state = kWorldMapLoad;
+  return 4;
+}
+
+void DrawScreen() {
+  WorldMapStateRecord& w = WorldMapState;
+  w.back_surface = w.back_surface_choice == 1 ? VideoBackSurface : SystemBackSurface;
+  Surface* target = w.back_surface;
+  SPR_SetTargetSurface(target);
+  SPR_SetClipRect(kWorldMapOriginX, kWorldMapOriginY, kWorldMapOriginX + kWorldMapViewWidth,
+                  kWorldMapOriginY + kWorldMapViewHeight);
+  if (w.sub_state == kWorldMapRun && target) {
+    SurfaceDesc desc;
+    if (LockSurface(target, &desc) == 0) {
+      // The screen-memory drawers assume a whole 640x480 picture (pitch in bytes).
+      const bool whole_screen = desc.pixels && desc.pitch == 640 * 2 && desc.height >= 480;
+      if (whole_screen && !w.world_picture.pixels.empty()) {
+        const Rect clip = {kWorldMapOriginX, kWorldMapOriginY,
+                           kWorldMapOriginX + kWorldMapViewWidth,
+                           kWorldMapOriginY + kWorldMapViewHeight};
+        DrawImage8ToScreen(desc.pixels, kWorldMapOriginX, kWorldMapOriginY, &w.world_picture, 0,
+                           0, w.world_picture.width, w.world_picture.height, BlitOpaque, 0,
+                           w.brightness, &clip);
+      }
+      if (whole_screen) {
+        DrawNumber(PixelTarget{640, desc.height, desc.pixels}, kWorldMapOriginX,
+                   kWorldMapOriginY, static_cast<int32_t>(w.frame_rate), 2);
+      }
+      UnlockSurface(target);
+    }
+  }
+  SPR_DrawSprites();
+  DrawChoices(target);
+  if (target)
+    BltFastClipped(DrawSurface, kWorldMapOriginX, kWorldMapOriginY, kWorldMapViewWidth,
+                   kWorldMapViewHeight, target, kWorldMapOriginX, kWorldMapOriginY, 0, nullptr);
+  DrawCursor(DrawSurface);
+  PresentFrame(MainWindow, DrawSurface);
+}
+
+}  // namespace
+
+int32_t WorldMapMain() {
+  switch (WorldMapState.sub_state) {
+    case kWorldMapLoad: LoadScreen(); return -1;
+    case kWorldMapRun: RunScreen(); return -1;
+    case kWorldMapLeave: return LeaveScreen();
+    default: WorldMapState.sub_state = kWorldMapLoad; return -1;
+  }
+}
+
+int32_t UpdateWorldMap() {
+  WorldMapStateRecord& w = WorldMapState;
+  const uint32_t now = platform::NowMs();
+  if (static_cast<int32_t>(now - w.next_tick) < 0) return -1;
+  w.next_tick = now + static_cast<uint32_t>(w.tick_period);
+
+  if (!w.counting) {
+    w.counting = 1;
+    w.count_start = now;
+  }
+  ++w.frame_count;
+  if (now - w.count_start > 1000) {
+    w.frame_rate = w.frame_count * 1000 / (now - w.count_start);
+    w.frame_count = 0;
+    w.count_start = now;
+  }
+
+  RunInputStep(InputStep::WorldMap);
+  int32_t result = WorldMapMain();
+  DrawScreen();
+
+  std::array<uint8_t, 12> pressed{};
+  for (size_t k = 0; k < kFunctionKeys.size(); ++k) {
+    const uint8_t held = IsKeyHeldNow(kFunctionKeys[k]) ? 1 : 0;
+    pressed[k] = held && !w.function_keys_held[k];
+    w.function_keys_held[k] = held;
+  }
+  if (pressed[4]) w.back_surface_choice = w.back_surface_choice == 1 ? 2 : 1;
+  if (pressed[6]) result = 4;
+  return result;
+}
+
+void ResetWorldMap() {
+  if (WorldMapState.sub_state != kWorldMapLoad) SPR_FreeSpriteAnime(0);
+  FreeImageBuf(&WorldMapState.world_picture);
+  FreeImageBuf(&WorldMapState.second_picture);
+  WorldMapState = WorldMapStateRecord{};
+}
