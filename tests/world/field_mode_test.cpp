@@ -237,6 +237,16 @@ TEST_F(FieldModeTest, FrameSkipSpeedsThePlayTicksAndPresentsEveryFewOfThem) {
   }
 }
 
+TEST_F(FieldModeTest, TheTickRateSetsThePeriodAndIgnoresNonPositiveRates) {
+  EnterField(kIdleMap);
+  EXPECT_EQ(FieldTickPeriod, 33u);
+  EXPECT_EQ(FieldKeyColour(), MakeColour16(255, 0, 255));
+  for (auto [rate, period] : {std::pair{60, 16u}, {0, 16u}, {-5, 16u}, {30, 33u}, {1000, 1u}}) {
+    SetFieldTickRate(rate);
+    EXPECT_EQ(FieldTickPeriod, period) << rate;
+  }
+}
+
 TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   EnterField(kIdleMap);
   Pass(34);
