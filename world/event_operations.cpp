@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/raster_rects.h"
 #include "party/party_member.h"
 #include "party/party_services.h"
 #include "shell/debug_dialog.h"
@@ -90,6 +91,7 @@ void ResetEventOperations() {
 
 void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent) {
   RECORD(mode, wave, speed, percent);
+  SetScreenShake(mode, wave, speed, percent);
 }
 void StartFieldTintFadeCmd(int32_t r, int32_t g, int32_t b, int32_t frames, int32_t flag) {
   RECORD(r & 255, g & 255, b & 255, frames & 255, flag);
@@ -106,6 +108,11 @@ void SetFieldPaletteLevelCmd(int32_t level) {
 
 // ---- Field and map steps ---------------------------------------------------------------------
 
-void SetLeaderFacing(int32_t direction) { RECORD(direction); }
+void SetLeaderFacing(int32_t direction) {
+  RECORD(direction);
+  const FieldPartyEntry& leader = FieldParty[0];
+  if (leader.used && leader.member < 8)
+    PartyMember[leader.member].direction = static_cast<int16_t>(direction);
+}
 // Releasing, reloading and stepping the units and their animations are in
 // world/npc_animation.cpp and world/unit_movement.cpp.

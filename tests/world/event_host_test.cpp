@@ -40,6 +40,8 @@ TEST_F(EventHostTest, MapScriptStartsBlockZeroWithOnlyThePartyRegistered) {
   EXPECT_EQ(FieldCamera.camY, (50 * 8 - 240) / 8);
   EXPECT_EQ(FieldCamera.z, 0);
   EXPECT_EQ(FindLastEventCall("SetLeaderFacing")->args, std::vector<int32_t>{3});
+  ASSERT_EQ(FieldParty[0].used, 1u);
+  EXPECT_EQ(PartyMember[FieldParty[0].member].direction, 3);  // the leader faces the request's way
   EXPECT_EQ(FindLastEventCall("HealCharacter")->args, (std::vector<int32_t>{255, 0, 0, 2}));
   EXPECT_EQ(CountEventCalls("AdvanceFeelCmd"), 16);
 }

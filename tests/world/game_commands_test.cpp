@@ -1,6 +1,7 @@
 #include <set>
 
 #include "tests/world/script_fixture.h"
+#include "engine/raster_rects.h"
 #include "engine/sound_front.h"
 #include "shell/settings.h"
 #include "world/script_opcodes.h"
@@ -401,6 +402,17 @@ TEST_F(ScriptTest, MoneyCommands) {
   Start("block 0\n SetMoney 0\n OpYield\n");
   Tick();
   EXPECT_EQ(GetMoney(), 5);  // refused
+}
+
+TEST_F(ScriptTest, ShakeCommandsStartTheScreenShake) {
+  ScreenShakeState = ScreenShakeRecord{};
+  Start("block 0\n ShakeScreenEx 3, 1, 2, 50\n OpYield\n");
+  Tick();
+  EXPECT_EQ(ScreenShakeState.mode, 3);
+  EXPECT_EQ(ScreenShakeState.kind, 1);
+  EXPECT_EQ(ScreenShakeState.speed, 2);
+  EXPECT_EQ(ScreenShakeState.amplitude, 50);
+  ScreenShakeState = ScreenShakeRecord{};
 }
 
 TEST_F(ScriptTest, GoToEndingStopsTheScriptAndRequestsTheEnding) {
