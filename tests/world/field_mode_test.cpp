@@ -161,6 +161,26 @@ class FieldModeTest : public testing_support::HeadlessTest {
     RunGameFrame();
   }
   void Key(int32_t code, bool held) { platform::SetKeyHeld(code, held); }
+  // Opens the return-to-title choice with F4, waits for the list to take input, moves onto the
+  // line and decides.
+  void ChooseTitleChoiceLine(int32_t line) {
+    constexpr int32_t kDown = 208, kEnter = 28;
+    Key(kF4, true);
+    Pass(34);
+    Key(kF4, false);
+    for (int i = 0; i < 40 && !ChoiceList.ready; ++i) Pass(34);
+    for (int i = 0; i < 4 && ChoiceList.cursor != line; ++i) {
+      Key(kDown, true);
+      Pass(34);
+      Key(kDown, false);
+      Pass(34);
+    }
+    ASSERT_EQ(ChoiceList.cursor, line);
+    ASSERT_EQ(FieldSubMode, kFieldTitleChoice);
+    Key(kEnter, true);
+    Pass(34);
+    Key(kEnter, false);
+  }
 
   int window_token_ = 0;
 };
@@ -309,25 +329,9 @@ TEST_F(FieldModeTest, TheTitleChoiceOfABlackFieldLeavesForTheTitleAtOnce) {
 }
 
 TEST_F(FieldModeTest, ReturningToTheTitleFadesToBlackAndLeavesOnTheThirtyFirstTick) {
-  constexpr int32_t kDown = 208, kEnter = 28;
   EnterField(kIdleMap);
   Pass(34);
-  Key(kF4, true);
-  Pass(34);
-  Key(kF4, false);
-  // Wait for the list to take input, then move onto line 0.
-  for (int i = 0; i < 40 && !ChoiceList.ready; ++i) Pass(34);
-  for (int i = 0; i < 4 && ChoiceList.cursor != 0; ++i) {
-    Key(kDown, true);
-    Pass(34);
-    Key(kDown, false);
-    Pass(34);
-  }
-  ASSERT_EQ(ChoiceList.cursor, 0);
-  ASSERT_EQ(FieldSubMode, kFieldTitleChoice);
-  Key(kEnter, true);
-  Pass(34);  // " 回到標題畫面 " chosen: the fade to black starts
-  Key(kEnter, false);
+  ASSERT_NO_FATAL_FAILURE(ChooseTitleChoiceLine(0));  // " 回到標題畫面 ": the fade to black starts
   EXPECT_EQ(IsFieldTintFading(), 1);
   EXPECT_EQ(FieldModeState, kFieldModeRun);
   int32_t ticks = 0;
@@ -343,23 +347,9 @@ TEST_F(FieldModeTest, ReturningToTheTitleFadesToBlackAndLeavesOnTheThirtyFirstTi
 }
 
 TEST_F(FieldModeTest, ChoosingToContinueReturnsToPlayAtOnce) {
-  constexpr int32_t kDown = 208, kEnter = 28;
   EnterField(kIdleMap);
   Pass(34);
-  Key(kF4, true);
-  Pass(34);
-  Key(kF4, false);
-  for (int i = 0; i < 40 && !ChoiceList.ready; ++i) Pass(34);
-  for (int i = 0; i < 4 && ChoiceList.cursor != 1; ++i) {
-    Key(kDown, true);
-    Pass(34);
-    Key(kDown, false);
-    Pass(34);
-  }
-  ASSERT_EQ(ChoiceList.cursor, 1);
-  Key(kEnter, true);
-  Pass(34);
-  Key(kEnter, false);
+  ASSERT_NO_FATAL_FAILURE(ChooseTitleChoiceLine(1));
   EXPECT_EQ(FieldSubMode, kFieldPlay);
   EXPECT_EQ(IsFieldTintFading(), 0);
   EXPECT_EQ(FieldTint.red, 128);
