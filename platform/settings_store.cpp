@@ -94,7 +94,10 @@ bool ParseNumber(std::string_view text, uint32_t* out) {
 
 }  // namespace
 
-fs::path SettingsFilePath() { return ConfigDir() / "settings.ini"; }
+fs::path SettingsFilePath() {
+  fs::path dir = ConfigDir();
+  return dir.empty() ? dir : dir / "settings.ini";
+}
 
 SettingRead FindSettingInText(std::string_view text, std::string_view key, std::string_view name,
                               uint32_t* value) {
