@@ -122,6 +122,7 @@ void RunGameFrame() {
     case kStateStartUp:
       InitGame();
       g_game_state = WindowedStart == 1 ? kStateDebugDialog : kStateOpening;
+      RunRequestedDebugStart();  // its GO sets the state of its start mode
       break;
     case kStateOpening:
       if (UpdateOpening() != 0) g_game_state = kStateTitle;

@@ -1,9 +1,15 @@
 // vostrim-run: the real game on the headless backend, driven by a script of input.
 //   vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]... [--pixel 565|555]
-//               [--shift] [--desktop-bpp N]
+//               [--shift] [--desktop-bpp N] [--single-instance] [--debug-start FILE]
+//               [--peak-memory]
+// --single-instance ends at once, as the game does, while another copy holds the lock (without
+// it a run never skips); --debug-start starts as the debug start dialog does with that kx00.dbg;
+// --peak-memory prints the peak resident size on stderr at the end.
 // The virtual clock advances 1 ms per pass of the message loop. Message boxes are printed as
 // "messagebox: CAPTION: TEXT" and answered at once. The exit code is the game's.
 #include <cstdint>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +21,7 @@
 #include "platform/headless.h"
 #include "platform/png_file.h"
 #include "platform/video.h"
+#include "shell/debug_dialog.h"
 #include "shell/program.h"
 
 namespace {
@@ -23,7 +30,8 @@ int Usage(const char* why) {
   std::fprintf(stderr, "vostrim-run: %s\n", why);
   std::fprintf(stderr,
                "usage: vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]...\n"
-               "                   [--pixel 565|555] [--shift] [--desktop-bpp N]\n");
+               "                   [--pixel 565|555] [--shift] [--desktop-bpp N] [--single-instance]\n"
+               "                   [--debug-start FILE] [--peak-memory]\n");
   return 2;
 }
 
@@ -41,7 +49,9 @@ bool ParseNumber(std::string_view text, long& out) {
 int main(int argc, char** argv) {
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
-  std::string data_dir, input_file;
+  options.single_instance = false;
+  std::string data_dir, input_file, debug_start;
+  bool peak_memory = false;
   long run_ms = -1;
   struct Shot {
     long ms;
@@ -84,6 +94,14 @@ int main(int argc, char** argv) {
       long bpp = 0;
       if (!v || !ParseNumber(v, bpp)) return Usage("--desktop-bpp needs a number");
       options.desktop_bits_per_pixel = static_cast<int>(bpp);
+    } else if (arg == "--single-instance") {
+      options.single_instance = true;
+    } else if (arg == "--debug-start") {
+      const char* v = value();
+      if (!v) return Usage("--debug-start needs a kx00.dbg file");
+      debug_start = v;
+    } else if (arg == "--peak-memory") {
+      peak_memory = true;
     } else {
       return Usage(("unknown argument " + std::string(arg)).c_str());
     }
@@ -97,6 +115,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vostrim-run: %s\n", error.c_str());
       return 2;
     }
+  }
+  if (!debug_start.empty()) {
+    auto bytes = platform::ReadFileBytes(debug_start, kDebugStartSettingsBytes);
+    DebugStartSettingsRecord record;
+    if (!bytes || !DecodeDebugStartSettings(*bytes, &record)) {
+      std::fprintf(stderr, "vostrim-run: %s is no %zu-byte debug start file\n",
+                   debug_start.c_str(), kDebugStartSettingsBytes);
+      return 2;
+    }
+    RequestDebugStart(record);
   }
   for (const Shot& shot : shots) {
     std::string file = shot.file;
@@ -113,5 +141,10 @@ int main(int argc, char** argv) {
   if (run_ms >= 0) platform::ScheduleCloseAt(static_cast<uint32_t>(run_ms));
   int code = GameMain();
   platform::ShutdownBackend();
+  if (peak_memory) {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "vostrim-run: peak memory %ld KiB\n", usage.ru_maxrss);
+  }
   return code;
 }
