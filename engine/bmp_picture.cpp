@@ -9,11 +9,10 @@
 #include <system_error>
 #include <vector>
 
+#include "core/debug_messages.h"
 #include "engine/display.h"
 #include "engine/pac_archive.h"
 #include "platform/files.h"
-#include "shell/program.h"
-#include "shell/utilities.h"
 
 std::array<BmpPaletteEntry, 256> LastBmpPalette{};
 
@@ -172,7 +171,7 @@ int32_t LoadImageFile(std::string_view file_name, ImageBuf* image) {
   try {
     return LoadImageFileBody(file_name, image);
   } catch (const std::bad_alloc&) {
-    DebugMessage(MainWindow, "Error!!\n");
+    DebugMessage("Error!!\n");
     return 0;
   }
 }
@@ -189,7 +188,7 @@ int32_t LoadImage8FromPac(std::string_view archive, std::string_view member, Ima
   FreePixels(image);
   image->palette = {};
   if (LoadPacImage(archive, member, image)) return 1;
-  DebugMessage(MainWindow, "%s ファイル読み込み失敗", std::string(member).c_str());
+  DebugMessage("%s ファイル読み込み失敗", std::string(member).c_str());
   return 0;
 }
 
@@ -198,7 +197,7 @@ int32_t LoadImage16FromPac(std::string_view archive, std::string_view member, Im
   FreePixels(image);
   ImageBuf indexed;
   if (!LoadPacImage(archive, member, &indexed)) {
-    DebugMessage(MainWindow, "%s ファイル読み込み失敗", std::string(member).c_str());
+    DebugMessage("%s ファイル読み込み失敗", std::string(member).c_str());
     return 0;
   }
   std::vector<uint16_t> pixels(indexed.pixels.size());
@@ -216,7 +215,7 @@ void LoadHiColourImageFromPac(std::string_view archive, std::string_view member,
   std::vector<uint8_t> bmp;
   if (ReadPacMember(archive, member, &bmp) == 0) return;
   if (!DecodeBmpHiColour(bmp, image))
-    DebugMessage(MainWindow, "%s ファイル読み込み失敗", std::string(member).c_str());
+    DebugMessage("%s ファイル読み込み失敗", std::string(member).c_str());
 }
 
 void AllocImage16(int32_t width, int32_t height, ImageBuf* image) {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/debug_messages.h"
 #include "platform/files.h"
 #include "platform/glyph_raster.h"
-#include "shell/utilities.h"
 
 std::array<FontSlot, kFontSlotCount> FontSlots;
 FontTemplateRecord FontTemplate;

@@ -4,9 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "core/debug_messages.h"
 #include "platform/files.h"
-#include "shell/program.h"
-#include "shell/utilities.h"
 
 namespace {
 
@@ -222,7 +221,7 @@ int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
     case DirectoryResult::kNotArchive:
       return 0;
     case DirectoryResult::kBroken:
-      DebugMessage(MainWindow, "檔案目錄損壞。(%s)", name.c_str());
+      DebugMessage("檔案目錄損壞。(%s)", name.c_str());
       return 0;
   }
   size_t index = 0;
@@ -230,18 +229,18 @@ int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
          !SameNameNoCase(EntryName(directory.data() + index * kEntrySize), member_name))
     ++index;
   if (index == extents.size()) {
-    DebugMessage(MainWindow, "找不到檔案。(%s)", name.c_str());
+    DebugMessage("找不到檔案。(%s)", name.c_str());
     return 0;
   }
   const MemberExtent& extent = extents[index];
   std::vector<uint8_t> member(static_cast<size_t>(extent.length), 0);
   if (!ReadAt(archive, extent.position, member.data(), member.size())) {
-    DebugMessage(MainWindow, "讀取檔案失敗。(%s)", name.c_str());
+    DebugMessage("讀取檔案失敗。(%s)", name.c_str());
     return 0;
   }
   const uint32_t unpacked_size = LoadLe32(member, 4);
   if (unpacked_size > kPacMaxUnpackedSize) {
-    DebugMessage(MainWindow, "檔案太大。(%s) %u", name.c_str(), unpacked_size);
+    DebugMessage("檔案太大。(%s) %u", name.c_str(), unpacked_size);
     return 0;
   }
   std::vector<uint8_t> unpacked(unpacked_size, 0);
@@ -250,7 +249,7 @@ int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
     DecodeLzss(unpacked, body);
   } else {
     std::copy_n(body.begin(), std::min(body.size(), unpacked.size()), unpacked.begin());
-    DebugMessage(MainWindow, "怎麼～(%s)", name.c_str());
+    DebugMessage("怎麼～(%s)", name.c_str());
   }
   *out = std::move(unpacked);
   return static_cast<int32_t>(index + 1);

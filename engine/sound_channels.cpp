@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "engine/music_stream.h"
-#include "shell/utilities.h"
 
 std::array<platform::SoundBuffer, kSoundChannelCount> SoundChannels;
 WindowHandle SoundWindow = nullptr;

@@ -11,7 +11,6 @@
 #include "engine/sprite_tables.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "shell/utilities.h"
 
 namespace {
 

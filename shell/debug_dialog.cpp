@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/game_state.h"
+#include "core/utilities.h"
 #include "party/party_services.h"
 #include "platform/video.h"
-#include "shell/frame_state.h"
-#include "shell/utilities.h"
+#include "world/game_commands.h"
 #include "world/transfers.h"
 #include "world/world_services.h"
 
 DebugStartSettingsRecord DebugStartSettings{};
-uint32_t BossBattleSwitch = 1;
 const void* DebugDialogWindow = nullptr;
 
 namespace {

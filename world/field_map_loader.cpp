@@ -1,5 +1,6 @@
 #include "world/field_map_loader.h"
 
+#include "core/debug_messages.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
 
@@ -8,13 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/utilities.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_engine.h"
 #include "facilities/facility_services.h"
 #include "platform/files.h"
-#include "shell/utilities.h"
 #include "world/field_objects.h"
 #include "world/world_services.h"
 
@@ -152,13 +153,13 @@ int32_t LoadEventMapFile(const char* file_name) {
     read = ReadMapMember(file_name, &file);
   }
   if (!read) {
-    DebugMessage(nullptr, "MapFileが無い");
+    DebugMessage("MapFileが無い");
     return kMapFileMissing;
   }
   int32_t w = 0, h = 0;
   FieldMapRecord map;
   if (DecodeFieldMapFile(file, &map, &w, &h) != kMapFileLoaded) {
-    DebugMessage(nullptr, "MapFileじゃない");
+    DebugMessage("MapFileじゃない");
     return kMapFileNotMap;
   }
   MapWidth = w;
@@ -200,13 +201,13 @@ void OverlayMapFile(const char* file_name, int32_t ox, int32_t oy) {
   if (!file_name) return;
   std::vector<uint8_t> file;
   if (!ReadMapMember(file_name, &file)) {
-    DebugMessage(nullptr, "MapFileが無い[%s]", file_name);
+    DebugMessage("MapFileが無い[%s]", file_name);
     return;
   }
   FieldMapRecord part;
   int32_t w = 0, h = 0;
   if (DecodeFieldMapFile(file, &part, &w, &h) != kMapFileLoaded) {
-    DebugMessage(nullptr, "MapFileじゃない[%s]", file_name);
+    DebugMessage("MapFileじゃない[%s]", file_name);
     return;
   }
   if (!FieldMapLoaded()) return;  // nothing to lay it on

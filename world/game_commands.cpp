@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "shell/debug_dialog.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
 #include "world/game_variables.h"
 #include "world/script_vm.h"
+
+uint32_t BossBattleSwitch = 1;
 
 namespace {
 

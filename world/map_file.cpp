@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/debug_messages.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_tables.h"
 #include "party/party_services.h"
 #include "platform/files.h"
-#include "shell/utilities.h"
 #include "world/map_composer.h"
 #include "world/map_view.h"
 
@@ -117,7 +117,7 @@ size_t DecodeRle8(std::span<uint8_t> dst, const uint8_t* src, size_t n) {
 int32_t LoadMapFromBytes(std::span<const uint8_t> file, TileMap* map) {
   MapEditHeader h{};
   if (!ReadMapEditHeader(file, &h) || !IsMapEditMagic(h) || !SizesFit(h)) {
-    DebugMessage(nullptr, "マップファイルじゃないよ");
+    DebugMessage("マップファイルじゃないよ");
     return -1;
   }
   AllocateLayers(h, map);
@@ -134,7 +134,7 @@ int32_t LoadMapFromBytes(std::span<const uint8_t> file, TileMap* map) {
 int32_t LoadMapFromPac(std::string_view archive, std::string_view member, TileMap* map) {
   std::vector<uint8_t> bytes;
   if (ReadPacMember(archive, member, &bytes) == 0) {
-    DebugMessage(nullptr, "マップファイルが見つかりませんでした。(%.*s)",
+    DebugMessage("マップファイルが見つかりませんでした。(%.*s)",
                  static_cast<int>(member.size()), member.data());
     return -2;
   }
@@ -146,13 +146,13 @@ int32_t LoadMapFromFile(std::string_view file_name, TileMap* map) {
   std::optional<std::vector<uint8_t>> bytes;
   if (path) bytes = platform::ReadFileBytes(*path);
   if (!bytes) {
-    DebugMessage(nullptr, "マップファイルが見つかりませんでした。(%.*s)",
+    DebugMessage("マップファイルが見つかりませんでした。(%.*s)",
                  static_cast<int>(file_name.size()), file_name.data());
     return -2;
   }
   MapEditHeader h{};
   if (!ReadMapEditHeader(*bytes, &h) || !IsMapEditMagic(h) || !SizesFit(h)) {
-    DebugMessage(nullptr, "マップファイルじゃないよ");
+    DebugMessage("マップファイルじゃないよ");
     return -1;
   }
   AllocateLayers(h, map);

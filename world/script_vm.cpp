@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/debug_messages.h"
+#include "core/random.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "shell/random.h"
-#include "shell/utilities.h"
 #include "world/game_commands.h"
 #include "world/script_opcodes.h"
 
@@ -197,18 +197,18 @@ int32_t LoadScriptBytes(std::span<const uint8_t> file, ScriptContext* context) {
   if (!context) return 0;
   ClearLoadedScript(context);
   if (file.size() < kScriptHeadSize || Le16(file, 0) != 0x0045 || Le16(file, 2) != 0x0056) {
-    DebugMessage(nullptr, "      FileError");
+    DebugMessage("      FileError");
     return 0;
   }
   uint32_t size = Le32(file, 4);
   if (size < kScriptHeadSize || size > file.size() || size > kScriptFileMaxSize) {
-    DebugMessage(nullptr, "      FileError");
+    DebugMessage("      FileError");
     return 0;
   }
   try {
     context->Code.assign(size, 0);
   } catch (const std::bad_alloc&) {
-    DebugMessage(nullptr, "      MemoryAllocError");
+    DebugMessage("      MemoryAllocError");
     context->Code.clear();
     return 0;
   }
@@ -227,7 +227,7 @@ int32_t LoadScriptFile(const char* path, ScriptContext* context) {
   std::optional<std::vector<uint8_t>> bytes;
   if (resolved) bytes = platform::ReadFileBytes(*resolved, kScriptFileMaxSize);
   if (!bytes) {
-    DebugMessage(nullptr, "FileOpenError[%s]", std::string(name).c_str());
+    DebugMessage("FileOpenError[%s]", std::string(name).c_str());
     return 0;
   }
   return LoadScriptBytes(*bytes, context);
@@ -420,7 +420,7 @@ int32_t ExecScriptVmOp(uint8_t opcode) {
       uint8_t block = at[1];
       uint32_t entry = c.BlockTable[block];
       if (entry == 0) {
-        DebugMessage(nullptr, "Script Call Error : ScriptBlock(%d) Code None", block);
+        DebugMessage("Script Call Error : ScriptBlock(%d) Code None", block);
         c.ProgramCounter = pc + 2;  // the call is passed over
         return 1;
       }

@@ -9,6 +9,8 @@
 
 #include <array>
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/input.h"
 #include "facilities/facility_services.h"
 #include "party/party_services.h"
@@ -18,7 +20,6 @@
 #include "platform/video.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -1,23 +1,14 @@
-#include "shell/utilities.h"
+#include "core/utilities.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/debug.h"
+#include "core/debug_messages.h"
 #include "platform/files.h"
 #include "platform/video.h"
 
 namespace {
-
-void DebugFormatted(const char* format, va_list args) {
-  if (!platform::DebugEnabled()) return;
-  char text[1024];
-  std::vsnprintf(text, sizeof text, format, args);
-  platform::DebugOutput(text);
-}
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
@@ -40,25 +31,9 @@ std::filesystem::path UserFilePath(std::string_view name) {
 
 }  // namespace
 
-void DebugMessage(WindowHandle, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  DebugFormatted(format, args);
-  va_end(args);
-}
+int32_t IsDesktopDepth(int32_t bits) { return GetDesktopBitsPerPixel() == bits ? 1 : 0; }
 
-void DebugPrint(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  DebugFormatted(format, args);
-  va_end(args);
-}
-
-int32_t IsDesktopDepth(WindowHandle window, int32_t bits) {
-  return GetDesktopBitsPerPixel(window) == bits ? 1 : 0;
-}
-
-int32_t GetDesktopBitsPerPixel(WindowHandle) { return platform::DesktopBitsPerPixel(); }
+int32_t GetDesktopBitsPerPixel() { return platform::DesktopBitsPerPixel(); }
 
 void FormatFullWidth(int32_t value, int32_t width, char* out, size_t capacity) {
   if (!out || capacity == 0) return;
