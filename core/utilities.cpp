@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/byte_reader.h"
 #include "core/debug_messages.h"
 #include "platform/files.h"
 #include "platform/video.h"
@@ -69,7 +70,8 @@ void ChangeCase(char* text, int32_t upper) {
 }
 
 size_t DecodeRunsU16(std::span<uint16_t> dst, const uint8_t* src, size_t n) {
-  auto word = [&](size_t i) { return static_cast<uint16_t>(src[i] | (src[i + 1] << 8)); };
+  ByteReader r(src, n);
+  auto word = [&](size_t i) { return r.U16At(i); };
   size_t out = 0;
   size_t i = 0;
   while (i + 2 <= n && out < dst.size()) {
@@ -90,13 +92,14 @@ size_t DecodeRunsU16(std::span<uint16_t> dst, const uint8_t* src, size_t n) {
 }
 
 size_t DecodeRunsU8(std::span<uint8_t> dst, const uint8_t* src, size_t n) {
+  ByteReader r(src, n);
   size_t out = 0;
   size_t i = 0;
   while (i < n && out < dst.size()) {
     uint8_t a = src[i];
     if (i + 1 < n && src[i + 1] == a) {
       if (i + 4 > n) break;
-      size_t count = src[i + 2] | (static_cast<size_t>(src[i + 3]) << 8);
+      size_t count = r.U16At(i + 2);
       size_t take = std::min(count, dst.size() - out);
       std::fill_n(dst.begin() + static_cast<ptrdiff_t>(out), take, a);
       out += take;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/byte_reader.h"
 #include "core/game_state.h"
 #include "core/utilities.h"
 #include "party/party_services.h"
@@ -117,11 +118,8 @@ uint32_t Number(int32_t id) {
 }
 
 void ReadU32s(std::span<const uint8_t> bytes, std::span<uint32_t> values) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    const uint8_t* p = bytes.data() + 4 * i;
-    values[i] = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-  }
+  ByteReader r(bytes);
+  for (uint32_t& value : values) value = r.U32();
 }
 
 // The dialog's first look: the stored choice, or the built-in one without a whole file.
