@@ -1,10 +1,10 @@
 #include "engine/button_tests.h"
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "frontend/frontend_services.h"
-#include "shell/frame_state.h"
-#include "shell/settings.h"
 #include "world/world_services.h"
 
 std::array<uint32_t, 14> KeyRepeatCount{};

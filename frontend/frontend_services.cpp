@@ -2,7 +2,6 @@
 
 #include "engine/display.h"
 #include "platform/clock.h"
-#include "shell/program.h"
 
 #include <array>
 

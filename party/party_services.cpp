@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/game_state.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "engine/input.h"
 #include "engine/sprite_tables.h"
-#include "shell/frame_state.h"
+#include "party/party_member.h"
+#include "platform/clock.h"
+#include "world/event_operations.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
-#include "party/party_member.h"
 #include "world/map_composer.h"
-#include "platform/clock.h"
-#include "shell/random.h"
-#include "shell/settings.h"
-#include "world/event_operations.h"
 
 std::array<PartyRosterEntry, 8> PartyRoster{};
 std::array<FieldPartyEntry, 3> FieldParty{};

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/game_text.h"
 #include "engine/button_tests.h"
 #include "engine/sprite_tables.h"
 #include "facilities/facility_services.h"
 #include "party/party_services.h"
-#include "shell/game_text.h"
 #include "world/event_operations.h"
 #include "world/npc_animation.h"
 #include "world/transfers.h"

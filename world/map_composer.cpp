@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "core/game_state.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_tables.h"
 #include "magic/magic_services.h"
 #include "party/party_services.h"
-#include "shell/frame_state.h"
-#include "world/map_file.h"
 #include "world/field_map_loader.h"
+#include "world/map_file.h"
 #include "world/map_view.h"
 #include "world/world_services.h"
 

@@ -6,12 +6,14 @@
 
 #include <fstream>
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "party/party_services.h"
 #include "platform/files.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 #include "tests/support/harness.h"
+#include "world/game_commands.h"
 #include "world/transfers.h"
 #include "world/world_services.h"
 

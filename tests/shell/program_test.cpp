@@ -12,6 +12,8 @@
 
 #include <array>
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/input.h"
 #include "facilities/facility_services.h"
 #include "party/party_services.h"
@@ -23,7 +25,6 @@
 #include "shell/debug_dialog.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 #include "tests/support/harness.h"
 #include "tools/lib/pac_writer.h"
 #include "world/world_services.h"

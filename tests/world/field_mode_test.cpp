@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/raster_rects.h"
@@ -19,8 +21,6 @@
 #include "platform/events.h"
 #include "platform/video.h"
 #include "shell/frame_state.h"
-#include "shell/program.h"
-#include "shell/settings.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/map_writer.h"

@@ -3,9 +3,9 @@
 // the engine's view opening and hand-back.
 #include <gtest/gtest.h>
 
+#include "core/game_state.h"
 #include "engine/raster_indexed.h"
 #include "magic/magic_services.h"
-#include "shell/frame_state.h"
 #include "tests/world/map_fixture.h"
 #include "world/field_map_loader.h"
 #include "world/world_services.h"

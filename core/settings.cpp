@@ -1,18 +1,15 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/input.h"
-#include "engine/software_cursor.h"
-#include "engine/sound_front.h"
 #include "platform/settings_store.h"
-#include "shell/frame_state.h"
 
 GameSettingsRecord GameSettings;
 int32_t EndingFlag = 0;
+int32_t KeyMode = 3;
 
 namespace {
 
@@ -116,19 +113,4 @@ int32_t SaveSettings() {
   std::vector<platform::SettingValue> values;
   for (const auto& [name, value] : entries) values.push_back({name, static_cast<uint32_t>(value)});
   return WriteRegistryDwords(values);
-}
-
-void ApplySettings() {
-  SaveSettings();
-  if (GameSettings.MusicSwitch != 0)
-    PlayBgm(0, 1, 240, 2);  // the remembered field music again
-  else
-    StopBgm();
-  if (KeyMode == kKeyModeKeyMouse) {
-    ShowCursorSprite(1);
-    SetKeyBindings(&KeyLayoutAt(GameSettings.KeyConfig));
-  } else {
-    ShowCursorSprite(GetGameState() == kStateTitle ? 1 : 0);
-    SetKeyBindings(&KeyLayoutAt(GameSettings.PadConfig));
-  }
 }
