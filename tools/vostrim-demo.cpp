@@ -1,11 +1,16 @@
 // vostrim-demo OUT: builds the demo data folder that the run command starts the game on:
-// the menu sounds and music pieces, and "grpdata.pac" with the software cursor's picture.
+// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture and the
+// field's pictures, and the two field maps with their scripts from the readable sources in
+// demo/ (VOSTRIM_DEMO_SOURCES names another folder of them).
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_field.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/pac_writer.h"
 
@@ -48,7 +53,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo sounds in %s\n", argv[1]);
     return 1;
   }
-  if (!WritePacArchive(out / "grpdata.pac", {{"point.bmp", CursorPicture(), false}})) {
+  const char* sources = std::getenv("VOSTRIM_DEMO_SOURCES");
+  std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false}};
+  std::string error;
+  if (!tools::BuildDemoField(sources && *sources ? sources : VOSTRIM_DEMO_SOURCES, out,
+                             &pictures, &error)) {
+    std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
+    return 1;
+  }
+  if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }

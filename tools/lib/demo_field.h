@@ -1,0 +1,26 @@
+// The demo's field maps: the village and the meadow drawn as text in demo/field/, their scripts
+// in assembler source in demo/scripts/, the tileset, the townspeople's walking figures and the
+// message window's pictures, and a debug start file that begins a headless run in the village.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/lib/map_writer.h"
+#include "tools/lib/pac_writer.h"
+
+namespace tools {
+
+// The text of one map: '.' grass, '=' path, '~' pond, '#' wall, 'T' trees (the last three not
+// walkable);
+// lines starting with ';' are comments. Every row as wide as the first.
+bool ParseDemoMapText(const std::string& text, MapFileLayers* out, std::string* error);
+
+// Writes "mapdata.pac", SCR\scr_NNN.scr and "field-start.dbg" under out, and adds the pictures
+// and animations the maps use to grp_members (for "grpdata.pac"). False with a message on a
+// source that cannot be read or built.
+bool BuildDemoField(const std::filesystem::path& sources, const std::filesystem::path& out,
+                    std::vector<PacMemberSource>* grp_members, std::string* error);
+
+}  // namespace tools
