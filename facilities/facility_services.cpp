@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/button_tests.h"
+#include "engine/pad_tests.h"
+#include "world/field_mode.h"
 #include "world/world_services.h"
 
 namespace {

@@ -44,29 +44,6 @@ void DungeonModeFrame() {}
 void SetDungeonTestMode(int32_t flag) { g_dungeon_test_mode = flag; }
 int32_t GetDungeonTestMode() { return g_dungeon_test_mode; }
 
-void GetPadButtons(PadState* out, PadState pad) {
-  if (!out) return;
-  *out = pad;
-  if (KeyMode != 1) return;
-  auto& b = out->button;  // b[0] is button 1
-  const auto& p = pad.button;
-  switch (GameSettings.PadConfig) {
-    case 1:
-      b[0] = p[2];
-      b[2] = p[0];
-      b[3] = p[5];
-      b[5] = p[3];
-      break;
-    case 2:
-      b[2] = p[5];
-      b[3] = p[2];
-      b[5] = p[3];
-      break;
-    default:
-      break;
-  }
-}
-
 int32_t GetMoney() { return g_money; }
 
 int32_t SetMoney(int32_t amount) {

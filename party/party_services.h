@@ -24,10 +24,6 @@ void DungeonModeFrame();
 void SetDungeonTestMode(int32_t flag);
 int32_t GetDungeonTestMode();
 
-// The pad record as the field, opening, ending and title read it: buttons rearranged by
-// PadConfig when the joystick is the input.
-void GetPadButtons(PadState* out, PadState pad);
-
 // Party gold, 0 to 99999999.
 constexpr int32_t kMoneyMax = 99999999;
 int32_t GetMoney();

@@ -5,7 +5,7 @@
 
 #include "core/debug_messages.h"
 #include "core/utilities.h"
-#include "engine/button_tests.h"
+#include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"

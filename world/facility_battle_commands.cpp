@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "core/game_text.h"
-#include "engine/button_tests.h"
+#include "engine/pad_tests.h"
 #include "engine/sprite_tables.h"
 #include "facilities/facility_services.h"
+#include "menus/life_bar.h"
 #include "party/party_services.h"
 #include "world/event_operations.h"
 #include "world/npc_animation.h"

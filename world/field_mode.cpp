@@ -4,11 +4,11 @@
 #include "core/game_text.h"
 #include "core/settings.h"
 #include "engine/bmp_picture.h"
-#include "engine/button_tests.h"
 #include "engine/color_cycle.h"
 #include "engine/digits.h"
 #include "engine/display.h"
 #include "engine/input.h"
+#include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
@@ -16,6 +16,7 @@
 #include "engine/sprite_tables.h"
 #include "facilities/facility_services.h"
 #include "frontend/frontend_services.h"
+#include "menus/life_bar.h"
 #include "party/party_services.h"
 #include "platform/clock.h"
 #include "world/choice_list.h"
@@ -44,6 +45,9 @@ std::array<uint32_t, 12> FunctionKeyLatch{};
 int32_t FieldViewReleased = 0;
 int32_t FieldInputLock = 0;
 uint32_t FieldTickCount = 0;
+
+void SetFieldSubMode(uint32_t value) { FieldSubMode = value; }
+uint32_t GetFieldSubMode() { return FieldSubMode; }
 
 namespace {
 

@@ -4,9 +4,10 @@
 
 #include "core/game_state.h"
 #include "core/game_text.h"
-#include "engine/button_tests.h"
 #include "engine/input.h"
+#include "engine/pad_tests.h"
 #include "tests/world/script_fixture.h"
+#include "world/field_mode.h"
 
 namespace {
 
