@@ -4,7 +4,7 @@
 
 #include "engine/button_tests.h"
 #include "engine/mouse_regions.h"
-#include "party/party_services.h"
+#include "dungeon/party_commands.h"
 #include "platform/events.h"
 #include "platform/joystick.h"
 #include "shell/settings.h"

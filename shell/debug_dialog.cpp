@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "party/party_services.h"
+#include "party/party_member.h"
+#include "party/roster.h"
+#include "dungeon/field_battle.h"
 #include "platform/video.h"
 #include "shell/frame_state.h"
 #include "shell/utilities.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "facilities/facility_services.h"
-#include "party/party_services.h"
+#include "party/party_member.h"
 #include "platform/files.h"
 #include "shell/game_text.h"
 #include "shell/utilities.h"

@@ -8,7 +8,6 @@
 
 #include "engine/raster_rects.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
 #include "shell/debug_dialog.h"
 #include "shell/utilities.h"
 #include "world/event_host.h"

@@ -7,7 +7,7 @@
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
+#include "dungeon/chests_switches.h"
 #include "shell/utilities.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 
-#include "party/party_services.h"
 
 constexpr int32_t kEventAreaCount = 64;
 constexpr int32_t kMapExitCount = 64;

@@ -1,3 +1,4 @@
+#include "dungeon/chests_switches.h"
 #include "world/field_map_loader.h"
 
 #include "world/map_composer.h"

@@ -8,7 +8,6 @@
 #include "engine/mouse_regions.h"
 #include "engine/software_cursor.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
 #include "shell/utilities.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"

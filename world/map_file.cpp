@@ -5,7 +5,7 @@
 
 #include "engine/pac_archive.h"
 #include "engine/sprite_tables.h"
-#include "party/party_services.h"
+#include "dungeon/automap.h"
 #include "platform/files.h"
 #include "shell/utilities.h"
 #include "world/map_composer.h"

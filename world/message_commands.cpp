@@ -2,7 +2,8 @@
 
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
-#include "party/party_services.h"
+#include "party/party_member.h"
+#include "party/roster.h"
 #include "shell/utilities.h"
 #include "world/event_operations.h"
 #include "world/field_objects.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "party/party_member.h"
-#include "party/party_services.h"
+#include "party/party_sprites.h"
 #include "shell/random.h"
 #include "shell/utilities.h"
 #include "world/field_walk.h"

@@ -7,7 +7,9 @@
 
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
+#include "party/roster.h"
+#include "party/party_sprites.h"
+#include "monsters/monster_data.h"
 #include "shell/frame_state.h"
 #include "shell/utilities.h"
 #include "world/event_operations.h"

@@ -2,7 +2,6 @@
 
 #include "engine/bmp_picture.h"
 #include "engine/display.h"
-#include "party/party_services.h"
 #include "shell/settings.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"

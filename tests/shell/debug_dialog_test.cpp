@@ -6,7 +6,8 @@
 
 #include <fstream>
 
-#include "party/party_services.h"
+#include "party/party_member.h"
+#include "dungeon/field_battle.h"
 #include "platform/files.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"

@@ -7,6 +7,8 @@
 #include "shell/frame_state.h"
 #include "shell/game_text.h"
 #include "tests/world/script_fixture.h"
+#include "dungeon/dungeon_mode.h"
+#include "monsters/monster_data.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "engine/sound_front.h"
 #include "shell/settings.h"
 #include "world/script_opcodes.h"
+#include "dungeon/dungeon_mode.h"
+#include "party/gold.h"
 
 namespace {
 

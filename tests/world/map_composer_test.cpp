@@ -9,6 +9,7 @@
 #include "tests/world/map_fixture.h"
 #include "world/field_map_loader.h"
 #include "world/world_services.h"
+#include "dungeon/dungeon_mode.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "facilities/facility_services.h"
-#include "party/party_services.h"
+#include "party/party_member.h"
 #include "platform/clock.h"
 #include "tests/support/harness.h"
 #include "tools/lib/script_asm.h"

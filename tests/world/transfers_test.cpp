@@ -6,6 +6,9 @@
 #include "shell/frame_state.h"
 #include "shell/settings.h"
 #include "tests/world/script_fixture.h"
+#include "party/items.h"
+#include "party/roster.h"
+#include "party/conditions.h"
 
 namespace {
 

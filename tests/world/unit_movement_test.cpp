@@ -5,7 +5,7 @@
 #include <string>
 
 #include "party/party_member.h"
-#include "party/party_services.h"
+#include "party/party_sprites.h"
 #include "shell/random.h"
 #include "world/event_operations.h"
 #include "world/field_map_loader.h"
