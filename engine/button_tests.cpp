@@ -2,7 +2,8 @@
 
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
-#include "frontend/frontend_services.h"
+#include "menus/menu_windows.h"
+#include "menus/life_bar.h"
 #include "shell/frame_state.h"
 #include "shell/settings.h"
 #include "world/world_services.h"

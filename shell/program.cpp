@@ -5,7 +5,7 @@
 
 #include "engine/input.h"
 #include "engine/music_window.h"
-#include "facilities/facility_services.h"
+#include "casino/casino_purse.h"
 #include "party/growth.h"
 #include "party/gold.h"
 #include "dungeon/field_battle.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "facilities/facility_services.h"
+#include "facilities/home_base.h"
 #include "party/party_member.h"
 #include "platform/files.h"
 #include "shell/game_text.h"

@@ -5,7 +5,10 @@
 
 #include "engine/button_tests.h"
 #include "engine/sprite_tables.h"
-#include "facilities/facility_services.h"
+#include "facilities/facility_framework.h"
+#include "casino/casino_purse.h"
+#include "casino/slot_machine.h"
+#include "casino/monster_bet.h"
 #include "party/party_member.h"
 #include "party/growth.h"
 #include "dungeon/dungeon_mode.h"

@@ -13,7 +13,7 @@
 #include "engine/color_cycle.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_engine.h"
-#include "facilities/facility_services.h"
+#include "facilities/home_base.h"
 #include "platform/files.h"
 #include "shell/utilities.h"
 #include "world/field_objects.h"

@@ -4,7 +4,7 @@
 
 #include "engine/raster_indexed.h"
 #include "engine/sprite_tables.h"
-#include "magic/magic_services.h"
+#include "magic/effect_runtime.h"
 #include "party/roster.h"
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/floor_builder.h"

@@ -9,7 +9,7 @@
 #include "engine/raster_indexed.h"
 #include "engine/raster_lines.h"
 #include "engine/sprite_tables.h"
-#include "magic/magic_services.h"
+#include "magic/spell_targets.h"
 #include "party/party_member.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/party_walk.h"

@@ -7,7 +7,7 @@
 
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
-#include "frontend/frontend_services.h"
+#include "menus/menu_windows.h"
 #include "platform/events.h"
 #include "shell/frame_state.h"
 #include "shell/settings.h"

@@ -10,7 +10,8 @@
 #include <array>
 
 #include "engine/input.h"
-#include "facilities/facility_services.h"
+#include "facilities/home_base.h"
+#include "casino/casino_purse.h"
 #include "party/party_member.h"
 #include "party/items.h"
 #include "party/gold.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/raster_indexed.h"
-#include "magic/magic_services.h"
+#include "magic/effect_runtime.h"
 #include "shell/frame_state.h"
 #include "tests/world/map_fixture.h"
 #include "world/field_map_loader.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "facilities/facility_services.h"
+#include "facilities/home_base.h"
 #include "party/party_member.h"
 #include "platform/clock.h"
 #include "tests/support/harness.h"
