@@ -4,7 +4,7 @@
 
 #include "engine/image_buf.h"
 #include "party/party_member.h"
-#include "shell/frame_state.h"
+#include "core/game_state.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
 

@@ -1,7 +1,7 @@
 #include "dungeon/party_commands.h"
 
 #include "engine/input.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 void GetPadButtons(PadState* out, PadState pad) {
   if (!out) return;

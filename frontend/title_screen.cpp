@@ -2,7 +2,6 @@
 
 #include "engine/display.h"
 #include "platform/clock.h"
-#include "shell/program.h"
 
 namespace {
 uint32_t g_next_title_tick = 0;

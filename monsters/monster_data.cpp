@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "platform/clock.h"
-#include "shell/random.h"
+#include "core/random.h"
 
 namespace {
 std::array<int32_t, 5> g_floor_monster_types{};

@@ -9,6 +9,8 @@
 
 #include <array>
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/input.h"
 #include "facilities/home_base.h"
 #include "casino/casino_purse.h"
@@ -26,7 +28,6 @@
 #include "platform/video.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 #include "tests/support/harness.h"
 
 namespace {

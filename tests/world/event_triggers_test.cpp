@@ -2,7 +2,7 @@
 // exit/door and chest sequences.
 #include <functional>
 
-#include "shell/game_text.h"
+#include "core/game_text.h"
 #include "tests/world/unit_fixture.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"

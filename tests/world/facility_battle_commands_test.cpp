@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/game_state.h"
+#include "core/game_text.h"
 #include "engine/button_tests.h"
 #include "engine/input.h"
-#include "shell/frame_state.h"
-#include "shell/game_text.h"
 #include "tests/world/script_fixture.h"
 #include "dungeon/dungeon_mode.h"
 #include "monsters/monster_data.h"

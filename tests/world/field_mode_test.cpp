@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/raster_rects.h"
@@ -18,7 +20,6 @@
 #include "platform/video.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 #include "tests/support/call_recorder.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"

@@ -3,6 +3,7 @@
 // the engine's view opening and hand-back.
 #include <gtest/gtest.h>
 
+#include "core/game_state.h"
 #include "engine/raster_indexed.h"
 #include "magic/effect_runtime.h"
 #include "shell/frame_state.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_engine.h"
-#include "shell/frame_state.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "tests/support/harness.h"

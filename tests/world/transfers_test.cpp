@@ -1,9 +1,10 @@
 #include "world/transfers.h"
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/input.h"
 #include "engine/sound_front.h"
 #include "shell/frame_state.h"
-#include "shell/settings.h"
 #include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
 #include "party/items.h"

@@ -1,4 +1,4 @@
-#include "shell/game_text.h"
+#include "core/game_text.h"
 
 #include <map>
 

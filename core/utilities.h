@@ -1,4 +1,4 @@
-// Small shared functions: the debug channels, desktop depth, full-width numbers, case change,
+// Small shared functions: desktop depth, full-width numbers, case change,
 // the run-length decoders of map layers, whole-file reading and writing, the voice disc search,
 // integer helpers and the direction of one point seen from another.
 #pragma once
@@ -8,15 +8,9 @@
 #include <span>
 #include <string_view>
 
-#include "engine/display.h"
-
-// Developer diagnostics; silent unless VOSTRIM_DEBUG=1. The caller always goes on.
-void DebugMessage(WindowHandle window, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-int32_t IsDesktopDepth(WindowHandle window, int32_t bits);
-int32_t GetDesktopBitsPerPixel(WindowHandle window);
+// 1 when the desktop shows `bits` bits per pixel, else 0.
+int32_t IsDesktopDepth(int32_t bits);
+int32_t GetDesktopBitsPerPixel();
 
 // Writes |value| right-aligned in `width` full-width Big5 characters and two zero bytes.
 // Writes nothing past `capacity` bytes; a number wider than the field keeps its low digits.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/random.h"
-#include "shell/utilities.h"
+#include "core/random.h"
+#include "core/utilities.h"
 
 namespace {
 

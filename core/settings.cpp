@@ -1,17 +1,14 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <array>
 #include <cstring>
 #include <string>
 
-#include "engine/input.h"
-#include "engine/software_cursor.h"
-#include "engine/sound_front.h"
 #include "platform/settings_store.h"
-#include "shell/frame_state.h"
 
 GameSettingsRecord GameSettings;
 int32_t EndingFlag = 0;
+int32_t KeyMode = 3;
 
 namespace {
 
@@ -108,19 +105,4 @@ int32_t SaveSettings() {
   for (const auto& [name, value] : values)
     result = WriteRegistryDword(name, static_cast<uint32_t>(value));
   return result;
-}
-
-void ApplySettings() {
-  SaveSettings();
-  if (GameSettings.MusicSwitch != 0)
-    PlayBgm(0, 1, 240, 2);  // the remembered field music again
-  else
-    StopBgm();
-  if (KeyMode == kKeyModeKeyMouse) {
-    ShowCursorSprite(1);
-    SetKeyBindings(&KeyLayoutAt(GameSettings.KeyConfig));
-  } else {
-    ShowCursorSprite(GetGameState() == kStateTitle ? 1 : 0);
-    SetKeyBindings(&KeyLayoutAt(GameSettings.PadConfig));
-  }
 }

@@ -21,6 +21,16 @@ extern GameSettingsRecord GameSettings;
 // start; SaveSettings never writes it (the ending writes the stored value itself).
 extern int32_t EndingFlag;
 
+// The input mode: 0 keyboard, 1 joystick, 2 mouse, 3 keyboard and mouse. Stored and loaded
+// with the settings above; the input step reads it every tick.
+extern int32_t KeyMode;
+enum KeyModeValue : int32_t {
+  kKeyModeKeyboard = 0,
+  kKeyModeJoystick = 1,
+  kKeyModeMouse = 2,
+  kKeyModeKeyMouse = 3,
+};
+
 // The key path every settings store function uses.
 constexpr const char* kSettingsKeyPath = "SoftWare\\QMB\\KX";
 
@@ -41,5 +51,3 @@ int32_t ReadRegistryValue(std::string_view name, void* buffer, uint32_t* size);
 void LoadSettings();
 // Writes the nine values (not EndingFlag); the result of the last write.
 int32_t SaveSettings();
-// After the configuration screen's OK: save, music on or off, the cursor and the key layout.
-void ApplySettings();

@@ -1,23 +1,15 @@
-#include "shell/utilities.h"
+#include "core/utilities.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/debug.h"
+#include "core/byte_reader.h"
+#include "core/debug_messages.h"
 #include "platform/files.h"
 #include "platform/video.h"
 
 namespace {
-
-void DebugFormatted(const char* format, va_list args) {
-  if (!platform::DebugEnabled()) return;
-  char text[1024];
-  std::vsnprintf(text, sizeof text, format, args);
-  platform::DebugOutput(text);
-}
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
@@ -40,25 +32,9 @@ std::filesystem::path UserFilePath(std::string_view name) {
 
 }  // namespace
 
-void DebugMessage(WindowHandle, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  DebugFormatted(format, args);
-  va_end(args);
-}
+int32_t IsDesktopDepth(int32_t bits) { return GetDesktopBitsPerPixel() == bits ? 1 : 0; }
 
-void DebugPrint(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  DebugFormatted(format, args);
-  va_end(args);
-}
-
-int32_t IsDesktopDepth(WindowHandle window, int32_t bits) {
-  return GetDesktopBitsPerPixel(window) == bits ? 1 : 0;
-}
-
-int32_t GetDesktopBitsPerPixel(WindowHandle) { return platform::DesktopBitsPerPixel(); }
+int32_t GetDesktopBitsPerPixel() { return platform::DesktopBitsPerPixel(); }
 
 void FormatFullWidth(int32_t value, int32_t width, char* out, size_t capacity) {
   if (!out || capacity == 0) return;
@@ -94,7 +70,8 @@ void ChangeCase(char* text, int32_t upper) {
 }
 
 size_t DecodeRunsU16(std::span<uint16_t> dst, const uint8_t* src, size_t n) {
-  auto word = [&](size_t i) { return static_cast<uint16_t>(src[i] | (src[i + 1] << 8)); };
+  ByteReader r(src, n);
+  auto word = [&](size_t i) { return r.U16At(i); };
   size_t out = 0;
   size_t i = 0;
   while (i + 2 <= n && out < dst.size()) {
@@ -115,13 +92,14 @@ size_t DecodeRunsU16(std::span<uint16_t> dst, const uint8_t* src, size_t n) {
 }
 
 size_t DecodeRunsU8(std::span<uint8_t> dst, const uint8_t* src, size_t n) {
+  ByteReader r(src, n);
   size_t out = 0;
   size_t i = 0;
   while (i < n && out < dst.size()) {
     uint8_t a = src[i];
     if (i + 1 < n && src[i + 1] == a) {
       if (i + 4 > n) break;
-      size_t count = src[i + 2] | (static_cast<size_t>(src[i + 3]) << 8);
+      size_t count = r.U16At(i + 2);
       size_t take = std::min(count, dst.size() - out);
       std::fill_n(dst.begin() + static_cast<ptrdiff_t>(out), take, a);
       out += take;

@@ -1,6 +1,5 @@
-// The settings: first start, stored values, what is written back and what never is, and
-// putting them into effect.
-#include "shell/settings.h"
+// The settings: first start, stored values, what is written back and what never is.
+#include "core/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/input.h"
-#include "engine/software_cursor.h"
-#include "engine/sound_front.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"
-#include "shell/frame_state.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -32,13 +27,8 @@ class SettingsTest : public testing_support::HeadlessTest {
     GameSettings = GameSettingsRecord{};
     EndingFlag = 0;
     KeyMode = 3;  // as InitGame sets it before the settings load
-    ResetCursorState();
-    ResetInputState();
   }
   void TearDown() override {
-    ResetCursorState();
-    ResetInputState();
-    ResetFrameState();
     KeyMode = 3;
     HeadlessTest::TearDown();
   }
@@ -170,51 +160,6 @@ TEST_F(SettingsTest, NoConfigFolderMeansNoKey) {
   EXPECT_EQ(InMemory(), (std::vector<int32_t>{1, 1, 0, 0, 0, 0, 1, 1, 0, 3}));
   EXPECT_EQ(WriteRegistryDword("KeyWait", 1), -1);
   ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-}
-
-TEST_F(SettingsTest, ApplySettingsPutsCursorAndLayoutIntoEffect) {
-  struct Case {
-    int32_t key_mode;
-    int32_t state;
-    int32_t key_config, pad_config;
-    uint32_t cursor_shown;
-    int layout;
-  };
-  const Case cases[] = {
-      {3, kStateField, 1, 2, 1, 1},
-      {3, kStateTitle, 2, 1, 1, 2},
-      {1, kStateTitle, 1, 2, 1, 2},
-      {1, kStateField, 1, 2, 0, 2},
-      {1, kStateField, 0, 7, 0, 0},  // an unknown layout number selects layout 0
-      {3, kStateField, -2, 1, 1, 0},
-  };
-  for (const Case& c : cases) {
-    KeyMode = c.key_mode;
-    SetGameState(c.state);
-    GameSettings.KeyConfig = c.key_config;
-    GameSettings.PadConfig = c.pad_config;
-    ShowCursorSprite(c.cursor_shown ? 0 : 1);
-    ApplySettings();
-    EXPECT_EQ(CursorVisible, c.cursor_shown) << &c - cases;
-    EXPECT_EQ(ActiveKeyBindings().keys, KeyLayouts[static_cast<size_t>(c.layout)].keys)
-        << &c - cases;
-    // Saved as they stand, out-of-range numbers included.
-    std::vector<int32_t> stored = Stored();
-    EXPECT_EQ(stored[4], c.key_config);
-    EXPECT_EQ(stored[5], c.pad_config);
-    EXPECT_EQ(stored[9], c.key_mode);
-  }
-}
-
-TEST_F(SettingsTest, ApplySettingsStopsTheMusicWhenSwitchedOff) {
-  CurrentBgm = 7;  // a piece is playing
-  GameSettings.MusicSwitch = 0;
-  ApplySettings();
-  EXPECT_EQ(CurrentBgm, -1);
-  // Switched on again with nothing playing, the remembered music is not started by itself.
-  GameSettings.MusicSwitch = 1;
-  ApplySettings();
-  EXPECT_EQ(CurrentBgm, -1);
 }
 
 }  // namespace
