@@ -16,7 +16,8 @@
 #include "engine/raster16.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
-#include "party/party_services.h"
+#include "party/gold.h"
+#include "party/items.h"
 #include "world/world_services.h"
 
 ImageBuf WindowSheet;

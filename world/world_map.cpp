@@ -15,7 +15,7 @@
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
 #include "engine/sprite_tables.h"
-#include "party/party_services.h"
+#include "party/party_sprites.h"
 #include "platform/clock.h"
 #include "world/choice_list.h"
 #include "world/message_window.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/frontend_services.h"
+#include "menus/menu_windows.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -12,10 +12,10 @@ class LifeBarTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetMenuStandIns();
+    MenuWindow = {};
   }
   void TearDown() override {
-    ResetMenuStandIns();
+    MenuWindow = {};
     HeadlessTest::TearDown();
   }
 };
