@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/cd_tracks.h"
 #include "fuzz/fuzz_data_dir.h"
 #include "platform/audio.h"
 #include "platform/cd_audio.h"
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_data::WriteDataFile("CDAUDIO/TRACK02.wav", std::vector<uint8_t>(data, data + size));
   uint32_t device = 0;
-  if (platform::CdOpen(&device) != platform::kCdOk) return 0;
+  if (platform::CdOpen(ScanCdTracks(), &device) != platform::kCdOk) return 0;
   uint32_t count = 0;
   platform::CdTrackCount(device, &count);
   if (count != 2) __builtin_trap();

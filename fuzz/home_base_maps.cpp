@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "facilities/facility_services.h"
+#include "core/byte_reader.h"
+#include "facilities/home_base.h"
 #include "fuzz/fuzz_data_dir.h"
 #include "tools/lib/map_writer.h"
 #include "tools/lib/pac_writer.h"
@@ -18,22 +19,13 @@
 
 namespace {
 
-struct Reader {
-  const uint8_t* p;
-  size_t n;
-  uint8_t U8() { return n ? (--n, *p++) : 0; }
-  uint16_t U16() { return static_cast<uint16_t>(U8() | (U8() << 8)); }
-  int32_t I16() { return static_cast<int16_t>(U16()); }
-};
-
-std::vector<uint8_t> MapPart(Reader& r) {
+std::vector<uint8_t> MapPart(ByteReader& r) {
   const uint16_t length = r.U16() % 2048;
-  if (r.n >= 8 && std::memcmp(r.p, "MapEdit ", 8) == 0) {
-    const size_t take = std::min<size_t>(length, r.n);
-    std::vector<uint8_t> file(r.p, r.p + take);
-    r.p += take;
-    r.n -= take;
-    return file;
+  bool raw = r.Has(8);
+  for (size_t i = 0; raw && i < 8; ++i) raw = r.U8At(r.Position() + i) == "MapEdit "[i];
+  if (raw) {
+    const auto bytes = r.Bytes(std::min<size_t>(length, r.Remaining()));
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
   }
   MapFileLayers m;
   m.width = r.U8() % 250;
@@ -57,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader r{data, size};
+  ByteReader r(data, size);
   std::vector<PacMemberSource> members;
   members.push_back({"evt_073.map", MapPart(r), true});
   members.push_back({"evt_073a.map", MapPart(r), true});
@@ -65,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BaseStage = static_cast<int16_t>(r.U8() % 5);
   for (BaseRoomEntry& room : BaseRoom) {
     const uint8_t pick = r.U8();
-    room.facility_id = static_cast<int16_t>(pick % 9 == 8 ? r.I16() : static_cast<int>(pick % 8) - 1);
-    room.level = static_cast<int16_t>(pick & 0x80 ? r.I16() : 1 + pick % 3);
+    room.facility_id = static_cast<int16_t>(pick % 9 == 8 ? int32_t{r.I16()} : static_cast<int>(pick % 8) - 1);
+    room.level = static_cast<int16_t>(pick & 0x80 ? int32_t{r.I16()} : 1 + pick % 3);
     if (room.facility_id < 0 || room.facility_id > 25) continue;
     char name[32];
     std::snprintf(name, sizeof name, "home_%d%c.map", room.level - 1, 'a' + room.facility_id);
@@ -75,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WritePacArchive(fuzz_data::Folder() / "mapdata.pac", members)) return 0;
   LoadHomeBaseMaps();
   for (int k = r.U8() % 4; k > 0; --k)
-    OverlayMapFile(k % 2 ? "evt_073a.map" : "evt_073b.map", r.I16(), r.I16());
+    OverlayMapFile(k % 2 ? "evt_073a.map" : "evt_073b.map", int32_t{r.I16()}, int32_t{r.I16()});
   if (FieldMapLoaded()) {
     const size_t cells = static_cast<size_t>(MapWidth) * static_cast<size_t>(MapHeight);
     if (FieldMap.tiles.size() != cells || FieldMap.collision.size() != cells) __builtin_trap();

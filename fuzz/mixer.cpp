@@ -5,20 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
-
-namespace {
-
-struct Reader {
-  const uint8_t* p;
-  size_t n;
-  uint8_t U8() { return n ? (--n, *p++) : 0; }
-  uint16_t U16() { return static_cast<uint16_t>(U8() | (U8() << 8)); }
-  uint32_t U32() { return U16() | (static_cast<uint32_t>(U16()) << 16); }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::BackendOptions options;
@@ -28,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader r{data, size};
+  ByteReader r(data, size);
   static const uint32_t kRates[] = {8000, 11025, 22050, 44100, 48000, 1, 100, 200000};
   platform::PcmFormat format;
   format.channels = static_cast<uint16_t>(r.U8() % 4);
@@ -39,10 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.U8() % 8 == 0) format.block_align = r.U8();
   const uint32_t flags = platform::kBufferCtrlVolume | platform::kBufferCtrlPan |
                          platform::kBufferCtrlFrequency;
-  std::vector<uint8_t> bytes(r.p, r.p + r.n);
-  const size_t cut = bytes.size() / 4;  // the settings come from the tail
-  Reader tail{r.p + (r.n - cut), cut};
-  bytes.resize(bytes.size() - cut);
+  // The rest is the buffer's bytes, but for its last quarter, which holds the settings.
+  const size_t rest = r.Remaining(), cut = rest / 4;
+  const auto body = r.Bytes(rest - cut);
+  std::vector<uint8_t> bytes(body.begin(), body.end());
+  ByteReader tail(r.Bytes(cut));
   platform::SoundBuffer buffer = platform::CreateSoundBuffer(format, bytes, flags);
   if (!buffer) return 0;
   buffer.SetVolume(-static_cast<int32_t>(tail.U16() % 10001));

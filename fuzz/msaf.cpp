@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "engine/display.h"
 #include "engine/sprite_engine.h"
 #include "fuzz/msaf_recipe.h"

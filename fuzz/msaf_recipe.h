@@ -8,21 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "tools/lib/msaf_writer.h"
 
 namespace fuzz_recipe {
 
-struct Reader {
-  const uint8_t* p;
-  size_t n;
-  uint8_t U8() { return n ? (--n, *p++) : 0; }
-  uint16_t U16() { return static_cast<uint16_t>(U8() | (U8() << 8)); }
-};
-
 // Picture names are taken in turn from `names` (the first by default, "p.bmp").
 inline std::vector<uint8_t> MsafFromRecipe(const uint8_t* data, size_t size,
                                            const std::vector<std::string>& names = {"p.bmp"}) {
-  Reader r{data, size};
+  ByteReader r(data, size);  // past the input's end every number reads 0
   MsafFile f;
   int pictures = 1 + r.U8() % 3;
   for (int b = 0; b < pictures; ++b)

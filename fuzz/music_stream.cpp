@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "engine/music_stream.h"
 #include "engine/sound_channels.h"
 #include "fuzz/fuzz_data_dir.h"
@@ -19,15 +20,7 @@ namespace {
 
 constexpr uint32_t kRate = 8000;
 
-struct Reader {
-  const uint8_t* p;
-  size_t n;
-  uint8_t U8() { return n ? (--n, *p++) : 0; }
-  uint16_t U16() { return static_cast<uint16_t>(U8() | (U8() << 8)); }
-  uint32_t U32() { return U16() | (static_cast<uint32_t>(U16()) << 16); }
-};
-
-std::vector<uint8_t> DamagedPiece(Reader r) {
+std::vector<uint8_t> DamagedPiece(ByteReader& r) {
   static const tools::WavLayout kLayouts[] = {
       tools::WavLayout::FmtThenData, tools::WavLayout::DataThenFmt,
       tools::WavLayout::ListBetween, tools::WavLayout::OddJunkFirst};
@@ -58,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader r{data, size};
+  ByteReader r(data, size);
   const bool raw = size >= 4 && std::memcmp(data, "RIFF", 4) == 0;
   const std::vector<uint8_t> file = raw ? std::vector<uint8_t>(data, data + size) : DamagedPiece(r);
   fuzz_data::WriteDataFile("BGM/piece.wav", file);

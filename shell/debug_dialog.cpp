@@ -7,7 +7,9 @@
 #include "core/byte_reader.h"
 #include "core/game_state.h"
 #include "core/utilities.h"
-#include "party/party_services.h"
+#include "dungeon/field_battle.h"
+#include "party/party_member.h"
+#include "party/roster.h"
 #include "platform/video.h"
 #include "world/game_commands.h"
 #include "world/transfers.h"
@@ -116,11 +118,6 @@ uint32_t Number(int32_t id) {
     if (value > UINT32_MAX) return 0;
   }
   return digits ? static_cast<uint32_t>(value) : 0;
-}
-
-void ReadU32s(std::span<const uint8_t> bytes, std::span<uint32_t> values) {
-  ByteReader r(bytes);
-  for (uint32_t& value : values) value = r.U32();
 }
 
 // A start asked for before the program started, taken at the end of start-up.
@@ -257,7 +254,8 @@ int32_t DebugSortieBoxId(int32_t n) { return n >= 0 && n < 8 ? kFirstSortieBox +
 bool DecodeDebugStartSettings(std::span<const uint8_t> bytes, DebugStartSettingsRecord* out) {
   if (!out || bytes.size() < kDebugStartSettingsBytes) return false;
   std::array<uint32_t, 28> v{};
-  ReadU32s(bytes, v);
+  ByteReader file(bytes);
+  for (uint32_t& value : v) value = file.U32();
   DebugStartSettingsRecord r{};
   r.start_mode = v[0];
   r.story_number = v[1];

@@ -5,8 +5,8 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
-#include "facilities/facility_services.h"
-#include "party/party_services.h"
+#include "facilities/home_base.h"
+#include "party/party_member.h"
 #include "platform/files.h"
 #include "world/event_operations.h"
 #include "world/world_services.h"

@@ -1,3 +1,4 @@
+#include "dungeon/chests_switches.h"
 #include "world/field_map_loader.h"
 
 #include "core/byte_reader.h"
@@ -15,7 +16,7 @@
 #include "engine/color_cycle.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_engine.h"
-#include "facilities/facility_services.h"
+#include "facilities/home_base.h"
 #include "platform/files.h"
 #include "world/field_objects.h"
 #include "world/world_services.h"

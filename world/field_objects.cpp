@@ -1,3 +1,4 @@
+#include "dungeon/chests_switches.h"
 #include "world/field_objects.h"
 
 #include <algorithm>

@@ -9,7 +9,6 @@
 #include "engine/mouse_regions.h"
 #include "engine/software_cursor.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
 #include "world/event_triggers.h"

@@ -7,7 +7,7 @@
 #include "core/debug_messages.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_tables.h"
-#include "party/party_services.h"
+#include "dungeon/automap.h"
 #include "platform/files.h"
 #include "world/map_composer.h"
 #include "world/map_view.h"

@@ -11,8 +11,11 @@
 #include "engine/raster_indexed.h"
 #include "engine/raster_lines.h"
 #include "engine/sprite_tables.h"
-#include "magic/magic_services.h"
-#include "party/party_services.h"
+#include "dungeon/chests_switches.h"
+#include "dungeon/party_walk.h"
+#include "magic/spell_targets.h"
+#include "monsters/monster_placement.h"
+#include "party/party_member.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
 

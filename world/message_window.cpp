@@ -9,14 +9,15 @@
 #include "core/game_text.h"
 #include "core/settings.h"
 #include "engine/bmp_picture.h"
-#include "engine/button_tests.h"
 #include "engine/font_engine.h"
 #include "engine/input.h"
+#include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
-#include "party/party_services.h"
+#include "party/gold.h"
+#include "party/items.h"
 #include "world/world_services.h"
 
 ImageBuf WindowSheet;

@@ -6,7 +6,7 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
+#include "party/party_sprites.h"
 #include "world/field_walk.h"
 #include "world/world_services.h"
 

@@ -3,7 +3,6 @@
 #include "core/settings.h"
 #include "engine/bmp_picture.h"
 #include "engine/display.h"
-#include "party/party_services.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
 #include "world/map_view.h"

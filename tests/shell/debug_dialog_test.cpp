@@ -8,7 +8,8 @@
 
 #include "core/game_state.h"
 #include "core/settings.h"
-#include "party/party_services.h"
+#include "dungeon/field_battle.h"
+#include "party/party_member.h"
 #include "platform/files.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"

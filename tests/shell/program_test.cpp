@@ -12,11 +12,18 @@
 
 #include <array>
 
+#include "casino/casino_purse.h"
 #include "core/game_state.h"
 #include "core/settings.h"
+#include "dungeon/dungeon_mode.h"
+#include "dungeon/field_battle.h"
 #include "engine/input.h"
-#include "facilities/facility_services.h"
-#include "party/party_services.h"
+#include "facilities/home_base.h"
+#include "monsters/monster_data.h"
+#include "party/cursor_sheet.h"
+#include "party/gold.h"
+#include "party/items.h"
+#include "party/party_member.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/instance_lock.h"

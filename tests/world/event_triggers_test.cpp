@@ -8,6 +8,8 @@
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/message_window.h"
+#include "party/items.h"
+#include "party/gold.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "engine/sound_front.h"
 #include "tests/world/script_fixture.h"
 #include "world/script_opcodes.h"
+#include "dungeon/dungeon_mode.h"
+#include "party/gold.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "tests/world/map_fixture.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/pac_writer.h"
+#include "party/party_member.h"
 
 namespace {
 

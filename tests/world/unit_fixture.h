@@ -13,6 +13,7 @@
 #include "world/event_triggers.h"
 #include "world/unit_movement.h"
 #include "world/unit_registry.h"
+#include "party/items.h"
 
 namespace unit_testing {
 

@@ -1,9 +1,4 @@
-#include "magic/magic_services.h"
-
-void InitMagic() {}
-void FreeMagicArt() {}
-void LoadTechniqueCommonAnime() {}
-void FreeTechniqueCommonAnime() {}
+#include "magic/effect_runtime.h"
 
 #include <algorithm>
 
@@ -36,4 +31,3 @@ void ApplyScreenTint() {
   SetMapTint(Percent(t.map_r, t.pr), Percent(t.map_g, t.pg), Percent(t.map_b, t.pb));
   SPR_SetBright2(Percent(t.spr_r, t.pr), Percent(t.spr_g, t.pg), Percent(t.spr_b, t.pb));
 }
-void AddMagicCursorOverlays(uint32_t*) {}
