@@ -7,7 +7,7 @@
 #include "menus/life_bar.h"
 #include "menus/menu_windows.h"
 #include "shell/frame_state.h"
-#include "world/world_services.h"
+#include "world/field_mode.h"
 
 std::array<uint32_t, 14> KeyRepeatCount{};
 

@@ -9,7 +9,10 @@
 #include "party/party_member.h"
 #include "platform/files.h"
 #include "world/event_operations.h"
-#include "world/world_services.h"
+#include "world/field_map_loader.h"
+#include "world/field_mode.h"
+#include "world/field_walk.h"
+#include "world/map_file.h"
 
 ScriptContext EventContext;
 uint32_t EventPreviousState = 0;

@@ -12,12 +12,12 @@
 #include "world/event_host.h"
 #include "world/event_pictures.h"
 #include "world/facility_battle_commands.h"
+#include "world/field_map_loader.h"
 #include "world/field_walk.h"
 #include "world/game_commands.h"
 #include "world/npc_animation.h"
 #include "world/transfers.h"
 #include "world/unit_movement.h"
-#include "world/world_services.h"
 
 
 namespace {

@@ -6,11 +6,12 @@
 #include "core/debug_messages.h"
 #include "engine/bmp_picture.h"
 #include "engine/button_tests.h"
+#include "engine/image_buf.h"
 #include "engine/picture_draw.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "world/event_operations.h"
-#include "world/world_services.h"
+#include "world/field_map_loader.h"
 
 EventPictureState EventPictures;
 std::array<EventPictureLayerRecord, kEventPictureLayers> EventPictureLayer{};

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/game_text.h"
-#include "engine/button_tests.h"
-#include "engine/sprite_tables.h"
 #include "casino/casino_purse.h"
 #include "casino/monster_bet.h"
 #include "casino/slot_machine.h"
+#include "core/game_text.h"
 #include "dungeon/dungeon_mode.h"
+#include "engine/button_tests.h"
+#include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
 #include "monsters/monster_data.h"
 #include "party/growth.h"
 #include "party/party_member.h"
 #include "world/event_operations.h"
+#include "world/field_mode.h"
 #include "world/npc_animation.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
 
 ScreenCommandFlags ScreenCommands;
 

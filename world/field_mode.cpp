@@ -1,13 +1,17 @@
 #include "world/field_mode.h"
 
+#include "casino/slot_draw.h"
 #include "core/game_state.h"
 #include "core/game_text.h"
 #include "core/settings.h"
+#include "dungeon/dungeon_mode.h"
+#include "dungeon/field_battle.h"
 #include "engine/bmp_picture.h"
 #include "engine/button_tests.h"
 #include "engine/color_cycle.h"
 #include "engine/digits.h"
 #include "engine/display.h"
+#include "engine/image_buf.h"
 #include "engine/input.h"
 #include "engine/raster_rects.h"
 #include "engine/software_cursor.h"
@@ -15,16 +19,13 @@
 #include "engine/sprite_draw.h"
 #include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
-#include "casino/slot_draw.h"
 #include "frontend/config_screen.h"
-#include "menus/menu_windows.h"
 #include "menus/life_bar.h"
+#include "menus/menu_windows.h"
 #include "menus/settings_window.h"
 #include "party/party_member.h"
-#include "party/roster.h"
 #include "party/party_sprites.h"
-#include "dungeon/dungeon_mode.h"
-#include "dungeon/field_battle.h"
+#include "party/roster.h"
 #include "platform/clock.h"
 #include "world/choice_list.h"
 #include "world/event_host.h"
@@ -37,7 +38,6 @@
 #include "world/message_window.h"
 #include "world/npc_animation.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
 
 uint32_t FieldModeState = kFieldModeStart;
 uint32_t FieldSubMode = kFieldPlay;
@@ -454,3 +454,6 @@ void ResetFieldMode() {
   g_field_key_colour = 0;
   g_field_tick_rate = 30;
 }
+
+void LoadWindowSheet() { LoadImage8FromPac("grpdata.pac", "win.bmp", &WindowSheet); }
+void FreeWindowSheet() { FreeImageBuf(&WindowSheet); }

@@ -66,3 +66,8 @@ void TakeFieldMapBack();
 
 // Back to a freshly started program (tests).
 void ResetFieldMode();
+
+// Loads "win.bmp" from "grpdata.pac" into WindowSheet, and frees it: the window sheet of the
+// modes that draw windows (field mode, dungeon mode, the world map).
+void LoadWindowSheet();
+void FreeWindowSheet();

@@ -4,10 +4,11 @@
 #include <algorithm>
 
 #include "core/debug_messages.h"
+#include "engine/image_buf.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_engine.h"
 #include "world/field_map_loader.h"
-#include "world/world_services.h"
+#include "world/map_file.h"
 
 FieldCameraRecord FieldCamera;
 RingPoint RingOrigin;

@@ -13,9 +13,10 @@
 #include "world/event_operations.h"
 #include "world/event_triggers.h"
 #include "world/field_map_loader.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/map_file.h"
-#include "world/world_services.h"
+#include "world/map_view.h"
 
 std::array<PartyTrailEntry, kPartyTrailLength> PartyTrail{};
 LeaderPosRecord LastLeaderPos{};

@@ -7,7 +7,7 @@
 #include "party/roster.h"
 #include "world/event_operations.h"
 #include "world/field_objects.h"
-#include "world/world_services.h"
+#include "world/message_window.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "shell/frame_state.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/unit_movement.h"
 #include "world/unit_registry.h"
-#include "world/world_services.h"
 
 std::array<NpcAnimeEntry, kNpcAnimeEntryCount> NpcAnimeSlot{};
 uint32_t AnimeCellTotal = 0;

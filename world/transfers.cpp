@@ -21,8 +21,11 @@
 #include "party/roster.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
+#include "world/field_map_loader.h"
+#include "world/field_walk.h"
+#include "world/message_window.h"
 #include "world/npc_animation.h"
-#include "world/world_services.h"
+#include "world/world_map.h"
 
 TransferRequestRecord TransferRequest;
 uint32_t TransferPending = 0;

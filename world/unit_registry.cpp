@@ -8,17 +8,17 @@
 #include "core/debug_messages.h"
 #include "core/game_state.h"
 #include "engine/sprite_tables.h"
-#include "party/party_member.h"
 #include "monsters/monster_data.h"
+#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "shell/frame_state.h"
 #include "world/event_operations.h"
 #include "world/event_triggers.h"
 #include "world/field_walk.h"
+#include "world/map_file.h"
 #include "world/npc_animation.h"
 #include "world/unit_movement.h"
-#include "world/world_services.h"
 
 std::array<UnitIdEntry, kUnitCount> UnitIdTable{};
 std::array<NpcSlotRecord, kNpcSlotCount> NpcSlot{};

@@ -8,6 +8,7 @@
 #include "engine/button_tests.h"
 #include "engine/digits.h"
 #include "engine/display.h"
+#include "engine/image_buf.h"
 #include "engine/input.h"
 #include "engine/picture_draw.h"
 #include "engine/raster_indexed.h"
@@ -18,9 +19,9 @@
 #include "party/party_sprites.h"
 #include "platform/clock.h"
 #include "world/choice_list.h"
+#include "world/field_mode.h"
 #include "world/message_window.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
 
 namespace {
 // Up to five connections, the rest -1.

@@ -1,8 +1,11 @@
 #include "core/game_text.h"
 #include "party/party_member.h"
 #include "tests/world/script_fixture.h"
+#include "world/field_map_loader.h"
+#include "world/field_mode.h"
+#include "world/field_walk.h"
+#include "world/game_variables.h"
 #include "world/unit_movement.h"
-#include "world/world_services.h"
 
 namespace {
 

@@ -3,13 +3,15 @@
 #include <functional>
 
 #include "core/game_text.h"
+#include "party/gold.h"
+#include "party/items.h"
 #include "tests/world/unit_fixture.h"
 #include "world/field_map_loader.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
+#include "world/map_file.h"
 #include "world/message_window.h"
-#include "party/items.h"
-#include "party/gold.h"
 
 namespace {
 

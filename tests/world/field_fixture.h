@@ -18,10 +18,11 @@
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
-#include "world/map_composer.h"
 #include "world/field_map_loader.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
-#include "world/world_services.h"
+#include "world/map_composer.h"
+#include "world/map_file.h"
 
 namespace field_testing {
 

@@ -11,6 +11,7 @@
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "engine/display.h"
+#include "engine/image_buf.h"
 #include "engine/input.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"
@@ -33,7 +34,6 @@
 #include "world/field_objects.h"
 #include "world/field_render.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
 
 namespace {
 

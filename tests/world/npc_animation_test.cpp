@@ -17,10 +17,10 @@
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "world/event_operations.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/unit_movement.h"
-#include "world/world_services.h"
 
 namespace {
 

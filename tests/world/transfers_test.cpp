@@ -4,12 +4,14 @@
 #include "core/settings.h"
 #include "engine/input.h"
 #include "engine/sound_front.h"
+#include "party/conditions.h"
+#include "party/items.h"
+#include "party/roster.h"
 #include "shell/frame_state.h"
 #include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
-#include "party/items.h"
-#include "party/roster.h"
-#include "party/conditions.h"
+#include "world/map_view.h"
+#include "world/world_map.h"
 
 namespace {
 

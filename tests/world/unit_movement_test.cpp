@@ -10,7 +10,7 @@
 #include "world/event_operations.h"
 #include "world/field_map_loader.h"
 #include "world/field_walk.h"
-#include "world/world_services.h"
+#include "world/map_file.h"
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include <cstring>
 #include <functional>
 
+#include "party/party_sprites.h"
 #include "tests/world/unit_fixture.h"
 #include "world/field_objects.h"
+#include "world/map_file.h"
 #include "world/npc_animation.h"
-#include "party/party_sprites.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/image_buf.h"
 #include "engine/input.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
@@ -17,9 +18,9 @@
 #include "tests/world/message_fixture.h"
 #include "tools/lib/msaf_writer.h"
 #include "world/event_operations.h"
+#include "world/message_window.h"
 #include "world/transfers.h"
 #include "world/world_map.h"
-#include "world/world_services.h"
 
 namespace {
 
