@@ -37,7 +37,9 @@
 #include "world/message_commands.h"
 #include "world/message_window.h"
 #include "world/npc_animation.h"
+#include "world/sound_commands.h"
 #include "world/transfers.h"
+#include "world/unit_registry.h"
 
 uint32_t FieldModeState = kFieldModeStart;
 uint32_t FieldSubMode = kFieldPlay;

@@ -59,7 +59,6 @@ uint16_t FieldKeyColour();
 void DrawFieldFrame();
 void ComposeFieldFrame();
 void SelectFieldBackSurface(uint32_t kind);
-// LoadWindowSheet and FreeWindowSheet, which every windowed mode calls, are world/world_services.h.
 // The battle hand-over of script command 0xA5.
 void HandFieldMapToBattle();
 void TakeFieldMapBack();

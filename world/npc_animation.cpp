@@ -14,7 +14,6 @@
 #include "party/roster.h"
 #include "shell/frame_state.h"
 #include "world/event_host.h"
-#include "world/event_operations.h"
 #include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"

@@ -10,6 +10,7 @@
 #include "tests/world/script_fixture.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/pac_writer.h"
+#include "world/field_map_loader.h"
 
 namespace {
 

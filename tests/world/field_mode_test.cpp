@@ -28,6 +28,7 @@
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/script_asm.h"
 #include "world/choice_list.h"
+#include "world/event_host.h"
 #include "world/event_pictures.h"
 #include "world/field_map_loader.h"
 #include "world/field_mode.h"

@@ -12,15 +12,17 @@
 #include "engine/sprite_engine.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
+#include "tests/support/call_recorder.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
-#include "world/event_operations.h"
+#include "world/event_host.h"
 #include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/unit_movement.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -47,7 +49,8 @@ class NpcAnimationTest : public testing_support::HeadlessTest {
     ResetSpriteTables();
     GraphicTable.fill(GraphicCell{});
     ResetNpcAnimations();
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     ClearPartyMembers();
     ClearUnitMoves();
     FieldParty.fill(FieldPartyEntry{0, 0, 0});
