@@ -139,7 +139,7 @@ void RunGameFrame() {
       break;
     case kStateField:
       next = FieldModeFrame();
-      if (next != -1) SetGameState(next);
+      if (next != kFieldModeContinues) SetGameState(next);
       break;
     case kStateWorldMap:
       next = UpdateWorldMap();

@@ -12,6 +12,7 @@
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "world/field_map_loader.h"
+#include "world/field_mode.h"
 
 EventPictureState EventPictures;
 std::array<EventPictureLayerRecord, kEventPictureLayers> EventPictureLayer{};
@@ -191,7 +192,7 @@ void OpenEventPictures(int32_t full_screen) {
   for (auto& p : EventPicture16) p = ImageBuf{};
   EventPictures.open = 1;
   EventPictures.full_screen = full_screen ? 1 : 0;
-  if (!full_screen) SetFieldSubMode(7);
+  if (!full_screen) SetFieldSubMode(kFieldEventPictures);
 }
 
 void SetEventPictureFullScreen(int32_t full_screen) {
@@ -202,7 +203,7 @@ void SetEventPictureFullScreen(int32_t full_screen) {
 void CloseEventPictures() {
   EventPictures.open = 0;
   EventPictures.full_screen = 0;
-  SetFieldSubMode(0);
+  SetFieldSubMode(kFieldPlay);
   for (auto& p : EventPicture8) FreeImageBuf(&p);
   for (auto& p : EventPicture16) FreeImageBuf(&p);
 }

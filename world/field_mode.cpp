@@ -229,29 +229,29 @@ int32_t FieldModeFrame() {
     case kFieldModeStart:
       InitFieldMode();
       FieldModeState = kFieldModeRun;
-      return -1;
+      return kFieldModeContinues;
     case kFieldModeRun:
       FieldTick();
       if (TransferPending) {
         TransferPending = 0;
         FieldModeState = kFieldModeEnd;
       }
-      return -1;
+      return kFieldModeContinues;
     case kFieldModeEnd: {
       ExitFieldMode();
       FieldModeState = kFieldModeStart;
       switch (TransferRequest.kind) {
-        case kTransferDungeon: return 6;
-        case kTransferFieldMap: return 3;
-        case kTransferWorldMap: return 5;
-        case kTransferTitle: return 2;
-        case kTransferEnding: return 11;
-        default: return -1;  // field mode starts again on the same map
+        case kTransferDungeon: return kStateDungeonPrepare;
+        case kTransferFieldMap: return kStateFieldMapChange;
+        case kTransferWorldMap: return kStateWorldMap;
+        case kTransferTitle: return kStateTitle;
+        case kTransferEnding: return kStateEnding;
+        default: return kFieldModeContinues;  // field mode starts again on the same map
       }
     }
     default:
       FieldModeState = kFieldModeStart;
-      return -1;
+      return kFieldModeContinues;
   }
 }
 
@@ -278,7 +278,7 @@ void InitFieldMode() {
 }
 
 int32_t FieldTick() {
-  if (static_cast<int32_t>(platform::NowMs() - FieldNextTick) <= 0) return -1;
+  if (static_cast<int32_t>(platform::NowMs() - FieldNextTick) <= 0) return kFieldModeContinues;
   // Missed ticks are not caught up.
   FieldNextTick = platform::NowMs() +
                   FieldTickPeriod / static_cast<uint32_t>(FieldFrameDivisor > 0 ? FieldFrameDivisor : 1);
@@ -293,7 +293,7 @@ int32_t FieldTick() {
   ++FieldTickCount;
   if (FieldSubMode == kFieldPlay) PollFunctionKeys(script_running);
   UpdateScreenShake();
-  return -1;
+  return kFieldModeContinues;
 }
 
 int32_t ExitFieldMode() {

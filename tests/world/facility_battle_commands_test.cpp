@@ -30,7 +30,7 @@ class ScreenCommandsTest : public ScriptTest {
     InitPartyData();
     PadPressed = PadState{};
     MouseState = MouseStateRecord{};
-    SetFieldSubMode(0);
+    SetFieldSubMode(kFieldPlay);
     SetFieldTickRate(30);
     SetFieldBattle(0);
     MonsterBetState = MonsterBetStateRecord{};
@@ -39,7 +39,7 @@ class ScreenCommandsTest : public ScriptTest {
   }
   void TearDown() override {
     PadPressed = PadState{};
-    SetFieldSubMode(0);
+    SetFieldSubMode(kFieldPlay);
     ScriptTest::TearDown();
   }
   void PressCancel(bool down) { PadPressed.button[1] = down ? 1 : 0; }
@@ -57,7 +57,7 @@ TEST_F(ScreenCommandsTest, AFacilityRunsUntilItsScreenReportsClosed) {
   PressCancel(true);
   EXPECT_EQ(RunFacilityCmd(4, 2), 1);
   EXPECT_EQ(ScreenCommands.facility_running, 0u);
-  EXPECT_EQ(GetFieldSubMode(), 0u);
+  EXPECT_EQ(GetFieldSubMode(), kFieldPlay);
   PressCancel(false);
   EXPECT_EQ(RunFacilityCmd(1, 0), 0);  // the next run opens a new screen
   EXPECT_EQ(FacilityState.kind, 1);

@@ -404,9 +404,9 @@ TEST_F(FieldModeTest, ABattleBorrowsTheFieldMapAndGivesItBackAsItWas) {
   // While the map is lent the field neither works nor draws (its run state is kept).
   const uint64_t presented = platform::PresentedFrameCount();
   const uint32_t ticks = FieldTickCount;
-  EXPECT_EQ(FieldModeFrame(), -1);
+  EXPECT_EQ(FieldModeFrame(), kFieldModeContinues);
   platform::AdvanceVirtualTime(34);
-  EXPECT_EQ(FieldModeFrame(), -1);
+  EXPECT_EQ(FieldModeFrame(), kFieldModeContinues);
   EXPECT_EQ(platform::PresentedFrameCount(), presented);
   EXPECT_EQ(FieldTickCount, ticks + 1);
   EXPECT_EQ(FieldModeState, kFieldModeRun);
