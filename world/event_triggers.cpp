@@ -7,7 +7,7 @@
 #include "core/game_observer.h"
 #include "core/utilities.h"
 #include "dungeon/chests_switches.h"
-#include "engine/button_tests.h"
+#include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"

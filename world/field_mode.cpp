@@ -7,12 +7,12 @@
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/field_battle.h"
 #include "engine/bmp_picture.h"
-#include "engine/button_tests.h"
 #include "engine/color_cycle.h"
 #include "engine/digits.h"
 #include "engine/display.h"
 #include "engine/image_buf.h"
 #include "engine/input.h"
+#include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
@@ -54,6 +54,9 @@ std::array<uint32_t, 12> FunctionKeyLatch{};
 int32_t FieldViewReleased = 0;
 int32_t FieldInputLock = 0;
 uint32_t FieldTickCount = 0;
+
+void SetFieldSubMode(uint32_t value) { FieldSubMode = value; }
+uint32_t GetFieldSubMode() { return FieldSubMode; }
 
 namespace {
 

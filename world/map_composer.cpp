@@ -13,7 +13,6 @@
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "party/roster.h"
-#include "shell/frame_state.h"
 #include "world/field_map_loader.h"
 #include "world/map_file.h"
 #include "world/map_view.h"

@@ -1,12 +1,13 @@
 #include "world/screen_effect_commands.h"
 
 #include "core/game_observer.h"
-#include "engine/button_tests.h"
+#include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
 #include "world/map_composer.h"
 #include "world/map_view.h"
+#include "menus/life_bar.h"
 
 void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent) {
   NotifyObserver(__func__, {mode, wave, speed, percent});

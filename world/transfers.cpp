@@ -1,8 +1,23 @@
 #include "world/transfers.h"
 
+#include "core/debug_messages.h"
 #include "core/game_observer.h"
 #include "core/settings.h"
-#include "engine/button_tests.h"
+#include "engine/input.h"
+#include "engine/pad_tests.h"
+#include "engine/sound_front.h"
+#include "facilities/shop_draw.h"
+#include "menus/life_bar.h"
+#include "party/conditions.h"
+#include "party/gold.h"
+#include "party/growth.h"
+#include "party/items.h"
+#include "party/party_member.h"
+#include "party/roster.h"
+#include "world/map_view.h"
+#include <algorithm>
+#include <cstdio>
+#include <limits>
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
 #include "world/field_walk.h"

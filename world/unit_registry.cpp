@@ -13,7 +13,6 @@
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
-#include "shell/frame_state.h"
 #include "world/event_triggers.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/bmp_picture.h"
-#include "engine/button_tests.h"
+#include "engine/pad_tests.h"
 #include "engine/raster_indexed.h"
 #include "tests/world/script_fixture.h"
 #include "tools/lib/bmp_writer.h"
