@@ -33,8 +33,8 @@ constexpr int16_t kExtraAnimeState = kActionExtraSet;
 
 int32_t g_party_visible = 1;
 
-// Every operation's call goes into the event call record first, so that the commands' operand
-// decoding can be checked whatever the unit.
+// Every operation tells the game observer of its call first, whatever the unit, so that the
+// commands' operands can be watched even when the unit does not exist.
 
 bool IsUnit(int32_t unit) { return unit >= 0 && unit < kUnitCount; }
 bool IsObject(int32_t object) { return object >= 0 && object < kPartyMemberCount; }
