@@ -368,7 +368,8 @@ void SetMapGimmickAnim(int32_t chest, int32_t anime, int32_t mode) {
 void RestartMapObject(int32_t record) {
   if (record < 0 || record >= kMapObjectCount) return;
   const MapObjectRecord& r = MapObject[static_cast<size_t>(record)];
-  if (r.used && r.on_screen) SPR_RestartSpriteAnime(kMapObjectPoolFirst + r.pool_slot);
+  if (r.used && r.on_screen && r.pool_slot < kMapObjectPoolCount)
+    SPR_RestartSpriteAnime(kMapObjectPoolFirst + r.pool_slot);
 }
 
 int32_t FindFreeMapObjectSprite() {
@@ -390,15 +391,15 @@ void UpdateMapObjects() {
       continue;
     }
     if (!r.on_screen) {
+      // A record that finds the pool full stays on screen without a sprite until it leaves the
+      // window and comes back.
       const int32_t slot = FindFreeMapObjectSprite();
-      if (slot < 0) {
+      if (slot < 0)
         DebugMessage(nullptr, "一画面にアニメーションオブジェクトが出過ぎています[max64]");
-        continue;
-      }
       r.on_screen = 1;
-      r.pool_slot = static_cast<uint16_t>(slot);
+      r.pool_slot = static_cast<uint16_t>(slot < 0 ? kMapObjectNoSprite : slot);
     }
-    PlaceInstance(kMapObjectPoolFirst + r.pool_slot, r);
+    if (r.pool_slot < kMapObjectPoolCount) PlaceInstance(kMapObjectPoolFirst + r.pool_slot, r);
   }
   for (int32_t n = 0; n < kMapGimmickCount; ++n) {
     const MapObjectRecord& r = MapObject[static_cast<size_t>(kMapGimmickFirst + n)];

@@ -189,11 +189,34 @@ TEST_F(FieldObjectsTest, MoreThan64OnScreenLeavesTheSurplusWithoutASprite) {
   WriteSet(m);
   RedrawFieldView(1);
   UpdateMapObjects();
-  int32_t shown = 0;
-  for (int32_t r = 0; r < 70; ++r) shown += MapObject[static_cast<size_t>(r)].on_screen;
-  EXPECT_EQ(shown, 64);
-  EXPECT_EQ(MapObject[69].on_screen, 0);
+  auto with_sprite = [] {
+    int32_t n = 0;
+    for (int32_t r = 0; r < 70; ++r) {
+      const MapObjectRecord& o = MapObject[static_cast<size_t>(r)];
+      n += o.used && o.on_screen && o.pool_slot < kMapObjectPoolCount;
+    }
+    return n;
+  };
+  EXPECT_EQ(with_sprite(), 64);
+  EXPECT_EQ(MapObject[69].on_screen, 1);
+  EXPECT_EQ(MapObject[69].pool_slot, kMapObjectNoSprite);
   EXPECT_EQ(FindFreeMapObjectSprite(), -1);
+  // A pool slot comes free, but the records that found the pool full do not take it while they
+  // stay in the window.
+  MapObject[0].used = 0;
+  UpdateMapObjects();
+  EXPECT_EQ(FindFreeMapObjectSprite(), 0);
+  EXPECT_EQ(MapObject[64].pool_slot, kMapObjectNoSprite);
+  EXPECT_EQ(with_sprite(), 63);
+  // Out of the window (rows below cy - 23) and back: the first of them to come back takes it.
+  FieldCamera.camY = 200;
+  UpdateMapObjects();
+  EXPECT_EQ(MapObject[64].on_screen, 0);
+  FieldCamera.camY = 0;
+  UpdateMapObjects();
+  EXPECT_EQ(with_sprite(), 64);
+  EXPECT_EQ(MapObject[1].pool_slot, 0);
+  EXPECT_EQ(MapObject[65].pool_slot, kMapObjectNoSprite);
 }
 
 TEST_F(FieldObjectsTest, AChestBlocksTwoCellsAndIsShownByItsOwnInstanceAndAPooledOne) {
