@@ -41,6 +41,17 @@ MsafFile MarkerSprite() {
   return f;
 }
 
+// The marker's picture (a light edge round a darker body) and its animation file.
+void AddMarker(std::vector<PacMemberSource>* members) {
+  members->push_back({"mark.bmp",
+                      Bmp(12, 16,
+                          [](int32_t x, int32_t y) -> uint8_t {
+                            return static_cast<uint8_t>(x == 0 || x == 11 || y == 0 ? 250 : 200);
+                          }),
+                      false});
+  members->push_back({"mark.san", BuildMsaf(MarkerSprite()), false});
+}
+
 class WorldMapTest : public MessageTest {
  protected:
   void SetUp() override {
@@ -92,13 +103,7 @@ class WorldMapTest : public MessageTest {
                        false});
     members.push_back({"move01.bmp", Bmp(16, 16, [](int32_t, int32_t) -> uint8_t { return 3; }),
                        false});
-    members.push_back({"mark.bmp",
-                       Bmp(12, 16,
-                           [](int32_t x, int32_t y) -> uint8_t {
-                             return static_cast<uint8_t>(x == 0 || x == 11 || y == 0 ? 250 : 200);
-                           }),
-                       false});
-    members.push_back({"mark.san", BuildMsaf(MarkerSprite()), false});
+    AddMarker(&members);
     members.push_back({"point.bmp",
                        Bmp(8, 8,
                            [](int32_t x, int32_t y) -> uint8_t {
@@ -495,13 +500,7 @@ TEST_F(WorldMapTest, AWholeFrameWithTheMarkerAndTheBars) {
 // when the choice moves on.
 TEST_F(WorldMapTest, OnTheDemoPicturesEachBarIsDrawnOnceAndAMovedChoiceLeavesNothing) {
   std::vector<PacMemberSource> members = tools::DemoScreenPictures();
-  members.push_back({"mark.bmp",
-                     Bmp(12, 16,
-                         [](int32_t x, int32_t y) -> uint8_t {
-                           return static_cast<uint8_t>(x == 0 || x == 11 || y == 0 ? 250 : 200);
-                         }),
-                     false});
-  members.push_back({"mark.san", BuildMsaf(MarkerSprite()), false});
+  AddMarker(&members);
   ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
   ASSERT_NE(SPR_LoadAnime("grpdata.pac", "mark.san", 0, 0), 0);
   SetWorldMapNode(0);
