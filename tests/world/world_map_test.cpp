@@ -486,6 +486,34 @@ TEST_F(WorldMapTest, AWholeFrameWithTheMarkerAndTheBars) {
   const platform::Surface& frame = platform::LastPresentedFrame();
   ASSERT_EQ(frame.width, 640);
   EXPECT_TRUE(testing_support::MatchesGolden(frame, "world_map_choices"));
+  // Beside the golden frame, a few pixels from the screen's geometry (palette entry i of the
+  // test pictures is (i, 255 - i, i / 2)).
+  auto at = [&](int32_t x, int32_t y) {
+    return frame.pixels[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+  };
+  auto entry = [](int32_t i) {
+    return MakeColour16(static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                        static_cast<uint8_t>(i / 2));
+  };
+  // The marker over place 0 at (339 + 32, 158 + 16): its 12x16 cell stands on the hot spot
+  // (6, 16), over (365, 158)-(377, 174); its side columns are entry 250, the body 200. Its top
+  // rows are under the lit bar 1 (drawn after the sprites, down to row 163).
+  EXPECT_EQ(at(365, 170), entry(250));
+  EXPECT_EQ(at(376, 173), entry(250));
+  EXPECT_EQ(at(370, 173), entry(200));
+  EXPECT_EQ(at(364, 170), entry(123));  // picture pixel (332, 154): 100 + 332 x 40 / 576
+  // Below the hot spot the world picture: picture pixel (334, 158), a light square (entry 100)
+  // plus 334 x 40 / 576 = 23.
+  EXPECT_EQ(at(370, 174), entry(123));
+  // Bar 0 at rest at (112, 80): the window sheet's corner tile, light ring (230) outside, dark
+  // ring (40) inside it.
+  EXPECT_EQ(at(112, 80), entry(230));
+  EXPECT_EQ(at(113, 81), entry(40));
+  EXPECT_EQ(at(527, 115), entry(230));  // its bottom-right corner, (112 + 415, 80 + 35)
+  // Bar 1 lit in the tick of the change grows by e = 4: scaled into (104, 120, 424, 44), its
+  // corner at (104, 120); the column left of it is the picture again.
+  EXPECT_EQ(at(104, 120), entry(230));
+  EXPECT_NE(at(103, 130), entry(230));
   // Half-way through a fade the picture is darker than the settled one.
   const uint64_t settled = testing_support::FrameHash(frame);
   Hold(Key(kInputButton1 + 1), true);
