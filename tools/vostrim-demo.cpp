@@ -1,11 +1,13 @@
 // vostrim-demo OUT: builds the demo data folder that the run command starts the game on:
-// the menu sounds and music pieces, and "grpdata.pac" with the software cursor's picture.
+// the menu sounds and music pieces, and "grpdata.pac" with the software cursor's picture and
+// the screen pictures (the world map, the window frames, the digits).
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/pac_writer.h"
 
@@ -48,7 +50,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo sounds in %s\n", argv[1]);
     return 1;
   }
-  if (!WritePacArchive(out / "grpdata.pac", {{"point.bmp", CursorPicture(), false}})) {
+  std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false}};
+  for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }

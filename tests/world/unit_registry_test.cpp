@@ -436,9 +436,10 @@ TEST_F(UnitRegistryTest, CameraAndViewCommands) {
   EXPECT_EQ(PartyMember[0].y, 10);
   SetGameState(4);
   RefreshFieldView();
-  // In field mode the leader stands at the camera's centre at the camera's height.
+  // In field mode the leader stands at the camera's centre, placed by the height it had (0),
+  // and then takes the camera's height.
   EXPECT_EQ(PartyMember[0].x, 88 + 36);
-  EXPECT_EQ(PartyMember[0].y, 56 + 24 / 8 + 30);
+  EXPECT_EQ(PartyMember[0].y, 56 + 0 / 8 + 30);
   EXPECT_EQ(PartyMember[0].z, 24);
   SetGameState(0);
 }
