@@ -15,7 +15,7 @@
 #include "tools/lib/map_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "world/field_map_loader.h"
-#include "world/world_services.h"
+#include "world/map_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "party/roster.h"
 
+#include "core/game_observer.h"
 #include "party/party_member.h"
-#include "world/event_operations.h"
 
 int32_t JoinFieldParty(int32_t roster_slot) {
   if (roster_slot < 0 || roster_slot > 7) return -1;
@@ -38,6 +38,6 @@ void RemoveFromRoster(int32_t roster_slot) {
     if (PartyRoster[static_cast<size_t>(r)].used) JoinFieldParty(r);
 }
 
-void ReloadFieldPartySprites() { RecordEventCall(__func__, {}); }
+void ReloadFieldPartySprites() { NotifyObserver(__func__, {}); }
 
 void StepFollowers() {}

@@ -1,7 +1,8 @@
 // vostrim-demo OUT: builds the demo data folder that the run command starts the game on:
-// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture and the
-// field's pictures, and the two field maps with their scripts from the readable sources in
-// demo/ (VOSTRIM_DEMO_SOURCES names another folder of them).
+// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, the
+// screen pictures (the world map, the window frames, the digits) and the field's pictures,
+// and the two field maps with their scripts from the readable sources in demo/
+// (VOSTRIM_DEMO_SOURCES names another folder of them).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_field.h"
+#include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/pac_writer.h"
 
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
   }
   const char* sources = std::getenv("VOSTRIM_DEMO_SOURCES");
   std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false}};
+  for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
   std::string error;
   if (!tools::BuildDemoField(sources && *sources ? sources : VOSTRIM_DEMO_SOURCES, out,
                              &pictures, &error)) {

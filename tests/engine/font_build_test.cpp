@@ -79,7 +79,7 @@ TEST_F(FontBuildTest, BuildsWritesAndReadsBackTheSameGlyphs) {
   auto bytes = platform::ReadFileBytes(path);
   ASSERT_TRUE(bytes);
   FontFileContent content;
-  ASSERT_TRUE(ReadFontFile(*bytes, 12, &content));
+  ASSERT_EQ(ReadFontFile(*bytes, &content), FontFileResult::kOk);
   EXPECT_EQ(content.glyph_data, s.glyph_data);
   EXPECT_STREQ(content.face_name.data(), kFace);
 
@@ -102,11 +102,15 @@ TEST_F(FontBuildTest, ALockFailureStopsTheBuildWithoutAFile) {
   EXPECT_FALSE(std::filesystem::exists(platform::CacheDir() / "font16.dat"));
 }
 
-// A data folder's font file of another size, or with another glyph count, is built again from
+// A data folder's font file with another glyph count, or one cut short, is built again from
 // the face; the built file goes to the cache and the data folder's file is left as it is.
 TEST_F(FontBuildTest, AFileThatIsNotTheFontAskedForIsBuiltAgain) {
   const std::pair<const char*, std::vector<uint8_t>> cases[] = {
-      {"size 16", tools::MakeFontFile(16, "wrong", tools::MakeTestGlyphs(16))},
+      {"cut short", [] {
+         auto f = tools::MakeFontFile(12, "wrong", tools::MakeTestGlyphs(12));
+         f.resize(f.size() - 100);
+         return f;
+       }()},
       {"13000 glyphs", [] {
          auto f = tools::MakeFontFile(12, "wrong", tools::MakeTestGlyphs(12));
          f[0] = 13000 & 0xFF;

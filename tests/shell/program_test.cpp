@@ -34,7 +34,6 @@
 #include "shell/program.h"
 #include "tests/support/harness.h"
 #include "tools/lib/pac_writer.h"
-#include "world/world_services.h"
 
 namespace {
 

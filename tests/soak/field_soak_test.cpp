@@ -20,7 +20,7 @@
 #include "shell/program.h"
 #include "tests/support/harness.h"
 #include "world/message_window.h"
-#include "world/world_services.h"
+#include "world/field_map_loader.h"
 
 namespace {
 

@@ -110,19 +110,7 @@ std::vector<uint8_t> FigureSheetBmp() {
   return BuildBmp8(w, h, px, Palette());
 }
 
-// "win.bmp": 8x8 frame tiles (a light ring and a dark ring, open inside); "Botan.bmp": the
-// arrow that waits for the reader.
-std::vector<uint8_t> WindowSheetBmp() {
-  std::vector<uint8_t> px(24 * 24);
-  for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 24; ++x) {
-      const int tx = x % 8, ty = y % 8;
-      const int edge = std::min(std::min(tx, ty), std::min(7 - tx, 7 - ty));
-      px[static_cast<size_t>(y * 24 + x)] = edge == 0 ? 16 : edge == 1 ? 10 : 0;
-    }
-  return BuildBmp8(24, 24, px, Palette());
-}
-
+// "Botan.bmp": the arrow that waits for the reader.
 std::vector<uint8_t> WaitArrowBmp() {
   std::vector<uint8_t> px(16 * 16, 0);
   for (int y = 2; y < 10; ++y)
@@ -240,7 +228,6 @@ bool BuildDemoField(const fs::path& sources, const fs::path& out,
     return Fail(error, "cannot write " + (out / "field-start.dbg").string());
 
   grp_members->push_back({kFigureSheet, FigureSheetBmp(), false});
-  grp_members->push_back({"win.bmp", WindowSheetBmp(), false});
   grp_members->push_back({"Botan.bmp", WaitArrowBmp(), false});
   for (int k = 0; k < kFigures; ++k) {
     char name[16];

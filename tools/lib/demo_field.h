@@ -1,6 +1,6 @@
 // The demo's field maps: the village and the meadow drawn as text in demo/field/, their scripts
 // in assembler source in demo/scripts/, the tileset, the townspeople's walking figures and the
-// message window's pictures, and a debug start file that begins a headless run in the village.
+// message window's waiting arrow, and a debug start file that begins a headless run in the village.
 #pragma once
 
 #include <filesystem>
