@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "shell/debug_dialog.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_field.h"
 #include "tools/lib/font_writer.h"
 #include "tools/lib/lzss_encoder.h"
 #include "tools/lib/map_writer.h"
@@ -96,18 +96,6 @@ constexpr std::string_view kLoop =
     "block 0\nagain:\n OpInc v0\n OpJumpIfImm v0, <, 30, again\n ChangeMap 1\n OpWaitFrames 3\n"
     " OpEnd\nblock 5\n OpCall 0\n OpReturn\n";
 
-Bytes DebugStart() {
-  DebugStartSettingsRecord r{};
-  r.start_mode = 1;
-  r.map_number = 1;
-  r.start_x = 60;
-  r.start_y = 51;
-  r.members[0] = {1, 1};
-  r.sortie = {0, -1, -1};
-  auto b = EncodeDebugStartSettings(r);
-  return Bytes(b.begin(), b.end());
-}
-
 struct Seed {
   const char* target;
   const char* name;
@@ -131,8 +119,8 @@ std::vector<Seed> Seeds() {
       {"cd_audio", "mono8", Wav(1, 8, 200)},
       {"cd_audio", "stereo16", Wav(2, 16, 120, tools::WavLayout::ListBetween)},
       {"cd_audio", "data_first", Wav(1, 16, 50, tools::WavLayout::DataThenFmt)},
-      {"debug_settings", "field", DebugStart()},
-      {"debug_settings", "short", Cut(DebugStart(), 40)},
+      {"debug_settings", "field", tools::DemoFieldStartFile()},
+      {"debug_settings", "short", Cut(tools::DemoFieldStartFile(), 40)},
       {"field_map", "small", Map(4, 3)},
       {"field_map", "recipe", {6, 5, 3, 3, 3, 3, 3, 1, 1, 2}},
       {"font_file", "head", font},

@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!debug_start.empty()) {
-    auto bytes = platform::ReadFileBytes(debug_start, kDebugStartSettingsBytes);
+    // As the dialog reads kx00.dbg: its first 112 bytes, from a regular file only.
+    auto bytes = platform::ReadFilePrefix(debug_start, kDebugStartSettingsBytes);
     DebugStartSettingsRecord record;
     if (!bytes || !DecodeDebugStartSettings(*bytes, &record)) {
       std::fprintf(stderr, "vostrim-run: %s is no %zu-byte debug start file\n",

@@ -289,6 +289,7 @@ TEST_F(ProgramTest, ADebugStartBeginsInItsModeAsTheDialogsGoWould) {
 
 TEST_F(ProgramTest, TheCommandTakesADebugStartFileAndRefusesWhatIsNone) {
   std::ofstream(root_ / "field.dbg", std::ios::binary) << DebugStartFile(1, 2, 0, 40, 30);
+  std::ofstream(root_ / "long.dbg", std::ios::binary) << DebugStartFile(1, 2, 0, 40, 30) << "tail";
   std::ofstream(root_ / "short.dbg", std::ios::binary) << "12345";
   ASSERT_EQ(::mkfifo((root_ / "fifo.dbg").c_str(), 0600), 0);
   std::string output;
@@ -297,6 +298,8 @@ TEST_F(ProgramTest, TheCommandTakesADebugStartFileAndRefusesWhatIsNone) {
   std::ifstream stored(root_ / "config" / "vostrim" / "kx00.dbg", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}),
             DebugStartFile(1, 2, 0, 40, 30));
+  // As the dialog does, a longer file gives its first 112 bytes.
+  EXPECT_EQ(RunCommand("--debug-start long.dbg --ms 500", &output), 0) << output;
   for (const char* bad : {"short.dbg", "fifo.dbg", "missing.dbg"}) {
     EXPECT_EQ(RunCommand(std::string("--debug-start ") + bad + " --ms 500", &output), 2) << bad;
     EXPECT_EQ(output, std::string("vostrim-run: ") + bad + " is no 112-byte debug start file\n");

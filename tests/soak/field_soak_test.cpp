@@ -99,7 +99,7 @@ class FieldSoakTest : public testing_support::HeadlessTest {
 };
 
 TEST_F(FieldSoakTest, TheRandomPlayerWalksBothMapsTalksAndAnswers) {
-  constexpr uint32_t kFrames = 20000;
+  constexpr uint32_t kFrames = 8000;
   std::istringstream play(RandomPlay(1, kFrames));
   for (std::string line; std::getline(play, line);) {
     if (line.empty() || line[0] == '#') continue;

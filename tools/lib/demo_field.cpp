@@ -140,9 +140,14 @@ std::vector<uint8_t> FigureAnimation(int k) {
   return BuildMsaf(f);
 }
 
-// The village start: the story map mode, map 1, the leader on the main road, the first
-// character in the party and sent onto the map.
-std::vector<uint8_t> FieldStartFile() {
+bool Fail(std::string* error, const std::string& what) {
+  *error = what;
+  return false;
+}
+
+}  // namespace
+
+std::vector<uint8_t> DemoFieldStartFile() {
   DebugStartSettingsRecord r{};
   r.start_mode = 1;
   r.story_number = 1;
@@ -154,13 +159,6 @@ std::vector<uint8_t> FieldStartFile() {
   auto bytes = EncodeDebugStartSettings(r);
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
-
-bool Fail(std::string* error, const std::string& what) {
-  *error = what;
-  return false;
-}
-
-}  // namespace
 
 bool ParseDemoMapText(const std::string& text, MapFileLayers* out, std::string* error) {
   std::vector<std::string> rows;
@@ -223,7 +221,7 @@ bool BuildDemoField(const fs::path& sources, const fs::path& out,
     if (!platform::WriteFileAtomic(target, file.data(), file.size()))
       return Fail(error, "cannot write " + target.string());
   }
-  const auto start = FieldStartFile();
+  const auto start = DemoFieldStartFile();
   if (!platform::WriteFileAtomic(out / "field-start.dbg", start.data(), start.size()))
     return Fail(error, "cannot write " + (out / "field-start.dbg").string());
 

@@ -17,6 +17,10 @@ namespace tools {
 // lines starting with ';' are comments. Every row as wide as the first.
 bool ParseDemoMapText(const std::string& text, MapFileLayers* out, std::string* error);
 
+// The debug start file of the village: the story map mode, map 1, the leader on the main road,
+// the first character in the party and sent onto the map.
+std::vector<uint8_t> DemoFieldStartFile();
+
 // Writes "mapdata.pac", SCR\scr_NNN.scr and "field-start.dbg" under out, and adds the pictures
 // and animations the maps use to grp_members (for "grpdata.pac"). False with a message on a
 // source that cannot be read or built.
