@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (room.facility_id < 0 || room.facility_id > 25) continue;
     char name[32];
     std::snprintf(name, sizeof name, "home_%d%c.map", room.level - 1, 'a' + room.facility_id);
-    members.push_back({name, MapPart(r), true});
+    // A level no room has gives a name no archive can hold: the game looks for it in vain.
+    if (IsValidPacMemberName(name)) members.push_back({name, MapPart(r), true});
   }
   if (!WritePacArchive(fuzz_data::Folder() / "mapdata.pac", members)) return 0;
   LoadHomeBaseMaps();
