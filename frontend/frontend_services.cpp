@@ -40,6 +40,8 @@ int32_t g_life_bar_draws = 0;
 }  // namespace
 void DrawLifeBar() { ++g_life_bar_draws; }
 int32_t DrawLifeBarCount() { return g_life_bar_draws; }
+void AddLifeBarDamage(int32_t, int32_t, int32_t) {}
+void CutLifeBarDamage(int32_t, int32_t, int32_t) {}
 
 // ---- In-play menu and configuration screen stand-ins (filled in with the menus) -------------
 namespace {

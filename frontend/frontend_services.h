@@ -17,6 +17,10 @@ void ToggleLifeBar();
 // Redraws the party life bar picture (filled in with the menu windows); counts its calls.
 void DrawLifeBar();
 int32_t DrawLifeBarCount();
+// The damage trails of a field slot's HP and MP bars: lengthened by losses, shortened by gains
+// (not below 0). Least versions until the life bar is built: nothing is drawn.
+void AddLifeBarDamage(int32_t field_slot, int32_t hp_lost, int32_t mp_lost);
+void CutLifeBarDamage(int32_t field_slot, int32_t hp_gained, int32_t mp_gained);
 
 // ---- The in-play menu and the configuration screen as field mode drives them ------------------
 // Least versions until the menus are built: no menu ever opens (so field mode's menu sub-mode

@@ -21,14 +21,8 @@ std::array<FieldPartyEntry, 3> FieldParty{};
 namespace {
 int32_t g_money = 0;
 int32_t g_dungeon_test_mode = 0;
-std::array<int32_t, 8> g_member_level{};
 }  // namespace
 
-void InitPartyData() {
-  PartyRoster.fill(PartyRosterEntry{0, 0, -1});
-  FieldParty.fill(FieldPartyEntry{0, 0, 0});
-  ClearPartyMembers();
-}
 void InitItems() {
   g_money = 0;
   ClearPartyBag();
@@ -95,22 +89,6 @@ int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure) {
   return 0;
 }
 
-int32_t GainClassExp(int32_t) { return 0; }
-int32_t ShareExpAll(int32_t) { return 0; }
-
-void AddPartyMember(int32_t member, int32_t level) {
-  if (member < 0 || member > 7) return;
-  for (size_t r = 0; r < PartyRoster.size(); ++r) {
-    if (PartyRoster[r].used) continue;
-    PartyRoster[r] = PartyRosterEntry{1, static_cast<uint32_t>(member), -1};
-    if (level != -1) g_member_level[static_cast<size_t>(member)] = level;
-    PartyMemberRecord& record = PartyMember[static_cast<size_t>(member)];
-    record.used = 1;
-    record.field_slot = 0xFFFF;
-    if (level != -1) record.stats.level = static_cast<uint8_t>(std::clamp(level, 1, 255));
-    return;
-  }
-}
 
 int32_t JoinFieldParty(int32_t roster_slot) {
   if (roster_slot < 0 || roster_slot > 7) return -1;
@@ -134,11 +112,6 @@ int32_t FindRosterSlotOfMember(int32_t member) {
   return -1;
 }
 
-int32_t GetMemberLevel(int32_t member) {
-  return member >= 0 && member < 8 ? g_member_level[static_cast<size_t>(member)] : 0;
-}
-
-const char* GetCharacterName(int32_t) { return ""; }
 
 // ---- dungeon floor companions of the map engine: the least until dungeon mode is built ----
 std::array<TreasureChestRecord, 32> TreasureChest{};
@@ -192,51 +165,7 @@ std::array<BagSlot, kBagSlotCount> g_bag{};
 int32_t g_bag_used = 0;
 std::array<int32_t, 5> g_floor_monster_types{};
 
-bool IsMember(int32_t m) { return m >= 0 && m < kPartyMemberCount; }
-
-int32_t Recover(int32_t member, int32_t amount, bool mp) {
-  if (!IsMember(member)) return amount;
-  PartyMemberRecord& r = PartyMember[static_cast<size_t>(member)];
-  if (!r.used) return amount;
-  if (r.action >= kActionDown) return 0;
-  uint16_t& value = mp ? r.stats.mp : r.stats.hp;
-  const uint16_t max = mp ? r.stats.max_mp : r.stats.max_hp;
-  const int64_t next = std::clamp<int64_t>(int64_t{value} + amount, 0, max);
-  const int32_t added = static_cast<int32_t>(next - value);
-  value = static_cast<uint16_t>(next);
-  return added;
-}
-
-PartyMemberRecord* FieldMember(int32_t field_slot) {
-  if (field_slot < 0 || field_slot > 2 || !FieldParty[static_cast<size_t>(field_slot)].used)
-    return nullptr;
-  const uint32_t m = FieldParty[static_cast<size_t>(field_slot)].member;
-  return m < 8 ? &PartyMember[m] : nullptr;
-}
 }  // namespace
-
-int32_t RecoverMemberHP(int32_t member, int32_t amount) { return Recover(member, amount, false); }
-int32_t RecoverMemberMP(int32_t member, int32_t amount) { return Recover(member, amount, true); }
-
-int32_t DamageFieldMember(int32_t field_slot, int32_t amount) {
-  PartyMemberRecord* r = FieldMember(field_slot);
-  if (!r) return 1;
-  r->stats.hp = static_cast<uint16_t>(
-      std::clamp<int64_t>(int64_t{r->stats.hp} - amount, 0, r->stats.hp));
-  if (r->stats.hp == 0) {
-    r->action = kActionDown;
-    return 0;
-  }
-  return 1;
-}
-
-int32_t UseFieldMemberMP(int32_t field_slot, int32_t amount) {
-  PartyMemberRecord* r = FieldMember(field_slot);
-  if (!r) return 1;
-  r->stats.mp = static_cast<uint16_t>(
-      std::clamp<int64_t>(int64_t{r->stats.mp} - amount, 0, r->stats.mp));
-  return r->stats.mp == 0 ? 0 : 1;
-}
 
 void SetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition, int32_t value,
                       int32_t) {
@@ -321,23 +250,6 @@ void ClearPartyBag() {
 }
 
 
-int32_t CheckPartyWiped() {
-  bool any_field = false, all_fainted = true;
-  for (const auto& f : FieldParty) {
-    if (!f.used || f.member > 7) continue;
-    any_field = true;
-    if (!GetUnitCondition(0, static_cast<int32_t>(f.member), 206)) all_fainted = false;
-  }
-  if (any_field && all_fainted) return 1;
-  bool any_roster = false;
-  for (const auto& e : PartyRoster) {
-    if (!e.used || e.member > 7) continue;
-    any_roster = true;
-    if (PartyMember[e.member].action < kActionDown) return 0;
-  }
-  return any_roster ? 1 : 0;
-}
-
 void LoadFloorMonsterTypes(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4) {
   g_floor_monster_types = {k0, k1, k2, k3, k4};
 }
@@ -374,6 +286,14 @@ int32_t GetMonsterShadow(int32_t slot) {
 namespace {
 std::array<uint8_t, 8> g_member_shadow{};
 }  // namespace
+
+void ClearShadowFlags() {
+  g_member_shadow.fill(0);
+  g_monster_shadow.fill(0);
+}
+
+int32_t FindUltimateGearSlot(int32_t) { return -1; }
+int32_t GetUltimateGearLevel(int32_t) { return 0; }
 
 void SetMemberShadow(int32_t roster_slot, int32_t shown) {
   if (roster_slot >= 0 && roster_slot < static_cast<int32_t>(g_member_shadow.size()))

@@ -7,9 +7,10 @@
 #include <cstdint>
 
 #include "engine/pad_state.h"
+#include "party/conditions.h"
+#include "party/growth.h"
 #include "party/party_member.h"
 
-void InitPartyData();
 void InitItems();
 void InitMonsters();
 void SetupCursorSheet();
@@ -41,8 +42,6 @@ int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure);
 constexpr size_t kItemDataBytes = 260;
 void GetItemData(int32_t item, uint8_t* buffer);
 
-int32_t GainClassExp(int32_t amount);
-int32_t ShareExpAll(int32_t amount);
 
 // The roster of eight and the field party of three: the least the debug start dialog needs,
 // filled in when the party subsystem is built.
@@ -59,16 +58,10 @@ struct FieldPartyEntry {
 extern std::array<PartyRosterEntry, 8> PartyRoster;
 extern std::array<FieldPartyEntry, 3> FieldParty;
 
-// Puts the character into the first free roster slot as a reserve; nothing when full.
-void AddPartyMember(int32_t member, int32_t level);
 // Puts roster entry r on the map in the first free field slot: that slot, or -1.
 int32_t JoinFieldParty(int32_t roster_slot);
 // The last roster slot that holds the character, -1 when none.
 int32_t FindRosterSlotOfMember(int32_t member);
-// The level the character's record was last built at (0 = no record).
-int32_t GetMemberLevel(int32_t member);
-// The character's name (Big5) as the story data gives it; empty until the party data is built.
-const char* GetCharacterName(int32_t member);
 
 // ---- What the map engine reads and calls of the dungeon floor (filled in when dungeon mode
 // and its floors are built). ----
@@ -123,18 +116,6 @@ void SetFieldBattle(int32_t flag);
 // hand-over.
 // The records themselves are in party/party_member.h.
 
-// Adds to the HP (MP), not past the maximum, a negative amount lowering it not below 0; a down
-// member gets nothing (0); an unused record changes nothing and gives the amount back.
-int32_t RecoverMemberHP(int32_t member, int32_t amount);
-int32_t RecoverMemberMP(int32_t member, int32_t amount);
-// Takes up to the member's HP (MP); 0 when the member fell (the MP ran out).
-int32_t DamageFieldMember(int32_t field_slot, int32_t amount);
-int32_t UseFieldMemberMP(int32_t field_slot, int32_t amount);
-// One condition of a member (is_monster 0) by its numeric id; 208 (down) also sets the action
-// state.
-void SetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition, int32_t value,
-                      int32_t sub_value);
-int32_t GetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition);
 // Takes the roster entry out, empties the field slots, moves later entries up and forms the
 // field party again.
 void RemoveFromRoster(int32_t roster_slot);
@@ -150,8 +131,6 @@ int32_t CountItemInBag(int32_t bag, int32_t item);
 void ClearPartyBag();
 
 // A battle on the current field map.
-// 1 when every field member has condition 206 or every roster member is down.
-int32_t CheckPartyWiped();
 // Loads up to five monster kinds (monster id + 1, 0 none) into kind slots 0-4.
 void LoadFloorMonsterTypes(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4);
 // The kind slot's monster id + 1 as last loaded (0 none).
@@ -172,6 +151,14 @@ void LoadMemberSpriteAt(int32_t bank, int32_t member);
 // Only the flag is kept until the monsters are built.
 void SetMonsterShadow(int32_t slot, int32_t shown);
 int32_t GetMonsterShadow(int32_t slot);
+
+// All shown flags of the member and monster shadows back to 0.
+void ClearShadowFlags();
+
+// Forgeable gear: the entry (0-9) holding an item id, -1 none; an entry's forge level. Least
+// versions until the items are built: no item is forgeable.
+int32_t FindUltimateGearSlot(int32_t item);
+int32_t GetUltimateGearLevel(int32_t slot);
 
 // Shows or hides the shadow of roster member 0-7 (instance 3 + slot); only the flag is kept
 // until the party's sprites are built.
