@@ -153,9 +153,6 @@ void SetFieldBattle(int32_t flag) { g_field_battle = flag; }
 
 
 namespace {
-// Conditions 200-208 of the eight characters.
-constexpr int32_t kFirstCondition = 200, kConditionCount = 9;
-std::array<std::array<int32_t, kConditionCount>, 8> g_conditions{};
 struct BagSlot {
   uint32_t flag = 0;
   int32_t item = 0;
@@ -166,23 +163,6 @@ int32_t g_bag_used = 0;
 std::array<int32_t, 5> g_floor_monster_types{};
 
 }  // namespace
-
-void SetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition, int32_t value,
-                      int32_t) {
-  if (is_monster || unit < 0 || unit > 7) return;
-  const int32_t k = condition - kFirstCondition;
-  if (k < 0 || k >= kConditionCount) return;
-  g_conditions[static_cast<size_t>(unit)][static_cast<size_t>(k)] = value;
-  if (condition == 208) PartyMember[static_cast<size_t>(unit)].action =
-      static_cast<int16_t>(value ? kActionDown : 0);
-}
-
-int32_t GetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition) {
-  if (is_monster || unit < 0 || unit > 7) return 0;
-  const int32_t k = condition - kFirstCondition;
-  if (k < 0 || k >= kConditionCount) return 0;
-  return g_conditions[static_cast<size_t>(unit)][static_cast<size_t>(k)];
-}
 
 void RemoveFromRoster(int32_t roster_slot) {
   if (roster_slot < 0 || roster_slot > 7 || !PartyRoster[static_cast<size_t>(roster_slot)].used)
@@ -310,6 +290,31 @@ void GetItemData(int32_t item, uint8_t* buffer) {
   const int32_t none = -1;
   if (item < 1) std::memcpy(buffer + 28, &none, sizeof none);
 }
+
+// ---- Monsters and the party's command state (filled in with the monsters and dungeon mode) ----
+std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit{};
+int32_t IsGiantMonsterFloor() { return 0; }
+
+namespace {
+struct CommandStandIn {
+  int32_t selected = -1;
+  std::array<uint32_t, 3> acted{};
+  uint32_t pressed = 0, turn_latch = 0, run = 0;
+};
+CommandStandIn g_command;
+}  // namespace
+void ResetCommandWithPhase(uint32_t phase) {
+  SetDungeonPhase(static_cast<int32_t>(phase));
+  g_command.acted.fill(0);
+  g_command.selected = -1;
+}
+int32_t GetSelectedFieldSlot() { return g_command.selected; }
+void SetSelectedFieldSlot(int32_t field_slot) { g_command.selected = field_slot; }
+uint32_t GetPressedDirection() { return g_command.pressed; }
+void SetPressedDirection(uint32_t direction) { g_command.pressed = direction; }
+void SetCommandFlagB(uint32_t flag) { g_command.turn_latch = flag; }
+void SetRunFlag(uint32_t flag) { g_command.run = flag; }
+void MoveMemberBack(int32_t) { DrawConditionIcons(); }
 
 // ---- Dungeon-mode pieces field mode calls (filled in with dungeon mode) ----------------------
 namespace {

@@ -165,6 +165,30 @@ int32_t GetUltimateGearLevel(int32_t slot);
 void SetMemberShadow(int32_t roster_slot, int32_t shown);
 int32_t GetMemberShadow(int32_t roster_slot);
 
+// ---- The live monsters as the party's conditions read them (least versions until the monsters
+// are built): 32 units, none active, no giant-monster floor.
+constexpr int32_t kMonsterUnitCount = 32;
+struct MonsterUnitRecord {
+  uint32_t active = 0;
+  ConditionBlock conditions;
+};
+extern std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit;
+int32_t IsGiantMonsterFloor();
+
+// ---- The party's command state in dungeon mode (least versions until dungeon mode is built) ----
+// Sets the dungeon phase, clears the acted flags and the selection.
+void ResetCommandWithPhase(uint32_t phase);
+int32_t GetSelectedFieldSlot();
+void SetSelectedFieldSlot(int32_t field_slot);
+uint32_t GetPressedDirection();
+void SetPressedDirection(uint32_t direction);
+// The turn latch and the run flag.
+void SetCommandFlagB(uint32_t flag);
+void SetRunFlag(uint32_t flag);
+// Moves field slot s to the back of the field party, then redraws the icons, the sprites and
+// the life bar (least version: only the icons are redrawn).
+void MoveMemberBack(int32_t field_slot);
+
 // ---- What field mode calls of dungeon mode (least versions until dungeon mode is built) -------
 void SetDungeonPhase(int32_t phase);
 int32_t GetDungeonPhase();
