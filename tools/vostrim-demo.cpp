@@ -1,6 +1,10 @@
-// vostrim-demo OUT: builds the demo data folder that the run command starts the game on:
-// the menu sounds and music pieces, and "grpdata.pac" with the software cursor's picture.
+// vostrim-demo OUT [DEMO]: builds the demo data folder that the run command starts the game on:
+// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, and the
+// character data files of DEMO/party.txt in DAT\ (DEMO: the repository's demo/ by default).
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -8,6 +12,7 @@
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/pac_writer.h"
+#include "tools/lib/party_writer.h"
 
 namespace {
 
@@ -30,11 +35,33 @@ std::vector<uint8_t> CursorPicture() {
   return BuildBmp8(kWidth, kHeight, pixels, palette);
 }
 
+// Builds the character data files from the demo's party source into OUT/DAT.
+bool WriteDemoParty(const std::filesystem::path& demo, const std::filesystem::path& out) {
+  const std::filesystem::path source_path = demo / "party.txt";
+  std::ifstream in(source_path, std::ios::binary);
+  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in && !in.eof()) {
+    std::fprintf(stderr, "vostrim-demo: cannot read %s\n", source_path.c_str());
+    return false;
+  }
+  PartyFiles files;
+  std::string error;
+  if (!BuildPartyFiles(source, &files, &error)) {
+    std::fprintf(stderr, "%s: %s\n", source_path.c_str(), error.c_str());
+    return false;
+  }
+  if (!WritePartyFiles(files, out / "DAT")) {
+    std::fprintf(stderr, "vostrim-demo: cannot write %s/DAT\n", out.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vostrim-demo OUT\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: vostrim-demo OUT [DEMO]\n");
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -52,5 +79,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
+  if (!WriteDemoParty(argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR, out)) return 1;
   return 0;
 }
