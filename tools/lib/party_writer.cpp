@@ -328,7 +328,8 @@ std::string TextLiteral(std::span<const uint8_t> field) {
   return out + "\"";
 }
 
-// Whether the bytes outside the named fields are all zero, so that the source says everything.
+// Whether the bytes outside the named fields are all zero and every text fits its field, so that
+// the source says everything and builds again.
 bool OnlyNamedBytes(const FileSpec& file, std::span<const uint8_t> rec) {
   std::vector<bool> named(rec.size(), false);
   for (const FieldSpec& f : file.fields) {
@@ -336,6 +337,7 @@ bool OnlyNamedBytes(const FileSpec& file, std::span<const uint8_t> rec) {
       // Bytes after the text's end must be zero too, or they would be lost.
       const auto text = rec.subspan(f.offset, f.size);
       const auto end = std::find(text.begin(), text.end(), uint8_t{0});
+      if (end - text.begin() > f.limit) return false;
       if (std::any_of(end, text.end(), [](uint8_t b) { return b != 0; })) return false;
       std::fill_n(named.begin() + f.offset, f.size, true);
       continue;
@@ -456,7 +458,7 @@ bool DisassemblePartyFiles(const PartyFiles& files, std::string* source, std::st
                  std::to_string(rec[1]) + " " + std::to_string(rec[2]) + "\n";
         continue;
       }
-      if (!OnlyNamedBytes(spec, rec)) return fail("record " + std::to_string(i) + " holds bytes no field names");
+      if (!OnlyNamedBytes(spec, rec)) return fail("record " + std::to_string(i) + " holds bytes no field names or a text too long");
       PrintRecord(spec, i, rec, out);
     }
   }
