@@ -15,7 +15,7 @@
 #include "party/conditions.h"
 #include "party/growth.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
+#include "party/roster.h"
 #include "tools/lib/party_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

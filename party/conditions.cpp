@@ -6,7 +6,10 @@
 #include "engine/sprite_tables.h"
 #include "party/growth.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
+#include "dungeon/dungeon_mode.h"
+#include "dungeon/party_commands.h"
+#include "monsters/monster_data.h"
+#include "party/roster.h"
 #include "world/map_view.h"
 
 namespace {

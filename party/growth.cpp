@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/random.h"
+#include "dungeon/dungeon_mode.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
-#include "frontend/frontend_services.h"
+#include "menus/life_bar.h"
 #include "party/conditions.h"
+#include "party/items.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "shell/random.h"
 
 namespace {
 

@@ -6,14 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include "core/byte_reader.h"
+#include "core/debug_messages.h"
+#include "core/random.h"
+#include "dungeon/dungeon_mode.h"
 #include "engine/sprite_anime_file.h"
+#include "engine/sprite_tables.h"
+#include "menus/life_bar.h"
 #include "party/growth.h"
-#include "party/party_services.h"
+#include "party/party_sprites.h"
+#include "party/roster.h"
 #include "platform/files.h"
-#include "shell/random.h"
-#include "shell/utilities.h"
 
 std::array<PartyMemberRecord, kPartyMemberCount> PartyMember{};
+std::array<PartyRosterEntry, 8> PartyRoster{};
+std::array<FieldPartyEntry, 3> FieldParty{};
 std::array<CharacterDefaultsRecord, kCharacterCapacity> CharacterDefaults{};
 std::array<ClassDataRecord, kClassCapacity> ClassData{};
 std::array<ClassChangeRuleRecord, kClassChangeCapacity> ClassChangeRule{};
@@ -57,60 +64,34 @@ static_assert(offsetof(PartyMemberRecord, conditions) == 40 &&
 
 namespace {
 
-// Bounded little-endian cursors over stored bytes, with one Field() per stored width so that a
-// record's field list is written once for both directions. Reading past the end gives zeros and
-// marks the cursor short; writing past the end writes nothing.
-class ByteReader {
+// Cursors over stored bytes with one Field() per stored width, so that a record's field list is
+// written once for both directions: the reader goes through the bounded reader (past the end it
+// gives zeros and is marked short); the writer writes nothing past the end.
+class StoredReader {
  public:
-  explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  uint8_t U8() {
-    if (pos_ >= bytes_.size()) {
-      short_ = true;
-      return 0;
-    }
-    return bytes_[pos_++];
-  }
-  uint16_t U16() {
-    const uint16_t lo = U8();
-    const uint16_t hi = U8();
-    return static_cast<uint16_t>(lo | (hi << 8));
-  }
-  uint32_t U32() {
-    const uint32_t lo = U16();
-    const uint32_t hi = U16();
-    return lo | (hi << 16);
-  }
-  void Field(uint8_t& v) { v = U8(); }
-  void Field(char& v) { v = static_cast<char>(U8()); }
-  void Field(uint16_t& v) { v = U16(); }
-  void Field(int16_t& v) { v = static_cast<int16_t>(U16()); }
-  void Field(uint32_t& v) { v = U32(); }
+  explicit StoredReader(std::span<const uint8_t> bytes) : r_(bytes) {}
+  uint32_t U32() { return r_.U32(); }
+  void Field(uint8_t& v) { v = r_.U8(); }
+  void Field(char& v) { v = static_cast<char>(r_.U8()); }
+  void Field(uint16_t& v) { v = r_.U16(); }
+  void Field(int16_t& v) { v = r_.I16(); }
+  void Field(uint32_t& v) { v = r_.U32(); }
   template <typename T, size_t N>
   void Field(std::array<T, N>& values) {
     for (T& v : values) Field(v);
   }
-  void Skip(size_t n) {
-    for (size_t i = 0; i < n; ++i) U8();
-  }
-  size_t left() const { return bytes_.size() - std::min(pos_, bytes_.size()); }
-  bool is_short() const { return short_; }
-  std::span<const uint8_t> Take(size_t n) {
-    const size_t at = std::min(pos_, bytes_.size());
-    const size_t len = std::min(n, bytes_.size() - at);
-    pos_ = at + n;
-    if (len < n) short_ = true;
-    return bytes_.subspan(at, len);
-  }
+  void Skip(size_t n) { r_.Skip(n); }
+  size_t left() const { return r_.Remaining(); }
+  bool is_short() const { return r_.Failed(); }
+  std::span<const uint8_t> Take(size_t n) { return r_.Bytes(n); }
 
  private:
-  std::span<const uint8_t> bytes_;
-  size_t pos_ = 0;
-  bool short_ = false;
+  ByteReader r_;
 };
 
-class ByteWriter {
+class StoredWriter {
  public:
-  explicit ByteWriter(std::span<uint8_t> bytes) : bytes_(bytes) {}
+  explicit StoredWriter(std::span<uint8_t> bytes) : bytes_(bytes) {}
   void Field(const uint8_t& v) {
     if (pos_ < bytes_.size()) bytes_[pos_] = v;
     ++pos_;
@@ -227,7 +208,7 @@ void TransferLearnRows(Io& io, Tables& tables) {
 template <typename Record, size_t N, size_t Bytes>
 bool ReadCountedFile(std::span<const uint8_t> file, std::array<Record, N>& table,
                      Record (*decode)(std::span<const uint8_t, Bytes>)) {
-  ByteReader r(file);
+  StoredReader r(file);
   const uint32_t count = r.U32();
   if (r.is_short()) return false;
   const size_t whole = r.left() / Bytes;
@@ -241,7 +222,7 @@ bool ReadCountedFile(std::span<const uint8_t> file, std::array<Record, N>& table
 template <size_t Rows>
 bool ReadLearnFile(std::span<const uint8_t> file,
                    std::array<std::array<LearnRow, Rows>, kPlayableMemberCount>& table) {
-  ByteReader r(file);
+  StoredReader r(file);
   const uint32_t count = r.U32();
   if (r.is_short()) return false;
   for (auto& rows : table) {
@@ -272,24 +253,24 @@ std::optional<std::vector<uint8_t>> ReadDataFile(const char* name) {
 }  // namespace
 
 void StoreUnitStats(const UnitStats& stats, std::span<uint8_t, kUnitStatsBytes> out) {
-  ByteWriter w(out);
+  StoredWriter w(out);
   TransferStats(w, stats);
 }
 
 UnitStats LoadUnitStats(std::span<const uint8_t, kUnitStatsBytes> in) {
-  ByteReader r(in);
+  StoredReader r(in);
   UnitStats s;
   TransferStats(r, s);
   return s;
 }
 
 void StorePartyMember(const PartyMemberRecord& m, std::span<uint8_t, kPartyMemberBytes> out) {
-  ByteWriter w(out);
+  StoredWriter w(out);
   TransferMember(w, m);
 }
 
 PartyMemberRecord LoadPartyMember(std::span<const uint8_t, kPartyMemberBytes> in) {
-  ByteReader r(in);
+  StoredReader r(in);
   PartyMemberRecord m;
   TransferMember(r, m);
   return m;
@@ -356,46 +337,46 @@ void TransferTechniqueData(Io& io, Row& t) {
 }  // namespace
 
 CharacterDefaultsRecord LoadCharacterDefaults(std::span<const uint8_t, kCharacterDefaultsBytes> in) {
-  ByteReader r(in);
+  StoredReader r(in);
   CharacterDefaultsRecord row;
   TransferCharacterDefaults(r, row);
   return row;
 }
 ClassDataRecord LoadClassData(std::span<const uint8_t, kClassDataBytes> in) {
-  ByteReader r(in);
+  StoredReader r(in);
   ClassDataRecord row;
   TransferClassData(r, row);
   return row;
 }
 ClassChangeRuleRecord LoadClassChangeRule(std::span<const uint8_t, kClassChangeRuleBytes> in) {
-  ByteReader r(in);
+  StoredReader r(in);
   ClassChangeRuleRecord row;
   TransferClassChangeRule(r, row);
   return row;
 }
 TechniqueDataRecord LoadTechniqueData(std::span<const uint8_t, kTechniqueDataBytes> in) {
-  ByteReader r(in);
+  StoredReader r(in);
   TechniqueDataRecord row;
   TransferTechniqueData(r, row);
   return row;
 }
 void StoreCharacterDefaults(const CharacterDefaultsRecord& row,
                             std::span<uint8_t, kCharacterDefaultsBytes> out) {
-  ByteWriter w(out);
+  StoredWriter w(out);
   TransferCharacterDefaults(w, row);
 }
 void StoreClassData(const ClassDataRecord& row, std::span<uint8_t, kClassDataBytes> out) {
-  ByteWriter w(out);
+  StoredWriter w(out);
   TransferClassData(w, row);
 }
 void StoreClassChangeRule(const ClassChangeRuleRecord& row,
                           std::span<uint8_t, kClassChangeRuleBytes> out) {
-  ByteWriter w(out);
+  StoredWriter w(out);
   TransferClassChangeRule(w, row);
 }
 void StoreTechniqueData(const TechniqueDataRecord& row,
                         std::span<uint8_t, kTechniqueDataBytes> out) {
-  ByteWriter w(out);
+  StoredWriter w(out);
   TransferTechniqueData(w, row);
 }
 
@@ -418,17 +399,17 @@ bool ReadTechLearnFile(std::span<const uint8_t> file) { return ReadLearnFile(fil
 
 void StoreLearnTables(std::span<uint8_t, kMagicLearnTableBytes> magic,
                       std::span<uint8_t, kTechLearnTableBytes> tech) {
-  ByteWriter wm(magic);
+  StoredWriter wm(magic);
   TransferLearnRows(wm, std::as_const(MagicLearnTable));
-  ByteWriter wt(tech);
+  StoredWriter wt(tech);
   TransferLearnRows(wt, std::as_const(TechLearnTable));
 }
 
 void LoadLearnTables(std::span<const uint8_t, kMagicLearnTableBytes> magic,
                      std::span<const uint8_t, kTechLearnTableBytes> tech) {
-  ByteReader rm(magic);
+  StoredReader rm(magic);
   TransferLearnRows(rm, MagicLearnTable);
-  ByteReader rt(tech);
+  StoredReader rt(tech);
   TransferLearnRows(rt, TechLearnTable);
 }
 
@@ -488,7 +469,7 @@ int32_t InitPartyTables() {
   for (const PartyFile& file : kPartyFiles) {
     const std::optional<std::vector<uint8_t>> bytes = ReadDataFile(file.name);
     if (!bytes) {
-      DebugMessage(nullptr, "%s が開けません\n", file.name);
+      DebugMessage("%s が開けません\n", file.name);
       continue;
     }
     if (file.read(*bytes)) any = 1;
@@ -515,6 +496,27 @@ void InitPartyData() {
   ClearShadowFlags();
   InitPartyTables();
   SPR_LoadAnime("grpdata.pac", "bs.msa", kConditionIconSlot, kConditionIconFirstCell);
+}
+
+void RefreshFieldParty() {
+  ReloadFieldPartySpritesCore();
+  DrawLifeBar();
+}
+
+void UnloadPartySprites() {
+  constexpr int32_t kPortraitFirst = 538;
+  for (size_t i = 0; i < PartyRoster.size(); ++i) {
+    const PartyRosterEntry& e = PartyRoster[i];
+    if (e.used && e.field_slot >= 0 && e.field_slot < static_cast<int32_t>(FieldParty.size()))
+      SPR_FreeSpriteAnime(e.field_slot);
+    if (e.used && e.member < static_cast<uint32_t>(kPlayableMemberCount))
+      SPR_FreeSpriteAnime(kPortraitFirst + static_cast<int32_t>(e.member));
+    SPR_FreeAnime(static_cast<int32_t>(i), 1);
+  }
+  SPR_FreeAnime(kConditionIconSlot, 1);
+  FreeShadowSprites();
+  ResetPartyCommand();
+  SetDungeonPhase(0);
 }
 
 void CopyBig5Name(std::span<char> out, std::span<const char> in) {

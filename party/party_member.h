@@ -104,6 +104,21 @@ constexpr size_t kPartyMemberBytes = 1216;
 
 extern std::array<PartyMemberRecord, kPartyMemberCount> PartyMember;
 
+// The roster of eight and the field party of three (entry 0 is the leader); their stored forms
+// are 12 bytes an entry, these three u32 words in order.
+struct PartyRosterEntry {
+  uint32_t used;
+  uint32_t member;     // member id, 0xFFFFFFFF (-1) when free
+  int32_t field_slot;  // -1 when not on the map
+};
+struct FieldPartyEntry {
+  uint32_t used;
+  uint32_t member;       // member id, 0xFFFFFFFF when free
+  uint32_t roster_slot;  // 0xFFFFFFFF when free
+};
+extern std::array<PartyRosterEntry, 8> PartyRoster;
+extern std::array<FieldPartyEntry, 3> FieldParty;
+
 // All 72 records back to their empty state.
 void ClearPartyMembers();
 // True for 0-71.
@@ -247,6 +262,11 @@ int32_t CalcLevelThreshold(int32_t level, int32_t percent);
 void InitPartyData();
 // Reads the six files; 1 when at least one was read.
 int32_t InitPartyTables();
+// Frame state 6: reloads the field members' sprites at their places and redraws the life bar.
+void RefreshFieldParty();
+// Frees the sprites of the members, their portraits, the condition icons and the shadows, and
+// ends the party's command phase (shutdown, game over, the return to the title).
+void UnloadPartySprites();
 // Builds member m's record at a level (1-99; above 99 counts as 99) or, with -1, keeps the
 // record it has; puts the member into the first free roster slot as a reserve. Nothing when the
 // roster is full or m is not a member id.

@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "core/random.h"
+#include "dungeon/dungeon_mode.h"
+#include "dungeon/party_commands.h"
+#include "monsters/monster_data.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "shell/random.h"
+#include "party/roster.h"
 #include "tests/support/harness.h"
 #include "tools/lib/party_writer.h"
 

@@ -1,11 +1,15 @@
 #include "world/transfers.h"
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/input.h"
 #include "engine/sound_front.h"
-#include "frontend/frontend_services.h"
 #include "shell/frame_state.h"
-#include "shell/settings.h"
+#include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
+#include "party/items.h"
+#include "party/roster.h"
+#include "party/conditions.h"
 
 namespace {
 
@@ -211,7 +215,7 @@ TEST_F(TransfersTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   SetGameState(4);  // the party's field units are set up again in field mode only
   MakeRoster({5, 5, 5, 5});
   SetUnitCondition(0, 3, 203, 1, 0);
-  const int32_t draws = DrawLifeBarCount();
+  const int32_t draws = testing_support::Calls().Count("DrawLifeBar");
   SetPartyMember(1, 0, 0);
   EXPECT_EQ(FindRosterSlotOfMember(1), -1);
   int32_t on_map = 0;
@@ -223,12 +227,12 @@ TEST_F(TransfersTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   EXPECT_EQ(GetUnitCondition(0, 3, 203), 0);
   // The command's own two redraws, and one for each HP and each MP recovery of the three
   // members on the map.
-  EXPECT_EQ(DrawLifeBarCount(), draws + 2 + 6);
+  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 2 + 6);
 
   // One not in the roster only redraws the life bar.
-  const int32_t after_leaving = DrawLifeBarCount();
+  const auto after_leaving = testing_support::Calls().Count("DrawLifeBar");
   SetPartyMember(1, 0, 0);
-  EXPECT_EQ(DrawLifeBarCount(), after_leaving + 1);
+  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), after_leaving + 1);
   SetGameState(0);
 }
 
