@@ -1,16 +1,18 @@
 // vostrim-demo OUT [DEMO]: builds the demo data folder that the run command starts the game on:
-// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, and the
+// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture and the
+// condition icons shown over the party members ("bs.msa", "bs.bmp"), and the
 // character data files of DEMO/party.txt in DAT\ (DEMO: the repository's demo/ by default).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_sounds.h"
+#include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/party_writer.h"
 
@@ -33,6 +35,49 @@ std::vector<uint8_t> CursorPicture() {
   }
   const BmpRgb palette[] = {{0, 0, 0}, {255, 255, 255}, {8, 8, 8}};
   return BuildBmp8(kWidth, kHeight, pixels, palette);
+}
+
+// The condition icons: eight 16x16 cells side by side, each a round badge in the colour of its
+// condition (poison, paralysis, sleep, confusion, silence, amnesia, petrification, possession)
+// with a dark rim and a light spot.
+constexpr int kIconSize = 16, kIconCount = 8;
+std::vector<uint8_t> ConditionIconPicture() {
+  constexpr int kWidth = kIconSize * kIconCount;
+  std::vector<uint8_t> pixels(kWidth * kIconSize, 0);
+  for (int k = 0; k < kIconCount; ++k) {
+    for (int y = 0; y < kIconSize; ++y) {
+      for (int x = 0; x < kIconSize; ++x) {
+        const int dx = 2 * x - 15, dy = 2 * y - 15, d = dx * dx + dy * dy;
+        uint8_t c = 0;
+        if (d <= 14 * 14) c = d > 11 * 11 ? 1 : static_cast<uint8_t>(3 + k);
+        if ((x - 5) * (x - 5) + (y - 5) * (y - 5) <= 2) c = 2;
+        pixels[static_cast<size_t>(y * kWidth + k * kIconSize + x)] = c;
+      }
+    }
+  }
+  const BmpRgb palette[] = {{0, 0, 0},     {16, 16, 24},   {250, 250, 250}, {80, 200, 60},
+                            {240, 220, 40}, {90, 140, 250}, {200, 90, 230},  {150, 150, 150},
+                            {250, 150, 190}, {150, 120, 90}, {180, 30, 40}};
+  return BuildBmp8(kWidth, kIconSize, pixels, palette);
+}
+
+// Eight looping animations, icon k showing cell k over the unit's head with a slow bob.
+std::vector<uint8_t> ConditionIconAnimations() {
+  MsafFile f;
+  f.pictures = {"bs.bmp"};
+  for (int k = 0; k < kIconCount; ++k) {
+    MsafCell cell;
+    cell.hot_x = kIconSize / 2;
+    cell.hot_y = 44;
+    cell.width = kIconSize;
+    cell.height = kIconSize;
+    cell.source_x = static_cast<int16_t>(k * kIconSize);
+    f.patterns.push_back({cell});
+    const auto pattern = static_cast<uint16_t>(k);
+    f.animations.push_back({MsafLoop(0), MsafShow(pattern, 12), MsafShow(pattern, 12, 0, -2),
+                            MsafLoopEnd()});
+  }
+  return BuildMsaf(f);
 }
 
 // Builds the character data files from the demo's party source into OUT/DAT.
@@ -75,7 +120,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo sounds in %s\n", argv[1]);
     return 1;
   }
-  if (!WritePacArchive(out / "grpdata.pac", {{"point.bmp", CursorPicture(), false}})) {
+  if (!WritePacArchive(out / "grpdata.pac", {{"point.bmp", CursorPicture(), false},
+                                             {"bs.bmp", ConditionIconPicture(), false},
+                                             {"bs.msa", ConditionIconAnimations(), false}})) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
