@@ -3,7 +3,7 @@
 //               [--shift] [--desktop-bpp N]
 // The virtual clock advances 1 ms per pass of the message loop. Message boxes are printed as
 // "messagebox: CAPTION: TEXT" and answered at once. The exit code is the game's, or 1 when the
-// game itself ended well but a shot could not be written (or its time never came).
+// game itself ended well but a shot could not be written.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -104,29 +104,25 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // Shots not yet written; one that fails says why at once.
-  auto pending = std::make_shared<size_t>(shots.size());
+  // A shot that cannot be written says why at once and fails the run. (A shot whose time
+  // never comes, because the game ended first, is simply not taken.)
+  auto failed_shots = std::make_shared<int>(0);
   for (const Shot& shot : shots) {
     std::string file = shot.file;
-    platform::ScheduleShot(static_cast<uint32_t>(shot.ms), [file, pending] {
+    platform::ScheduleShot(static_cast<uint32_t>(shot.ms), [file, failed_shots] {
       const platform::Surface& frame = platform::LastPresentedFrame();
       if (frame.pixels.empty()) {
         std::fprintf(stderr, "vostrim-run: no frame presented yet for %s\n", file.c_str());
-        return;
-      }
-      if (!platform::WritePng(file, platform::SurfaceToRgb(frame))) {
+        ++*failed_shots;
+      } else if (!platform::WritePng(file, platform::SurfaceToRgb(frame))) {
         std::fprintf(stderr, "vostrim-run: cannot write %s\n", file.c_str());
-        return;
+        ++*failed_shots;
       }
-      --*pending;
     });
   }
   if (run_ms >= 0) platform::ScheduleCloseAt(static_cast<uint32_t>(run_ms));
   int code = GameMain();
   platform::ShutdownBackend();
-  if (*pending > 0) {
-    std::fprintf(stderr, "vostrim-run: %zu of %zu shots not written\n", *pending, shots.size());
-    if (code == 0) code = 1;
-  }
+  if (*failed_shots > 0 && code == 0) code = 1;
   return code;
 }

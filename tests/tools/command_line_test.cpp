@@ -86,7 +86,7 @@ TEST_F(CommandLineTest, RunFailsWhenAShotIsNotWritten) {
   } cases[] = {
       {"written", {"100:a.png"}, 0, ""},
       {"folder missing", {"100:a.png", "200:nodir/b.png"}, 1, "cannot write nodir/b.png"},
-      {"after the end of the run", {"900:c.png"}, 1, "1 of 1 shots not written"},
+      {"not a file", {"100:a.png", "200:."}, 1, "cannot write ."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,7 +95,7 @@ TEST_F(CommandLineTest, RunFailsWhenAShotIsNotWritten) {
     RunResult r = RunTool(root_, "vostrim-run", args);
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_TRUE(fs::exists(root_ / "a.png") || c.shots[0] != "100:a.png");
+    EXPECT_TRUE(fs::exists(root_ / "a.png"));  // the shot before a failed one is still taken
     fs::remove(root_ / "a.png");
   }
 }
