@@ -3,6 +3,7 @@
 // the screen pictures (the world map, the window frames, the digits).
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -34,9 +35,19 @@ std::vector<uint8_t> CursorPicture() {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: vostrim-demo OUT    write the demo data folder OUT (made when missing)\n";
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vostrim-demo OUT\n");
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // A folder whose name starts with '-' is given as ./-name, so a mistyped option never
+  // becomes a folder.
+  if (argc != 2 || argv[1][0] == '-') {
+    if (argc == 2) std::fprintf(stderr, "vostrim-demo: unknown option %s\n", argv[1]);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::filesystem::path out = argv[1];
