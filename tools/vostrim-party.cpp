@@ -13,10 +13,13 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: vostrim-party SOURCE -o DIR\n"
-               "       vostrim-party -d DIR\n");
+constexpr const char* kUsage =
+    "usage: vostrim-party SOURCE -o DIR    build the six character data files into DIR\n"
+    "       vostrim-party -d DIR           print the readable source of the six files in DIR\n";
+
+int Usage(const std::string& why) {
+  if (!why.empty()) std::fprintf(stderr, "vostrim-party: %s\n", why.c_str());
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -31,6 +34,14 @@ bool ReadFile(const std::filesystem::path& path, std::string* bytes) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg.size() > 1 && arg[0] == '-' && arg != "-d" && arg != "-o")
+      return Usage("unknown option " + arg);
+  }
   if (args.size() == 2 && args[0] == "-d") {
     PartyFiles files;
     for (size_t f = 0; f < kPartyFileCount; ++f) {
@@ -68,5 +79,5 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  return Usage();
+  return Usage("");
 }
