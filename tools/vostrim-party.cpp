@@ -4,12 +4,11 @@
 //   vostrim-party -d DIR           print the readable source of the six files in DIR
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/lib/party_writer.h"
+#include "tools/lib/tool_files.h"
 
 namespace {
 
@@ -21,13 +20,6 @@ int Usage(const std::string& why) {
   if (!why.empty()) std::fprintf(stderr, "vostrim-party: %s\n", why.c_str());
   std::fputs(kUsage, stderr);
   return 2;
-}
-
-bool ReadFile(const std::filesystem::path& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 }  // namespace
@@ -48,7 +40,7 @@ int main(int argc, char** argv) {
       const std::filesystem::path path =
           std::filesystem::path(args[1]) / PartyFileName(static_cast<PartyFile>(f));
       std::string bytes;
-      if (!ReadFile(path, &bytes)) {
+      if (!ReadWholeFile(path, &bytes)) {
         std::fprintf(stderr, "vostrim-party: cannot read %s\n", path.c_str());
         return 1;
       }
@@ -64,7 +56,7 @@ int main(int argc, char** argv) {
   }
   if (args.size() == 3 && args[1] == "-o") {
     std::string source, error;
-    if (!ReadFile(args[0], &source)) {
+    if (!ReadWholeFile(args[0], &source)) {
       std::fprintf(stderr, "vostrim-party: cannot read %s\n", args[0].c_str());
       return 1;
     }
