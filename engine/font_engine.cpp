@@ -22,6 +22,11 @@ constexpr const char* kDefaultFontFace = "AR PL UMing TW";
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kFontSlotCount; }
 
+// Glyphs built this run whose font file could not be written, by size. Building takes seconds
+// and the message window asks for the largest size once more: without a writable cache each
+// size is still built only once a run.
+std::array<std::vector<uint8_t>, kFontMaxGlyphSize + 1> UnwrittenBuilds;
+
 size_t GlyphBytes(int32_t size) {
   return static_cast<size_t>(size) * static_cast<size_t>(GetGlyphRowBytes(size));
 }
@@ -297,6 +302,7 @@ void InitFontFace() {
     s.glyph_data.clear();
     s.glyph_data.shrink_to_fit();
   }
+  for (std::vector<uint8_t>& glyphs : UnwrittenBuilds) glyphs = {};
 }
 
 void LoadFont(int32_t slot, int32_t size) {
@@ -312,6 +318,15 @@ void LoadFont(int32_t slot, int32_t size) {
   if (std::filesystem::is_regular_file(cached, ec)) {
     found_any = true;
     if (TryLoadFontFile(cached, slot)) return;
+  }
+  const bool built_size = size >= 0 && size < static_cast<int32_t>(UnwrittenBuilds.size());
+  if (!found_any && built_size && !UnwrittenBuilds[static_cast<size_t>(size)].empty()) {
+    // Built earlier this run: the slot is left as that build left it (its size not set).
+    FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+    s.glyph_data = UnwrittenBuilds[static_cast<size_t>(size)];
+    s.glyph_count = kFontGlyphCount;
+    CopyFaceName(FontTemplate.face_name, FontBuilderFaceName());
+    return;
   }
   if (!found_any) {
     DebugPrint("'font%02d.dat'見つかりません。今からフォントを作成します。\n", size);
@@ -356,6 +371,7 @@ void BuildFontFile(int32_t slot, int32_t size, const char* face_name) {
   std::vector<uint8_t> file = FontFileBytes(size, FontTemplate.face_name, s.glyph_data);
   if (!platform::WriteFileAtomic(CachedFontPath(size), file.data(), file.size())) {
     DebugPrint("無法產生字型。\n");
+    UnwrittenBuilds[static_cast<size_t>(size)] = s.glyph_data;
     return;
   }
   s.size = size;

@@ -233,7 +233,7 @@ int32_t ReadPacDirectory(std::FILE* archive, std::vector<PacMemberInfo>* members
 }
 
 int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
-                          std::vector<uint8_t>* out) {
+                          std::vector<uint8_t>* out, size_t* filled) {
   if (!archive || !out) return 0;
   std::vector<uint8_t> directory;
   std::vector<MemberExtent> extents;
@@ -273,12 +273,15 @@ int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
   }
   std::vector<uint8_t> unpacked(unpacked_size, 0);
   std::span<const uint8_t> body(member.data() + kMemberHeadSize, member.size() - kMemberHeadSize);
+  size_t given = 0;
   if (std::memcmp(member.data(), "IEL1", 4) == 0) {
-    DecodeLzss(unpacked, body);
+    DecodeLzss(unpacked, body, &given);
   } else {
-    std::copy_n(body.begin(), std::min(body.size(), unpacked.size()), unpacked.begin());
+    given = std::min(body.size(), unpacked.size());
+    std::copy_n(body.begin(), given, unpacked.begin());
     DebugMessage("怎麼～(%s)", name.c_str());
   }
+  if (filled) *filled = given;
   *out = std::move(unpacked);
   return static_cast<int32_t>(index + 1);
 }

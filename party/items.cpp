@@ -77,3 +77,6 @@ void ClearPartyBag() {
   g_bag.fill(BagSlot{});
   g_bag_used = 0;
 }
+
+int32_t FindUltimateGearSlot(int32_t) { return -1; }
+int32_t GetUltimateGearLevel(int32_t) { return 0; }

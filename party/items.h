@@ -13,6 +13,11 @@ void InitItems();
 constexpr size_t kItemDataBytes = 260;
 void GetItemData(int32_t item, uint8_t* buffer);
 
+// Forgeable gear: the entry (0-9) holding an item id, -1 none; an entry's forge level. Least
+// versions until the forgeable gear is built: no item is forgeable.
+int32_t FindUltimateGearSlot(int32_t item);
+int32_t GetUltimateGearLevel(int32_t slot);
+
 // The party bag (bag 0) of 512 slots {flag, item id, count 1-99}.
 constexpr int32_t kBagSlotCount = 512;
 int32_t AddItemToBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/game_observer.h"
+#include "engine/sprite_tables.h"
 
 namespace {
 std::array<uint8_t, 64> g_monster_shadow{};
@@ -35,6 +36,16 @@ void SetMemberShadow(int32_t roster_slot, int32_t shown) {
 int32_t GetMemberShadow(int32_t roster_slot) {
   if (roster_slot < 0 || roster_slot >= static_cast<int32_t>(g_member_shadow.size())) return 0;
   return g_member_shadow[roster_slot];
+}
+
+void ClearShadowFlags() {
+  g_member_shadow.fill(0);
+  g_monster_shadow.fill(0);
+}
+
+void FreeShadowSprites() {
+  for (int32_t i = 3; i <= 106; ++i) SPR_FreeSpriteAnime(i);
+  ClearShadowFlags();
 }
 
 void UpdateMemberShadows() {}

@@ -20,6 +20,12 @@ int32_t GetMonsterShadow(int32_t slot);
 void SetMemberShadow(int32_t roster_slot, int32_t shown);
 int32_t GetMemberShadow(int32_t roster_slot);
 
+// All shown flags of the member and monster shadows back to 0.
+void ClearShadowFlags();
+// Frees the shadow sprites of the members (instances 3-10) and of the other units (11-106) and
+// clears their shown flags.
+void FreeShadowSprites();
+
 // Once a tick: the shadows placed under their owners.
 void UpdateMemberShadows();
 void UpdateMonsterShadows(int32_t field);

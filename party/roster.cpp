@@ -1,6 +1,7 @@
 #include "party/roster.h"
 
 #include "core/game_observer.h"
+#include "party/conditions.h"
 #include "party/party_member.h"
 
 int32_t JoinFieldParty(int32_t roster_slot) {
@@ -39,5 +40,8 @@ void RemoveFromRoster(int32_t roster_slot) {
 }
 
 void ReloadFieldPartySprites() { NotifyObserver(__func__, {}); }
+
+void ReloadFieldPartySpritesCore() {}
+void MoveMemberBack(int32_t) { DrawConditionIcons(); }
 
 void StepFollowers() {}

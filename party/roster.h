@@ -13,5 +13,10 @@ int32_t FindRosterSlotOfMember(int32_t member);
 void RemoveFromRoster(int32_t roster_slot);
 // Reloads the sprite sets of the field party (least version: it only tells the observer).
 void ReloadFieldPartySprites();
+// The same without the observer's note: what frame state 6 calls before dungeon mode starts.
+void ReloadFieldPartySpritesCore();
+// Moves field slot s to the back of the field party, then redraws the condition icons, the
+// sprites and the life bar (least version: only the icons are redrawn).
+void MoveMemberBack(int32_t field_slot);
 // Sets the trail positions of the followers to their cells (nothing until the trail is built).
 void StepFollowers();

@@ -6,12 +6,14 @@
 // it a run never skips); --debug-start starts as the debug start dialog does with that kx00.dbg;
 // --peak-memory prints the peak resident size on stderr at the end.
 // The virtual clock advances 1 ms per pass of the message loop. Message boxes are printed as
-// "messagebox: CAPTION: TEXT" and answered at once. The exit code is the game's.
+// "messagebox: CAPTION: TEXT" and answered at once. The exit code is the game's, or 1 when the
+// game itself ended well but a shot could not be written.
 #include <cstdint>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +28,13 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]...\n"
+    "                   [--pixel 565|555] [--shift] [--desktop-bpp N] [--single-instance]\n"
+    "                   [--debug-start FILE] [--peak-memory]\n";
+
 int Usage(const char* why) {
-  std::fprintf(stderr, "vostrim-run: %s\n", why);
-  std::fprintf(stderr,
-               "usage: vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]...\n"
-               "                   [--pixel 565|555] [--shift] [--desktop-bpp N] [--single-instance]\n"
-               "                   [--debug-start FILE] [--peak-memory]\n");
+  std::fprintf(stderr, "vostrim-run: %s\n%s", why, kUsage);
   return 2;
 }
 
@@ -61,7 +64,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--data") {
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--data") {
       const char* v = value();
       if (!v) return Usage("--data needs a folder");
       data_dir = v;
@@ -127,16 +133,20 @@ int main(int argc, char** argv) {
     }
     RequestDebugStart(record);
   }
+  // A shot that cannot be written says why at once and fails the run. (A shot whose time
+  // never comes, because the game ended first, is simply not taken.)
+  auto failed_shots = std::make_shared<int>(0);
   for (const Shot& shot : shots) {
     std::string file = shot.file;
-    platform::ScheduleShot(static_cast<uint32_t>(shot.ms), [file] {
+    platform::ScheduleShot(static_cast<uint32_t>(shot.ms), [file, failed_shots] {
       const platform::Surface& frame = platform::LastPresentedFrame();
       if (frame.pixels.empty()) {
         std::fprintf(stderr, "vostrim-run: no frame presented yet for %s\n", file.c_str());
-        return;
-      }
-      if (!platform::WritePng(file, platform::SurfaceToRgb(frame)))
+        ++*failed_shots;
+      } else if (!platform::WritePng(file, platform::SurfaceToRgb(frame))) {
         std::fprintf(stderr, "vostrim-run: cannot write %s\n", file.c_str());
+        ++*failed_shots;
+      }
     });
   }
   if (run_ms >= 0) platform::ScheduleCloseAt(static_cast<uint32_t>(run_ms));
@@ -147,5 +157,6 @@ int main(int argc, char** argv) {
     ::getrusage(RUSAGE_SELF, &usage);
     std::fprintf(stderr, "vostrim-run: peak memory %ld KiB\n", usage.ru_maxrss);
   }
+  if (*failed_shots > 0 && code == 0) code = 1;
   return code;
 }

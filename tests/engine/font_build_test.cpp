@@ -167,4 +167,27 @@ TEST_F(FontBuildTest, AFileThatCannotBeWrittenKeepsTheGlyphsForThisRun) {
   EXPECT_GT(Ink(FontSlots[0], 0xAC50), 20);
 }
 
+// Without a writable cache each size is built once a run: the message window's second load of
+// the largest size takes the glyphs built at start-up. The face is gone by then, so a second
+// build would leave every glyph blank. A new start-up (InitFontFace) builds anew.
+TEST_F(FontBuildTest, WithoutAWritableCacheEachSizeIsBuiltOnceARun) {
+  auto blocker = root_ / "not-a-folder";
+  std::ofstream(blocker) << "x";
+  ::setenv("XDG_CACHE_HOME", blocker.c_str(), 1);
+  BuildGameFonts();
+  ::setenv("VOSTRIM_FONT_FACE", "No Such Face For vostrim", 1);
+  LoadFont(0, 20);
+  EXPECT_EQ(FontSlots[0].glyph_data.size(), 13920u * 20 * 3);
+  EXPECT_GT(Ink(FontSlots[0], 0xAC50), 20);
+  LoadFont(2, 12);  // another slot, a size built for slot 1
+  FontSlots[2].size = 12;
+  EXPECT_GT(Ink(FontSlots[2], 0xAC50), 20);
+
+  InitFontFace();
+  LoadFont(0, 20);
+  FontSlots[0].size = 20;
+  EXPECT_EQ(Ink(FontSlots[0], 0xAC50), 0);
+  ::unsetenv("VOSTRIM_FONT_FACE");
+}
+
 }  // namespace

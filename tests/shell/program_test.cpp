@@ -57,12 +57,7 @@ class ProgramTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    WriteArchives(data_);
-  }
-  // The two archives the game will not start without (their members do not matter here).
-  static void WriteArchives(const std::filesystem::path& dir) {
-    ASSERT_TRUE(WritePacArchive(dir / "grpdata.pac", {{"none.bmp", {1, 2, 3}, false}}));
-    ASSERT_TRUE(WritePacArchive(dir / "mapdata.pac", {{"none.map", {1, 2, 3}, false}}));
+    testing_support::WriteBareArchives(data_);
   }
   void StartWith(bool shift, int desktop_bpp) {
     platform::BackendOptions options;

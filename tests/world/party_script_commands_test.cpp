@@ -121,11 +121,14 @@ TEST_F(CommandTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   EXPECT_EQ(PartyMember[0].stats.hp, 100);
   EXPECT_EQ(PartyMember[3].stats.mp, 100);
   EXPECT_EQ(GetUnitCondition(0, 3, 203), 0);
-  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 2);
+  // The command's own two redraws, and one for each HP and each MP recovery of the three
+  // members on the map.
+  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 2 + 6);
 
   // One not in the roster only redraws the life bar.
+  const auto after_leaving = testing_support::Calls().Count("DrawLifeBar");
   SetPartyMember(1, 0, 0);
-  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 3);
+  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), after_leaving + 1);
   SetGameState(0);
 }
 
