@@ -80,3 +80,6 @@ void ClearPartyBag() {
 
 int32_t FindUltimateGearSlot(int32_t) { return -1; }
 int32_t GetUltimateGearLevel(int32_t) { return 0; }
+
+void BuildRandomItemPool(int32_t) {}
+int32_t PickRandomItem() { return -1; }

@@ -24,3 +24,8 @@ int32_t AddItemToBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_no
 int32_t RemoveItemFromBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none);
 int32_t CountItemInBag(int32_t bag, int32_t item);
 void ClearPartyBag();
+
+// The random items of dungeon chests (least version until item.dat is built: the pool stays
+// empty and PickRandomItem gives -1, no item).
+void BuildRandomItemPool(int32_t floor_level);
+int32_t PickRandomItem();

@@ -3,6 +3,7 @@
 #include "party/conditions.h"
 #include "party/party_member.h"
 #include "world/event_operations.h"
+#include "world/map_composer.h"
 
 int32_t JoinFieldParty(int32_t roster_slot) {
   if (roster_slot < 0 || roster_slot > 7) return -1;
@@ -45,3 +46,13 @@ void ReloadFieldPartySpritesCore() {}
 void MoveMemberBack(int32_t) { DrawConditionIcons(); }
 
 void StepFollowers() {}
+
+void PlaceFieldMember(int32_t field_slot, int32_t x, int32_t y, int32_t centre) {
+  if (field_slot < 0 || field_slot >= static_cast<int32_t>(FieldParty.size())) return;
+  const FieldPartyEntry& e = FieldParty[static_cast<size_t>(field_slot)];
+  if (!e.used || e.member >= static_cast<uint32_t>(kPlayableMemberCount)) return;
+  PartyMemberRecord& m = PartyMember[e.member];
+  m.x = static_cast<int16_t>(x < 18 ? 18 : x);
+  m.y = static_cast<int16_t>(y < 14 ? 14 : y);
+  if (centre) RedrawMapViewAt(m.x - 18, m.y - 14);
+}

@@ -20,3 +20,6 @@ void ReloadFieldPartySpritesCore();
 void MoveMemberBack(int32_t field_slot);
 // Sets the trail positions of the followers to their cells (nothing until the trail is built).
 void StepFollowers();
+// Puts field slot s's member at the cell (not left of 18 or above 14); centre 1 also redraws the
+// map view around it (least version until the party's grid walk is built).
+void PlaceFieldMember(int32_t field_slot, int32_t x, int32_t y, int32_t centre);
