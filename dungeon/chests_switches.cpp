@@ -156,9 +156,10 @@ void QueueNumbersFor(int32_t slot, const PartyMemberRecord& m) {
 
 // An animation that could not be started (its file missing) counts as ended, so that a trap
 // without pictures still resolves.
-bool AnimationEnded(int32_t instance) {
+bool AnimationEnded(int32_t instance, int32_t data_slot) {
   int32_t anime = 0;
-  return SPR_IsSpriteAnimeEnd(instance) || !SPR_GetSpriteAnimeNo(instance, &anime);
+  return SPR_IsSpriteAnimeEnd(instance) || !SPR_GetSpriteAnimeNo(instance, &anime) ||
+         SPR_GetAnimeCount(data_slot) == 0;
 }
 
 // The records land when the trap animation over the leader's slot ends.
@@ -411,7 +412,7 @@ uint32_t ChooseSwitchEffect(char* anime_name) {
 void RunSwitchEffect() {
   if (g_resolved_switch < 0) return;
   if (SwitchEffect.step == 0) {
-    if (!AnimationEnded(kSwitchInstanceFirst + g_resolved_switch)) return;
+    if (!AnimationEnded(kSwitchInstanceFirst + g_resolved_switch, kSwitchAnimeDataSlot)) return;
     char name[16];
     ChooseSwitchEffect(name);
     SPR_FreeAnime(kTrapAnimeDataSlot, 1);
@@ -430,7 +431,7 @@ void RunSwitchEffect() {
     SwitchEffect.sparks = 0;
     return;
   }
-  if (SwitchEffect.state == 1 && AnimationEnded(kTrapInstanceFirst)) ApplySwitchNumbers();
+  if (SwitchEffect.state == 1 && AnimationEnded(kTrapInstanceFirst, kTrapAnimeDataSlot)) ApplySwitchNumbers();
   if (SwitchEffect.type == kSwitchNeedleFloor || SwitchEffect.type == kSwitchAttributeDamage) {
     for (int32_t s = 0; s < 3; ++s) {
       const PartyMemberRecord* m = FieldSlotRecord(s);
