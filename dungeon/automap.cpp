@@ -169,12 +169,13 @@ void DrawAutomap(platform::Surface* surface) {
       phase == kPhaseGameOver || phase == kPhaseReturnToTitle || (entry && entry->fixed_map))
     return;
   SurfaceDesc d;
-  if (!LockSurface(surface, &d)) return;
+  if (LockSurface(surface, &d) != 0) return;
+  const int32_t pitch = d.pitch / 2;  // bytes to pixels
   const int32_t pw = AutomapState.width, ph = AutomapState.height;
   const int32_t X = 600 - pw, Y = 456 - ph;
-  Blit16(d.pixels, X, Y, d.pitch, d.height, pw, ph, AutomapState.picture.data(), 0, 0, pw, BlitOpaque);
+  Blit16(d.pixels, X, Y, pitch, d.height, pw, ph, AutomapState.picture.data(), 0, 0, pw, BlitOpaque);
   auto fill = [&](int32_t x, int32_t y, int32_t size, uint16_t colour) {
-    FillRect16(d.pixels, x, y, d.pitch, d.height, size, size, colour);
+    FillRect16(d.pixels, x, y, pitch, d.height, size, size, colour);
   };
   const PartyMemberRecord* leader = Leader();
   if (leader) {
