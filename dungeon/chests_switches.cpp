@@ -35,7 +35,6 @@ constexpr int32_t kChestFirstCell = 4832;
 constexpr int32_t kSwitchFirstCell = 4704;
 constexpr int32_t kTrapFirstCell = 4736;
 constexpr int32_t kChestSoundChannel = 2;
-constexpr int32_t kDungeonPhaseChest = 19;
 constexpr int32_t kDungeonPhaseGameOver = 30;
 constexpr int32_t kDungeonPhaseMonsters = 6;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/game_text.h"
@@ -104,4 +105,90 @@ std::vector<PacMemberSource> BuildPartMapSet(int32_t part_set, int32_t variation
       members.push_back({DungeonPartMapName(part_set, mask, v), BuildMapFile(BuildPartMap(mask, style)), true});
   members.push_back({DungeonBorderMapName(part_set), BuildMapFile(BuildPartMap(0, style)), true});
   return members;
+}
+
+namespace {
+
+bool SetDungeonField(DungeonEntry* e, const std::string& field, long v) {
+  struct I16Field {
+    const char* name;
+    int16_t DungeonEntry::*member;
+  };
+  static const I16Field kI16[] = {
+      {"chip_picture", &DungeonEntry::chip_picture}, {"object_anime", &DungeonEntry::object_anime},
+      {"part_set", &DungeonEntry::part_set},         {"event_floor", &DungeonEntry::event_floor},
+      {"event_map", &DungeonEntry::event_map},       {"event_x", &DungeonEntry::event_x},
+      {"event_y", &DungeonEntry::event_y},           {"event_direction", &DungeonEntry::event_direction},
+      {"exit_map", &DungeonEntry::exit_map},         {"exit_x", &DungeonEntry::exit_x},
+      {"exit_y", &DungeonEntry::exit_y},             {"exit_direction", &DungeonEntry::exit_direction},
+  };
+  struct U8Field {
+    const char* name;
+    uint8_t DungeonEntry::*member;
+  };
+  static const U8Field kU8[] = {
+      {"variations", &DungeonEntry::variations},     {"cycle_first", &DungeonEntry::cycle_first},
+      {"cycle0_length", &DungeonEntry::cycle0_length}, {"cycle1_length", &DungeonEntry::cycle1_length},
+      {"bgm", &DungeonEntry::bgm},                   {"caption_floor", &DungeonEntry::caption_floor},
+      {"direction_rule", &DungeonEntry::direction_rule}, {"fixed_map", &DungeonEntry::fixed_map},
+  };
+  for (const I16Field& f : kI16)
+    if (field == f.name) return v >= -32768 && v <= 32767 && ((e->*f.member = static_cast<int16_t>(v)), true);
+  for (const U8Field& f : kU8)
+    if (field == f.name) return v >= 0 && v <= 255 && ((e->*f.member = static_cast<uint8_t>(v)), true);
+  if (field == "up_stairs_object" || field == "down_stairs_object") {
+    if (v < 0) return false;
+    (field[0] == 'u' ? e->up_stairs_object : e->down_stairs_object) = static_cast<uint32_t>(v);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseDungeonSource(const std::string& source, std::vector<DungeonEntry>* out, std::string* error) {
+  out->clear();
+  size_t at = 0;
+  int line_no = 0;
+  auto fail = [&](const std::string& why) {
+    *error = "line " + std::to_string(line_no) + ": " + why;
+    return false;
+  };
+  while (at <= source.size()) {
+    const size_t end = std::min(source.find('\n', at), source.size());
+    std::string line = source.substr(at, end - at);
+    at = end + 1;
+    ++line_no;
+    bool in_quotes = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') in_quotes = !in_quotes;
+      if (line[i] == ';' && !in_quotes) {
+        line.erase(i);
+        break;
+      }
+    }
+    const size_t b = line.find_first_not_of(" \t\r");
+    if (b == std::string::npos) continue;
+    const size_t s = line.find_first_of(" \t", b);
+    if (s == std::string::npos) return fail("a field needs a value");
+    const std::string field = line.substr(b, s - b);
+    std::string value = line.substr(line.find_first_not_of(" \t", s));
+    while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+    if (field == "dungeon") {
+      if (std::to_string(out->size()) != value) return fail("dungeons are numbered 0, 1, 2, ... in order");
+      out->emplace_back();
+      continue;
+    }
+    if (out->empty()) return fail("a field before the first \"dungeon\"");
+    if (field == "name") {
+      if (value.size() < 2 || value.front() != '"' || value.back() != '"') return fail("the name is quoted");
+      SetDungeonName(&out->back(), value.substr(1, value.size() - 2));
+      continue;
+    }
+    char* rest = nullptr;
+    const long v = std::strtol(value.c_str(), &rest, 10);
+    if (rest == value.c_str() || *rest != 0) return fail("not a number: " + value);
+    if (!SetDungeonField(&out->back(), field, v)) return fail("unknown field or value out of range: " + field);
+  }
+  return true;
 }

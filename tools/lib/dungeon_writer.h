@@ -45,3 +45,8 @@ MapFileLayers BuildPartMap(uint16_t mask, const PartMapStyle& style);
 // Every part map of a set: the 15 masks for each variation and the border map.
 std::vector<PacMemberSource> BuildPartMapSet(int32_t part_set, int32_t variations,
                                              const PartMapStyle& style);
+
+// Reads the readable dungeon source (see demo/dungeons.txt): "dungeon N" starts row N, each
+// following line "field value" sets a field (the name in double quotes, UTF-8); ';' starts a
+// comment. false with the line's number and reason in *error.
+bool ParseDungeonSource(const std::string& source, std::vector<DungeonEntry>* out, std::string* error);
