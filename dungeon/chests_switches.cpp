@@ -23,7 +23,7 @@
 #include "world/map_view.h"
 #include "world/message_commands.h"
 #include "world/message_window.h"
-#include "world/world_services.h"
+#include "world/field_mode.h"
 
 std::array<TreasureChestRecord, kTreasureChestCount> TreasureChest{};
 std::array<FloorSwitchRecord, kFloorSwitchCount> FloorSwitch{};

@@ -321,13 +321,20 @@ int32_t DamageRosterMember(int32_t roster_slot, int32_t amount) {
   return 0;
 }
 
+namespace {
+// Takes up to the MP there is; the amount taken.
+int32_t TakeMp(PartyMemberRecord& r, int32_t amount) {
+  const int32_t taken = std::clamp<int32_t>(amount, 0, r.stats.mp);
+  r.stats.mp = static_cast<uint16_t>(r.stats.mp - taken);
+  return taken;
+}
+}  // namespace
+
 int32_t UseFieldMemberMP(int32_t field_slot, int32_t amount) {
   int32_t m = 0;
   PartyMemberRecord* r = FieldSlotMember(field_slot, &m);
   if (!r) return 1;
-  const int32_t taken = std::clamp<int32_t>(amount, 0, r->stats.mp);
-  r->stats.mp = static_cast<uint16_t>(r->stats.mp - taken);
-  AddLifeBarDamage(field_slot, 0, taken);
+  AddLifeBarDamage(field_slot, 0, TakeMp(*r, amount));
   return r->stats.mp == 0 ? 0 : 1;
 }
 
@@ -335,8 +342,7 @@ int32_t UseRosterMemberMP(int32_t roster_slot, int32_t amount) {
   int32_t m = 0;
   PartyMemberRecord* r = RosterSlotMember(roster_slot, &m);
   if (!r) return 1;
-  const int32_t taken = std::clamp<int32_t>(amount, 0, r->stats.mp);
-  r->stats.mp = static_cast<uint16_t>(r->stats.mp - taken);
+  const int32_t taken = TakeMp(*r, amount);
   if (const int32_t slot = OnMapSlot(*r); slot >= 0) AddLifeBarDamage(slot, 0, taken);
   return r->stats.mp == 0 ? 0 : 1;
 }

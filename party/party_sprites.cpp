@@ -2,22 +2,22 @@
 
 #include <array>
 
+#include "core/game_observer.h"
 #include "engine/sprite_tables.h"
-#include "world/event_operations.h"
 
 namespace {
 std::array<uint8_t, 64> g_monster_shadow{};
 std::array<uint8_t, 8> g_member_shadow{};
 }  // namespace
 
-void ShowMonsterShadow(int32_t mode, int32_t slot) { RecordEventCall(__func__, {mode, slot}); }
+void ShowMonsterShadow(int32_t mode, int32_t slot) { NotifyObserver(__func__, {mode, slot}); }
 void LoadFieldMemberSpriteArmed(int32_t member, int32_t field_slot, int32_t a, int32_t b,
                                 int32_t facing, int32_t sprite_base) {
-  RecordEventCall(__func__, {member, field_slot, a, b, facing, sprite_base});
+  NotifyObserver(__func__, {member, field_slot, a, b, facing, sprite_base});
 }
-void LoadMemberAnimeSet(int32_t member, int32_t set) { RecordEventCall(__func__, {member, set}); }
+void LoadMemberAnimeSet(int32_t member, int32_t set) { NotifyObserver(__func__, {member, set}); }
 void LoadMemberSpriteAt(int32_t bank, int32_t member) {
-  RecordEventCall(__func__, {bank, member});
+  NotifyObserver(__func__, {bank, member});
 }
 
 void SetMonsterShadow(int32_t slot, int32_t shown) {

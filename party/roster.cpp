@@ -1,8 +1,8 @@
 #include "party/roster.h"
 
+#include "core/game_observer.h"
 #include "party/conditions.h"
 #include "party/party_member.h"
-#include "world/event_operations.h"
 #include "world/map_composer.h"
 
 int32_t JoinFieldParty(int32_t roster_slot) {
@@ -40,7 +40,7 @@ void RemoveFromRoster(int32_t roster_slot) {
     if (PartyRoster[static_cast<size_t>(r)].used) JoinFieldParty(r);
 }
 
-void ReloadFieldPartySprites() { RecordEventCall(__func__, {}); }
+void ReloadFieldPartySprites() { NotifyObserver(__func__, {}); }
 
 void ReloadFieldPartySpritesCore() {}
 void MoveMemberBack(int32_t) { DrawConditionIcons(); }

@@ -1,18 +1,20 @@
 // vostrim-demo OUT [DEMO]: builds the demo data folder that the run command starts the game on:
-// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture and the
-// condition icons shown over the party members ("bs.msa", "bs.bmp"), the
-// character data files of DEMO/party.txt in DAT\ (DEMO: the repository's demo/ by default), and
-// the dungeons of DEMO/dungeons.txt: DAT\Dungeon.dat and, in "mapdata.pac", their part maps, map
-// chips and stairs.
+// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, the
+// screen pictures (the world map, the window frames, the digits) and the condition icons shown
+// over the party members ("bs.msa", "bs.bmp"), the character data files of DEMO/party.txt in
+// DAT\ (DEMO: the repository's demo/ by default), and the dungeons of DEMO/dungeons.txt:
+// DAT\Dungeon.dat and, in "mapdata.pac", their part maps, map chips and stairs.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/msaf_writer.h"
@@ -200,9 +202,20 @@ bool WriteDemoDungeons(const std::filesystem::path& demo, const std::filesystem:
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: vostrim-demo OUT [DEMO]    write the demo data folder OUT (made when missing) from\n"
+    "                                  the sources in DEMO (the repository's demo/)\n";
+
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: vostrim-demo OUT [DEMO]\n");
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // A folder whose name starts with '-' is given as ./-name, so a mistyped option never
+  // becomes a folder.
+  if ((argc != 2 && argc != 3) || argv[1][0] == '-') {
+    if (argc >= 2) std::fprintf(stderr, "vostrim-demo: unknown option %s\n", argv[1]);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -216,9 +229,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo sounds in %s\n", argv[1]);
     return 1;
   }
-  if (!WritePacArchive(out / "grpdata.pac", {{"point.bmp", CursorPicture(), false},
-                                             {"bs.bmp", ConditionIconPicture(), false},
-                                             {"bs.msa", ConditionIconAnimations(), false}})) {
+  std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false},
+                                           {"bs.bmp", ConditionIconPicture(), false},
+                                           {"bs.msa", ConditionIconAnimations(), false}};
+  for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <fstream>
 #include <map>
 #include <optional>
 
 #include "platform/text.h"
+#include "tools/lib/source_numbers.h"
 
 namespace {
 
@@ -194,25 +194,10 @@ std::vector<Token> Tokens(std::string_view line) {
 }
 
 int64_t Number(const Token& t, int64_t low, int64_t high, const char* what) {
-  std::string_view s = t.text;
-  bool negative = false;
-  if (!t.quoted && !s.empty() && (s.front() == '-' || s.front() == '+')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  }
-  uint64_t v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  const bool parsed = !t.quoted && !s.empty() && ec == std::errc() && end == s.data() + s.size() &&
-                      v <= 0xFFFFFFFFull;
-  const int64_t value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
-  if (!parsed || value < low || value > high)
+  const std::optional<int64_t> value = t.quoted ? std::nullopt : ParseSourceNumber(t.text);
+  if (!value || *value < low || *value > high)
     throw Fail{std::string("bad ") + what + " '" + t.text + "'"};
-  return value;
+  return *value;
 }
 
 int64_t LowestOf(const FieldSpec& f) { return f.is_signed ? -(int64_t{1} << (8 * f.width - 1)) : 0; }
