@@ -216,15 +216,19 @@ void DrawFloorCaption(platform::Surface* surface) {
   SetFontEdgeColor(1, Grey());
   const char* name = entry->name.data();
   DrawFontTextOnSurface(surface, 32, 448, 1, "%s", name);
-  const int32_t floor = GetDungeonFloor();
-  if (floor == -1 || !entry->caption_floor) return;
+  const std::string text = FloorCaptionText(*entry, GetDungeonFloor());
+  if (text.empty()) return;
+  const int32_t x = 32 + 8 * static_cast<int32_t>(std::strlen(name));
+  DrawFontTextOnSurface(surface, x, 448, 1, "%s", text.c_str());
+}
+
+std::string FloorCaptionText(const DungeonEntry& entry, int32_t floor) {
+  if (floor == -1 || !entry.caption_floor) return {};
   char digits[16] = {};
   FormatFullWidth(floor, 2, digits, sizeof digits);
-  const int32_t x = 32 + 8 * static_cast<int32_t>(std::strlen(name));
-  const std::string& pattern = ToBig5(entry->direction_rule == 0 ? "地下%s樓" : "%s樓");
-  std::string text = pattern;
+  std::string text = ToBig5(entry.direction_rule == 0 ? "地下%s樓" : "%s樓");
   text.replace(text.find("%s"), 2, digits);
-  DrawFontTextOnSurface(surface, x, 448, 1, "%s", text.c_str());
+  return text;
 }
 
 void BuildBlockGrid(int32_t from_x, int32_t from_y, int32_t to_x, int32_t to_y) {

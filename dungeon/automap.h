@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -34,6 +35,10 @@ void BuildAutomap();
 void UpdateAutomapVisit();
 void DrawAutomap(platform::Surface* surface);
 void DrawFloorCaption(platform::Surface* surface);
+// The floor part of the caption (Big5): "地下%s樓" underground, "%s樓" otherwise, the floor in
+// two full-width places; empty when the row does not show the floor or the floor is -1.
+struct DungeonEntry;
+std::string FloorCaptionText(const DungeonEntry& entry, int32_t floor);
 
 // Direction codes of DirectionTable: 0 down, 2 left, 4 up, 6 right.
 struct BlockPathRecord {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/game_text.h"
 #include "platform/video.h"
 #include "tests/dungeon/dungeon_fixture.h"
 
@@ -175,6 +176,21 @@ TEST_F(DungeonTest, TheAutomapOfABuiltCrossFloor) {
   const int32_t ux = (DungeonFloorState.up_x - 18) / 4, uy = (DungeonFloorState.up_y - 14) / 4;
   EXPECT_EQ(at(456 + 3 * ux + 1, 312 + 3 * uy + 1), kRed);
   EXPECT_TRUE(testing_support::MatchesGolden(*s, "dungeon_automap_floor"));
+}
+
+TEST(FloorCaptionTest, TheFloorIsShownInTwoFullWidthPlaces) {
+  DungeonEntry e;
+  e.caption_floor = 0;
+  EXPECT_EQ(FloorCaptionText(e, 5), "");
+  e.caption_floor = 1;
+  EXPECT_EQ(FloorCaptionText(e, -1), "");
+  // Underground: "地下", a full-width space, a full-width 5, "樓".
+  EXPECT_EQ(FloorCaptionText(e, 5), ToBig5("地下　５樓"));
+  EXPECT_EQ(FloorCaptionText(e, 12), ToBig5("地下１２樓"));
+  e.direction_rule = 1;
+  EXPECT_EQ(FloorCaptionText(e, 3), ToBig5("　３樓"));
+  e.direction_rule = 2;
+  EXPECT_EQ(FloorCaptionText(e, 3), ToBig5("　３樓"));
 }
 
 // ---- The block path search (41 x 23 blocks on this map) ----
