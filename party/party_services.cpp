@@ -19,7 +19,6 @@ std::array<PartyRosterEntry, 8> PartyRoster{};
 std::array<FieldPartyEntry, 3> FieldParty{};
 
 namespace {
-int32_t g_money = 0;
 int32_t g_dungeon_test_mode = 0;
 std::array<int32_t, 8> g_member_level{};
 }  // namespace
@@ -28,10 +27,6 @@ void InitPartyData() {
   PartyRoster.fill(PartyRosterEntry{0, 0, -1});
   FieldParty.fill(FieldPartyEntry{0, 0, 0});
   ClearPartyMembers();
-}
-void InitItems() {
-  g_money = 0;
-  ClearPartyBag();
 }
 void InitMonsters() { GameSrand(platform::NowMs()); }
 void FreeDungeonModeImages() {}
@@ -65,34 +60,6 @@ void GetPadButtons(PadState* out, PadState pad) {
     default:
       break;
   }
-}
-
-int32_t GetMoney() { return g_money; }
-
-int32_t SetMoney(int32_t amount) {
-  if (amount < 1 || amount > kMoneyMax) return 0;
-  g_money = amount;
-  return 1;
-}
-
-int32_t AddMoney(int32_t amount, int32_t keep_on_failure) {
-  int64_t sum = static_cast<int64_t>(g_money) + amount;
-  if (sum <= kMoneyMax) {
-    g_money = static_cast<int32_t>(sum);
-    return 1;
-  }
-  if (keep_on_failure == 0) g_money = kMoneyMax;
-  return 0;
-}
-
-int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure) {
-  int64_t rest = static_cast<int64_t>(g_money) - amount;
-  if (rest >= 0) {
-    g_money = static_cast<int32_t>(rest);
-    return 1;
-  }
-  if (keep_on_failure == 0) g_money = 0;
-  return 0;
 }
 
 int32_t GainClassExp(int32_t) { return 0; }
@@ -183,13 +150,6 @@ namespace {
 // Conditions 200-208 of the eight characters.
 constexpr int32_t kFirstCondition = 200, kConditionCount = 9;
 std::array<std::array<int32_t, kConditionCount>, 8> g_conditions{};
-struct BagSlot {
-  uint32_t flag = 0;
-  int32_t item = 0;
-  int32_t count = 0;
-};
-std::array<BagSlot, kBagSlotCount> g_bag{};
-int32_t g_bag_used = 0;
 std::array<int32_t, 5> g_floor_monster_types{};
 
 bool IsMember(int32_t m) { return m >= 0 && m < kPartyMemberCount; }
@@ -270,57 +230,6 @@ void RemoveFromRoster(int32_t roster_slot) {
 
 void ReloadFieldPartySprites() { RecordEventCall(__func__, {}); }
 
-int32_t AddItemToBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none) {
-  if (bag != 0) return 0;
-  for (int32_t s = 0; s < g_bag_used; ++s) {
-    BagSlot& slot = g_bag[static_cast<size_t>(s)];
-    if (slot.item != item) continue;
-    const int64_t sum = int64_t{slot.count} + count;
-    if (sum <= 99) {
-      slot.count = static_cast<int32_t>(sum);
-      return 1;
-    }
-    if (all_or_none) return 3;
-    slot.count = 99;
-    return 2;
-  }
-  if (g_bag_used >= kBagSlotCount) return 0;
-  if (count > 99 && all_or_none) return 3;
-  g_bag[static_cast<size_t>(g_bag_used++)] = BagSlot{0, item, std::min(count, 99)};
-  return count > 99 ? 2 : 1;
-}
-
-int32_t RemoveItemFromBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none) {
-  if (bag != 0) return 0;
-  for (int32_t s = 0; s < g_bag_used; ++s) {
-    BagSlot& slot = g_bag[static_cast<size_t>(s)];
-    if (slot.item != item) continue;
-    if (slot.count > count) {
-      slot.count -= count;
-      return 1;
-    }
-    if (slot.count < count && all_or_none) return 3;
-    for (int32_t t = s; t + 1 < g_bag_used; ++t)
-      g_bag[static_cast<size_t>(t)] = g_bag[static_cast<size_t>(t + 1)];
-    g_bag[static_cast<size_t>(--g_bag_used)] = BagSlot{};
-    return 2;
-  }
-  return 0;
-}
-
-int32_t CountItemInBag(int32_t bag, int32_t item) {
-  if (bag != 0) return 0;
-  for (int32_t s = 0; s < g_bag_used; ++s)
-    if (g_bag[static_cast<size_t>(s)].item == item) return g_bag[static_cast<size_t>(s)].count;
-  return 0;
-}
-
-void ClearPartyBag() {
-  g_bag.fill(BagSlot{});
-  g_bag_used = 0;
-}
-
-
 int32_t CheckPartyWiped() {
   bool any_field = false, all_fainted = true;
   for (const auto& f : FieldParty) {
@@ -382,13 +291,6 @@ void SetMemberShadow(int32_t roster_slot, int32_t shown) {
 int32_t GetMemberShadow(int32_t roster_slot) {
   if (roster_slot < 0 || roster_slot >= static_cast<int32_t>(g_member_shadow.size())) return 0;
   return g_member_shadow[roster_slot];
-}
-
-void GetItemData(int32_t item, uint8_t* buffer) {
-  if (!buffer) return;
-  std::memset(buffer, 0, kItemDataBytes);
-  const int32_t none = -1;
-  if (item < 1) std::memcpy(buffer + 28, &none, sizeof none);
 }
 
 // ---- Dungeon-mode pieces field mode calls (filled in with dungeon mode) ----------------------

@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "engine/pad_state.h"
+#include "party/gold.h"
+#include "party/items.h"
 #include "party/party_member.h"
 
 void InitPartyData();
-void InitItems();
 void InitMonsters();
 void SetupCursorSheet();
 void FreeCursorSheet();
@@ -27,19 +28,6 @@ int32_t GetDungeonTestMode();
 // The pad record as the field, opening, ending and title read it: buttons rearranged by
 // PadConfig when the joystick is the input.
 void GetPadButtons(PadState* out, PadState pad);
-
-// Party gold, 0 to 99999999.
-constexpr int32_t kMoneyMax = 99999999;
-int32_t GetMoney();
-int32_t SetMoney(int32_t amount);
-int32_t AddMoney(int32_t amount, int32_t keep_on_failure);
-int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure);
-
-// The record of an item, the least the message popups need until the item tables are built:
-// GetItemData copies the 260-byte record of an item (name at the start, icon number i32 at
-// byte 20); an id below 1 clears it and sets the i32 at byte 28 to -1.
-constexpr size_t kItemDataBytes = 260;
-void GetItemData(int32_t item, uint8_t* buffer);
 
 int32_t GainClassExp(int32_t amount);
 int32_t ShareExpAll(int32_t amount);
@@ -141,13 +129,6 @@ void RemoveFromRoster(int32_t roster_slot);
 // Reloads the sprite sets of the field party (filled in with the party's sprites; until then it
 // records its call in the event call log).
 void ReloadFieldPartySprites();
-
-// The party bag (bag 0) of 512 slots {flag, item id, count 1-99}.
-constexpr int32_t kBagSlotCount = 512;
-int32_t AddItemToBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none);
-int32_t RemoveItemFromBag(int32_t bag, int32_t item, int32_t count, int32_t all_or_none);
-int32_t CountItemInBag(int32_t bag, int32_t item);
-void ClearPartyBag();
 
 // A battle on the current field map.
 // 1 when every field member has condition 206 or every roster member is down.

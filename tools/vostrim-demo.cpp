@@ -1,12 +1,17 @@
 // vostrim-demo OUT: builds the demo data folder that the run command starts the game on:
-// the menu sounds and music pieces, and "grpdata.pac" with the software cursor's picture.
+// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, and the
+// data tables built from the readable sources in demo/ ("DAT\item.dat" from demo/items.txt).
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_sounds.h"
+#include "tools/lib/item_writer.h"
 #include "tools/lib/pac_writer.h"
 
 namespace {
@@ -28,6 +33,31 @@ std::vector<uint8_t> CursorPicture() {
   }
   const BmpRgb palette[] = {{0, 0, 0}, {255, 255, 255}, {8, 8, 8}};
   return BuildBmp8(kWidth, kHeight, pixels, palette);
+}
+
+// The text of a demo source file, or nothing when it cannot be read.
+bool ReadDemoSource(const char* name, std::string* text) {
+  std::ifstream in(std::filesystem::path(VOSTRIM_DEMO_SOURCE_DIR) / name, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  *text = all.str();
+  return true;
+}
+
+bool WriteDemoTables(const std::filesystem::path& out) {
+  std::error_code ec;
+  std::filesystem::create_directories(out / "DAT", ec);
+  std::string source, error;
+  if (!ReadDemoSource("items.txt", &source)) {
+    std::fprintf(stderr, "vostrim-demo: cannot read %s/items.txt\n", VOSTRIM_DEMO_SOURCE_DIR);
+    return false;
+  }
+  if (!WriteItemFile(out / "DAT" / "item.dat", source, &error)) {
+    std::fprintf(stderr, "vostrim-demo: items.txt %s\n", error.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -52,5 +82,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
+  if (!WriteDemoTables(out)) return 1;
   return 0;
 }

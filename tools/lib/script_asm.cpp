@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/text.h"
+#include "tools/lib/source_text.h"
 #include "world/script_opcodes.h"
 #include "world/script_vm.h"
 
@@ -17,35 +18,11 @@ struct Fail {
   std::string message;
 };
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
+std::string_view Trim(std::string_view s) { return TrimSource(s); }
+std::optional<int64_t> ParseNumber(std::string_view s) { return ParseSourceNumber(s); }
 
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
 bool IsNameChar(char c) { return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
-
-// A number: decimal with an optional sign, 0x hexadecimal, or a character 'c'.
-std::optional<int64_t> ParseNumber(std::string_view s) {
-  s = Trim(s);
-  if (s.size() == 3 && s.front() == '\'' && s.back() == '\'') return static_cast<unsigned char>(s[1]);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  }
-  if (s.empty()) return std::nullopt;
-  uint64_t value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
-  if (ec != std::errc() || end != s.data() + s.size() || value > 0xFFFFFFFFull) return std::nullopt;
-  return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
-}
 
 int64_t NumberIn(std::string_view s, int64_t low, int64_t high, const char* what) {
   auto v = ParseNumber(s);
