@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/random.h"
 #include "engine/display.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
@@ -14,7 +15,6 @@
 #include "engine/sprite_tables.h"
 #include "platform/backend.h"
 #include "platform/video.h"
-#include "shell/random.h"
 #include "tools/lib/msaf_writer.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"

@@ -1,10 +1,12 @@
 #include "engine/button_tests.h"
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
-#include "frontend/frontend_services.h"
+#include "menus/life_bar.h"
+#include "menus/menu_windows.h"
 #include "shell/frame_state.h"
-#include "shell/settings.h"
 #include "world/world_services.h"
 
 std::array<uint32_t, 14> KeyRepeatCount{};

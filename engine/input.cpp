@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
 #include "engine/button_tests.h"
 #include "engine/mouse_regions.h"
-#include "party/party_services.h"
+#include "dungeon/party_commands.h"
 #include "platform/events.h"
 #include "platform/joystick.h"
-#include "shell/settings.h"
 
-int32_t KeyMode = 3;
 
 PadState PadLevel;
 PadState PadPressed;

@@ -8,16 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/settings.h"
 #include "engine/pad_state.h"
 
-// The input mode: 0 keyboard, 1 joystick, 2 mouse, 3 keyboard and mouse.
-extern int32_t KeyMode;
-enum KeyModeValue : int32_t {
-  kKeyModeKeyboard = 0,
-  kKeyModeJoystick = 1,
-  kKeyModeMouse = 2,
-  kKeyModeKeyMouse = 3,
-};
+// KeyMode, the input mode, is stored with the player's settings (core/settings.h).
 // The name the debug overlay shows for a mode ("KEYBORAD", "JOYSTICK", "MOUSE", "KEYMOUSE");
 // empty for a value that names no mode.
 std::string_view KeyModeName(int32_t mode);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/debug_messages.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
-#include "shell/utilities.h"
 
 MusicWindowState MusicWindow;
 

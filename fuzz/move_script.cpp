@@ -6,7 +6,6 @@
 #include <string>
 
 #include "party/party_member.h"
-#include "party/party_services.h"
 #include "world/event_operations.h"
 #include "world/field_map_loader.h"
 #include "world/field_walk.h"

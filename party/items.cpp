@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/byte_reader.h"
+#include "core/debug_messages.h"
+#include "core/random.h"
 #include "party/gold.h"
 #include "platform/files.h"
-#include "shell/random.h"
-#include "shell/utilities.h"
 
 ItemBag PartyBag;
 ItemBag StorageBag;
@@ -32,22 +33,6 @@ constexpr const char* kItemFile = "DAT\\item.dat";
 
 std::array<ItemData, kItemTableSize> g_items{};
 int32_t g_item_count = 0;
-
-// Little-endian fields of one stored record; the record span is always 260 bytes long.
-struct RecordReader {
-  std::span<const uint8_t, kItemDataBytes> b;
-  uint32_t U32(size_t at) const {
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
-           uint32_t{b[at + 3]} << 24;
-  }
-  int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
-  uint16_t U16(size_t at) const { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-  int16_t I16(size_t at) const { return static_cast<int16_t>(U16(at)); }
-  template <size_t N>
-  void Bytes(size_t at, std::array<uint8_t, N>* out) const {
-    std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(at), N, out->begin());
-  }
-};
 
 struct RecordWriter {
   std::span<uint8_t, kItemDataBytes> b;
@@ -95,10 +80,7 @@ void CopyItemRecord(int32_t id, ItemData* out) {
   if (gear >= 0) out->attribute = UltimateGear[static_cast<size_t>(gear)].attribute;
 }
 
-uint32_t StoredU32(std::span<const uint8_t> b, size_t at) {
-  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
-         uint32_t{b[at + 3]} << 24;
-}
+uint32_t StoredU32(std::span<const uint8_t> b, size_t at) { return ByteReader(b).U32At(at); }
 void StoreU32(std::span<uint8_t> b, size_t at, uint32_t v) {
   for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -108,32 +90,36 @@ void StoreU32(std::span<uint8_t> b, size_t at, uint32_t v) {
 // ---- The item table ----
 
 ItemData DecodeItemData(std::span<const uint8_t, kItemDataBytes> bytes) {
-  const RecordReader r{bytes};
+  ByteReader r(bytes);
   ItemData item;
-  std::memcpy(item.name.data(), bytes.data(), item.name.size());
-  item.kind = r.I32(20);
-  item.use_effects = r.U32(24);
-  item.price = r.I32(28);
-  r.Bytes(32, &item.unread_32);
-  item.attack = r.I16(52);
-  item.defence = r.I16(54);
-  item.magic = r.I16(56);
-  item.attack2 = r.I16(58);
-  item.defence2 = r.I16(60);
-  item.magic2 = r.I16(62);
-  item.critical_or_ward = r.U16(64);
-  r.Bytes(66, &item.unread_66);
-  item.attribute = bytes[74];
-  item.teaches_spell = bytes[75];
-  item.teaches_technique = bytes[76];
-  item.range = bytes[77];
-  item.pierce = bytes[78];
-  item.unread_79 = bytes[79];
-  item.equip_mask = r.U32(80);
-  item.discard_rule = r.I32(84);
-  item.appearance_level = r.U32(88);
-  item.commonness = r.U32(92);
-  r.Bytes(96, &item.unread_96);
+  const auto copy = [&r](auto* out) {
+    const auto from = r.Bytes(out->size());
+    std::copy(from.begin(), from.end(), reinterpret_cast<uint8_t*>(out->data()));
+  };
+  copy(&item.name);
+  item.kind = r.I32();
+  item.use_effects = r.U32();
+  item.price = r.I32();
+  copy(&item.unread_32);
+  item.attack = r.I16();
+  item.defence = r.I16();
+  item.magic = r.I16();
+  item.attack2 = r.I16();
+  item.defence2 = r.I16();
+  item.magic2 = r.I16();
+  item.critical_or_ward = r.U16();
+  copy(&item.unread_66);
+  item.attribute = r.U8();
+  item.teaches_spell = r.U8();
+  item.teaches_technique = r.U8();
+  item.range = r.U8();
+  item.pierce = r.U8();
+  item.unread_79 = r.U8();
+  item.equip_mask = r.U32();
+  item.discard_rule = r.I32();
+  item.appearance_level = r.U32();
+  item.commonness = r.U32();
+  copy(&item.unread_96);
   return item;
 }
 
@@ -200,7 +186,7 @@ int32_t LoadItemData() {
   const auto bytes = path ? platform::ReadFileBytes(*path, 4 + kItemTableSize * kItemDataBytes)
                           : std::nullopt;
   if (!bytes || !ParseItemTable(*bytes)) {
-    DebugMessage(nullptr, "%s が開けません", kItemFile);
+    DebugMessage("%s が開けません", kItemFile);
     return 0;
   }
   return 1;

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "party/party_services.h"
+#include "core/byte_reader.h"
+#include "core/game_state.h"
+#include "core/utilities.h"
+#include "dungeon/field_battle.h"
+#include "party/party_member.h"
+#include "party/roster.h"
 #include "platform/video.h"
-#include "shell/frame_state.h"
-#include "shell/utilities.h"
+#include "world/game_commands.h"
 #include "world/transfers.h"
 #include "world/world_services.h"
 
 DebugStartSettingsRecord DebugStartSettings{};
-uint32_t BossBattleSwitch = 1;
 const void* DebugDialogWindow = nullptr;
 
 namespace {
@@ -117,11 +120,8 @@ uint32_t Number(int32_t id) {
 }
 
 void ReadU32s(std::span<const uint8_t> bytes, std::span<uint32_t> values) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    const uint8_t* p = bytes.data() + 4 * i;
-    values[i] = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-  }
+  ByteReader r(bytes);
+  for (uint32_t& value : values) value = r.U32();
 }
 
 // The dialog's first look: the stored choice, or the built-in one without a whole file.

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "facilities/facility_services.h"
-#include "party/party_services.h"
+#include "core/debug_messages.h"
+#include "core/game_text.h"
+#include "facilities/home_base.h"
+#include "party/party_member.h"
 #include "platform/files.h"
-#include "shell/game_text.h"
-#include "shell/utilities.h"
 #include "world/event_operations.h"
 #include "world/world_services.h"
 

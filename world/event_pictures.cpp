@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/debug_messages.h"
 #include "engine/bmp_picture.h"
 #include "engine/button_tests.h"
 #include "engine/picture_draw.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
-#include "shell/utilities.h"
 #include "world/event_operations.h"
 #include "world/world_services.h"
 

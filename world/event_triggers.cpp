@@ -3,18 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/debug_messages.h"
+#include "core/utilities.h"
 #include "engine/button_tests.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "shell/utilities.h"
+#include "dungeon/chests_switches.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
-#include "world/unit_registry.h"
 #include "world/field_walk.h"
 #include "world/npc_animation.h"
 #include "world/unit_movement.h"
+#include "world/unit_registry.h"
 #include "world/world_services.h"
 
 std::array<EventAreaEntry, kEventAreaCount> EventArea{};

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/game_text.h"
 #include "engine/button_tests.h"
 #include "engine/sprite_tables.h"
-#include "facilities/facility_services.h"
-#include "party/party_services.h"
-#include "shell/game_text.h"
+#include "casino/casino_purse.h"
+#include "casino/monster_bet.h"
+#include "casino/slot_machine.h"
+#include "dungeon/dungeon_mode.h"
+#include "facilities/facility_framework.h"
+#include "monsters/monster_data.h"
+#include "party/growth.h"
+#include "party/party_member.h"
 #include "world/event_operations.h"
 #include "world/npc_animation.h"
 #include "world/transfers.h"

@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/debug_messages.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/software_cursor.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "shell/utilities.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
 #include "world/event_triggers.h"

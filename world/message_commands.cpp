@@ -1,9 +1,10 @@
 #include "world/message_commands.h"
 
+#include "core/debug_messages.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
-#include "party/party_services.h"
-#include "shell/utilities.h"
+#include "party/party_member.h"
+#include "party/roster.h"
 #include "world/event_operations.h"
 #include "world/field_objects.h"
 #include "world/world_services.h"
@@ -15,7 +16,7 @@ bool IsNarrator(int32_t unit) { return unit >= kNarratorUnit || unit < 0; }
 const UnitIdEntry* RegisteredUnit(int32_t unit, const char* operation) {
   if (unit >= 0 && unit < kUnitCount && UnitIdTable[static_cast<size_t>(unit)].used)
     return &UnitIdTable[static_cast<size_t>(unit)];
-  DebugMessage(nullptr, "未登録IDを使用しました[%d](%s)", unit, operation);
+  DebugMessage("未登録IDを使用しました[%d](%s)", unit, operation);
   return nullptr;
 }
 

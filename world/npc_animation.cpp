@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/debug_messages.h"
+#include "core/game_state.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
+#include "party/party_sprites.h"
+#include "party/roster.h"
 #include "shell/frame_state.h"
-#include "shell/utilities.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
 #include "world/field_objects.h"
@@ -119,7 +121,7 @@ void StartEventSpriteInstance(int32_t n) {
 
 void LoadNpcAnime(int32_t a, int32_t number, int32_t letter, int32_t second, int32_t monster) {
   if (a < 0 || a >= kNpcAnimeCount) {
-    DebugMessage(nullptr, "そ、そこはだめ[%d]\n(NPCアニメは 0～47)", a);
+    DebugMessage("そ、そこはだめ[%d]\n(NPCアニメは 0～47)", a);
     return;
   }
   const int32_t set = second ? 1 : 0;
@@ -136,7 +138,7 @@ void LoadNpcAnime(int32_t a, int32_t number, int32_t letter, int32_t second, int
 
 void LoadEventAnime(int32_t e, int32_t number) {
   if (e < 0 || e >= kEventAnimeCount) {
-    DebugMessage(nullptr, "そ、そこはだめ[%d]\n(イベントアニメは 0-15)", e);
+    DebugMessage("そ、そこはだめ[%d]\n(イベントアニメは 0-15)", e);
     return;
   }
   if (NpcAnimeSlot[kFirstEventAnimeEntry + e].loaded) UnloadNpcAnime(e, 3);

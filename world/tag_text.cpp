@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "core/debug_messages.h"
+#include "core/game_text.h"
 #include "engine/digits.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"
-#include "shell/game_text.h"
-#include "shell/utilities.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ void DrawTagTextEx(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_
       if (i >= kTagTextBytes || text[i] == 0) break;
       const uint8_t letter = text[i++];
       if (depth >= kTagMaxDepth) {
-        DebugMessage(nullptr, "%s", ToBig5("標籤開啟過多。ＭＡＸ １５").c_str());
+        DebugMessage("%s", ToBig5("標籤開啟過多。ＭＡＸ １５").c_str());
         continue;
       }
       int16_t kind = kTagOther;
@@ -179,7 +179,7 @@ void DrawTagTextEx(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_
     if (c == '>') {
       ++i;
       if (depth == 0) {
-        DebugMessage(nullptr, "%s", ToBig5("關閉的標籤( > )數量比開啟數量更多").c_str());
+        DebugMessage("%s", ToBig5("關閉的標籤( > )數量比開啟數量更多").c_str());
         continue;
       }
       --depth;
@@ -188,7 +188,7 @@ void DrawTagTextEx(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_
     }
     ++i;
   }
-  if (depth > 0) DebugMessage(nullptr, "%s", ToBig5("要開啟標籤的話請一定要記得關閉").c_str());
+  if (depth > 0) DebugMessage("%s", ToBig5("要開啟標籤的話請一定要記得關閉").c_str());
 }
 
 void DrawTagText(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height,

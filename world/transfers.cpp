@@ -1,19 +1,24 @@
 #include "world/transfers.h"
 
+#include "core/debug_messages.h"
 #include "world/map_view.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 
+#include "core/settings.h"
 #include "engine/button_tests.h"
 #include "engine/input.h"
 #include "engine/sound_front.h"
-#include "facilities/facility_services.h"
-#include "frontend/frontend_services.h"
-#include "party/party_services.h"
-#include "shell/settings.h"
-#include "shell/utilities.h"
+#include "facilities/shop_draw.h"
+#include "menus/life_bar.h"
+#include "party/conditions.h"
+#include "party/gold.h"
+#include "party/growth.h"
+#include "party/items.h"
+#include "party/party_member.h"
+#include "party/roster.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
 #include "world/npc_animation.h"

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/debug_messages.h"
+#include "core/game_state.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
+#include "monsters/monster_data.h"
+#include "party/party_sprites.h"
+#include "party/roster.h"
 #include "shell/frame_state.h"
-#include "shell/utilities.h"
 #include "world/event_operations.h"
 #include "world/event_triggers.h"
 #include "world/field_walk.h"
@@ -47,7 +50,7 @@ void CopyName(UnitIdEntry& e, const char* name) {
 const UnitIdEntry* Registered(int32_t unit, const char* operation) {
   if (IsUnit(unit) && UnitIdTable[static_cast<size_t>(unit)].used)
     return &UnitIdTable[static_cast<size_t>(unit)];
-  DebugMessage(nullptr, "未登録IDを使用しました[%d](%s)", unit, operation);
+  DebugMessage("未登録IDを使用しました[%d](%s)", unit, operation);
   return nullptr;
 }
 
@@ -83,7 +86,7 @@ UnitIdEntry* FreeUnit(int32_t unit) {
   }
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
   if (e.used) {
-    DebugMessage(nullptr, "IDの多重登録は禁止、登録解除してください");
+    DebugMessage("IDの多重登録は禁止、登録解除してください");
     return nullptr;
   }
   return &e;
@@ -123,7 +126,7 @@ void RegisterNpcEntry(int32_t unit, bool monster, int32_t a, int32_t level, uint
   if (!e) return;
   const int32_t n = FirstFreeNpcSlot();
   if (n < 0) {
-    DebugMessage(nullptr, "Npcの登録は６４人まで");
+    DebugMessage("Npcの登録は６４人まで");
     return;
   }
   if (!monster) {
@@ -204,7 +207,7 @@ void RegisterEventSprite(int32_t unit, int32_t animation) {
   if (!e) return;
   auto it = std::find(EventSpriteUsed.begin(), EventSpriteUsed.end(), 0);
   if (it == EventSpriteUsed.end()) {
-    DebugMessage(nullptr, "Eventの登録は３２個まで");
+    DebugMessage("Eventの登録は３２個まで");
     return;
   }
   *it = 1;
@@ -284,7 +287,7 @@ int32_t GetUnitObject(int32_t unit) {
   if (!e.used) return -1;
   if (e.kind == kUnitKindParty) {
     if (e.slot >= FieldParty.size() || !FieldParty[e.slot].used) {
-      DebugMessage(nullptr, "ＰＣが登録されていません[%d]", unit);
+      DebugMessage("ＰＣが登録されていません[%d]", unit);
       return -1;
     }
     const int32_t member = static_cast<int32_t>(FieldParty[e.slot].member);
@@ -292,7 +295,7 @@ int32_t GetUnitObject(int32_t unit) {
   }
   if (e.kind == kUnitKindNpc) {
     if (e.slot >= kNpcSlotCount || !NpcSlot[e.slot].active) {
-      DebugMessage(nullptr, "ＮＰＣが登録されていません[%d]", unit);
+      DebugMessage("ＮＰＣが登録されていません[%d]", unit);
       return -1;
     }
     return static_cast<int32_t>(NpcSlot[e.slot].object);
@@ -306,7 +309,7 @@ std::array<EventSpriteEntry, kEventSpriteCount> EventSprite{};
 
 static bool IsEventSprite(int32_t n) {
   if (n >= 0 && n < kEventSpriteCount) return true;
-  DebugMessage(nullptr, "や、やめてぇ～[%d]\n(イベントスプライトは 0～31)", n);
+  DebugMessage("や、やめてぇ～[%d]\n(イベントスプライトは 0～31)", n);
   return false;
 }
 
@@ -315,7 +318,7 @@ void SetEventSprite(int32_t n, int32_t file) {
   // The file picks one of the 16 event animation data slots; another number would name a slot
   // of something else.
   if (file < 0 || file >= kEventAnimeCount) {
-    DebugMessage(nullptr, "そ、そこはだめ[%d]\n(イベントアニメは 0-15)", file);
+    DebugMessage("そ、そこはだめ[%d]\n(イベントアニメは 0-15)", file);
     return;
   }
   EventSprite[static_cast<size_t>(n)] =
@@ -477,7 +480,7 @@ void SetAnimeNo(int32_t unit, int32_t number) {
 void SetAnimeMode(int32_t unit, int32_t mode) {
   RECORD(unit, mode);
   if (!IsUnit(unit) || !UnitIdTable[static_cast<size_t>(unit)].used) {
-    DebugMessage(nullptr, "登録されていない ＩＤを使用しました[%d]", unit);
+    DebugMessage("登録されていない ＩＤを使用しました[%d]", unit);
     return;
   }
   const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];

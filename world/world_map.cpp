@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "core/game_text.h"
+#include "core/utilities.h"
 #include "engine/bmp_picture.h"
 #include "engine/button_tests.h"
 #include "engine/digits.h"
+#include "engine/display.h"
 #include "engine/input.h"
 #include "engine/picture_draw.h"
 #include "engine/raster_indexed.h"
@@ -12,11 +15,8 @@
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
 #include "engine/sprite_tables.h"
-#include "party/party_services.h"
+#include "party/party_sprites.h"
 #include "platform/clock.h"
-#include "shell/game_text.h"
-#include "shell/program.h"
-#include "shell/utilities.h"
 #include "world/choice_list.h"
 #include "world/message_window.h"
 #include "world/transfers.h"

@@ -1,9 +1,8 @@
 #include "world/world_services.h"
 
+#include "core/settings.h"
 #include "engine/bmp_picture.h"
 #include "engine/display.h"
-#include "party/party_services.h"
-#include "shell/settings.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
 #include "world/map_view.h"

@@ -5,12 +5,13 @@
 
 #include <vector>
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
-#include "frontend/frontend_services.h"
+#include "menus/menu_windows.h"
 #include "platform/events.h"
 #include "shell/frame_state.h"
-#include "shell/settings.h"
 #include "tests/support/harness.h"
 
 namespace {

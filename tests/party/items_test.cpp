@@ -7,7 +7,7 @@
 #include "party/gold.h"
 #include "party/items.h"
 #include "platform/files.h"
-#include "shell/random.h"
+#include "core/random.h"
 #include "tests/support/harness.h"
 #include "tools/lib/item_writer.h"
 

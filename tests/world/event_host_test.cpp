@@ -1,4 +1,4 @@
-#include "shell/game_text.h"
+#include "core/game_text.h"
 #include "party/party_member.h"
 #include "tests/world/script_fixture.h"
 #include "world/unit_movement.h"

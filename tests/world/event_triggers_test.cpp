@@ -2,12 +2,14 @@
 // exit/door and chest sequences.
 #include <functional>
 
-#include "shell/game_text.h"
+#include "core/game_text.h"
 #include "tests/world/unit_fixture.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/message_window.h"
+#include "party/items.h"
+#include "party/gold.h"
 
 namespace {
 

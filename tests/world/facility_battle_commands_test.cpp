@@ -2,11 +2,17 @@
 
 #include <string>
 
+#include "core/game_state.h"
+#include "core/game_text.h"
 #include "engine/button_tests.h"
 #include "engine/input.h"
-#include "shell/frame_state.h"
-#include "shell/game_text.h"
 #include "tests/world/script_fixture.h"
+#include "dungeon/dungeon_mode.h"
+#include "monsters/monster_data.h"
+#include "casino/monster_bet.h"
+#include "casino/casino_purse.h"
+#include "casino/slot_machine.h"
+#include "facilities/facility_framework.h"
 
 namespace {
 
@@ -22,9 +28,9 @@ class ScreenCommandsTest : public ScriptTest {
     SetFieldSubMode(0);
     SetFieldTickRate(30);
     SetFieldBattle(0);
-    MonsterBet = MonsterBetRecord{};
-    FacilityScreen = FacilityScreenState{};
-    SlotMachineScreen = FacilityScreenState{};
+    MonsterBetState = MonsterBetStateRecord{};
+    FacilityState = FacilityStateRecord{};
+    SlotMachineState = SlotMachineStateRecord{};
   }
   void TearDown() override {
     PadPressed = PadState{};
@@ -36,20 +42,20 @@ class ScreenCommandsTest : public ScriptTest {
 
 TEST_F(ScreenCommandsTest, AFacilityRunsUntilItsScreenReportsClosed) {
   EXPECT_EQ(RunFacilityCmd(4, 2), 0);
-  EXPECT_EQ(FacilityScreen.open, 1);
-  EXPECT_EQ(FacilityScreen.kind, 4);
-  EXPECT_EQ(FacilityScreen.sub_kind, 2);
+  EXPECT_EQ(FacilityState.active, 1);
+  EXPECT_EQ(FacilityState.kind, 4);
+  EXPECT_EQ(FacilityState.sub_kind, 2);
   EXPECT_EQ(ScreenCommands.facility_running, 1u);
-  FacilityScreen.kind = 99;  // a second run does not open it again
+  FacilityState.kind = 99;  // a second run does not open it again
   EXPECT_EQ(RunFacilityCmd(4, 2), 0);
-  EXPECT_EQ(FacilityScreen.kind, 99);
+  EXPECT_EQ(FacilityState.kind, 99);
   PressCancel(true);
   EXPECT_EQ(RunFacilityCmd(4, 2), 1);
   EXPECT_EQ(ScreenCommands.facility_running, 0u);
   EXPECT_EQ(GetFieldSubMode(), 0u);
   PressCancel(false);
   EXPECT_EQ(RunFacilityCmd(1, 0), 0);  // the next run opens a new screen
-  EXPECT_EQ(FacilityScreen.kind, 1);
+  EXPECT_EQ(FacilityState.kind, 1);
 }
 
 TEST_F(ScreenCommandsTest, TheSlotMachineDoublesTheFieldRateWhileItRuns) {
@@ -60,8 +66,8 @@ TEST_F(ScreenCommandsTest, TheSlotMachineDoublesTheFieldRateWhileItRuns) {
     PressCancel(false);
     EXPECT_EQ(RunSlotMachineCmd(c.machine, c.bet), 0);
     EXPECT_EQ(GetFieldTickRate(), 60);
-    EXPECT_EQ(SlotMachineScreen.kind, c.kind_shown);
-    EXPECT_EQ(SlotMachineScreen.sub_kind, c.bet_shown);
+    EXPECT_EQ(SlotMachineState.machine, c.kind_shown);
+    EXPECT_EQ(SlotMachineState.coin_value, c.bet_shown);
     PressCancel(true);
     EXPECT_EQ(RunSlotMachineCmd(c.machine, c.bet), 1);
     EXPECT_EQ(GetFieldTickRate(), 30);
@@ -127,7 +133,7 @@ TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
   PartyMember[0].stats.level = 17;
   for (const Case& c : cases) {
     ResetEventOperations();
-    MonsterBet.entrants = c.entrants;
+    MonsterBetState.entrant_type = c.entrants;
     SetupMonsterBetArena();
     EXPECT_EQ(GetMonsterBetActive(), 1);
     for (int32_t k = 0; k < 5; ++k)
@@ -174,9 +180,11 @@ TEST_F(ScreenCommandsTest, TheBetResultIsToldAndPaid) {
   };
   for (const Case& c : cases) {
     ResetEventOperations();
-    MonsterBet.result = c.result;
-    MonsterBet.tickets = c.tickets;
-    MonsterBet.odds_tenths = c.odds;
+    // The bet is on entrant 1 at the case's odds; the winner is none, that entrant or another.
+    MonsterBetState.bet_entrant = 1;
+    MonsterBetState.odds[1] = static_cast<int16_t>(c.odds);
+    MonsterBetState.winner = static_cast<int16_t>(c.result == -1 ? -1 : c.result == 1 ? 1 : 3);
+    MonsterBetState.tickets = static_cast<int16_t>(c.tickets);
     SetMonsterBetActive(1);
     const int32_t purse = GetCasinoPurse();
     ShowMonsterBetResult();

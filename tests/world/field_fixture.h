@@ -13,7 +13,7 @@
 #include "engine/color_cycle.h"
 #include "engine/display.h"
 #include "engine/sprite_engine.h"
-#include "facilities/facility_services.h"
+#include "facilities/home_base.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/msaf_writer.h"

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"
-#include "facilities/facility_services.h"
-#include "frontend/frontend_services.h"
 #include "party/party_member.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/video.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
-#include "shell/settings.h"
+#include "tests/support/call_recorder.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/map_writer.h"
@@ -36,6 +36,13 @@
 #include "world/world_services.h"
 
 namespace {
+
+// The menus field mode opened (until the menus are built, each opening is only observed).
+int32_t MenusOpened() { return testing_support::Calls().Count("OpenMenuWindow"); }
+int32_t LastMenuOpened() {
+  const testing_support::RecordedCall* call = testing_support::Calls().FindLast("OpenMenuWindow");
+  return call && !call->args.empty() ? call->args[0] : -1;
+}
 
 constexpr int32_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E;
 constexpr int32_t kIdleMap = 1, kBusyMap = 2;
@@ -100,7 +107,6 @@ class FieldModeTest : public testing_support::HeadlessTest {
     ResetFrameState();
     ResetInputState();
     ResetFieldMode();
-    ResetMenuStandIns();
     ResetTransfers();
     GameSettings = GameSettingsRecord{};
     ASSERT_TRUE(platform::OpenWindow("VOSTRIM TALWREN"));
@@ -273,17 +279,17 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   Key(kF1, true);
   Pass(34);
   EXPECT_EQ(FieldSubMode, kFieldMenu);
-  EXPECT_EQ(MenuOpenCount(), 1);
-  EXPECT_EQ(LastMenuWindowOpened(), 4);
+  EXPECT_EQ(MenusOpened(), 1);
+  EXPECT_EQ(LastMenuOpened(), 4);
   for (int i = 0; i < 3; ++i) Pass(34);  // held: no second opening
-  EXPECT_EQ(MenuOpenCount(), 1);
+  EXPECT_EQ(MenusOpened(), 1);
   EXPECT_EQ(FieldSubMode, kFieldPlay);  // the menu closed (no menu stays active yet)
   Key(kF1, false);
   Pass(34);
   Key(kF2, true);
   Pass(34);
-  EXPECT_EQ(MenuOpenCount(), 2);
-  EXPECT_EQ(LastMenuWindowOpened(), 2);
+  EXPECT_EQ(MenusOpened(), 2);
+  EXPECT_EQ(LastMenuOpened(), 2);
   Key(kF2, false);
   Pass(34);
   Pass(34);
@@ -296,12 +302,12 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   ASSERT_EQ(CurrentMapNo, kBusyMap);
   Key(kF1, true);
   Pass(34);
-  EXPECT_EQ(MenuOpenCount(), 2);
+  EXPECT_EQ(MenusOpened(), 2);
   EXPECT_EQ(FieldSubMode, kFieldPlay);
   Key(kF1, false);
   Key(kF3, true);
   Pass(34);
-  EXPECT_EQ(ConfigScreenOpenCount(), 1);
+  EXPECT_EQ(testing_support::Calls().Count("OpenConfigScreen"), 1);
   EXPECT_EQ(FieldSubMode, kFieldConfig);
   Pass(34);  // the configuration screen closes on its first step until it is built
   EXPECT_EQ(FieldSubMode, kFieldPlay);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tests/world/field_fixture.h"
+#include "dungeon/chests_switches.h"
 
 namespace {
 

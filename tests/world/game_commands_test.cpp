@@ -1,10 +1,12 @@
 #include <set>
 
-#include "tests/world/script_fixture.h"
+#include "core/settings.h"
 #include "engine/raster_rects.h"
 #include "engine/sound_front.h"
-#include "shell/settings.h"
+#include "tests/world/script_fixture.h"
 #include "world/script_opcodes.h"
+#include "dungeon/dungeon_mode.h"
+#include "party/gold.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the choice and the yes/no box as they run on the real window.
 #include "world/message_commands.h"
 
-#include "party/party_services.h"
+#include "party/party_member.h"
 #include "tests/world/message_fixture.h"
 #include "tools/lib/script_asm.h"
 #include "world/event_host.h"

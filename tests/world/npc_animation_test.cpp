@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_engine.h"
-#include "shell/frame_state.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
+#include "party/party_sprites.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/msaf_writer.h"

@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "shell/game_text.h"
+#include "core/game_text.h"
 #include "tests/world/script_fixture.h"
 #include "world/script_opcodes.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "facilities/facility_services.h"
-#include "party/party_services.h"
+#include "facilities/home_base.h"
+#include "party/party_member.h"
 #include "platform/clock.h"
 #include "tests/support/harness.h"
 #include "tools/lib/script_asm.h"

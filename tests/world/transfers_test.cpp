@@ -1,11 +1,15 @@
 #include "world/transfers.h"
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/input.h"
 #include "engine/sound_front.h"
-#include "frontend/frontend_services.h"
 #include "shell/frame_state.h"
-#include "shell/settings.h"
+#include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
+#include "party/items.h"
+#include "party/roster.h"
+#include "party/conditions.h"
 
 namespace {
 
@@ -210,7 +214,7 @@ TEST_F(TransfersTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   SetGameState(4);  // the party's field units are set up again in field mode only
   MakeRoster({5, 5, 5, 5});
   SetUnitCondition(0, 3, 203, 1, 0);
-  const int32_t draws = DrawLifeBarCount();
+  const int32_t draws = testing_support::Calls().Count("DrawLifeBar");
   SetPartyMember(1, 0, 0);
   EXPECT_EQ(FindRosterSlotOfMember(1), -1);
   int32_t on_map = 0;
@@ -220,11 +224,11 @@ TEST_F(TransfersTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   EXPECT_EQ(PartyMember[0].stats.hp, 100);
   EXPECT_EQ(PartyMember[3].stats.mp, 100);
   EXPECT_EQ(GetUnitCondition(0, 3, 203), 0);
-  EXPECT_EQ(DrawLifeBarCount(), draws + 2);
+  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 2);
 
   // One not in the roster only redraws the life bar.
   SetPartyMember(1, 0, 0);
-  EXPECT_EQ(DrawLifeBarCount(), draws + 3);
+  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 3);
   SetGameState(0);
 }
 

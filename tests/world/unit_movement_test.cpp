@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "core/random.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "shell/random.h"
+#include "party/party_sprites.h"
 #include "world/event_operations.h"
 #include "world/field_map_loader.h"
 #include "world/field_walk.h"

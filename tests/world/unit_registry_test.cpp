@@ -6,6 +6,7 @@
 #include "tests/world/unit_fixture.h"
 #include "world/field_objects.h"
 #include "world/npc_animation.h"
+#include "party/party_sprites.h"
 
 namespace {
 
