@@ -11,3 +11,7 @@ void FreeMonsters();
 void LoadFloorMonsterTypes(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4);
 // The kind slot's monster id + 1 as last loaded (0 none).
 int32_t GetFloorMonsterType(int32_t kind_slot);
+// 1 while the floor's giant monster is on the map (never until the monster data is built).
+int32_t IsGiantMonsterFloor();
+// 1 while monster unit 0-31 is on the map (none until the monster units are built).
+int32_t IsMonsterUnitActive(int32_t unit);

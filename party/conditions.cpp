@@ -27,3 +27,12 @@ int32_t GetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition) {
   if (k < 0 || k >= kConditionCount) return 0;
   return g_conditions[static_cast<size_t>(unit)][static_cast<size_t>(k)];
 }
+
+int32_t MemberAble(int32_t member) {
+  if (!IsMemberId(member) || !PartyMember[static_cast<size_t>(member)].used) return 0;
+  for (int32_t c : {201, 202, 206})
+    if (GetUnitCondition(0, member, c)) return 0;
+  return 1;
+}
+
+void DrawConditionIcons() {}

@@ -9,3 +9,7 @@
 void SetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition, int32_t value,
                       int32_t sub_value);
 int32_t GetUnitCondition(int32_t is_monster, int32_t unit, int32_t condition);
+// 1 when the record exists and the member is free of paralysis, sleep and petrification.
+int32_t MemberAble(int32_t member);
+// Re-creates the condition icons of the field members (nothing until the icons are built).
+void DrawConditionIcons();

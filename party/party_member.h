@@ -51,6 +51,7 @@ struct PartyMemberRecord {
   int16_t box_width = 0;    // 8-pixel units
   int16_t box_depth = 0;
   int16_t anime_slot = 0;   // animation data slot of its sprite
+  uint32_t facing_ticks = 0;  // ticks since the facing changed
   UnitStats stats;
 };
 
@@ -62,6 +63,8 @@ void ClearPartyMembers();
 inline bool IsPartyMemberIndex(int32_t record) {
   return record >= 0 && record < kPartyMemberCount;
 }
+// True for a playable character's member id, 0-7.
+inline bool IsMemberId(int32_t member) { return member >= 0 && member < kPlayableMemberCount; }
 
 // The roster of eight and the field party of three (entry 0 is the leader).
 struct PartyRosterEntry {

@@ -97,7 +97,7 @@ class WorldMapTest : public MessageTest {
                              return static_cast<uint8_t>(x == 0 || x == 11 || y == 0 ? 250 : 200);
                            }),
                        false});
-    members.push_back({"mark.san", BuildMsaf(MarkerSprite()), false});
+    members.push_back({"char0000.msa", BuildMsaf(MarkerSprite()), false});
     members.push_back({"point.bmp",
                        Bmp(8, 8,
                            [](int32_t x, int32_t y) -> uint8_t {
@@ -219,9 +219,9 @@ TEST_F(WorldMapTest, LoadingShowsTheConnectedPlacesInTableOrder) {
   }
   EXPECT_NE(shown[0].pixels16, shown[1].pixels16);
   // Character 0's sprite goes into data slot 0 and the marker stands at the place.
-  ASSERT_FALSE(EventCallLog().empty());
-  EXPECT_EQ(EventCallLog()[0].name, "LoadMemberSpriteAt");
-  EXPECT_EQ(EventCallLog()[0].args, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(SPR_GetAnimeCount(0), 16u);  // the 16 animations of "char0000.msa"
+  EXPECT_EQ(SPR_GetSpriteAnimeNo(0, nullptr), 0);  // the marker stands facing down
+  EXPECT_EQ(SprAnime[0].DataSlot, 0);
 }
 
 TEST_F(WorldMapTest, FadesInOverSixteenTicksAndOnlyTicksWhenDue) {
@@ -422,8 +422,7 @@ TEST_F(WorldMapTest, TheFrameRateIsMeasuredOncePastASecond) {
 }
 
 TEST_F(WorldMapTest, AWholeFrameWithTheMarkerAndTheBars) {
-  // The marker's sprite stands in for character 0's (the party's sprites fill the slot later).
-  ASSERT_NE(SPR_LoadAnime("grpdata.pac", "mark.san", 0, 0), 0);
+  // The marker is character 0's sprite file, which the screen loads into data slot 0 itself.
   // The software cursor: one 8x8 arrow.
   ASSERT_EQ(LoadCursorImagePac("grpdata.pac", "point.bmp"), 1);
   const CursorFrame arrow = {0, 0, 8, 8};
