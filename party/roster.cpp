@@ -278,10 +278,10 @@ int32_t RemoveDownedMember(int32_t s) {
   if (newcomer >= 0) g_flash.mask |= 1 << Roster(newcomer).field_slot;
   ReloadFieldPartySprites();
   DrawLifeBar();
+  // The sprite of the slot that was emptied starts dark; the flash brings the newcomer's up.
   if (newcomer >= 0) {
-    const int32_t slot = Roster(newcomer).field_slot;
-    SPR_SetSpriteAnimeMode(slot, 2048);
-    SPR_SetSpriteAnimeBright(slot, 0);
+    SPR_SetSpriteAnimeMode(s, 2048);
+    SPR_SetSpriteAnimeBright(s, 0);
   }
   return -1;
 }
