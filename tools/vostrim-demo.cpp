@@ -1,5 +1,6 @@
 // vostrim-demo OUT: builds the demo data folder that the run command starts the game on:
-// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, and the
+// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture and the
+// party's sprites (cut from the freedink-data figures), and the
 // data tables built from the readable sources in demo/ ("DAT\item.dat" from demo/items.txt).
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/pac_writer.h"
@@ -78,7 +80,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo sounds in %s\n", argv[1]);
     return 1;
   }
-  if (!WritePacArchive(out / "grpdata.pac", {{"point.bmp", CursorPicture(), false}})) {
+  std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false}};
+  std::string error;
+  if (!BuildDemoPartySprites(DemoArtGraphicsDir(), &pictures, &error)) {
+    std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
+    return 1;
+  }
+  if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
