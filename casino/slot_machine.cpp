@@ -1,7 +1,6 @@
 #include "casino/slot_machine.h"
 
 #include "facilities/facility_framework.h"
-#include "engine/button_tests.h"
 #include "world/field_mode.h"
 
 SlotMachineStateRecord SlotMachineState;

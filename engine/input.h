@@ -161,6 +161,10 @@ void GetMousePos(int16_t* x, int16_t* y);
 // 0 right held, 1 left held, 2 right pressed, 3 left pressed, 4 right released, 5 left released.
 int32_t GetMouseButton(int16_t index);
 
+// The pad record as the field, opening, ending and title read it: buttons rearranged by
+// PadConfig when the joystick is the input.
+void GetPadButtons(PadState* out, PadState pad);
+
 // The input steps of the modes, by KeyMode (0, 2 and any other value read nothing).
 enum class InputStep {
   Field,     // field mode

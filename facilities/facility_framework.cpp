@@ -1,7 +1,7 @@
 #include "facilities/facility_framework.h"
 
 #include "casino/slot_machine.h"
-#include "engine/button_tests.h"
+#include "engine/pad_tests.h"
 #include "world/field_mode.h"
 
 FacilityStateRecord FacilityState;

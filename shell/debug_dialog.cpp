@@ -119,11 +119,6 @@ uint32_t Number(int32_t id) {
   return digits ? static_cast<uint32_t>(value) : 0;
 }
 
-void ReadU32s(std::span<const uint8_t> bytes, std::span<uint32_t> values) {
-  ByteReader r(bytes);
-  for (uint32_t& value : values) value = r.U32();
-}
-
 // The dialog's first look: the stored choice, or the built-in one without a whole file.
 void InitDialogControls() {
   std::array<uint8_t, kDebugStartSettingsBytes> bytes{};
@@ -250,7 +245,8 @@ int32_t DebugSortieBoxId(int32_t n) { return n >= 0 && n < 8 ? kFirstSortieBox +
 bool DecodeDebugStartSettings(std::span<const uint8_t> bytes, DebugStartSettingsRecord* out) {
   if (!out || bytes.size() < kDebugStartSettingsBytes) return false;
   std::array<uint32_t, 28> v{};
-  ReadU32s(bytes, v);
+  ByteReader file(bytes);
+  for (uint32_t& value : v) value = file.U32();
   DebugStartSettingsRecord r{};
   r.start_mode = v[0];
   r.story_number = v[1];

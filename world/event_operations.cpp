@@ -8,7 +8,6 @@
 
 #include "engine/raster_rects.h"
 #include "party/party_member.h"
-#include "shell/debug_dialog.h"
 #include "world/event_host.h"
 #include "world/event_pictures.h"
 #include "world/facility_battle_commands.h"

@@ -5,11 +5,12 @@
 
 #include "core/debug_messages.h"
 #include "engine/bmp_picture.h"
-#include "engine/button_tests.h"
+#include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "world/event_operations.h"
+#include "world/field_mode.h"
 #include "world/world_services.h"
 
 EventPictureState EventPictures;

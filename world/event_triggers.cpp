@@ -5,11 +5,11 @@
 
 #include "core/debug_messages.h"
 #include "core/utilities.h"
-#include "engine/button_tests.h"
+#include "dungeon/chests_switches.h"
+#include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"
-#include "dungeon/chests_switches.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
 #include "world/field_walk.h"

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/game_text.h"
-#include "engine/button_tests.h"
-#include "engine/sprite_tables.h"
 #include "casino/casino_purse.h"
 #include "casino/monster_bet.h"
 #include "casino/slot_machine.h"
+#include "core/game_text.h"
 #include "dungeon/dungeon_mode.h"
+#include "engine/pad_tests.h"
+#include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
+#include "menus/life_bar.h"
 #include "monsters/monster_data.h"
 #include "party/growth.h"
 #include "party/party_member.h"

@@ -1,30 +1,30 @@
 #include "world/field_mode.h"
 
+#include "casino/slot_draw.h"
 #include "core/game_state.h"
 #include "core/game_text.h"
 #include "core/settings.h"
+#include "dungeon/dungeon_mode.h"
+#include "dungeon/field_battle.h"
 #include "engine/bmp_picture.h"
-#include "engine/button_tests.h"
 #include "engine/color_cycle.h"
 #include "engine/digits.h"
 #include "engine/display.h"
 #include "engine/input.h"
+#include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
 #include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
-#include "casino/slot_draw.h"
 #include "frontend/config_screen.h"
-#include "menus/menu_windows.h"
 #include "menus/life_bar.h"
+#include "menus/menu_windows.h"
 #include "menus/settings_window.h"
 #include "party/party_member.h"
-#include "party/roster.h"
 #include "party/party_sprites.h"
-#include "dungeon/dungeon_mode.h"
-#include "dungeon/field_battle.h"
+#include "party/roster.h"
 #include "platform/clock.h"
 #include "world/choice_list.h"
 #include "world/event_host.h"
@@ -52,6 +52,9 @@ std::array<uint32_t, 12> FunctionKeyLatch{};
 int32_t FieldViewReleased = 0;
 int32_t FieldInputLock = 0;
 uint32_t FieldTickCount = 0;
+
+void SetFieldSubMode(uint32_t value) { FieldSubMode = value; }
+uint32_t GetFieldSubMode() { return FieldSubMode; }
 
 namespace {
 

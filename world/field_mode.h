@@ -14,11 +14,13 @@ constexpr uint32_t kFieldModeStart = 0, kFieldModeRun = 1, kFieldModeEnd = 2;
 extern uint32_t FieldModeState;
 
 // What a field tick does besides the script; read and set through GetFieldSubMode and
-// SetFieldSubMode (engine/button_tests.h).
+// SetFieldSubMode.
 constexpr uint32_t kFieldPlay = 0, kFieldFacilityOver = 1, kFieldFacilityCover = 2,
                    kFieldSlotFade = 3, kFieldSlotCover = 4, kFieldEventPictures = 7,
                    kFieldConfig = 8, kFieldMenu = 9, kFieldTitleChoice = 10;
 extern uint32_t FieldSubMode;
+void SetFieldSubMode(uint32_t value);
+uint32_t GetFieldSubMode();
 
 // The pacing: the period in milliseconds (1000 / ticks a second), the clock value after which
 // the next tick is due, the divisor of the period and of the drawing interval, and the due ticks

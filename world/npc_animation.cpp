@@ -12,7 +12,6 @@
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
-#include "shell/frame_state.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
 #include "world/field_objects.h"

@@ -61,6 +61,11 @@ void SetCustomTextColor(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t 
   TextColorTable[kCustomTextColour] = {five(r1), five(g1), five(b1), five(r2), five(g2), five(b2)};
 }
 
+void SetNumberColours(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2) {
+  SetNumberGradient(r1, g1, b1, r2, g2, b2);
+  SetCustomTextColor(r1, g1, b1, r2, g2, b2);
+}
+
 void ResetTextColors() {
   TextColorTable = kDefaultTextColors;
   g_text_colour = 0;

@@ -1,6 +1,7 @@
 #include "world/transfers.h"
 
 #include "core/debug_messages.h"
+#include "menus/life_bar.h"
 #include "world/map_view.h"
 
 #include <algorithm>
@@ -8,8 +9,8 @@
 #include <limits>
 
 #include "core/settings.h"
-#include "engine/button_tests.h"
 #include "engine/input.h"
+#include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "facilities/shop_draw.h"
 #include "menus/life_bar.h"

@@ -12,7 +12,6 @@
 #include "monsters/monster_data.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
-#include "shell/frame_state.h"
 #include "world/event_operations.h"
 #include "world/event_triggers.h"
 #include "world/field_walk.h"

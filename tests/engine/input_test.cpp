@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "engine/button_tests.h"
 #include "engine/mouse_regions.h"
+#include "engine/pad_tests.h"
 #include "platform/events.h"
 #include "platform/joystick.h"
 #include "tests/support/harness.h"

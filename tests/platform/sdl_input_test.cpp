@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "core/settings.h"
-#include "engine/button_tests.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
+#include "engine/pad_tests.h"
 #include "platform/backend.h"
 #include "platform/events.h"
 #include "platform/sdl/sdl_keys.h"

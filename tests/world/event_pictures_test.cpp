@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "engine/bmp_picture.h"
-#include "engine/button_tests.h"
+#include "engine/pad_tests.h"
 #include "engine/raster_indexed.h"
 #include "tests/world/script_fixture.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/pac_writer.h"
+#include "world/field_mode.h"
 
 namespace {
 

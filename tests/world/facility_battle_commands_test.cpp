@@ -2,17 +2,18 @@
 
 #include <string>
 
+#include "casino/casino_purse.h"
+#include "casino/monster_bet.h"
+#include "casino/slot_machine.h"
 #include "core/game_state.h"
 #include "core/game_text.h"
-#include "engine/button_tests.h"
-#include "engine/input.h"
-#include "tests/world/script_fixture.h"
 #include "dungeon/dungeon_mode.h"
-#include "monsters/monster_data.h"
-#include "casino/monster_bet.h"
-#include "casino/casino_purse.h"
-#include "casino/slot_machine.h"
+#include "engine/input.h"
+#include "engine/pad_tests.h"
 #include "facilities/facility_framework.h"
+#include "monsters/monster_data.h"
+#include "tests/world/script_fixture.h"
+#include "world/field_mode.h"
 
 namespace {
 

@@ -596,6 +596,15 @@ TEST_F(FieldRenderTest, TheIrisOpensAnEllipseOnTheBackground) {
   EXPECT_EQ(PixelAt(target_, 300, 200) & 0x8000, 0x8000);  // background everywhere
 }
 
+TEST(FieldSubMode, TheAccessorsSetAndReadIt) {
+  for (uint32_t v : {9u, 0u, 10u}) {
+    SetFieldSubMode(v);
+    EXPECT_EQ(GetFieldSubMode(), v);
+    EXPECT_EQ(FieldSubMode, v);
+  }
+  SetFieldSubMode(kFieldPlay);
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,5 @@
-// The questions every screen asks of the input in a tick (decide, cancel, the menu key), the key
-// repeat that derives PadRepeat from PadLevel, the FieldSubMode accessors and the life bar switch.
+// The questions every screen asks of the input in a tick (decide, cancel, the menu key) and the
+// key repeat that derives PadRepeat from PadLevel.
 // The tests only read what the last input step left, so they answer the same all tick long.
 #pragma once
 
@@ -24,9 +24,3 @@ int32_t IsAnyButtonPressed();
 void UpdateKeyRepeat();
 // Zeroes the hold counters (a fresh program start).
 void ResetKeyRepeat();
-
-void SetFieldSubMode(uint32_t value);
-uint32_t GetFieldSubMode();
-
-// Shows (non-zero) or hides (0) the party life bar, toggling it only when it is not already so.
-void SetLifeBarVisible(int32_t flag);

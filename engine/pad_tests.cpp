@@ -1,13 +1,9 @@
-#include "engine/button_tests.h"
+#include "engine/pad_tests.h"
 
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
-#include "menus/life_bar.h"
-#include "menus/menu_windows.h"
-#include "shell/frame_state.h"
-#include "world/world_services.h"
 
 std::array<uint32_t, 14> KeyRepeatCount{};
 
@@ -73,12 +69,3 @@ void UpdateKeyRepeat() {
 }
 
 void ResetKeyRepeat() { KeyRepeatCount = {}; }
-
-void SetFieldSubMode(uint32_t value) { FieldSubMode = value; }
-uint32_t GetFieldSubMode() { return FieldSubMode; }
-
-void SetLifeBarVisible(int32_t flag) {
-  constexpr int32_t kLifeBarWindow = 1;
-  bool shown = IsMenuWindowActive(kLifeBarWindow, 0) != 0;
-  if ((flag != 0) != shown) ToggleLifeBar();
-}

@@ -1,5 +1,5 @@
-// Decide, cancel and the menu key by KeyMode and screen; key repeat; the life bar switch.
-#include "engine/button_tests.h"
+// Decide, cancel and the menu key by KeyMode and screen; key repeat.
+#include "engine/pad_tests.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include "core/settings.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
-#include "menus/menu_windows.h"
 #include "platform/events.h"
 #include "shell/frame_state.h"
 #include "tests/support/harness.h"
+#include "world/field_mode.h"
 
 namespace {
 
-class ButtonTest : public testing_support::HeadlessTest {
+class PadTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
@@ -57,7 +57,7 @@ std::vector<int> RepeatTicks(int n) {
   return ticks;
 }
 
-TEST_F(ButtonTest, KeyRepeatDelayFollowsKeyWait) {
+TEST_F(PadTest, KeyRepeatDelayFollowsKeyWait) {
   struct Case {
     int32_t key_wait;
     std::vector<int> ticks;
@@ -77,7 +77,7 @@ TEST_F(ButtonTest, KeyRepeatDelayFollowsKeyWait) {
   }
 }
 
-TEST_F(ButtonTest, ReleaseForOneTickStartsTheCountAgain) {
+TEST_F(PadTest, ReleaseForOneTickStartsTheCountAgain) {
   GameSettings.KeyWait = 1;
   EXPECT_EQ(RepeatTicks(3), (std::vector<int>{1}));
   PadLevel.up = 0;
@@ -92,7 +92,7 @@ TEST_F(ButtonTest, ReleaseForOneTickStartsTheCountAgain) {
   EXPECT_EQ(PadRepeat.up, 1);  // the seventh tick of the up hold
 }
 
-TEST_F(ButtonTest, RightClickWithButtonOneInOneTick) {
+TEST_F(PadTest, RightClickWithButtonOneInOneTick) {
   platform::SetMousePosition(100, 100);
   TickWith({kKeyZ}, false, true);
   EXPECT_EQ(IsDecidePressed(), 1);
@@ -103,7 +103,7 @@ TEST_F(ButtonTest, RightClickWithButtonOneInOneTick) {
   EXPECT_EQ(IsCancelPressed(), 0);
 }
 
-TEST_F(ButtonTest, TestsByKeyModeAndScreen) {
+TEST_F(PadTest, TestsByKeyModeAndScreen) {
   struct Case {
     int32_t key_mode;
     int32_t state;
@@ -145,7 +145,7 @@ TEST_F(ButtonTest, TestsByKeyModeAndScreen) {
   }
 }
 
-TEST_F(ButtonTest, AnyButtonOutsideTheTitleOnlyInKeyModeThree) {
+TEST_F(PadTest, AnyButtonOutsideTheTitleOnlyInKeyModeThree) {
   for (int button : {1, 2, 3}) {
     for (int32_t state : {kStateField, kStateTitle}) {
       PadPressed = PadState{};
@@ -162,7 +162,7 @@ TEST_F(ButtonTest, AnyButtonOutsideTheTitleOnlyInKeyModeThree) {
   EXPECT_EQ(IsAnyButtonPressed(), 0);
 }
 
-TEST_F(ButtonTest, ClickOutsideThePictureNeitherDecidesNorCancels) {
+TEST_F(PadTest, ClickOutsideThePictureNeitherDecidesNorCancels) {
   for (auto [x, y] : {std::pair{-1, 100}, std::pair{640, 100}, std::pair{100, 480},
                       std::pair{100, -3}}) {
     platform::SetMousePosition(x, y);
@@ -176,25 +176,6 @@ TEST_F(ButtonTest, ClickOutsideThePictureNeitherDecidesNorCancels) {
   platform::SetMousePosition(639, 479);
   TickWith({}, true, false);
   EXPECT_EQ(IsDecidePressed(), 1);
-}
-
-TEST_F(ButtonTest, LifeBarSwitchTogglesOnlyWhenNeeded) {
-  ASSERT_EQ(IsMenuWindowActive(1, 0), 0);
-  SetLifeBarVisible(1);
-  EXPECT_EQ(IsMenuWindowActive(1, 0), 1);
-  SetLifeBarVisible(5);
-  EXPECT_EQ(IsMenuWindowActive(1, 0), 1);
-  SetLifeBarVisible(0);
-  EXPECT_EQ(IsMenuWindowActive(1, 0), 0);
-  SetLifeBarVisible(0);
-  EXPECT_EQ(IsMenuWindowActive(1, 0), 0);
-}
-
-TEST_F(ButtonTest, FieldSubModeAccessors) {
-  for (uint32_t v : {9u, 0u, 10u}) {
-    SetFieldSubMode(v);
-    EXPECT_EQ(GetFieldSubMode(), v);
-  }
 }
 
 }  // namespace
