@@ -8,6 +8,7 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "party/gold.h"
+#include "party/party_member.h"
 #include "platform/files.h"
 
 ItemBag PartyBag;
@@ -248,6 +249,42 @@ const char* GetItemDisplayName(int32_t id) {
 int32_t CanEquipItem(int32_t member, int32_t id) {
   if (member < 0 || member > 31 || !IsItemId(id)) return 0;
   return (g_items[static_cast<size_t>(id)].equip_mask >> member) & 1u ? 1 : 0;
+}
+
+namespace {
+
+// The equipment slot of an item kind, -1 for a kind that is not worn.
+int32_t EquipSlotOfKind(int32_t kind) {
+  if (kind >= kItemKindFirstWeapon && kind <= kItemKindLastWeapon) return kEquipWeapon;
+  if (kind >= kItemKindFirstArmour && kind <= kItemKindLastArmour) return kEquipArmour;
+  if (kind == kItemKindAccessory) return kEquipAccessory;
+  return -1;
+}
+
+// Whether one piece of `old` can go back into the party bag once a piece of `id` has left it:
+// onto its stack below 99, or into a free slot (the one that taking `id` out empties counts).
+bool OldPieceFitsBack(int32_t old, int32_t id) {
+  const int32_t stack = FindBagSlot(PartyBag, old);
+  if (stack >= 0) return PartyBag.slots[static_cast<size_t>(stack)].count < kBagStackMax;
+  return PartyBag.used < static_cast<uint32_t>(kBagSlotCount) || CountItemInBag(0, id) == 1;
+}
+
+}  // namespace
+
+int32_t EquipItem(int32_t member, int32_t id) {
+  if (!IsMemberId(member) || !CanEquipItem(member, id)) return 0;
+  const int32_t slot = EquipSlotOfKind(GetItemKind(id));
+  int16_t* held = slot >= 0 ? &PartyMember[static_cast<size_t>(member)]
+                                   .equipment[static_cast<size_t>(slot)]
+                            : nullptr;
+  // The piece taken off goes back into the bag; when it could not, the change is refused rather
+  // than the piece lost.
+  if (held && *held != 0 && !OldPieceFitsBack(*held, id)) return 0;
+  RemoveItemFromBag(0, id, 1, 0);
+  if (!held) return 1;
+  if (*held != 0) AddItemToBag(0, *held, 1, 0);
+  *held = static_cast<int16_t>(id);
+  return 1;
 }
 
 // ---- Bags ----

@@ -6,6 +6,7 @@
 std::array<PartyMemberRecord, kPartyMemberCount> PartyMember{};
 std::array<PartyRosterEntry, 8> PartyRoster{};
 std::array<FieldPartyEntry, 3> FieldParty{};
+std::array<CharacterDefaultsRecord, 8> CharacterDefaults{};
 
 namespace {
 std::array<int32_t, 8> g_member_level{};

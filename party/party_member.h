@@ -52,6 +52,7 @@ struct PartyMemberRecord {
   int16_t box_depth = 0;
   int16_t anime_slot = 0;   // animation data slot of its sprite
   uint32_t facing_ticks = 0;  // ticks since the facing changed
+  std::array<int16_t, 4> equipment{};  // weapon, armour, accessory item ids; spell number + 1
   UnitStats stats;
 };
 
@@ -65,6 +66,16 @@ inline bool IsPartyMemberIndex(int32_t record) {
 }
 // True for a playable character's member id, 0-7.
 inline bool IsMemberId(int32_t member) { return member >= 0 && member < kPlayableMemberCount; }
+
+// What the party's sprites read of a character's starting data: the weapon kind each of its
+// five sprite looks draws.
+struct CharacterDefaultsRecord {
+  std::array<int16_t, 5> look_weapon_kinds{};
+};
+extern std::array<CharacterDefaultsRecord, 8> CharacterDefaults;
+
+// Equipment slots of a member.
+enum EquipSlot : int32_t { kEquipWeapon = 0, kEquipArmour = 1, kEquipAccessory = 2, kEquipSpell = 3 };
 
 // The roster of eight and the field party of three (entry 0 is the leader).
 struct PartyRosterEntry {

@@ -6,6 +6,7 @@
 
 #include "party/gold.h"
 #include "party/items.h"
+#include "party/party_member.h"
 #include "platform/files.h"
 #include "core/random.h"
 #include "tests/support/harness.h"
@@ -355,6 +356,81 @@ TEST_F(ItemTableTest, RandomPoolStopsAtItsSizeAndAnEmptyPoolGivesNone) {
   BuildRandomItemPool(3);
   EXPECT_EQ(RandomItemPool.count, 0);
   EXPECT_EQ(PickRandomItem(), -1);
+}
+
+}  // namespace
+
+// ---- Equipping ----
+
+namespace {
+
+class EquipTest : public ItemTableTest {
+ protected:
+  void SetUp() override {
+    ItemTableTest::SetUp();
+    Load("item 1 草\n kind 1\n equip 0xFF\n"
+         "item 20 劍\n kind 6\n equip 0xFF\n"
+         "item 21 槍\n kind 7\n equip 0xFF\n"
+         "item 22 弓\n kind 10\n equip 0x01\n"
+         "item 40 甲\n kind 19\n equip 0xFF\n"
+         "item 44 符\n kind 21\n equip 0xFF\n");
+    PartyMember[1] = PartyMemberRecord{};
+    ClearPartyBag();
+  }
+  static std::array<int16_t, 4> Worn() { return PartyMember[1].equipment; }
+};
+
+TEST_F(EquipTest, EachKindGoesToItsSlotAndTheOldPieceBackToTheBag) {
+  FillBag({{20, 1}, {21, 1}, {40, 2}, {44, 1}, {1, 3}});
+  EXPECT_EQ(EquipItem(1, 20), 1);
+  EXPECT_EQ(EquipItem(1, 40), 1);
+  EXPECT_EQ(EquipItem(1, 44), 1);
+  EXPECT_EQ(Worn(), (std::array<int16_t, 4>{20, 40, 44, 0}));
+  EXPECT_EQ(BagContents(PartyBag), (std::vector<Held>{{21, 1}, {40, 1}, {1, 3}}));
+  EXPECT_EQ(EquipItem(1, 21), 1);  // the sword comes back at the end
+  EXPECT_EQ(Worn()[0], 21);
+  EXPECT_EQ(BagContents(PartyBag), (std::vector<Held>{{40, 1}, {1, 3}, {20, 1}}));
+  // Not for this member: nothing changes.
+  EXPECT_EQ(EquipItem(1, 22), 0);
+  EXPECT_EQ(EquipItem(8, 20), 0);
+  // Not equipment: the piece leaves the bag and nothing is worn.
+  EXPECT_EQ(EquipItem(1, 1), 1);
+  EXPECT_EQ(CountItemInBag(0, 1), 2);
+  EXPECT_EQ(Worn(), (std::array<int16_t, 4>{21, 40, 44, 0}));
+}
+
+TEST_F(EquipTest, AFullBagRefusesTheChangeInsteadOfLosingThePieceTakenOff) {
+  struct Case {
+    const char* what;
+    uint32_t new_count;  // pieces of the new weapon in the full bag
+    uint32_t old_stack;  // pieces of the old weapon already in the bag (0: no stack)
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"the new weapon's slot stays: no room", 2, 0, 0},
+      {"taking the last new piece frees its slot", 1, 0, 1},
+      {"the old weapon joins its stack", 2, 40, 1},
+      {"the old weapon's stack is full", 2, 99, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearPartyBag();
+    PartyMember[1].equipment[0] = 20;
+    ASSERT_EQ(AddItemToBag(0, 21, static_cast<int32_t>(c.new_count), 1), 1);
+    if (c.old_stack) {
+      ASSERT_EQ(AddItemToBag(0, 20, static_cast<int32_t>(c.old_stack), 1), 1);
+    }
+    for (int32_t id = 100; GetBagUsedSlots(0) < kBagSlotCount; ++id) AddItemToBag(0, id, 1, 0);
+    const auto before = BagContents(PartyBag);
+    EXPECT_EQ(EquipItem(1, 21), c.result);
+    if (c.result) {
+      EXPECT_EQ(Worn()[0], 21);
+      EXPECT_EQ(CountItemInBag(0, 20), static_cast<int32_t>(c.old_stack) + 1);
+    } else {
+      EXPECT_EQ(Worn()[0], 20);
+      EXPECT_EQ(BagContents(PartyBag), before);
+    }
+  }
 }
 
 }  // namespace
