@@ -5,6 +5,12 @@
 #include "dungeon/dungeon_mode.h"
 #include "party/roster.h"
 
+void ResetCommandWithPhase(uint32_t phase) {
+  SetDungeonPhase(static_cast<int32_t>(phase));
+  PartyCommand.acted.fill(0);
+  PartyCommand.selected = -1;
+}
+
 void PassSelectedMember() {
   constexpr int32_t kCommandPhase = 0, kMonsterPhase = 12;
   PartyCommandRecord& c = PartyCommand;

@@ -21,5 +21,5 @@ int32_t GetFloorMonsterType(int32_t kind_slot) {
                                          : 0;
 }
 
+std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit{};
 int32_t IsGiantMonsterFloor() { return 0; }
-int32_t IsMonsterUnitActive(int32_t) { return 0; }

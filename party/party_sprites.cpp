@@ -178,7 +178,7 @@ void UpdateMonsterShadows(int32_t all) {
   const int32_t count = all ? kUnitShadowCount : kDungeonMonsterCount;
   for (int32_t i = 0; i < count; ++i) {
     if (!MonsterShadow[static_cast<size_t>(i)].shown) continue;
-    if (!all && !IsMonsterUnitActive(i)) continue;
+    if (!all && !MonsterUnit[static_cast<size_t>(i)].active) continue;
     const int32_t owner = kUnitSpriteInstance + i;
     int32_t x = 0, y = 0, anime = 0;
     SPR_GetSpriteAnimePos(owner, &x, &y, &anime);

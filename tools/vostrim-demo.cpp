@@ -1,11 +1,12 @@
-// vostrim-demo OUT: builds the demo data folder that the run command starts the game on:
+// vostrim-demo OUT [DEMO]: builds the demo data folder that the run command starts the game on:
 // the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture and the
-// party's sprites (cut from the freedink-data figures), and the
-// data tables built from the readable sources in demo/ ("DAT\item.dat" from demo/items.txt).
+// condition icons shown over the party members ("bs.msa", "bs.bmp") and the party's sprites
+// (cut from the freedink-data figures), the character data files of DEMO/party.txt and the item
+// table of DEMO/items.txt in DAT\ (DEMO: the repository's demo/ by default).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/item_writer.h"
+#include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
+#include "tools/lib/party_writer.h"
 
 namespace {
 
@@ -37,26 +40,83 @@ std::vector<uint8_t> CursorPicture() {
   return BuildBmp8(kWidth, kHeight, pixels, palette);
 }
 
-// The text of a demo source file, or nothing when it cannot be read.
-bool ReadDemoSource(const char* name, std::string* text) {
-  std::ifstream in(std::filesystem::path(VOSTRIM_DEMO_SOURCE_DIR) / name, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *text = all.str();
+// The condition icons: eight 16x16 cells side by side, each a round badge in the colour of its
+// condition (poison, paralysis, sleep, confusion, silence, amnesia, petrification, possession)
+// with a dark rim and a light spot.
+constexpr int kIconSize = 16, kIconCount = 8;
+std::vector<uint8_t> ConditionIconPicture() {
+  constexpr int kWidth = kIconSize * kIconCount;
+  std::vector<uint8_t> pixels(kWidth * kIconSize, 0);
+  for (int k = 0; k < kIconCount; ++k) {
+    for (int y = 0; y < kIconSize; ++y) {
+      for (int x = 0; x < kIconSize; ++x) {
+        const int dx = 2 * x - 15, dy = 2 * y - 15, d = dx * dx + dy * dy;
+        uint8_t c = 0;
+        if (d <= 14 * 14) c = d > 11 * 11 ? 1 : static_cast<uint8_t>(3 + k);
+        if ((x - 5) * (x - 5) + (y - 5) * (y - 5) <= 2) c = 2;
+        pixels[static_cast<size_t>(y * kWidth + k * kIconSize + x)] = c;
+      }
+    }
+  }
+  const BmpRgb palette[] = {{0, 0, 0},     {16, 16, 24},   {250, 250, 250}, {80, 200, 60},
+                            {240, 220, 40}, {90, 140, 250}, {200, 90, 230},  {150, 150, 150},
+                            {250, 150, 190}, {150, 120, 90}, {180, 30, 40}};
+  return BuildBmp8(kWidth, kIconSize, pixels, palette);
+}
+
+// Eight looping animations, icon k showing cell k over the unit's head with a slow bob.
+std::vector<uint8_t> ConditionIconAnimations() {
+  MsafFile f;
+  f.pictures = {"bs.bmp"};
+  for (int k = 0; k < kIconCount; ++k) {
+    MsafCell cell;
+    cell.hot_x = kIconSize / 2;
+    cell.hot_y = 44;
+    cell.width = kIconSize;
+    cell.height = kIconSize;
+    cell.source_x = static_cast<int16_t>(k * kIconSize);
+    f.patterns.push_back({cell});
+    const auto pattern = static_cast<uint16_t>(k);
+    f.animations.push_back({MsafLoop(0), MsafShow(pattern, 12), MsafShow(pattern, 12, 0, -2),
+                            MsafLoopEnd()});
+  }
+  return BuildMsaf(f);
+}
+
+// Builds the character data files from the demo's party source into OUT/DAT.
+bool WriteDemoParty(const std::filesystem::path& demo, const std::filesystem::path& out) {
+  const std::filesystem::path source_path = demo / "party.txt";
+  std::ifstream in(source_path, std::ios::binary);
+  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in && !in.eof()) {
+    std::fprintf(stderr, "vostrim-demo: cannot read %s\n", source_path.c_str());
+    return false;
+  }
+  PartyFiles files;
+  std::string error;
+  if (!BuildPartyFiles(source, &files, &error)) {
+    std::fprintf(stderr, "%s: %s\n", source_path.c_str(), error.c_str());
+    return false;
+  }
+  if (!WritePartyFiles(files, out / "DAT")) {
+    std::fprintf(stderr, "vostrim-demo: cannot write %s/DAT\n", out.c_str());
+    return false;
+  }
   return true;
 }
 
-bool WriteDemoTables(const std::filesystem::path& out) {
-  std::error_code ec;
-  std::filesystem::create_directories(out / "DAT", ec);
-  std::string source, error;
-  if (!ReadDemoSource("items.txt", &source)) {
-    std::fprintf(stderr, "vostrim-demo: cannot read %s/items.txt\n", VOSTRIM_DEMO_SOURCE_DIR);
+// Builds the item table from the demo's item source into OUT/DAT.
+bool WriteDemoItems(const std::filesystem::path& demo, const std::filesystem::path& out) {
+  const std::filesystem::path source_path = demo / "items.txt";
+  std::ifstream in(source_path, std::ios::binary);
+  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in && !in.eof()) {
+    std::fprintf(stderr, "vostrim-demo: cannot read %s\n", source_path.c_str());
     return false;
   }
+  std::string error;
   if (!WriteItemFile(out / "DAT" / "item.dat", source, &error)) {
-    std::fprintf(stderr, "vostrim-demo: items.txt %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", source_path.c_str(), error.c_str());
     return false;
   }
   return true;
@@ -65,8 +125,8 @@ bool WriteDemoTables(const std::filesystem::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vostrim-demo OUT\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: vostrim-demo OUT [DEMO]\n");
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -80,7 +140,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo sounds in %s\n", argv[1]);
     return 1;
   }
-  std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false}};
+  std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false},
+                                            {"bs.bmp", ConditionIconPicture(), false},
+                                            {"bs.msa", ConditionIconAnimations(), false}};
   std::string error;
   if (!BuildDemoPartySprites(DemoArtGraphicsDir(), &pictures, &error)) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
@@ -90,6 +152,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
-  if (!WriteDemoTables(out)) return 1;
+  const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
+  if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out)) return 1;
   return 0;
 }

@@ -61,9 +61,14 @@ class RosterTest : public testing_support::HeadlessTest {
     ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
   }
 
-  // The members join the roster in order; the first three also join the map.
-  void MakeParty(const std::vector<int32_t>& members) {
+  struct Condition {
+    int32_t member, id;
+  };
+  // The members join the roster in order, with their conditions set while they are off the map
+  // (one who falls asleep on the map would move to the back); the first three join the map.
+  void MakeParty(const std::vector<int32_t>& members, const std::vector<Condition>& conditions = {}) {
     for (int32_t m : members) AddPartyMember(m, 1);
+    for (const Condition& c : conditions) SetUnitCondition(0, c.member, c.id, 1, 0);
     for (int32_t r = 0; r < 3 && r < static_cast<int32_t>(members.size()); ++r)
       ASSERT_EQ(JoinFieldParty(r), r);
   }
@@ -157,11 +162,10 @@ TEST_F(RosterTest, LeavingNeedsSomeoneFreeOfParalysisAndPetrification) {
   for (const Case c : {Case{0, 3}, Case{202, 3}, Case{201, -1}, Case{206, -1}}) {
     SCOPED_TRACE(c.condition);
     InitPartyData();
-    MakeParty({1, 2, 3});
-    if (c.condition) {
-      SetUnitCondition(0, 1, c.condition, 1, 0);
-      SetUnitCondition(0, 2, c.condition, 1, 0);
-    }
+    if (c.condition)
+      MakeParty({1, 2, 3}, {{1, c.condition}, {2, c.condition}});
+    else
+      MakeParty({1, 2, 3});
     EXPECT_EQ(LeaveFieldParty(2), c.result);
     EXPECT_EQ(FieldParty[2].used, c.result == -1 ? 1u : 0u);
     ExpectConsistent();
@@ -232,10 +236,12 @@ TEST_F(RosterTest, SwappingNeedsAbleMembersUnlessForced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.condition << " forced " << c.force_b);
     InitPartyData();
-    MakeParty({1, 2, 3});
+    if (c.condition)
+      MakeParty({1, 2, 3}, {{2, c.condition}});
+    else
+      MakeParty({1, 2, 3});
     PartyMember[1].direction = 5;
     PartyMember[2].z = 7;
-    if (c.condition) SetUnitCondition(0, 2, c.condition, 1, 0);
     EXPECT_EQ(SwapPartySlots(0, 0, 1, c.force_b), c.result);
     if (c.result) {
       EXPECT_EQ(FieldPlaces(), (std::vector<Place>{{2, 18, 15}, {1, 18, 19}, {3, 18, 23}}));
@@ -259,7 +265,9 @@ TEST_F(RosterTest, RotatingAndMovingBack) {
   RotatePartyOrder(0);  // 0 and 1, then 1 and 2: back again
   EXPECT_EQ(FieldParty[0].member, 1u);
   EXPECT_EQ(FieldParty[2].member, 3u);
-  SetUnitCondition(0, 3, 201, 1, 0);  // slot 2 cannot swap: the leader goes behind slot 1
+  // Slot 2's member cannot swap: the leader goes behind slot 1 instead.
+  SetUnitCondition(0, 3, 201, 1, 0);  // already at the back: nobody moves
+  EXPECT_EQ(FieldParty[2].member, 3u);
   MovePartySlotBack(0);
   EXPECT_EQ(FieldParty[0].member, 2u);
   EXPECT_EQ(FieldParty[1].member, 1u);
@@ -338,9 +346,8 @@ TEST_F(RosterTest, WhoStandsOnACell) {
 }
 
 TEST_F(RosterTest, TheNextMemberToActSkipsThoseWhoCannot) {
-  MakeParty({1, 2, 3});
+  MakeParty({1, 2, 3}, {{2, 202}});  // slot 1 sleeps
   SetPos(3, 26, 15);
-  SetUnitCondition(0, 2, 202, 1, 0);  // slot 1 sleeps
   SetSelectedFieldSlot(0);
   PartyCommand.acted[0] = 1;
   SelectNextAbleMember();
@@ -357,8 +364,7 @@ TEST_F(RosterTest, TheNextMemberToActSkipsThoseWhoCannot) {
 }
 
 TEST_F(RosterTest, TheTurnStartsWithTheFirstLeaderWhoCanAct) {
-  MakeParty({1, 2, 3});
-  SetUnitCondition(0, 1, 201, 1, 0);  // the leader is paralysed: passed
+  MakeParty({1, 2, 3}, {{1, 201}});  // the leader is paralysed: passed
   SelectAbleLeader();
   EXPECT_EQ(PartyCommand.acted[0], 1);
   EXPECT_EQ(GetSelectedFieldSlot(), 1);

@@ -20,6 +20,7 @@ class TransfersTest : public ScriptTest {
   void SetUp() override {
     ScriptTest::SetUp();
     InitPartyData();
+    ClearPartyMembers();  // InitPartyData keeps what the records held before
     InitItems();
     ResetSoundFrontEnd();
     MessageWindow.open_step = kMessageOpen;
@@ -39,7 +40,7 @@ class TransfersTest : public ScriptTest {
       AddPartyMember(m, level);
       PartyMemberRecord& r = PartyMember[static_cast<size_t>(m)];
       r.stats.hp = r.stats.mp = 50;
-      r.stats.max_hp = r.stats.max_mp = 100;
+      r.stats.max_hp_base = r.stats.max_mp_base = 100;
       ++m;
     }
     for (int32_t r = 0; r < 3 && r < m; ++r) JoinFieldParty(r);
@@ -225,11 +226,14 @@ TEST_F(TransfersTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   EXPECT_EQ(PartyMember[0].stats.hp, 100);
   EXPECT_EQ(PartyMember[3].stats.mp, 100);
   EXPECT_EQ(GetUnitCondition(0, 3, 203), 0);
-  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 2);
+  // The command's own two redraws, and one for each HP and each MP recovery of the two
+  // members on the map.
+  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 2 + 4);
 
   // One not in the roster only redraws the life bar.
+  const auto after_leaving = testing_support::Calls().Count("DrawLifeBar");
   SetPartyMember(1, 0, 0);
-  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 3);
+  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), after_leaving + 1);
   SetGameState(0);
 }
 

@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "tools/lib/le_bytes.h"
-#include "tools/lib/source_text.h"
+#include "tools/lib/source_numbers.h"
 
 namespace {
 
@@ -39,7 +39,11 @@ struct Fail {
   std::string message;
 };
 
-std::string_view Trim(std::string_view s) { return TrimSource(s); }
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
 
 // The first word of s, and s after it.
 std::string_view TakeWord(std::string_view* s) {
@@ -52,7 +56,7 @@ std::string_view TakeWord(std::string_view* s) {
 }
 
 int64_t Number(std::string_view s, int64_t low, int64_t high, std::string_view what) {
-  const std::optional<int64_t> v = ParseSourceNumber(s);
+  const std::optional<int64_t> v = ParseSourceNumber(Trim(s));
   if (!v || *v < low || *v > high)
     throw Fail{"bad " + std::string(what) + " '" + std::string(s) + "'"};
   return *v;

@@ -9,7 +9,7 @@
 
 #include "core/byte_reader.h"
 #include "platform/text.h"
-#include "tools/lib/source_text.h"
+#include "tools/lib/source_numbers.h"
 #include "world/script_opcodes.h"
 #include "world/script_vm.h"
 
@@ -19,11 +19,21 @@ struct Fail {
   std::string message;
 };
 
-std::string_view Trim(std::string_view s) { return TrimSource(s); }
-std::optional<int64_t> ParseNumber(std::string_view s) { return ParseSourceNumber(s); }
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
 
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
 bool IsNameChar(char c) { return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
+
+// A number: decimal with an optional sign, 0x hexadecimal, or a character 'c'.
+std::optional<int64_t> ParseNumber(std::string_view s) {
+  s = Trim(s);
+  if (s.size() == 3 && s.front() == '\'' && s.back() == '\'') return static_cast<unsigned char>(s[1]);
+  return ParseSourceNumber(s);
+}
 
 int64_t NumberIn(std::string_view s, int64_t low, int64_t high, const char* what) {
   auto v = ParseNumber(s);
