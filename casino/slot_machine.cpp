@@ -10,7 +10,7 @@ void StartSlotMachine(int32_t machine, int32_t bet) {
   if (bet < 1) bet = 1;
   SlotMachineState = SlotMachineStateRecord{machine, bet, 1};
   FieldInputLock = 2;
-  SetFieldSubMode(4);
+  SetFieldSubMode(kFieldSlotCover);
 }
 int32_t UpdateSlotMachine() {
   if (!SlotMachineState.active) return 1;

@@ -12,8 +12,9 @@
 #include "platform/text.h"
 #include "platform/video.h"
 #include "world/game_commands.h"
+#include "world/game_variables.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
+#include "world/world_map.h"
 
 DebugStartSettingsRecord DebugStartSettings{};
 const void* DebugDialogWindow = nullptr;

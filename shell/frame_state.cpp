@@ -1,8 +1,10 @@
 #include "shell/frame_state.h"
 
+#include "combat/battle_numbers.h"
 #include "core/debug_messages.h"
 #include "core/game_state.h"
 #include "core/settings.h"
+#include "dungeon/dungeon_mode.h"
 #include "engine/color_cycle.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"
@@ -11,21 +13,22 @@
 #include "engine/sound.h"
 #include "engine/sprite_engine.h"
 #include "facilities/home_base.h"
+#include "frontend/ending.h"
 #include "frontend/opening.h"
 #include "frontend/title_screen.h"
-#include "frontend/ending.h"
-#include "menus/menu_windows.h"
 #include "magic/spell_data.h"
-#include "techniques/technique_machine.h"
-#include "party/party_member.h"
-#include "party/items.h"
-#include "party/cursor_sheet.h"
-#include "dungeon/dungeon_mode.h"
-#include "combat/battle_numbers.h"
+#include "menus/menu_windows.h"
 #include "monsters/monster_data.h"
+#include "party/cursor_sheet.h"
+#include "party/items.h"
+#include "party/party_member.h"
 #include "shell/debug_dialog.h"
 #include "shell/program.h"
-#include "world/world_services.h"
+#include "techniques/technique_machine.h"
+#include "world/field_mode.h"
+#include "world/map_composer.h"
+#include "world/message_window.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -136,7 +139,7 @@ void RunGameFrame() {
       break;
     case kStateField:
       next = FieldModeFrame();
-      if (next != -1) SetGameState(next);
+      if (next != kFieldModeContinues) SetGameState(next);
       break;
     case kStateWorldMap:
       next = UpdateWorldMap();

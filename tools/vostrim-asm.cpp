@@ -11,10 +11,13 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: vostrim-asm SOURCE -o FILE.scr\n"
-               "       vostrim-asm -d FILE.scr\n");
+constexpr const char* kUsage =
+    "usage: vostrim-asm SOURCE -o FILE.scr    assemble a readable script into a script file\n"
+    "       vostrim-asm -d FILE.scr           print the readable source of a script file\n";
+
+int Usage(const std::string& why) {
+  if (!why.empty()) std::fprintf(stderr, "vostrim-asm: %s\n", why.c_str());
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -29,6 +32,14 @@ bool ReadFile(const std::string& path, std::string* bytes) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg.size() > 1 && arg[0] == '-' && arg != "-d" && arg != "-o")
+      return Usage("unknown option " + arg);
+  }
   if (args.size() == 2 && args[0] == "-d") {
     std::string bytes;
     if (!ReadFile(args[1], &bytes)) {
@@ -64,5 +75,5 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  return Usage();
+  return Usage("");
 }

@@ -1,18 +1,21 @@
 // vostrim-demo OUT [DEMO]: builds the demo data folder that the run command starts the game on:
-// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture and the
-// condition icons shown over the party members ("bs.msa", "bs.bmp") and the party's sprites
-// (cut from the freedink-data figures), the character data files of DEMO/party.txt and the item
-// table of DEMO/items.txt in DAT\ (DEMO: the repository's demo/ by default).
+// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, the
+// screen pictures (the world map, the window frames, the digits), the condition icons shown over
+// the party members ("bs.msa", "bs.bmp") and the party's sprites (cut from the freedink-data
+// figures), the character data files of DEMO/party.txt and the item table of DEMO/items.txt in
+// DAT\ (DEMO: the repository's demo/ by default).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_party_sprites.h"
+#include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/msaf_writer.h"
@@ -124,9 +127,21 @@ bool WriteDemoItems(const std::filesystem::path& demo, const std::filesystem::pa
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: vostrim-demo OUT [DEMO]    write the demo data folder OUT (made when missing) from\n"
+    "                                  the sources in DEMO (the repository's demo/ by default)\n";
+
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: vostrim-demo OUT [DEMO]\n");
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // A folder whose name starts with '-' is given as ./-name, so a mistyped option never
+  // becomes a folder.
+  if ((argc != 2 && argc != 3) || argv[1][0] == '-') {
+    if (argc >= 2 && argv[1][0] == '-')
+      std::fprintf(stderr, "vostrim-demo: unknown option %s\n", argv[1]);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -143,6 +158,7 @@ int main(int argc, char** argv) {
   std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false},
                                             {"bs.bmp", ConditionIconPicture(), false},
                                             {"bs.msa", ConditionIconAnimations(), false}};
+  for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
   std::string error;
   if (!BuildDemoPartySprites(DemoArtGraphicsDir(), &pictures, &error)) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());

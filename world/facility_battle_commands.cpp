@@ -6,6 +6,7 @@
 #include "casino/casino_purse.h"
 #include "casino/monster_bet.h"
 #include "casino/slot_machine.h"
+#include "core/game_observer.h"
 #include "core/game_text.h"
 #include "dungeon/dungeon_mode.h"
 #include "engine/pad_tests.h"
@@ -15,10 +16,11 @@
 #include "monsters/monster_data.h"
 #include "party/growth.h"
 #include "party/party_member.h"
-#include "world/event_operations.h"
+#include "world/field_mode.h"
+#include "world/message_commands.h"
 #include "world/npc_animation.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
+#include "world/unit_registry.h"
 
 ScreenCommandFlags ScreenCommands;
 
@@ -36,7 +38,6 @@ constexpr std::array<ArenaPlace, 5> kArena4 = {
 constexpr std::array<ArenaPlace, 5> kArena5 = {
     {{1616, 544, 0}, {1488, 864, 5}, {1808, 672, 2}, {1424, 672, 6}, {1744, 864, 3}}};
 
-#define RECORD(...) RecordEventCall(__func__, {__VA_ARGS__})
 
 }  // namespace
 
@@ -56,7 +57,7 @@ const std::array<ArenaPlace, 5>& ArenaPlacesFor(int32_t entrants) {
 void ResetScreenCommands() { ScreenCommands = ScreenCommandFlags{}; }
 
 int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
-  RECORD(kind, sub_kind);
+  NotifyObserver(__func__, {kind, sub_kind});
   if (!ScreenCommands.facility_running) {
     StartFacility(kind, sub_kind);
     ScreenCommands.facility_running = 1;
@@ -67,7 +68,7 @@ int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
 }
 
 int32_t RunSlotMachineCmd(int32_t machine, int32_t bet) {
-  RECORD(machine, bet);
+  NotifyObserver(__func__, {machine, bet});
   if (!ScreenCommands.slot_machine_running) {
     StartSlotMachine(machine, bet);
     ScreenCommands.slot_machine_running = 1;
@@ -82,12 +83,12 @@ int32_t RunSlotMachineCmd(int32_t machine, int32_t bet) {
 }
 
 int32_t NopCmd() {
-  RECORD();
+  NotifyObserver(__func__, {});
   return 0;
 }
 
 int32_t RunFieldBattle() {
-  RECORD();
+  NotifyObserver(__func__, {});
   if (!ScreenCommands.field_battle_started) {
     for (int32_t i = 0; i < kChestInstances; ++i) SPR_FreeSpriteAnime(kFirstChestInstance + i);
     HandFieldMapToBattle();
@@ -95,8 +96,9 @@ int32_t RunFieldBattle() {
   }
   if (IsFieldBattle()) return 0;
   TakeFieldMapBack();
-  // The NPCs became the battle's monsters: their units are gone.
-  for (int32_t unit = 0; unit < kFirstPartyUnit; ++unit) UnregisterUnit(unit);
+  // The NPCs became the battle's monsters: the script's units are cleared at once, as a map
+  // change clears them; their slots and objects are not released one by one.
+  std::fill_n(UnitIdTable.begin(), kFirstPartyUnit, UnitIdEntry{});
   ResetPartyFieldUnits();
   ScreenCommands.field_battle_started = 0;
   if (CheckPartyWiped()) {
@@ -109,7 +111,7 @@ int32_t RunFieldBattle() {
 }
 
 void SetupMonsterBetArena() {
-  RECORD();
+  NotifyObserver(__func__, {});
   SetMonsterBetActive(1);
   const std::array<int16_t, 5> entrants = GetMonsterBetEntrants();
   std::array<int32_t, 5> types{};
@@ -131,7 +133,7 @@ void SetupMonsterBetArena() {
 }
 
 void ShowMonsterBetResult() {
-  RECORD();
+  NotifyObserver(__func__, {});
   const int32_t result = CheckBetResult();
   SetMonsterBetActive(0);
   const int32_t payout = CalcBetPayout();

@@ -14,12 +14,15 @@
 #include "core/utilities.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
+#include "engine/image_buf.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_engine.h"
 #include "facilities/home_base.h"
 #include "platform/files.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
-#include "world/world_services.h"
+
+int32_t CurrentMapNo = 0;
 
 FieldMapRecord FieldMap;
 ImageBuf FieldTileset;

@@ -10,6 +10,7 @@
 #include "engine/color_cycle.h"
 #include "engine/digits.h"
 #include "engine/display.h"
+#include "engine/image_buf.h"
 #include "engine/input.h"
 #include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
@@ -36,8 +37,9 @@
 #include "world/message_commands.h"
 #include "world/message_window.h"
 #include "world/npc_animation.h"
+#include "world/sound_commands.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
+#include "world/unit_registry.h"
 
 uint32_t FieldModeState = kFieldModeStart;
 uint32_t FieldSubMode = kFieldPlay;
@@ -230,29 +232,29 @@ int32_t FieldModeFrame() {
     case kFieldModeStart:
       InitFieldMode();
       FieldModeState = kFieldModeRun;
-      return -1;
+      return kFieldModeContinues;
     case kFieldModeRun:
       FieldTick();
       if (TransferPending) {
         TransferPending = 0;
         FieldModeState = kFieldModeEnd;
       }
-      return -1;
+      return kFieldModeContinues;
     case kFieldModeEnd: {
       ExitFieldMode();
       FieldModeState = kFieldModeStart;
       switch (TransferRequest.kind) {
-        case kTransferDungeon: return 6;
-        case kTransferFieldMap: return 3;
-        case kTransferWorldMap: return 5;
-        case kTransferTitle: return 2;
-        case kTransferEnding: return 11;
-        default: return -1;  // field mode starts again on the same map
+        case kTransferDungeon: return kStateDungeonPrepare;
+        case kTransferFieldMap: return kStateFieldMapChange;
+        case kTransferWorldMap: return kStateWorldMap;
+        case kTransferTitle: return kStateTitle;
+        case kTransferEnding: return kStateEnding;
+        default: return kFieldModeContinues;  // field mode starts again on the same map
       }
     }
     default:
       FieldModeState = kFieldModeStart;
-      return -1;
+      return kFieldModeContinues;
   }
 }
 
@@ -279,7 +281,7 @@ void InitFieldMode() {
 }
 
 int32_t FieldTick() {
-  if (static_cast<int32_t>(platform::NowMs() - FieldNextTick) <= 0) return -1;
+  if (static_cast<int32_t>(platform::NowMs() - FieldNextTick) <= 0) return kFieldModeContinues;
   // Missed ticks are not caught up.
   FieldNextTick = platform::NowMs() +
                   FieldTickPeriod / static_cast<uint32_t>(FieldFrameDivisor > 0 ? FieldFrameDivisor : 1);
@@ -294,7 +296,7 @@ int32_t FieldTick() {
   ++FieldTickCount;
   if (FieldSubMode == kFieldPlay) PollFunctionKeys(script_running);
   UpdateScreenShake();
-  return -1;
+  return kFieldModeContinues;
 }
 
 int32_t ExitFieldMode() {
@@ -457,3 +459,6 @@ void ResetFieldMode() {
   g_field_key_colour = 0;
   g_field_tick_rate = 30;
 }
+
+void LoadWindowSheet() { LoadImage8FromPac("grpdata.pac", "win.bmp", &WindowSheet); }
+void FreeWindowSheet() { FreeImageBuf(&WindowSheet); }

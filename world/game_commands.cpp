@@ -5,9 +5,18 @@
 #include "core/byte_reader.h"
 #include "platform/clock.h"
 #include "world/event_host.h"
-#include "world/event_operations.h"
+#include "world/event_pictures.h"
+#include "world/event_triggers.h"
+#include "world/facility_battle_commands.h"
 #include "world/game_variables.h"
+#include "world/message_commands.h"
+#include "world/party_script_commands.h"
+#include "world/screen_effect_commands.h"
+#include "world/script_opcodes.h"
 #include "world/script_vm.h"
+#include "world/sound_commands.h"
+#include "world/transfers.h"
+#include "world/unit_registry.h"
 
 uint32_t BossBattleSwitch = 1;
 
@@ -97,7 +106,7 @@ void ReadCommandString(uint32_t* cursor, char* buffer) {
 
 int32_t ExecScriptGameCommand(uint8_t opcode) {
   ScriptContext* cp = CurrentScriptContext();
-  if (!cp || opcode < 0x40 || opcode > 0xD3) return 0;
+  if (!cp || opcode < kFirstGameCommand || opcode > kLastGameCommand) return 0;
   Operands o{*cp, cp->ProgramCounter + 1};
   char s[256];
   switch (opcode) {

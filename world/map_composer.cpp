@@ -8,6 +8,7 @@
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/floor_builder.h"
+#include "engine/image_buf.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
@@ -15,7 +16,6 @@
 #include "world/field_map_loader.h"
 #include "world/map_file.h"
 #include "world/map_view.h"
-#include "world/world_services.h"
 
 ImageBuf MapChipSheet;
 ImageBuf MapObjectPicture;

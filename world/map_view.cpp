@@ -5,14 +5,14 @@
 
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "dungeon/chests_switches.h"
+#include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
 #include "engine/image_buf.h"
 #include "engine/raster16.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_lines.h"
 #include "engine/sprite_tables.h"
-#include "dungeon/chests_switches.h"
-#include "dungeon/party_walk.h"
 #include "magic/spell_targets.h"
 #include "monsters/monster_placement.h"
 #include "party/party_member.h"
@@ -687,3 +687,5 @@ void DrawWeather(Surface* surface) {
   }
   UnlockSurface(surface);
 }
+
+int32_t GetWeatherKind() { return WeatherState.active ? static_cast<int32_t>(WeatherState.kind) : 0; }

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "engine/bmp_picture.h"
 #include "engine/font_engine.h"
+#include "engine/image_buf.h"
 #include "engine/input.h"
 #include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
@@ -18,7 +19,7 @@
 #include "engine/raster_rects.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "world/world_services.h"
+#include "world/field_mode.h"
 
 ImageBuf WindowSheet;
 MessageWindowRecord MessageWindow;

@@ -8,7 +8,8 @@
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "world/field_walk.h"
-#include "world/world_services.h"
+#include "world/map_file.h"
+#include "world/map_view.h"
 
 std::array<UnitMoveRecord, kUnitMoveCount> UnitMove{};
 

@@ -6,18 +6,19 @@
 #include <cstring>
 
 #include "core/debug_messages.h"
+#include "core/game_observer.h"
 #include "core/game_state.h"
 #include "engine/sprite_tables.h"
-#include "party/party_member.h"
 #include "monsters/monster_data.h"
+#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
-#include "world/event_operations.h"
 #include "world/event_triggers.h"
+#include "world/field_objects.h"
 #include "world/field_walk.h"
+#include "world/map_file.h"
 #include "world/npc_animation.h"
 #include "world/unit_movement.h"
-#include "world/world_services.h"
 
 std::array<UnitIdEntry, kUnitCount> UnitIdTable{};
 std::array<NpcSlotRecord, kNpcSlotCount> NpcSlot{};
@@ -32,10 +33,8 @@ constexpr int16_t kExtraAnimeState = kActionExtraSet;
 
 int32_t g_party_visible = 1;
 
-// Every operation's call goes into the event call record first, so that the commands' operand
-// decoding can be checked whatever the unit.
-#define RECORD(...) RecordEventCall(__func__, {__VA_ARGS__})
-#define RECORD_TEXT(text, ...) RecordEventCall(__func__, {__VA_ARGS__}, text)
+// Every operation tells the game observer of its call first, whatever the unit, so that the
+// commands' operands can be watched even when the unit does not exist.
 
 bool IsUnit(int32_t unit) { return unit >= 0 && unit < kUnitCount; }
 bool IsObject(int32_t object) { return object >= 0 && object < kPartyMemberCount; }
@@ -179,7 +178,7 @@ void ResetUnitRegistry() {
 // ---- Registry --------------------------------------------------------------------------------
 
 void RegisterPc(int32_t unit, int32_t field_slot, int32_t face, const char* name, int32_t colour) {
-  RECORD_TEXT(name, unit, field_slot, face, colour);
+  NotifyObserver(__func__, {unit, field_slot, face, colour}, name);
   UnitIdEntry* e = FreeUnit(unit);
   if (!e) return;
   CopyName(*e, name);
@@ -191,17 +190,17 @@ void RegisterPc(int32_t unit, int32_t field_slot, int32_t face, const char* name
 }
 
 void RegisterNpc(int32_t unit, int32_t animation, int32_t face, const char* name, int32_t colour) {
-  RECORD_TEXT(name, unit, animation, face, colour);
+  NotifyObserver(__func__, {unit, animation, face, colour}, name);
   RegisterNpcEntry(unit, false, animation, 0, static_cast<uint32_t>(face), name, colour);
 }
 
 void RegisterNpcMonster(int32_t unit, int32_t kind_slot, int32_t level) {
-  RECORD(unit, kind_slot, level);
+  NotifyObserver(__func__, {unit, kind_slot, level});
   RegisterNpcEntry(unit, true, kind_slot, level, kNoFace, nullptr, 0);
 }
 
 void RegisterEventSprite(int32_t unit, int32_t animation) {
-  RECORD(unit, animation);
+  NotifyObserver(__func__, {unit, animation});
   UnitIdEntry* e = FreeUnit(unit);
   if (!e) return;
   auto it = std::find(EventSpriteUsed.begin(), EventSpriteUsed.end(), 0);
@@ -226,7 +225,7 @@ void RemoveNpcSprite(int32_t n) {
 }
 
 void UnregisterUnit(int32_t unit) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
   if (!e.used) return;
@@ -250,7 +249,7 @@ void UnregisterUnit(int32_t unit) {
 }
 
 void UnregisterEventSprite(int32_t unit) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
   if (!e.used) return;
@@ -270,12 +269,12 @@ int32_t IsUnitRegistered(int32_t unit) {
 }
 
 void ClearUnitRegistry() {
-  RECORD();
+  NotifyObserver(__func__, {});
   UnitIdTable.fill(UnitIdEntry{});
 }
 
 void ClearNpcAndEventSpriteFlags() {
-  RECORD();
+  NotifyObserver(__func__, {});
   NpcSlotUsed.fill(0);
   EventSpriteUsed.fill(0);
 }
@@ -322,8 +321,10 @@ void SetEventSprite(int32_t n, int32_t file) {
   }
   EventSprite[static_cast<size_t>(n)] =
       EventSpriteEntry{1, 1, 0, 0, 0, static_cast<uint32_t>(file), 0, 0};
-  // The field's sprite placement puts it on the screen at its position on the next tick.
-  SPR_SetSpriteAnime2(kEventSpriteInstanceFirst + n, 0, 0, 0, kEventAnimeSlotFirst + file, 0);
+  // Made where field pixel (0, 0) is on the screen; the field's sprite placement moves it to its
+  // position on the next tick.
+  SPR_SetSpriteAnime2(kEventSpriteInstanceFirst + n, FieldScreenX(0), FieldScreenY(0), 0,
+                      kEventAnimeSlotFirst + file, 0);
 }
 
 void RemoveEventSprite(int32_t n) {
@@ -356,7 +357,7 @@ void SetEventSpritePos(int32_t n, int32_t x, int32_t y, int32_t z, int32_t anime
 // ---- Unit commands ---------------------------------------------------------------------------
 
 void SetMapCenter(int32_t unit) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   const int32_t object = ObjectOf(unit, "SetMapCenter");
   if (object < 0) return;
   const PartyMemberRecord& r = Object(object);
@@ -364,7 +365,7 @@ void SetMapCenter(int32_t unit) {
 }
 
 void GetUnitPos(int32_t unit, int32_t* x, int32_t* y, int32_t* z, int32_t* direction) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   // A unit that cannot be resolved reads as 0 everywhere rather than leaving the caller's
   // variables unset.
   int32_t px = 0, py = 0, pz = 0, pd = 0;
@@ -383,7 +384,7 @@ void GetUnitPos(int32_t unit, int32_t* x, int32_t* y, int32_t* z, int32_t* direc
 }
 
 void SetUnitPos(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t direction) {
-  RECORD(unit, x, y, z, direction);
+  NotifyObserver(__func__, {unit, x, y, z, direction});
   // Scripts place all three party units whether or not the party has three members.
   if (unit >= kFirstPartyUnit && unit < kUnitCount && !IsUnitRegistered(unit)) return;
   const UnitIdEntry* e = Registered(unit, "SetUnitPos");
@@ -397,19 +398,19 @@ void SetUnitPos(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t direction
 }
 
 void SetUnitPose(int32_t unit, int32_t pose) {
-  RECORD(unit, pose);
+  NotifyObserver(__func__, {unit, pose});
   const int32_t object = ObjectOf(unit, "SetUnitPose");
   if (object >= 0) Object(object).action = static_cast<int16_t>(pose);
 }
 
 void SetUnitDir(int32_t unit, int32_t direction) {
-  RECORD(unit, direction);
+  NotifyObserver(__func__, {unit, direction});
   const int32_t object = ObjectOf(unit, "SetUnitDir");
   if (object >= 0) SetUnitTurn(object, direction);
 }
 
 void SetUnitDel(int32_t unit, int32_t ticks, int32_t keep) {
-  RECORD(unit, ticks, keep);
+  NotifyObserver(__func__, {unit, ticks, keep});
   const UnitIdEntry* e = Registered(unit, "SetUnitDel");
   if (!e) return;
   if (e->kind == kUnitKindEventSprite) {
@@ -428,20 +429,20 @@ void SetUnitMove(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t kind, in
   if (script)
     for (char* p = script; *p; ++p)
       *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  RECORD_TEXT(script, unit, x, y, z, kind, speed);
+  NotifyObserver(__func__, {unit, x, y, z, kind, speed}, script);
   const int32_t object = ObjectOf(unit, "SetUnitMove系");
   if (object >= 0) StartUnitMove(object, x, y, z, kind, 0, speed, script);
 }
 
 void SetUnitJump(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t parameter, int32_t speed) {
-  RECORD(unit, x, y, z, parameter, speed);
+  NotifyObserver(__func__, {unit, x, y, z, parameter, speed});
   const int32_t object = ObjectOf(unit, "SetUnitJump");
   if (object >= 0) StartUnitMove(object, x, y, z, kMoveJump, parameter, speed, nullptr);
 }
 
 void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t y1, int32_t x2,
                    int32_t y2, int32_t speed) {
-  RECORD(unit, leg, pause, x1, y1, x2, y2, speed);
+  NotifyObserver(__func__, {unit, leg, pause, x1, y1, x2, y2, speed});
   const int32_t object = ObjectOf(unit, "SetUnitRandom");
   if (object < 0) return;
   if (x1 == -1) x1 = 0;
@@ -452,23 +453,23 @@ void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t
 }
 
 int32_t WaitUnitMove(int32_t unit) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   const int32_t object = ObjectOf(unit, "WaitUnitMove");
   return object >= 0 ? IsUnitMoving(object) : 0;
 }
 
 void SetUnitEx(int32_t unit, int32_t direction) {
-  RECORD(unit, direction);
+  NotifyObserver(__func__, {unit, direction});
   RestartUnitSet(unit, direction, 1, kExtraAnimeState, "SetUnitEx");
 }
 
 void ResetUnitEx(int32_t unit, int32_t direction) {
-  RECORD(unit, direction);
+  NotifyObserver(__func__, {unit, direction});
   RestartUnitSet(unit, direction, 0, 0, "ResetUnitEx");
 }
 
 void SetAnimeNo(int32_t unit, int32_t number) {
-  RECORD(unit, number);
+  NotifyObserver(__func__, {unit, number});
   const UnitIdEntry* e = Registered(unit, "SetAnimeNo");
   if (!e) return;
   // A party or NPC unit whose object is gone has nothing to change.
@@ -477,7 +478,7 @@ void SetAnimeNo(int32_t unit, int32_t number) {
 }
 
 void SetAnimeMode(int32_t unit, int32_t mode) {
-  RECORD(unit, mode);
+  NotifyObserver(__func__, {unit, mode});
   if (!IsUnit(unit) || !UnitIdTable[static_cast<size_t>(unit)].used) {
     DebugMessage("登録されていない ＩＤを使用しました[%d]", unit);
     return;
@@ -487,21 +488,21 @@ void SetAnimeMode(int32_t unit, int32_t mode) {
 }
 
 void SetAnimePri(int32_t unit, int32_t priority) {
-  RECORD(unit, priority);
+  NotifyObserver(__func__, {unit, priority});
   const UnitIdEntry* e = Registered(unit, "SetAnimePri");
   if (!e) return;
   SetUnitSpritePriority(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind), priority);
 }
 
 int32_t WaitAnime(int32_t unit) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   const UnitIdEntry* e = Registered(unit, "WaitAnime");
   if (!e) return 0;
   return IsUnitSpriteAnimating(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind));
 }
 
 void SetAnimeDisp(int32_t unit, int32_t shown) {
-  RECORD(unit, shown);
+  NotifyObserver(__func__, {unit, shown});
   const UnitIdEntry* e = Registered(unit, "SetAnimeDisp");
   if (!e) return;
   if (e->kind != kUnitKindEventSprite && !IsObject(GetUnitObject(unit))) return;
@@ -509,7 +510,7 @@ void SetAnimeDisp(int32_t unit, int32_t shown) {
 }
 
 void SetAnimeShadow(int32_t unit, int32_t on) {
-  RECORD(unit, on);
+  NotifyObserver(__func__, {unit, on});
   const int32_t object = ObjectOf(unit, "SetAnimeShadow");
   if (object < 0) return;
   const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
@@ -517,7 +518,7 @@ void SetAnimeShadow(int32_t unit, int32_t on) {
 }
 
 void SetPartyVisible(int32_t shown) {
-  RECORD(shown);
+  NotifyObserver(__func__, {shown});
   g_party_visible = shown;
   for (int32_t k = 0; k < 3; ++k) {
     if (!FieldParty[static_cast<size_t>(k)].used) continue;
@@ -529,7 +530,7 @@ void SetPartyVisible(int32_t shown) {
 int32_t GetPartyVisible() { return g_party_visible; }
 
 void SetName(int32_t unit, const char* name, int32_t colour) {
-  RECORD_TEXT(name, unit, colour);
+  NotifyObserver(__func__, {unit, colour}, name);
   Registered(unit, "SetName");
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
@@ -538,7 +539,7 @@ void SetName(int32_t unit, const char* name, int32_t colour) {
 }
 
 void SetNpcNoTurn(int32_t unit, int32_t flag) {
-  RECORD(unit, flag);
+  NotifyObserver(__func__, {unit, flag});
   // Only an NPC has a talk box; the slot of any other unit names another NPC's box.
   const UnitIdEntry* e = Registered(unit, "SetNpcNoTurn");
   if (!e) return;
@@ -550,7 +551,7 @@ void SetNpcNoTurn(int32_t unit, int32_t flag) {
 }
 
 void TintUnitAnime(int32_t number, int32_t which, int32_t operation) {
-  RECORD(number, which, operation);
+  NotifyObserver(__func__, {number, which, operation});
   int32_t slot = -1;
   switch (which) {
     case 0: slot = 2 * number; break;
@@ -567,25 +568,25 @@ void TintUnitAnime(int32_t number, int32_t which, int32_t operation) {
 }
 
 void SetFeel(int32_t mark, int32_t unit, int32_t dx, int32_t dy, int32_t animation, int32_t mode) {
-  RECORD(mark, unit, dx, dy, animation, mode);
+  NotifyObserver(__func__, {mark, unit, dx, dy, animation, mode});
   const int32_t object = ObjectOf(unit, "SetFeel");
   if (object >= 0) ShowFeelMark(mark, object, dx, dy, animation, mode);
 }
 
 void AdvanceFeelCmd(int32_t mark) {
-  RECORD(mark);
+  NotifyObserver(__func__, {mark});
   StepFeelMark(mark);
 }
 
 void RefreshFieldView() {
-  RECORD();
+  NotifyObserver(__func__, {});
   if (GetGameState() != kFieldModeState) return;
   JumpLeaderToCamera();
   UpdatePartyFollow();
 }
 
 void JumpViewTo(int32_t x, int32_t y, int32_t z, int32_t direction) {
-  RECORD(x, y, z, direction);
+  NotifyObserver(__func__, {x, y, z, direction});
   SetFieldCamera((x & ~15) - 288, (y & ~15) - 240, z);
   if (FieldParty[0].used && IsObject(static_cast<int32_t>(FieldParty[0].member)))
     PartyMember[FieldParty[0].member].direction = static_cast<int16_t>(direction);
@@ -595,23 +596,23 @@ void JumpViewTo(int32_t x, int32_t y, int32_t z, int32_t direction) {
 // ---- Camera, sprite and animation shims ------------------------------------------------------
 
 void SetFieldCameraCmd(int32_t x, int32_t y, int32_t z) {
-  RECORD(x, y, z);
+  NotifyObserver(__func__, {x, y, z});
   SetFieldCamera(x, y, z);
 }
 
 void StartCameraMoveCmd(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t speed,
                         const char* path) {
-  RECORD_TEXT(path, x, y, z, mode, speed);
+  NotifyObserver(__func__, {x, y, z, mode, speed}, path);
   StartCameraMove(x, y, z, mode, speed, path);
 }
 
 int32_t IsCameraMovingCmd() {
-  RECORD();
+  NotifyObserver(__func__, {});
   return IsCameraMoving() ? 1 : 0;
 }
 
 void ReloadPartySprites(int32_t flag) {
-  RECORD(flag);
+  NotifyObserver(__func__, {flag});
   if (flag == 0) {
     ReloadFieldPartySprites();
     return;
@@ -626,7 +627,7 @@ void ReloadPartySprites(int32_t flag) {
 }
 
 void LoadUnitAnime(int32_t target, int32_t kind, int32_t number, int32_t letter) {
-  RECORD(target, kind, number, letter);
+  NotifyObserver(__func__, {target, kind, number, letter});
   switch (kind) {
     case 0: LoadMemberAnimeSet(target, letter - 48); break;
     case 1: case 2: LoadNpcAnime(target, number, letter, kind - 1, 0); break;
@@ -637,21 +638,28 @@ void LoadUnitAnime(int32_t target, int32_t kind, int32_t number, int32_t letter)
 }
 
 void LoadMonsterKinds(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4) {
-  RECORD(k0, k1, k2, k3, k4);
+  NotifyObserver(__func__, {k0, k1, k2, k3, k4});
   LoadFloorMonsterTypes(k0, k1, k2, k3, k4);
 }
 
 void UnloadNpcAnimeCmd(int32_t target, int32_t kind) {
-  RECORD(target, kind);
+  NotifyObserver(__func__, {target, kind});
   UnloadNpcAnime(target, kind);
 }
 
 void LoadFeelMarksCmd() {
-  RECORD();
+  NotifyObserver(__func__, {});
   LoadFeelMarks();
 }
 
 void ClearFeelMarksCmd() {
-  RECORD();
+  NotifyObserver(__func__, {});
   ClearFeelMarkSprites();
+}
+
+void SetLeaderFacing(int32_t direction) {
+  NotifyObserver(__func__, {direction});
+  const FieldPartyEntry& leader = FieldParty[0];
+  if (leader.used && leader.member < 8)
+    PartyMember[leader.member].direction = static_cast<int16_t>(direction);
 }

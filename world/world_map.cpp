@@ -7,6 +7,7 @@
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/display.h"
+#include "engine/image_buf.h"
 #include "engine/input.h"
 #include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
@@ -18,9 +19,9 @@
 #include "party/party_sprites.h"
 #include "platform/clock.h"
 #include "world/choice_list.h"
+#include "world/field_mode.h"
 #include "world/message_window.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
 
 namespace {
 // Up to five connections, the rest -1.
@@ -157,9 +158,9 @@ void RunScreen() {
     return;
   }
   if (!ready) return;
-  // Once cancelled the bars stay up while the picture fades, but a choice made then would start
-  // a walk that the leaving step cuts off at the old place: it is not taken.
-  if (chosen >= 0 && w.target_brightness > 0) {
+  // The bars stay up while a cancelled screen fades out, and a choice made then starts the
+  // walk; the fade ending first leaves from where the party stands.
+  if (chosen >= 0) {
     const int32_t n = ConnectionOf(a, chosen);
     if (n >= 0) {
       w.destination = static_cast<int16_t>(n);
@@ -239,7 +240,8 @@ int32_t WorldMapMain() {
 int32_t UpdateWorldMap() {
   WorldMapStateRecord& w = WorldMapState;
   const uint32_t now = platform::NowMs();
-  if (static_cast<int32_t>(now - w.next_tick) < 0) return -1;
+  // A tick once the clock has passed the next-tick time, as field mode does.
+  if (static_cast<int32_t>(now - w.next_tick) <= 0) return -1;
   w.next_tick = now + static_cast<uint32_t>(w.tick_period);
 
   if (!w.counting) {

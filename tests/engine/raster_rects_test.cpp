@@ -5,9 +5,10 @@
 
 #include <array>
 
+#include "engine/image_buf.h"
 #include "engine/raster16.h"
 #include "tests/engine/raster_test_util.h"
-#include "world/world_services.h"
+#include "world/message_window.h"
 
 namespace {
 

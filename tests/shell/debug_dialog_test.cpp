@@ -9,6 +9,7 @@
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "dungeon/field_battle.h"
+#include "engine/image_buf.h"
 #include "party/party_member.h"
 #include "platform/files.h"
 #include "shell/frame_state.h"
@@ -16,8 +17,9 @@
 #include "tests/support/harness.h"
 #include "tools/lib/party_writer.h"
 #include "world/game_commands.h"
+#include "world/game_variables.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
+#include "world/world_map.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "tests/world/script_fixture.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/pac_writer.h"
+#include "world/field_map_loader.h"
 #include "world/field_mode.h"
 
 namespace {
@@ -31,13 +32,13 @@ class EventPicturesTest : public ScriptTest {
     ScriptTest::SetUp();
     SetPixelFormatFor(platform::PixelLayout::Rgb565);
     FieldTint = FieldTintRecord{};
-    SetFieldSubMode(0);
+    SetFieldSubMode(kFieldPlay);
     screen_.assign(640 * 480, 0);
   }
   void TearDown() override {
     ResetEventPictures();
     FieldTint = FieldTintRecord{};
-    SetFieldSubMode(0);
+    SetFieldSubMode(kFieldPlay);
     ScriptTest::TearDown();
   }
 
@@ -78,19 +79,19 @@ TEST_F(EventPicturesTest, OpeningClosingAndTheFieldSubMode) {
   EventPicture8[2].pixels.assign(4, 1);
   OpenEventPictures(0);
   EXPECT_EQ(GetEventPictureMode(), 1);
-  EXPECT_EQ(GetFieldSubMode(), 7u);
+  EXPECT_EQ(GetFieldSubMode(), kFieldEventPictures);
   EXPECT_TRUE(EventPicture8[2].Empty());  // the records are cleared
   SetEventPictureFullScreen(1);
   EXPECT_EQ(GetEventPictureMode(), 2);
-  EXPECT_EQ(GetFieldSubMode(), 0u);
+  EXPECT_EQ(GetFieldSubMode(), kFieldPlay);
   EventPicture16[4].pixels16.assign(4, 1);
   CloseEventPictures();
   EXPECT_EQ(GetEventPictureMode(), 0);
-  EXPECT_EQ(GetFieldSubMode(), 0u);
+  EXPECT_EQ(GetFieldSubMode(), kFieldPlay);
   EXPECT_TRUE(EventPicture16[4].Empty());
   OpenEventPictures(1);
   EXPECT_EQ(GetEventPictureMode(), 2);
-  EXPECT_EQ(GetFieldSubMode(), 0u);
+  EXPECT_EQ(GetFieldSubMode(), kFieldPlay);
 }
 
 TEST_F(EventPicturesTest, LayersDrawByOrderThenIndexAndOrderEightNever) {
@@ -349,6 +350,27 @@ TEST_F(EventPicturesTest, AWipeHalfWayInTheViewWindowMatchesItsReferenceFrame) {
   for (int32_t call = 1; call <= 6; ++call) ASSERT_EQ(EventPictureTransition(0, 1, 0, 8), 0);
   DrawEventPictures(surface.get());
   EXPECT_TRUE(testing_support::MatchesGolden(*surface, "event_pictures_wipe"));
+  // After five steps of 8 x 8 pixels the old picture (40-pixel stripes) shows from x = d = 320
+  // on, its first 4-pixel strip darkened (120 / 128); the new one (30-pixel bands) up to
+  // 320 - 696 + 640 = 264, where the soft edge's last strip begins.
+  auto at = [&](int32_t x, int32_t y) {
+    return surface->pixels[static_cast<size_t>(y * surface->pitch_pixels + x)];
+  };
+  const uint16_t red = MakeColour16(220, 60, 40), yellow = MakeColour16(240, 200, 60);
+  const uint16_t green = MakeColour16(60, 160, 80);
+  EXPECT_NE(at(323, 200), red);      // the darkened strip
+  EXPECT_EQ(at(324, 200), red);      // stripe 8: colour 1
+  EXPECT_EQ(at(359, 200), red);
+  EXPECT_EQ(at(360, 200), yellow);   // stripe 9
+  EXPECT_EQ(at(100, 200), green);    // band 6: colour 3
+  EXPECT_EQ(at(263, 10), red);       // band 0
+  // The colour layer darkens (32, 16)-(608, 76) only.
+  EXPECT_EQ(at(400, 80), green);     // stripe 10
+  EXPECT_NE(at(400, 40), green);
+  // The quarter-size copy of the new picture at (440, 300): its band 0 is 30 / 4 rows high.
+  EXPECT_EQ(at(440, 300), red);
+  EXPECT_EQ(at(440, 310), yellow);
+  EXPECT_EQ(at(439, 300), green);    // left of it the old picture's stripe 10
 }
 
 }  // namespace

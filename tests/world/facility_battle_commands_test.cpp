@@ -12,8 +12,12 @@
 #include "engine/pad_tests.h"
 #include "facilities/facility_framework.h"
 #include "monsters/monster_data.h"
+#include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
+#include "world/event_host.h"
 #include "world/field_mode.h"
+#include "world/transfers.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ class ScreenCommandsTest : public ScriptTest {
     InitPartyData();
     PadPressed = PadState{};
     MouseState = MouseStateRecord{};
-    SetFieldSubMode(0);
+    SetFieldSubMode(kFieldPlay);
     SetFieldTickRate(30);
     SetFieldBattle(0);
     MonsterBetState = MonsterBetStateRecord{};
@@ -35,7 +39,7 @@ class ScreenCommandsTest : public ScriptTest {
   }
   void TearDown() override {
     PadPressed = PadState{};
-    SetFieldSubMode(0);
+    SetFieldSubMode(kFieldPlay);
     ScriptTest::TearDown();
   }
   void PressCancel(bool down) { PadPressed.button[1] = down ? 1 : 0; }
@@ -53,7 +57,7 @@ TEST_F(ScreenCommandsTest, AFacilityRunsUntilItsScreenReportsClosed) {
   PressCancel(true);
   EXPECT_EQ(RunFacilityCmd(4, 2), 1);
   EXPECT_EQ(ScreenCommands.facility_running, 0u);
-  EXPECT_EQ(GetFieldSubMode(), 0u);
+  EXPECT_EQ(GetFieldSubMode(), kFieldPlay);
   PressCancel(false);
   EXPECT_EQ(RunFacilityCmd(1, 0), 0);  // the next run opens a new screen
   EXPECT_EQ(FacilityState.kind, 1);
@@ -103,6 +107,10 @@ TEST_F(ScreenCommandsTest, AFieldBattleHandsTheMapOverAndTakesItBack) {
   EXPECT_EQ(RunFieldBattle(), 1);
   EXPECT_EQ(IsUnitRegistered(3), 0);  // the NPCs became monsters
   EXPECT_EQ(IsUnitRegistered(kFirstPartyUnit), 1);
+  // The units are cleared, not released: the NPC's slot stays taken and its object shown.
+  EXPECT_EQ(NpcSlotUsed[0], 1);
+  EXPECT_EQ(NpcSlot[0].active, 1u);
+  EXPECT_EQ(PartyMember[kFirstNpcObject].used, 1);
   EXPECT_EQ(ScreenCommands.field_battle_started, 0u);
   EXPECT_EQ(TransferPending, 0u);
   SetGameState(0);
@@ -133,14 +141,15 @@ TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
   };
   PartyMember[0].stats.level = 17;
   for (const Case& c : cases) {
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     MonsterBetState.entrant_type = c.entrants;
     SetupMonsterBetArena();
     EXPECT_EQ(GetMonsterBetActive(), 1);
     for (int32_t k = 0; k < 5; ++k)
       EXPECT_EQ(GetFloorMonsterType(k), c.entrants[static_cast<size_t>(k)] + 1);
-    EXPECT_EQ(CountEventCalls("RegisterNpcMonster"), c.registered);
-    const EventCall* monster = FindLastEventCall("RegisterNpcMonster");
+    EXPECT_EQ(testing_support::Calls().Count("RegisterNpcMonster"), c.registered);
+    const testing_support::RecordedCall* monster = testing_support::Calls().FindLast("RegisterNpcMonster");
     ASSERT_NE(monster, nullptr);
     EXPECT_EQ(monster->args, (std::vector<int32_t>{c.registered - 1, c.registered - 1, 17}));
     const auto& places = ArenaPlacesFor(c.placed);
@@ -157,8 +166,8 @@ TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
       EXPECT_EQ(z, 0) << unit;
       EXPECT_EQ(dir, p.direction) << unit;
     }
-    EXPECT_EQ(CountEventCalls("SetAnimeDisp"), c.placed);
-    EXPECT_EQ(FindLastEventCall("SetAnimeDisp")->args, (std::vector<int32_t>{c.placed - 1, 0}));
+    EXPECT_EQ(testing_support::Calls().Count("SetAnimeDisp"), c.placed);
+    EXPECT_EQ(testing_support::Calls().FindLast("SetAnimeDisp")->args, (std::vector<int32_t>{c.placed - 1, 0}));
   }
   // The five-entrant row as the arena has it.
   const auto& five = ArenaPlacesFor(5);
@@ -180,7 +189,8 @@ TEST_F(ScreenCommandsTest, TheBetResultIsToldAndPaid) {
       {0, 30, 25, "下注的魔物輸了。\n失去了<c3硬幣<d30>枚。>", 0},  // the tickets, not coins won
   };
   for (const Case& c : cases) {
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     // The bet is on entrant 1 at the case's odds; the winner is none, that entrant or another.
     MonsterBetState.bet_entrant = 1;
     MonsterBetState.odds[1] = static_cast<int16_t>(c.odds);
@@ -191,10 +201,10 @@ TEST_F(ScreenCommandsTest, TheBetResultIsToldAndPaid) {
     ShowMonsterBetResult();
     EXPECT_EQ(GetMonsterBetActive(), 0);
     EXPECT_EQ(GetCasinoPurse() - purse, c.purse_gain) << c.result;
-    const EventCall* window = FindLastEventCall("ShowUnitMessage");
+    const testing_support::RecordedCall* window = testing_support::Calls().FindLast("ShowUnitMessage");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->args, (std::vector<int32_t>{kNarratorUnit, 256, 3, 1, 1}));
-    const EventCall* text = FindLastEventCall("SetText");
+    const testing_support::RecordedCall* text = testing_support::Calls().FindLast("SetText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text, ToBig5(c.text)) << c.result;
     EXPECT_EQ(text->args, std::vector<int32_t>{kNarratorUnit});

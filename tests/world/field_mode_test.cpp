@@ -11,6 +11,7 @@
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "engine/display.h"
+#include "engine/image_buf.h"
 #include "engine/input.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"
@@ -30,13 +31,13 @@
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/script_asm.h"
 #include "world/choice_list.h"
+#include "world/event_host.h"
 #include "world/event_pictures.h"
 #include "world/field_map_loader.h"
 #include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/field_render.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
 
 namespace {
 
@@ -246,6 +247,22 @@ TEST_F(FieldModeTest, AFieldMapEnteredByTransferIsPresentedThroughTheViewWindow)
   EXPECT_EQ(FieldTickCount, 6u);
   const platform::Surface& frame = platform::LastPresentedFrame();
   EXPECT_TRUE(testing_support::MatchesGolden(frame, "field_mode_plain"));
+  // The leader at units (48, 40) puts the camera at (12, 10): cell (i, j) has its top-left at
+  // (16 i - 16 - 96 + 32, 16 j - 16 - 80 + 16). The block of tile 3 over cells 20-25 x 18-21 so
+  // spans (240, 208)-(336, 272); the checker's first colour at its corners, other tiles round it.
+  auto at = [&](int32_t x, int32_t y) {
+    return frame.pixels[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+  };
+  const uint16_t block = at(240, 208);
+  EXPECT_EQ(at(244, 212), block);  // the checker's 4x4 squares: (1, 1) is the first colour again
+  EXPECT_EQ(at(335, 271), block);  // the last cell's last pixel
+  EXPECT_NE(at(243, 208), at(244, 208));
+  for (auto [x, y] : {std::pair{239, 208}, {240, 207}, {336, 271}, {335, 272}})
+    EXPECT_NE(at(x, y), block) << x << "," << y;
+  // Outside the 576x448 view window the frame is black.
+  for (auto [x, y] : {std::pair{31, 100}, {608, 100}, {100, 15}, {100, 464}})
+    EXPECT_EQ(at(x, y), 0) << x << "," << y;
+  EXPECT_NE(at(32, 16), 0);
 }
 
 TEST_F(FieldModeTest, TransferKindsChooseTheNextFrameState) {
@@ -448,9 +465,9 @@ TEST_F(FieldModeTest, ABattleBorrowsTheFieldMapAndGivesItBackAsItWas) {
   // While the map is lent the field neither works nor draws (its run state is kept).
   const uint64_t presented = platform::PresentedFrameCount();
   const uint32_t ticks = FieldTickCount;
-  EXPECT_EQ(FieldModeFrame(), -1);
+  EXPECT_EQ(FieldModeFrame(), kFieldModeContinues);
   platform::AdvanceVirtualTime(34);
-  EXPECT_EQ(FieldModeFrame(), -1);
+  EXPECT_EQ(FieldModeFrame(), kFieldModeContinues);
   EXPECT_EQ(platform::PresentedFrameCount(), presented);
   EXPECT_EQ(FieldTickCount, ticks + 1);
   EXPECT_EQ(FieldModeState, kFieldModeRun);

@@ -12,15 +12,17 @@
 #include "engine/sprite_engine.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
+#include "tests/support/call_recorder.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
-#include "world/event_operations.h"
+#include "world/event_host.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/unit_movement.h"
-#include "world/world_services.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -47,7 +49,8 @@ class NpcAnimationTest : public testing_support::HeadlessTest {
     ResetSpriteTables();
     GraphicTable.fill(GraphicCell{});
     ResetNpcAnimations();
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     ClearPartyMembers();
     ClearUnitMoves();
     FieldParty.fill(FieldPartyEntry{0, 0, 0});
@@ -311,19 +314,22 @@ TEST_F(NpcAnimationTest, EmotionMarksFloatOverTheirUnits) {
 
 TEST_F(NpcAnimationTest, EventSpritesFollowTheirFields) {
   LoadEventAnime(2, 4);
-  FieldCamera = FieldCameraRecord{4, 2, 0, 0, 0};
+  // Camera unit (10, 5) with remainders (3, 2): field pixel (0, 0) is at screen
+  // (0 - 80 - 3 + 32, 0 - 40 - 2 + 16), where the new sprite is made.
+  FieldCamera = FieldCameraRecord{10, 5, 3, 2, 0};
   SetEventSprite(5, 2);
   int32_t x, y, z, anime;
   SPR_GetSpriteAnimePos2(kEventSpriteInstance + 5, &x, &y, &z, &anime);
-  EXPECT_EQ(x, -32 + 32);
-  EXPECT_EQ(y, -16 + 16);
+  EXPECT_EQ(x, -51);
+  EXPECT_EQ(y, -26);
+  EXPECT_EQ(z, 0);
   EXPECT_EQ(SprAnime[kEventSpriteInstance + 5].DataSlot, kEventAnimeDataSlot + 2);
   SetEventSpritePos(5, 100, 60, 3, 4);
   SetUnitSpritePriority(5, kSpriteKindEvent, 130);
   UpdateFieldSprites();
   SPR_GetSpriteAnimePos2(kEventSpriteInstance + 5, &x, &y, &z, &anime);
-  EXPECT_EQ(x, 100 - 32 + 32);
-  EXPECT_EQ(y, 60 - 16 + 16);
+  EXPECT_EQ(x, 100 - 83 + 32);
+  EXPECT_EQ(y, 60 - 42 + 16);
   EXPECT_EQ(z, 3);
   EXPECT_EQ(anime, 4);
   EXPECT_EQ(SprAnime[kEventSpriteInstance + 5].Layer, 130);

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <functional>
 
+#include "party/party_sprites.h"
+#include "tests/support/call_recorder.h"
 #include "tests/world/unit_fixture.h"
 #include "world/field_objects.h"
+#include "world/map_file.h"
 #include "world/npc_animation.h"
-#include "party/party_sprites.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
@@ -275,12 +277,12 @@ TEST_F(UnitRegistryTest, MoveCommandsGiveTheObjectItsOrder) {
 TEST_F(UnitRegistryTest, SetUnitDelFadesObjectsAndOnlyShowsEventSprites) {
   RegisterNpc(3, 0, 0, "n", 0);
   SetMonsterShadow(0, 1);
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   SetUnitDel(3, 16, 0);
   EXPECT_EQ(UnitMove[8].kind, 10);
   EXPECT_EQ(UnitMove[8].speed, 16);
   EXPECT_EQ(IsMonsterShadowShown(0), 0);
-  EXPECT_EQ(CountEventCalls("SetAnimeDisp"), 0);
+  EXPECT_EQ(testing_support::Calls().Count("SetAnimeDisp"), 0);
 
   PartyMember[8].used = 0;
   SetUnitDel(3, 8, 1);
@@ -352,7 +354,7 @@ TEST_F(UnitRegistryTest, ShowingAndShadowsFollowTheKindOfUnit) {
   PutMember(1, 5, 6, 12, 10);
   RegisterParty();
   for (int32_t r = 0; r < 8; ++r) SetMemberShadow(r, 1);
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   SetPartyVisible(0);
   EXPECT_EQ(GetPartyVisible(), 0);
   EXPECT_EQ(PartyMember[0].used, 0);
@@ -432,7 +434,7 @@ TEST_F(UnitRegistryTest, CameraAndViewCommands) {
   EXPECT_EQ(CameraPixels(), (std::vector<int32_t>{50 * 8 - 288, 40 * 8 - 240, 16}));
 
   PutMember(0, 0, 0, 10, 10);
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   JumpViewTo(1000, 700, 24, 6);
   EXPECT_EQ(CameraPixels(), (std::vector<int32_t>{992 - 288, 688 - 240, 24}));
   EXPECT_EQ(PartyMember[0].direction, 6);
@@ -440,9 +442,10 @@ TEST_F(UnitRegistryTest, CameraAndViewCommands) {
   EXPECT_EQ(PartyMember[0].y, 10);
   SetGameState(4);
   RefreshFieldView();
-  // In field mode the leader stands at the camera's centre at the camera's height.
+  // In field mode the leader stands at the camera's centre, placed by the height it had (0),
+  // and then takes the camera's height.
   EXPECT_EQ(PartyMember[0].x, 88 + 36);
-  EXPECT_EQ(PartyMember[0].y, 56 + 24 / 8 + 30);
+  EXPECT_EQ(PartyMember[0].y, 56 + 0 / 8 + 30);
   EXPECT_EQ(PartyMember[0].z, 24);
   SetGameState(0);
 }
@@ -465,9 +468,9 @@ TEST_F(UnitRegistryTest, AnimationShimsChooseTheirLoaderAndSlot) {
                                 false}}));
   LoadUnitAnime(2, 0, 40, '3');
   EXPECT_EQ(SPR_GetAnimeCount(kOffMapAnimeSlot + 2), 16u);
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   LoadUnitAnime(2, 6, 40, '3');
-  EXPECT_EQ(EventCallLog().size(), 1u);  // only its own record
+  EXPECT_EQ(testing_support::Calls().calls().size(), 1u);  // only its own record
 
   // The field party's sprites again, with the weapon look (1) or the field look (0).
   PutMember(0, 3, 0, 10, 10);

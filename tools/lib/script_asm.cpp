@@ -440,17 +440,22 @@ bool AssembleScript(std::string_view source, std::vector<uint8_t>* file, std::st
 }
 
 bool DisassembleScript(std::span<const uint8_t> file, std::string* source, std::string* error) {
-  if (file.size() < kScriptHeadSize || file[0] != 0x45 || file[1] != 0 || file[2] != 0x56 ||
-      file[3] != 0) {
-    if (error) *error = "not a script file (no 'E','V' head)";
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
     return false;
-  }
+  };
+  if (file.size() < 4 || file[0] != 0x45 || file[1] != 0 || file[2] != 0x56 || file[3] != 0)
+    return fail("not a script file (no 'E','V' head)");
+  const std::string bytes = std::to_string(file.size());
+  if (file.size() < 8) return fail("the file is " + bytes + " bytes, cut off inside its size field");
   ByteReader head(file, 4);
   uint32_t size = head.U32();
-  if (size < kScriptHeadSize || size > file.size()) {
-    if (error) *error = "the size field lies outside the file";
-    return false;
-  }
+  if (size > file.size())
+    return fail("the file is " + bytes + " bytes, shorter than its size field (" +
+                std::to_string(size) + ")");
+  if (size < kScriptHeadSize)
+    return fail("the size field (" + std::to_string(size) + ") is smaller than the head of " +
+                std::to_string(kScriptHeadSize) + " bytes");
   std::span<const uint8_t> code = file.subspan(kScriptHeadSize, size - kScriptHeadSize);
   ByteReader operands(code);
 
