@@ -25,6 +25,12 @@ bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kFontSlotCount; }
 // size is still built only once a run.
 std::array<std::vector<uint8_t>, kFontMaxGlyphSize + 1> UnwrittenBuilds;
 
+// The kept build of a size, none for a size no build can have.
+std::vector<uint8_t>* UnwrittenBuildOf(int32_t size) {
+  if (size < 0 || size > kFontMaxGlyphSize) return nullptr;
+  return &UnwrittenBuilds[static_cast<size_t>(size)];
+}
+
 size_t GlyphBytes(int32_t size) {
   return static_cast<size_t>(size) * static_cast<size_t>(GetGlyphRowBytes(size));
 }
@@ -316,10 +322,11 @@ void LoadFont(int32_t slot, int32_t size) {
     found_any = true;
     if (TryLoadFontFile(cached, slot)) return;
   }
-  if (!found_any && !UnwrittenBuilds[static_cast<size_t>(size)].empty()) {
+  const std::vector<uint8_t>* kept = UnwrittenBuildOf(size);
+  if (!found_any && kept && !kept->empty()) {
     // Built earlier this run: the slot is left as that build left it (its size not set).
     FontSlot& s = FontSlots[static_cast<size_t>(slot)];
-    s.glyph_data = UnwrittenBuilds[static_cast<size_t>(size)];
+    s.glyph_data = *kept;
     s.glyph_count = kFontGlyphCount;
     CopyFaceName(FontTemplate.face_name, FontBuilderFaceName());
     return;
@@ -367,7 +374,7 @@ void BuildFontFile(int32_t slot, int32_t size, const char* face_name) {
   std::vector<uint8_t> file = FontFileBytes(size, FontTemplate.face_name, s.glyph_data);
   if (!platform::WriteFileAtomic(CachedFontPath(size), file.data(), file.size())) {
     DebugPrint("無法產生字型。\n");
-    UnwrittenBuilds[static_cast<size_t>(size)] = s.glyph_data;
+    if (std::vector<uint8_t>* keep = UnwrittenBuildOf(size)) *keep = s.glyph_data;
     return;
   }
   s.size = size;
