@@ -25,12 +25,6 @@ bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kFontSlotCount; }
 // size is still built only once a run.
 std::array<std::vector<uint8_t>, kFontMaxGlyphSize + 1> UnwrittenBuilds;
 
-// The kept build of a size, none for a size no build can have.
-std::vector<uint8_t>* UnwrittenBuildOf(int32_t size) {
-  if (size < 0 || size > kFontMaxGlyphSize) return nullptr;
-  return &UnwrittenBuilds[static_cast<size_t>(size)];
-}
-
 size_t GlyphBytes(int32_t size) {
   return static_cast<size_t>(size) * static_cast<size_t>(GetGlyphRowBytes(size));
 }
@@ -322,11 +316,11 @@ void LoadFont(int32_t slot, int32_t size) {
     found_any = true;
     if (TryLoadFontFile(cached, slot)) return;
   }
-  const std::vector<uint8_t>* kept = UnwrittenBuildOf(size);
-  if (!found_any && kept && !kept->empty()) {
+  const bool built_size = size >= 0 && size < static_cast<int32_t>(UnwrittenBuilds.size());
+  if (!found_any && built_size && !UnwrittenBuilds[static_cast<size_t>(size)].empty()) {
     // Built earlier this run: the slot is left as that build left it (its size not set).
     FontSlot& s = FontSlots[static_cast<size_t>(slot)];
-    s.glyph_data = *kept;
+    s.glyph_data = UnwrittenBuilds[static_cast<size_t>(size)];
     s.glyph_count = kFontGlyphCount;
     CopyFaceName(FontTemplate.face_name, FontBuilderFaceName());
     return;
@@ -374,7 +368,7 @@ void BuildFontFile(int32_t slot, int32_t size, const char* face_name) {
   std::vector<uint8_t> file = FontFileBytes(size, FontTemplate.face_name, s.glyph_data);
   if (!platform::WriteFileAtomic(CachedFontPath(size), file.data(), file.size())) {
     DebugPrint("無法產生字型。\n");
-    if (std::vector<uint8_t>* keep = UnwrittenBuildOf(size)) *keep = s.glyph_data;
+    UnwrittenBuilds[static_cast<size_t>(size)] = s.glyph_data;
     return;
   }
   s.size = size;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -411,6 +412,42 @@ void LoadLearnTables(std::span<const uint8_t, kMagicLearnTableBytes> magic,
   TransferLearnRows(rm, MagicLearnTable);
   StoredReader rt(tech);
   TransferLearnRows(rt, TechLearnTable);
+}
+
+namespace {
+template <typename Io, typename Entries>
+void TransferEntries(Io& io, Entries& entries) {
+  for (auto& e : entries) {
+    io.Field(e.used);
+    io.Field(e.member);
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(e)>, PartyRosterEntry>) {
+      uint32_t slot = static_cast<uint32_t>(e.field_slot);
+      io.Field(slot);
+      e.field_slot = static_cast<int32_t>(slot);
+    } else {
+      io.Field(e.roster_slot);
+    }
+  }
+}
+}  // namespace
+
+void StorePartyRoster(std::span<uint8_t, kPartyRosterBytes> out) {
+  StoredWriter w(out);
+  std::array<PartyRosterEntry, 8> copy = PartyRoster;
+  TransferEntries(w, copy);
+}
+void LoadPartyRoster(std::span<const uint8_t, kPartyRosterBytes> in) {
+  StoredReader r(in);
+  TransferEntries(r, PartyRoster);
+}
+void StoreFieldParty(std::span<uint8_t, kFieldPartyBytes> out) {
+  StoredWriter w(out);
+  std::array<FieldPartyEntry, 3> copy = FieldParty;
+  TransferEntries(w, copy);
+}
+void LoadFieldParty(std::span<const uint8_t, kFieldPartyBytes> in) {
+  StoredReader r(in);
+  TransferEntries(r, FieldParty);
 }
 
 void ClearPartyMembers() { PartyMember.fill(PartyMemberRecord{}); }

@@ -246,6 +246,14 @@ bool ReadTechniqueFile(std::span<const uint8_t> file);
 bool ReadMagicLearnFile(std::span<const uint8_t> file);
 bool ReadTechLearnFile(std::span<const uint8_t> file);
 
+// The roster (96 bytes) and the field party (36 bytes) in their stored (save file) form.
+constexpr size_t kPartyRosterBytes = 96;
+constexpr size_t kFieldPartyBytes = 36;
+void StorePartyRoster(std::span<uint8_t, kPartyRosterBytes> out);
+void LoadPartyRoster(std::span<const uint8_t, kPartyRosterBytes> in);
+void StoreFieldParty(std::span<uint8_t, kFieldPartyBytes> out);
+void LoadFieldParty(std::span<const uint8_t, kFieldPartyBytes> in);
+
 // The learn tables in their stored (save file) form: character after character.
 void StoreLearnTables(std::span<uint8_t, kMagicLearnTableBytes> magic,
                       std::span<uint8_t, kTechLearnTableBytes> tech);

@@ -6,8 +6,6 @@
 // DAT\ (DEMO: the repository's demo/ by default).
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,6 +19,7 @@
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/party_writer.h"
+#include "tools/lib/tool_files.h"
 
 namespace {
 
@@ -86,15 +85,18 @@ std::vector<uint8_t> ConditionIconAnimations() {
   return BuildMsaf(f);
 }
 
+// The text of a demo source; false (and a message) when it cannot be read.
+bool ReadDemoSource(const std::filesystem::path& path, std::string* source) {
+  if (ReadWholeFile(path, source)) return true;
+  std::fprintf(stderr, "vostrim-demo: cannot read %s\n", path.c_str());
+  return false;
+}
+
 // Builds the character data files from the demo's party source into OUT/DAT.
 bool WriteDemoParty(const std::filesystem::path& demo, const std::filesystem::path& out) {
   const std::filesystem::path source_path = demo / "party.txt";
-  std::ifstream in(source_path, std::ios::binary);
-  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in && !in.eof()) {
-    std::fprintf(stderr, "vostrim-demo: cannot read %s\n", source_path.c_str());
-    return false;
-  }
+  std::string source;
+  if (!ReadDemoSource(source_path, &source)) return false;
   PartyFiles files;
   std::string error;
   if (!BuildPartyFiles(source, &files, &error)) {
@@ -111,12 +113,8 @@ bool WriteDemoParty(const std::filesystem::path& demo, const std::filesystem::pa
 // Builds the item table from the demo's item source into OUT/DAT.
 bool WriteDemoItems(const std::filesystem::path& demo, const std::filesystem::path& out) {
   const std::filesystem::path source_path = demo / "items.txt";
-  std::ifstream in(source_path, std::ios::binary);
-  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in && !in.eof()) {
-    std::fprintf(stderr, "vostrim-demo: cannot read %s\n", source_path.c_str());
-    return false;
-  }
+  std::string source;
+  if (!ReadDemoSource(source_path, &source)) return false;
   std::string error;
   if (!WriteItemFile(out / "DAT" / "item.dat", source, &error)) {
     std::fprintf(stderr, "%s: %s\n", source_path.c_str(), error.c_str());
@@ -139,8 +137,7 @@ int main(int argc, char** argv) {
   // A folder whose name starts with '-' is given as ./-name, so a mistyped option never
   // becomes a folder.
   if ((argc != 2 && argc != 3) || argv[1][0] == '-') {
-    if (argc >= 2 && argv[1][0] == '-')
-      std::fprintf(stderr, "vostrim-demo: unknown option %s\n", argv[1]);
+    if (argc >= 2) std::fprintf(stderr, "vostrim-demo: unknown option %s\n", argv[1]);
     std::fputs(kUsage, stderr);
     return 2;
   }

@@ -4,40 +4,43 @@
 //   vostrim-party -d DIR           print the readable source of the six files in DIR
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/lib/party_writer.h"
+#include "tools/lib/tool_files.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: vostrim-party SOURCE -o DIR\n"
-               "       vostrim-party -d DIR\n");
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: vostrim-party SOURCE -o DIR    build the six character data files into DIR\n"
+    "       vostrim-party -d DIR           print the readable source of the six files in DIR\n";
 
-bool ReadFile(const std::filesystem::path& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+int Usage(const std::string& why) {
+  if (!why.empty()) std::fprintf(stderr, "vostrim-party: %s\n", why.c_str());
+  std::fputs(kUsage, stderr);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg.size() > 1 && arg[0] == '-' && arg != "-d" && arg != "-o")
+      return Usage("unknown option " + arg);
+  }
   if (args.size() == 2 && args[0] == "-d") {
     PartyFiles files;
     for (size_t f = 0; f < kPartyFileCount; ++f) {
       const std::filesystem::path path =
           std::filesystem::path(args[1]) / PartyFileName(static_cast<PartyFile>(f));
       std::string bytes;
-      if (!ReadFile(path, &bytes)) {
+      if (!ReadWholeFile(path, &bytes)) {
         std::fprintf(stderr, "vostrim-party: cannot read %s\n", path.c_str());
         return 1;
       }
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
   }
   if (args.size() == 3 && args[1] == "-o") {
     std::string source, error;
-    if (!ReadFile(args[0], &source)) {
+    if (!ReadWholeFile(args[0], &source)) {
       std::fprintf(stderr, "vostrim-party: cannot read %s\n", args[0].c_str());
       return 1;
     }
@@ -68,5 +71,5 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  return Usage();
+  return Usage("");
 }

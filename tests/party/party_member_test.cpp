@@ -134,3 +134,66 @@ TEST(PartyMemberStoredForm, UnitStatsAloneMatchTheHeadOfTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PartyMemberStoredForm, TheRosterAndTheFieldPartyAreThreeWordsAnEntry) {
+  for (size_t r = 0; r < PartyRoster.size(); ++r)
+    PartyRoster[r] = PartyRosterEntry{static_cast<uint32_t>(r & 1), static_cast<uint32_t>(7 - r),
+                                      r < 3 ? static_cast<int32_t>(r) : -1};
+  FieldParty = {FieldPartyEntry{1, 7, 0}, FieldPartyEntry{1, 6, 1},
+                FieldPartyEntry{0, 0xFFFFFFFFu, 0xFFFFFFFFu}};
+  std::array<uint8_t, kPartyRosterBytes> roster{};
+  std::array<uint8_t, kFieldPartyBytes> field{};
+  StorePartyRoster(roster);
+  StoreFieldParty(field);
+  // Entry 1 at bytes 12-23: used 1, member 6, field slot 1; entry 5's field slot is -1.
+  EXPECT_EQ(roster[12], 1);
+  EXPECT_EQ(roster[16], 6);
+  EXPECT_EQ(roster[20], 1);
+  EXPECT_EQ(roster[5 * 12 + 8], 0xFF);
+  EXPECT_EQ(roster[5 * 12 + 11], 0xFF);
+  EXPECT_EQ(field[12 + 4], 6);
+  EXPECT_EQ(field[12 + 8], 1);
+  EXPECT_EQ(field[24 + 4], 0xFF);
+  const auto saved_roster = PartyRoster;
+  const auto saved_field = FieldParty;
+  PartyRoster.fill({});
+  FieldParty.fill({});
+  LoadPartyRoster(roster);
+  LoadFieldParty(field);
+  for (size_t r = 0; r < PartyRoster.size(); ++r) {
+    EXPECT_EQ(PartyRoster[r].used, saved_roster[r].used);
+    EXPECT_EQ(PartyRoster[r].member, saved_roster[r].member);
+    EXPECT_EQ(PartyRoster[r].field_slot, saved_roster[r].field_slot);
+  }
+  for (size_t s = 0; s < FieldParty.size(); ++s) {
+    EXPECT_EQ(FieldParty[s].member, saved_field[s].member);
+    EXPECT_EQ(FieldParty[s].roster_slot, saved_field[s].roster_slot);
+  }
+  PartyRoster.fill(PartyRosterEntry{0, 0xFFFFFFFFu, -1});
+  FieldParty.fill(FieldPartyEntry{0, 0xFFFFFFFFu, 0xFFFFFFFFu});
+}
+
+TEST(PartyMemberStoredForm, TheLearnTablesAreCharacterAfterCharacter) {
+  MagicLearnTable[2][5] = LearnRow{0x81, 3, 4};
+  TechLearnTable[7][127] = LearnRow{0x01, 9, 2};
+  std::vector<uint8_t> magic(kMagicLearnTableBytes), tech(kTechLearnTableBytes);
+  StoreLearnTables(std::span<uint8_t, kMagicLearnTableBytes>(magic.data(), magic.size()),
+                   std::span<uint8_t, kTechLearnTableBytes>(tech.data(), tech.size()));
+  // Member 2's magic rows start at 144 x 2; row 5 three bytes a row further.
+  EXPECT_EQ(magic[288 + 15], 0x81);
+  EXPECT_EQ(magic[288 + 16], 3);
+  EXPECT_EQ(magic[288 + 17], 4);
+  EXPECT_EQ(tech[384 * 7 + 127 * 3 + 1], 9);
+  MagicLearnTable[2][5] = LearnRow{};
+  TechLearnTable[7][127] = LearnRow{};
+  LoadLearnTables(std::span<const uint8_t, kMagicLearnTableBytes>(magic.data(), magic.size()),
+                  std::span<const uint8_t, kTechLearnTableBytes>(tech.data(), tech.size()));
+  EXPECT_EQ(MagicLearnTable[2][5].flags, 0x81);
+  EXPECT_EQ(TechLearnTable[7][127].level, 2);
+  MagicLearnTable[2][5] = LearnRow{};
+  TechLearnTable[7][127] = LearnRow{};
+}
+
+}  // namespace
