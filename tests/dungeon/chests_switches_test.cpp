@@ -24,7 +24,7 @@ class FloorObjectsTest : public DungeonTest {
     ClearChests();
     FreeFloorSwitches();
     ClearPartyBag();
-    ClearPartyGold();
+    SetMoney(0);
     PartyMember[0].x = 20;
     PartyMember[0].y = 41;
     PartyMember[1].x = 24;
@@ -95,7 +95,7 @@ TEST_F(FloorObjectsTest, AnOpenedChestGivesItsGoldOrItemAndGoesAway) {
   for (const Case& c : {Case{-1, 120}, Case{5, -1}}) {
     ClearChests();
     ClearPartyBag();
-    ClearPartyGold();
+    SetMoney(0);
     ASSERT_EQ(AddChest(20, 17, c.item, c.gold), 0);
     ASSERT_EQ(OpenChestAt(20, 16), 1);
     EXPECT_LT(RunChestPhase(), 500);
