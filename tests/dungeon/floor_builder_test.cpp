@@ -415,3 +415,50 @@ TEST_F(DungeonTest, SearchesThatCannotSucceedEndWithoutTheirObject) {
 }
 
 }  // namespace
+
+namespace {
+
+using dungeon_test::DungeonTest;
+
+TEST_F(DungeonTest, TheFixedMapHasNoChestsNorSwitchAndShowsItsWholeAutomap) {
+  MapFileLayers evt;
+  evt.width = evt.height = 300;
+  evt.tiles.assign(300 * 300, 1);
+  evt.objects.assign(300 * 300, 0);
+  evt.attrs.assign(300 * 300, 0);
+  evt.flags.assign(300 * 300, 0);
+  evt.attrs[0] = 5;
+  extra_members_ = {{"EVT_085.MAP", BuildMapFile(evt), true}};
+  entries_[0].fixed_map = 1;
+  WriteData();
+  ASSERT_EQ(LoadDungeonTable(), 1);
+  for (PartyMemberRecord& m : PartyMember) m.direction = 4;
+  ASSERT_EQ(Enter(1234, 1, 1), kFloorBuilt);
+  // The map with a margin of 2: pasted at (2, 2).
+  EXPECT_EQ(MapWidth, 302);
+  EXPECT_EQ(MapHeight, 302);
+  EXPECT_EQ(GetMapAttr(2, 2), 5);
+  EXPECT_EQ(CountChests(), 0);
+  EXPECT_EQ(CountSwitches(), 0);
+  EXPECT_EQ(GetFloorPartCount(), 1);
+  int32_t columns = 0, rows = 0;
+  GetPartCounts(&columns, &rows);
+  EXPECT_EQ(columns, 4);
+  EXPECT_EQ(rows, 4);
+  EXPECT_EQ(GetPartCell(3, 3), 1);
+  EXPECT_EQ(AutomapVisited[0][0], 1);
+  EXPECT_EQ(AutomapVisited[32][32], 1);
+  EXPECT_EQ(AutomapState.whole_map, 1);
+  // Entering with parameter 2 = 1: the members stand at (24, 257), (20, 257) and (16, 257),
+  // which placing a member raises to x 18; all face down.
+  EXPECT_EQ(PartyMember[0].x, 24);
+  EXPECT_EQ(PartyMember[0].y, 257);
+  EXPECT_EQ(PartyMember[1].x, 20);
+  EXPECT_EQ(PartyMember[2].x, 18);
+  EXPECT_EQ(PartyMember[0].direction, 0);
+  const testing_support::RecordedCall* placed = testing_support::Calls().FindLast("PlaceFloorMonsters");
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->args, std::vector<int32_t>{32});
+}
+
+}  // namespace
