@@ -251,13 +251,59 @@ std::optional<uint32_t> ScriptOperandLength(char kind, std::span<const uint8_t> 
   return static_cast<uint32_t>(need);
 }
 
-std::optional<uint32_t> ScriptInstructionLength(std::span<const uint8_t> code, uint32_t pc) {
-  if (pc >= code.size()) return std::nullopt;
+namespace {
+
+// Bytes of an operand kind whose size does not depend on the code, or 0.
+constexpr uint32_t FixedOperandSize(char kind) {
+  switch (kind) {
+    case 'v': case 'c': case 'n': case 'B': case 'L': return 1;
+    case 'w': case '1': return 2;
+    case '2': return 3;
+    case 'i': case 'a': return 4;
+    case '4': return 5;
+    default: return 0;
+  }
+}
+
+// Every opcode's whole length when all its operands have fixed sizes, else 0 (a string or an
+// expression: the length is read from the code).
+constexpr std::array<uint8_t, 256> MakeFixedLengths() {
+  std::array<uint8_t, 256> lengths{};
+  for (int op = 0; op < 256; ++op) {
+    uint32_t length = 1;
+    for (char kind : kOpcodeTable[op].operands) {
+      const uint32_t size = FixedOperandSize(kind);
+      if (size == 0) {
+        length = 0;
+        break;
+      }
+      length += size;
+    }
+    lengths[op] = static_cast<uint8_t>(length);
+  }
+  return lengths;
+}
+
+constexpr std::array<uint8_t, 256> kFixedLengths = MakeFixedLengths();
+static_assert(kFixedLengths[0] == 1 && kFixedLengths[9] == 15 && kFixedLengths[32] == 0);
+
+}  // namespace
+
+const std::array<uint8_t, 256> ScriptFixedLengths = kFixedLengths;
+
+uint32_t MeasureScriptInstruction(std::span<const uint8_t> code, uint32_t pc) {
+  if (pc >= code.size()) return 0;
   uint32_t at = pc + 1;
   for (char kind : kOpcodeTable[code[pc]].operands) {
     auto length = ScriptOperandLength(kind, code, at);
-    if (!length) return std::nullopt;
+    if (!length) return 0;
     at += *length;
   }
   return at - pc;
+}
+
+std::optional<uint32_t> ScriptInstructionLength(std::span<const uint8_t> code, uint32_t pc) {
+  const uint32_t size = ScriptInstructionSize(code, pc);
+  if (size == 0) return std::nullopt;
+  return size;
 }

@@ -4,6 +4,7 @@
 // and write the readable form.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,6 +37,21 @@ std::optional<uint32_t> ScriptOperandLength(char kind, std::span<const uint8_t> 
 // Bytes of the whole instruction at code[pc], opcode included, or nothing when it does not fit.
 // An undefined opcode is one byte long.
 std::optional<uint32_t> ScriptInstructionLength(std::span<const uint8_t> code, uint32_t pc);
+
+// Every opcode's length when all its operands have fixed sizes (nearly all do), made once from
+// the operand kinds; 0 for an instruction with a string or an expression.
+extern const std::array<uint8_t, 256> ScriptFixedLengths;
+// The length of an instruction with a string or an expression, read from the code; 0 when it
+// does not fit.
+uint32_t MeasureScriptInstruction(std::span<const uint8_t> code, uint32_t pc);
+
+// ScriptInstructionLength for the machine's inner loop: 0 when the instruction does not fit.
+inline uint32_t ScriptInstructionSize(std::span<const uint8_t> code, uint32_t pc) {
+  if (pc >= code.size()) return 0;
+  const uint32_t fixed = ScriptFixedLengths[code[pc]];
+  if (fixed == 0) return MeasureScriptInstruction(code, pc);
+  return code.size() - pc >= fixed ? fixed : 0;
+}
 
 // Expression tokens of opcode 0x20 (OpEval).
 constexpr uint8_t kTokenImmediate = 0;  // then a signed 32-bit value

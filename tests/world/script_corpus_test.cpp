@@ -18,8 +18,17 @@
 
 #include "platform/clock.h"
 #include "tests/support/harness.h"
+#include "shell/random.h"
 #include "world/event_host.h"
 #include "world/event_operations.h"
+#include "world/event_pictures.h"
+#include "world/event_triggers.h"
+#include "world/field_map_loader.h"
+#include "world/field_walk.h"
+#include "world/message_window.h"
+#include "world/npc_animation.h"
+#include "world/transfers.h"
+#include "world/unit_registry.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
 #include "world/script_vm.h"
@@ -57,10 +66,20 @@ std::vector<uint8_t> AsScriptFile(const std::vector<uint8_t>& data, uint8_t* blo
 
 // One line of the record for one input.
 std::string Replay(const std::vector<uint8_t>& data) {
+  // Every input starts from a fresh game, so that no input's record depends on another's.
   ResetEventOperations();
   ResetEventHost();
+  ResetEventPictures();
+  ResetEventTriggers();
+  ResetFieldMapState();
+  ResetFieldWalk();
+  ResetMessageWriter();
+  ResetNpcAnimations();
+  ResetUnitRegistry();
+  ResetTransfers();
   ResetGameCommandCounters();
   ClearGameVariables();
+  GameSrand(1);
   platform::SetVirtualTime(0);
   for (const char* name : {"WaitUnitMove", "IsMessageWaiting", "ChoiceInput", "RunFacilityCmd",
                            "AskYesNo", "RunFieldBattle"})
@@ -80,10 +99,8 @@ std::string Replay(const std::vector<uint8_t>& data) {
   bool runaway = false;
   int cut_ticks = 0;
   for (int tick = 0; tick < 3000; ++tick) {
-    const uint64_t before = ScriptInstructionCount();
     const int32_t state = StepEventScript();
-    if (ScriptInstructionCount() - before >= kScriptInstructionsPerTick &&
-        EventContext.State == kScriptRunning) {
+    if (EventContext.BoundReached) {
       // Cut short by the work bound: the script goes on where it was, unrecorded.
       if (ScriptInstructionCount() - start > 2500000 || ++cut_ticks > 50) {
         runaway = true;
@@ -118,11 +135,14 @@ std::string Replay(const std::vector<uint8_t>& data) {
 class ScriptCorpusTest : public testing_support::HeadlessTest {};
 
 TEST_F(ScriptCorpusTest, TheMachineDoesWhatItDidOnEveryCorpusInput) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
   std::map<std::string, std::string> got;
-  for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
-    std::ifstream in(entry.path(), std::ios::binary);
+  for (const auto& path : files) {
+    std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    got[entry.path().filename().string()] = Replay(data);
+    got[path.filename().string()] = Replay(data);
   }
   ASSERT_GT(got.size(), 20u);
   if (std::getenv("VOSTRIM_WRITE_SCRIPT_RECORD")) {
