@@ -2,6 +2,7 @@
 
 #include "engine/display.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "shell/program.h"
 
 #include <array>
@@ -16,8 +17,12 @@ int32_t UpdateOpening() { return 1; }
 
 int32_t UpdateTitle() {
   uint32_t now = platform::NowMs();
-  if (!platform::TimeReached(now, g_next_title_tick)) return -1;
+  if (!platform::TimeReached(now, g_next_title_tick)) {
+    platform::WakeAt(g_next_title_tick);  // the game sleeps until the tick is due
+    return -1;
+  }
   g_next_title_tick = now + 33;
+  platform::WakeAt(g_next_title_tick);
   ClearSurface(SystemBackSurface);
   BltFastClipped(DrawSurface, 0, 0, 640, 480, SystemBackSurface, 0, 0, 0, nullptr);
   PresentFrame(MainWindow, DrawSurface);

@@ -135,6 +135,42 @@ int32_t PresentSurface(Surface* frame, Surface* screen) {
   return sdl::Present(*frame);
 }
 
+namespace {
+
+// One row: 5-6-5 or 5-5-5 to 8-8-8, written so that the compiler can vectorise it.
+template <bool k565>
+void WidenRow(const uint16_t* __restrict in, uint32_t* __restrict out, int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t p = in[i];
+    const uint32_t r5 = (p >> (k565 ? 11 : 10)) & 31;
+    const uint32_t b5 = p & 31;
+    uint32_t g8;
+    if constexpr (k565) {
+      const uint32_t g6 = (p >> 5) & 63;
+      g8 = (g6 << 2) | (g6 >> 4);
+    } else {
+      const uint32_t g5 = (p >> 5) & 31;
+      g8 = (g5 << 3) | (g5 >> 2);
+    }
+    const uint32_t r8 = (r5 << 3) | (r5 >> 2), b8 = (b5 << 3) | (b5 >> 2);
+    out[i] = 0xFF000000u | (r8 << 16) | (g8 << 8) | b8;
+  }
+}
+
+}  // namespace
+
+void ConvertFrameToArgb8888(const Surface& frame, uint32_t* out, int out_pitch) {
+  const int w = std::min(frame.width, 640), h = std::min(frame.height, 480);
+  for (int y = 0; y < h; ++y) {
+    const uint16_t* in = frame.pixels.data() + static_cast<size_t>(y) * frame.pitch_pixels;
+    uint32_t* row = out + static_cast<size_t>(y) * out_pitch;
+    if (frame.layout == PixelLayout::Rgb565)
+      WidenRow<true>(in, row, w);
+    else
+      WidenRow<false>(in, row, w);
+  }
+}
+
 const Surface& LastPresentedFrame() { return headless::LastFrame(); }
 uint64_t PresentedFrameCount() { return headless::FrameCount(); }
 

@@ -14,6 +14,7 @@
 #include "frontend/frontend_services.h"
 #include "party/party_services.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "shell/frame_state.h"
 #include "shell/game_text.h"
 #include "shell/program.h"
@@ -268,10 +269,14 @@ void InitFieldMode() {
 }
 
 int32_t FieldTick() {
-  if (static_cast<int32_t>(platform::NowMs() - FieldNextTick) <= 0) return -1;
+  if (static_cast<int32_t>(platform::NowMs() - FieldNextTick) <= 0) {
+    platform::WakeAt(FieldNextTick + 1);  // the game sleeps until the tick is due
+    return -1;
+  }
   // Missed ticks are not caught up.
   FieldNextTick = platform::NowMs() +
                   FieldTickPeriod / static_cast<uint32_t>(FieldFrameDivisor > 0 ? FieldFrameDivisor : 1);
+  platform::WakeAt(FieldNextTick + 1);
   ReadFieldInput();
   SelectCursor(17);
   const int32_t script_running = StepEventScript();

@@ -14,6 +14,7 @@
 #include "engine/sprite_tables.h"
 #include "party/party_services.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "shell/game_text.h"
 #include "shell/program.h"
 #include "shell/utilities.h"
@@ -239,8 +240,12 @@ int32_t WorldMapMain() {
 int32_t UpdateWorldMap() {
   WorldMapStateRecord& w = WorldMapState;
   const uint32_t now = platform::NowMs();
-  if (static_cast<int32_t>(now - w.next_tick) < 0) return -1;
+  if (static_cast<int32_t>(now - w.next_tick) < 0) {
+    platform::WakeAt(w.next_tick);  // the game sleeps until the tick is due
+    return -1;
+  }
   w.next_tick = now + static_cast<uint32_t>(w.tick_period);
+  platform::WakeAt(w.next_tick);
 
   if (!w.counting) {
     w.counting = 1;

@@ -20,7 +20,6 @@ struct Video {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  PixelLayout texture_layout = PixelLayout::Rgb565;
   bool shift_at_start = false;
 };
 
@@ -98,22 +97,28 @@ void SetSystemCursorVisible(bool visible) {
   if (InitVideo()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+// The 32-bit format the frame is uploaded in: the window's own when it is one of the two that
+// take 0xFFRRGGBB words as they are (a software renderer then copies rows without converting),
+// else ARGB8888, which every accelerated renderer takes natively.
+Uint32 UploadFormat() {
+  const Uint32 window_format = g.window ? SDL_GetWindowPixelFormat(g.window) : 0;
+  if (window_format == SDL_PIXELFORMAT_RGB888 || window_format == SDL_PIXELFORMAT_ARGB8888)
+    return window_format;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 int32_t UploadFrame(const Surface& frame) {
   if (!g.renderer) return kSurfaceFailed;
-  if (g.texture && g.texture_layout != frame.layout) DestroyTexture();
   if (!g.texture) {
-    Uint32 format = frame.layout == PixelLayout::Rgb555 ? SDL_PIXELFORMAT_RGB555
-                                                        : SDL_PIXELFORMAT_RGB565;
-    g.texture = SDL_CreateTexture(g.renderer, format, SDL_TEXTUREACCESS_STREAMING, 640, 480);
-    g.texture_layout = frame.layout;
+    g.texture = SDL_CreateTexture(g.renderer, UploadFormat(), SDL_TEXTUREACCESS_STREAMING, 640, 480);
     if (!g.texture) return kSurfaceFailed;
+    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_NONE);
   }
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(g.texture, nullptr, &pixels, &pitch) != 0) return kSurfaceFailed;
-  for (int y = 0; y < 480; ++y)
-    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch,
-                frame.pixels.data() + static_cast<size_t>(y) * frame.pitch_pixels, 640 * 2);
+  // Both pixel layouts are widened by our own code, once, into the texture.
+  ConvertFrameToArgb8888(frame, static_cast<uint32_t*>(pixels), pitch / 4);
   SDL_UnlockTexture(g.texture);
   return kSurfaceOk;
 }
@@ -207,8 +212,13 @@ bool EventPending() {
   return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
 
-void IdlePass() {
-  if (g.initialised) SDL_WaitEventTimeout(nullptr, 1);
+void IdlePass(int ms) {
+  if (!g.initialised) return;
+  if (ms <= 0) {
+    SDL_PumpEvents();
+    return;
+  }
+  SDL_WaitEventTimeout(nullptr, ms);
 }
 
 bool ShiftHeldAtStart() { return g.shift_at_start; }
