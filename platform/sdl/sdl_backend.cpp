@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <vector>
 
 #include "platform/sdl/sdl_debug_dialog.h"
 #include "platform/sdl/sdl_joystick.h"
@@ -20,6 +21,9 @@ struct Video {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  // The frame last shown, and whether the window needs it shown again (uncovered, resized).
+  std::vector<uint16_t> shown;
+  bool must_show = true;
   bool shift_at_start = false;
 };
 
@@ -38,6 +42,7 @@ bool InitVideo() {
 void DestroyTexture() {
   if (g.texture) SDL_DestroyTexture(g.texture);
   g.texture = nullptr;
+  g.must_show = true;
 }
 
 }  // namespace
@@ -124,7 +129,15 @@ int32_t UploadFrame(const Surface& frame) {
 }
 
 int32_t Present(const Surface& frame) {
+  // A frame that is the one on the screen already is not shown again: on a still picture (the
+  // title, a paused scene) the game then costs next to nothing between ticks.
+  const size_t n = static_cast<size_t>(frame.pitch_pixels) * 480;
+  if (!g.must_show && g.texture && frame.pixels.size() >= n && g.shown.size() == n &&
+      std::memcmp(g.shown.data(), frame.pixels.data(), n * 2) == 0)
+    return kSurfaceOk;
   if (int32_t r = UploadFrame(frame)) return r;
+  if (frame.pixels.size() >= n) g.shown.assign(frame.pixels.begin(), frame.pixels.begin() + static_cast<ptrdiff_t>(n));
+  g.must_show = false;
   SDL_RenderClear(g.renderer);
   SDL_RenderCopy(g.renderer, g.texture, nullptr, nullptr);
   SDL_RenderPresent(g.renderer);
@@ -156,6 +169,12 @@ bool PollEvent(Event& event) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           event = {EventKind::CloseRequested, 0};
           return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          g.must_show = true;
+          break;
         }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           event = {EventKind::FocusGained, 0};
