@@ -265,42 +265,52 @@ constexpr uint32_t FixedOperandSize(char kind) {
   }
 }
 
-// Every opcode's whole length when all its operands have fixed sizes, else 0 (a string or an
-// expression: the length is read from the code).
-constexpr std::array<uint8_t, 256> MakeFixedLengths() {
-  std::array<uint8_t, 256> lengths{};
+// Counts the string and expression operands of an opcode.
+constexpr int CountVariableOperands(std::string_view operands) {
+  int n = 0;
+  for (char kind : operands) n += FixedOperandSize(kind) == 0 ? 1 : 0;
+  return n;
+}
+
+constexpr std::array<ScriptInstructionShape, 256> MakeShapes() {
+  std::array<ScriptInstructionShape, 256> shapes{};
   for (int op = 0; op < 256; ++op) {
-    uint32_t length = 1;
+    ScriptInstructionShape& s = shapes[op];
+    uint32_t at = 1;
+    bool variable = false;
     for (char kind : kOpcodeTable[op].operands) {
       const uint32_t size = FixedOperandSize(kind);
       if (size == 0) {
-        length = 0;
-        break;
+        variable = true;
+        s.variable_at = static_cast<uint8_t>(at);
+        s.variable_kind = kind;
+      } else if (variable) {
+        s.tail = static_cast<uint8_t>(s.tail + size);
+      } else {
+        at += size;
       }
-      length += size;
     }
-    lengths[op] = static_cast<uint8_t>(length);
+    s.fixed_length = variable ? 0 : static_cast<uint8_t>(at);
   }
-  return lengths;
+  return shapes;
 }
 
-constexpr std::array<uint8_t, 256> kFixedLengths = MakeFixedLengths();
-static_assert(kFixedLengths[0] == 1 && kFixedLengths[9] == 15 && kFixedLengths[32] == 0);
+constexpr bool AtMostOneVariableOperand() {
+  for (const auto& info : kOpcodeTable)
+    if (CountVariableOperands(info.operands) > 1) return false;
+  return true;
+}
+static_assert(AtMostOneVariableOperand(), "the shapes describe one string or expression at most");
+
+constexpr std::array<ScriptInstructionShape, 256> kShapes = MakeShapes();
+static_assert(kShapes[0].fixed_length == 1 && kShapes[9].fixed_length == 15);
+static_assert(kShapes[32].fixed_length == 0 && kShapes[32].variable_at == 2 &&
+              kShapes[32].variable_kind == 'e' && kShapes[32].tail == 0);
+static_assert(kShapes[0x45].variable_at == 1 && kShapes[0x45].tail == 10);  // OverlayMap "S44"
 
 }  // namespace
 
-const std::array<uint8_t, 256> ScriptFixedLengths = kFixedLengths;
-
-uint32_t MeasureScriptInstruction(std::span<const uint8_t> code, uint32_t pc) {
-  if (pc >= code.size()) return 0;
-  uint32_t at = pc + 1;
-  for (char kind : kOpcodeTable[code[pc]].operands) {
-    auto length = ScriptOperandLength(kind, code, at);
-    if (!length) return 0;
-    at += *length;
-  }
-  return at - pc;
-}
+const std::array<ScriptInstructionShape, 256> ScriptInstructionShapes = kShapes;
 
 std::optional<uint32_t> ScriptInstructionLength(std::span<const uint8_t> code, uint32_t pc) {
   const uint32_t size = ScriptInstructionSize(code, pc);
