@@ -17,13 +17,13 @@
 #include "engine/software_cursor.h"
 #include "engine/sprite_engine.h"
 #include "platform/png_file.h"
-#include "shell/game_text.h"
+#include "core/game_text.h"
 #include "tools/lib/font_writer.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
 #include "world/field_render.h"
+#include "world/map_file.h"
 #include "world/message_window.h"
-#include "world/world_services.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "core/game_text.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"
-#include "shell/game_text.h"
 #include "tools/lib/font_writer.h"
 
 namespace {

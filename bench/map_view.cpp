@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/sprite_scene.h"
+#include "core/random.h"
 #include "engine/display.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
@@ -15,7 +16,6 @@
 #include "engine/sprite_tables.h"
 #include "platform/backend.h"
 #include "platform/video.h"
-#include "shell/random.h"
 #include "tools/lib/msaf_writer.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/settings.h"
 #include "engine/sound.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/files.h"
-#include "shell/settings.h"
 #include "tools/lib/wav_writer.h"
 
 namespace {

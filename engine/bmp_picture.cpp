@@ -9,28 +9,17 @@
 #include <system_error>
 #include <vector>
 
+#include "core/byte_reader.h"
+#include "core/debug_messages.h"
 #include "engine/display.h"
 #include "engine/pac_archive.h"
 #include "platform/files.h"
-#include "shell/program.h"
-#include "shell/utilities.h"
 
 std::array<BmpPaletteEntry, 256> LastBmpPalette{};
 
 namespace {
 
 constexpr size_t kHeadersSize = 54;  // file header 14 + information header 40
-
-uint32_t LoadLe32(std::span<const uint8_t> b, size_t at) {
-  if (at + 4 > b.size()) return 0;
-  return uint32_t{b[at]} | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) |
-         (uint32_t{b[at + 3]} << 24);
-}
-
-uint16_t LoadLe16(std::span<const uint8_t> b, size_t at) {
-  if (at + 2 > b.size()) return 0;
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
 
 // Where a picture's palette and rows lie, worked out from its headers alone.
 struct BmpLayout {
@@ -47,14 +36,15 @@ struct BmpLayout {
 // readers cannot take.
 std::optional<BmpLayout> ReadLayout(std::span<const uint8_t> head) {
   if (head.size() < kHeadersSize) return {};
+  ByteReader r(head);
   BmpLayout l;
-  l.width = static_cast<int32_t>(LoadLe32(head, 18));
-  l.height = static_cast<int32_t>(LoadLe32(head, 22));
-  l.bits = LoadLe16(head, 28);
+  l.width = r.I32At(18);
+  l.height = r.I32At(22);
+  l.bits = r.U16At(28);
   if (l.width <= 0 || l.height <= 0) return {};
   const uint64_t area = uint64_t(uint32_t(l.width)) * uint64_t(uint32_t(l.height));
   if (l.bits == 8) {
-    const uint32_t data_offset = LoadLe32(head, 10);
+    const uint32_t data_offset = r.U32At(10);
     if (data_offset < kHeadersSize) return {};
     l.palette_entries = std::min<size_t>((data_offset - kHeadersSize) / 4, 256);
     l.pixel_offset = kHeadersSize + 4 * l.palette_entries;
@@ -172,7 +162,7 @@ int32_t LoadImageFile(std::string_view file_name, ImageBuf* image) {
   try {
     return LoadImageFileBody(file_name, image);
   } catch (const std::bad_alloc&) {
-    DebugMessage(MainWindow, "Error!!\n");
+    DebugMessage("Error!!\n");
     return 0;
   }
 }
@@ -189,7 +179,7 @@ int32_t LoadImage8FromPac(std::string_view archive, std::string_view member, Ima
   FreePixels(image);
   image->palette = {};
   if (LoadPacImage(archive, member, image)) return 1;
-  DebugMessage(MainWindow, "%s ファイル読み込み失敗", std::string(member).c_str());
+  DebugMessage("%s ファイル読み込み失敗", std::string(member).c_str());
   return 0;
 }
 
@@ -198,7 +188,7 @@ int32_t LoadImage16FromPac(std::string_view archive, std::string_view member, Im
   FreePixels(image);
   ImageBuf indexed;
   if (!LoadPacImage(archive, member, &indexed)) {
-    DebugMessage(MainWindow, "%s ファイル読み込み失敗", std::string(member).c_str());
+    DebugMessage("%s ファイル読み込み失敗", std::string(member).c_str());
     return 0;
   }
   std::vector<uint16_t> pixels(indexed.pixels.size());
@@ -216,7 +206,7 @@ void LoadHiColourImageFromPac(std::string_view archive, std::string_view member,
   std::vector<uint8_t> bmp;
   if (ReadPacMember(archive, member, &bmp) == 0) return;
   if (!DecodeBmpHiColour(bmp, image))
-    DebugMessage(MainWindow, "%s ファイル読み込み失敗", std::string(member).c_str());
+    DebugMessage("%s ファイル読み込み失敗", std::string(member).c_str());
 }
 
 void AllocImage16(int32_t width, int32_t height, ImageBuf* image) {

@@ -1,7 +1,7 @@
 #include "engine/color_cycle.h"
 
+#include "core/debug_messages.h"
 #include "engine/bmp_picture.h"
-#include "shell/utilities.h"
 
 std::array<ColorCycleSlotRecord, kColorCycleSlotCount> ColorCycleSlot;
 

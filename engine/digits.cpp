@@ -3,11 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/display.h"
 #include "engine/bmp_picture.h"
+#include "engine/display.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_engine.h"
-#include "world/tag_text.h"
 
 DigitSheetRecord DigitSheet;
 
@@ -81,11 +80,6 @@ void SetNumberGradient(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g
   auto mix = [](int32_t c1, int32_t c2, int32_t i) { return (c1 * (16 - i) + c2 * i) / 16; };
   for (int32_t i = 0; i < 16; ++i)
     pal[144 + i] = ToScreen(mix(r1, r2, i) & 0xFF, mix(g1, g2, i) & 0xFF, mix(b1, b2, i) & 0xFF);
-}
-
-void SetNumberColours(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2) {
-  SetNumberGradient(r1, g1, b1, r2, g2, b2);
-  SetCustomTextColor(r1, g1, b1, r2, g2, b2);
 }
 
 void DrawNumber(const PixelTarget& t, int32_t x, int32_t y, int32_t value, int32_t style) {

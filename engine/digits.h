@@ -34,7 +34,6 @@ void FreeDigitSheet();
 void SetNumberFormat(int32_t spacing, int32_t digit_count, int32_t packed, int32_t colour_row);
 void SetNumberFormatRaw(int32_t spacing, int32_t digit_count, int32_t packed);
 void SetNumberGradient(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2);
-void SetNumberColours(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2);
 // Styles 0-5 draw the value, -1 to -15 one extra glyph; anything else (and a negative value)
 // draws nothing.
 void DrawNumber(const PixelTarget& target, int32_t x, int32_t y, int32_t value, int32_t style);

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/debug_messages.h"
+#include "core/game_text.h"
 #include "platform/message_box.h"
-#include "shell/game_text.h"
-#include "shell/utilities.h"
 
 PixelFormatRecord PixelFormat{};
 uint32_t FullScreen = 1;
@@ -20,6 +20,7 @@ Surface* DrawSurface = nullptr;
 Surface* VideoBackSurface = nullptr;
 Surface* SystemBackSurface = nullptr;
 Surface* WorkSurface = nullptr;
+WindowHandle MainWindow = nullptr;
 
 namespace {
 
@@ -109,7 +110,7 @@ int32_t ReadPixelFormat(Surface* surface) {
 Surface* CreateOffscreenSurface(int32_t width, int32_t height, uint32_t) {
   auto s = platform::CreateSurface(width, height, DisplayLayout());
   if (!s) {
-    DebugMessage(nullptr, "製作ＳＵＲＦＡＣＥ失敗");
+    DebugMessage("製作ＳＵＲＦＡＣＥ失敗");
     return nullptr;
   }
   Surface* raw = s.get();

@@ -49,6 +49,8 @@ extern Surface* WorkSurface;
 constexpr int kSurfaceRetryLimit = 16;
 
 using WindowHandle = void*;
+// The game's one window: null until the program creates it, and again once it is destroyed.
+extern WindowHandle MainWindow;
 
 // Returns non-zero when the display is ready, 0 when a step failed.
 uintptr_t InitDisplay(WindowHandle window);

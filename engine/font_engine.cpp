@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/byte_reader.h"
+#include "core/debug_messages.h"
 #include "platform/files.h"
 #include "platform/glyph_raster.h"
-#include "shell/utilities.h"
 
 std::array<FontSlot, kFontSlotCount> FontSlots;
 FontTemplateRecord FontTemplate;
@@ -18,12 +19,6 @@ namespace {
 constexpr const char* kDefaultFontFace = "AR PL UMing TW";
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kFontSlotCount; }
-
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 size_t GlyphBytes(int32_t size) {
   return static_cast<size_t>(size) * static_cast<size_t>(GetGlyphRowBytes(size));
@@ -263,14 +258,16 @@ bool UnpackFontData(std::span<const uint8_t> packed, std::span<uint8_t> out) {
 
 bool ReadFontFile(std::span<const uint8_t> file, int32_t wanted_size, FontFileContent* out) {
   if (!out || file.size() < kFontFileHeaderBytes) return false;
-  int32_t count = ReadU16(file.data());
-  int32_t size = file[2];
+  ByteReader head(file);
+  int32_t count = head.U16();
+  int32_t size = head.U8();
   if (count != kFontGlyphCount || size != wanted_size || GetGlyphRowBytes(size) == 0) return false;
-  uint32_t length = ReadU32(file.data() + 35);
+  std::span<const uint8_t> face_name = head.Bytes(kFontFaceNameBytes);
+  uint32_t length = head.U32();
   if (length > file.size() - kFontFileHeaderBytes) return false;
   out->glyph_count = count;
   out->size = size;
-  std::memcpy(out->face_name.data(), file.data() + 3, kFontFaceNameBytes);
+  std::memcpy(out->face_name.data(), face_name.data(), kFontFaceNameBytes);
   out->face_name.back() = 0;
   out->glyph_data.assign(static_cast<size_t>(count) * GlyphBytes(size), 0);
   return UnpackFontData(file.subspan(kFontFileHeaderBytes, length), out->glyph_data);

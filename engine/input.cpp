@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/button_tests.h"
+#include "core/settings.h"
 #include "engine/mouse_regions.h"
-#include "party/party_services.h"
+#include "engine/pad_tests.h"
 #include "platform/events.h"
 #include "platform/joystick.h"
-#include "shell/settings.h"
 
-int32_t KeyMode = 3;
 
 PadState PadLevel;
 PadState PadPressed;
@@ -270,6 +268,29 @@ int32_t GetMouseButton(int16_t index) {
     case 4: return MouseState.right.released;
     case 5: return MouseState.left.released;
     default: return 0;
+  }
+}
+
+void GetPadButtons(PadState* out, PadState pad) {
+  if (!out) return;
+  *out = pad;
+  if (KeyMode != kKeyModeJoystick) return;
+  auto& b = out->button;  // b[0] is button 1
+  const auto& p = pad.button;
+  switch (GameSettings.PadConfig) {
+    case 1:
+      b[0] = p[2];
+      b[2] = p[0];
+      b[3] = p[5];
+      b[5] = p[3];
+      break;
+    case 2:
+      b[2] = p[5];
+      b[3] = p[2];
+      b[5] = p[3];
+      break;
+    default:
+      break;
   }
 }
 

@@ -8,16 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/settings.h"
 #include "engine/pad_state.h"
 
-// The input mode: 0 keyboard, 1 joystick, 2 mouse, 3 keyboard and mouse.
-extern int32_t KeyMode;
-enum KeyModeValue : int32_t {
-  kKeyModeKeyboard = 0,
-  kKeyModeJoystick = 1,
-  kKeyModeMouse = 2,
-  kKeyModeKeyMouse = 3,
-};
+// KeyMode, the input mode, is stored with the player's settings (core/settings.h).
 // The name the debug overlay shows for a mode ("KEYBORAD", "JOYSTICK", "MOUSE", "KEYMOUSE");
 // empty for a value that names no mode.
 std::string_view KeyModeName(int32_t mode);
@@ -166,6 +160,10 @@ int32_t UpdateMouse();
 void GetMousePos(int16_t* x, int16_t* y);
 // 0 right held, 1 left held, 2 right pressed, 3 left pressed, 4 right released, 5 left released.
 int32_t GetMouseButton(int16_t index);
+
+// The pad record as the field, opening, ending and title read it: buttons rearranged by
+// PadConfig when the joystick is the input.
+void GetPadButtons(PadState* out, PadState pad);
 
 // The input steps of the modes, by KeyMode (0, 2 and any other value read nothing).
 enum class InputStep {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "shell/utilities.h"
 
 MusicStreamRecord MusicStream;
 

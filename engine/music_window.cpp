@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "core/debug_messages.h"
+#include "engine/cd_tracks.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
-#include "shell/utilities.h"
 
 MusicWindowState MusicWindow;
 
@@ -18,7 +19,7 @@ MusicWindowState& W() { return MusicWindow; }
 int32_t ReadCdToc() {
   MciParams p;
   uint32_t device = 0;
-  if (platform::CdOpen(&device) != platform::kCdOk) return 0;
+  if (platform::CdOpen(ScanCdTracks(), &device) != platform::kCdOk) return 0;
   W().DeviceId = device;
   p.Wait = true;
   if (SendMciCommand(device, MciCommand::SetTimeFormatTmsf, &p) != 0) {
@@ -71,7 +72,7 @@ intptr_t PlayRequest(uintptr_t loop, intptr_t track_param) {
   StopRoutine();
   if (W().Playing == 1) return 0;
   uint32_t device = 0;
-  if (platform::CdOpen(&device) != platform::kCdOk) return 0;
+  if (platform::CdOpen(ScanCdTracks(), &device) != platform::kCdOk) return 0;
   W().DeviceId = device;
   // A request that fails once the drive is open closes it again, so that the next request
   // can open it.
@@ -133,7 +134,7 @@ int32_t SendMciCommand(uint32_t device, MciCommand command, MciParams* p) {
   int32_t r = platform::kCdBadDevice;
   switch (command) {
     case MciCommand::Open:
-      r = platform::CdOpen(&p->Value);
+      r = platform::CdOpen(ScanCdTracks(), &p->Value);
       break;
     case MciCommand::Close:
       r = platform::CdClose(device);

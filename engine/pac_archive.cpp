@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstring>
 
+#include "core/byte_reader.h"
+#include "core/debug_messages.h"
 #include "platform/files.h"
-#include "shell/program.h"
-#include "shell/utilities.h"
 
 namespace {
 
@@ -33,12 +33,6 @@ constexpr size_t kRingPreset = kRingSize - 18;
 constexpr size_t kGroupInput = 17;
 constexpr size_t kInputAfterGroup = 40;
 constexpr size_t kGroupOutput = 8 * 18 + 16;
-
-uint32_t LoadLe32(std::span<const uint8_t> bytes, size_t at) {
-  if (at + 4 > bytes.size()) return 0;
-  return uint32_t{bytes[at]} | (uint32_t{bytes[at + 1]} << 8) | (uint32_t{bytes[at + 2]} << 16) |
-         (uint32_t{bytes[at + 3]} << 24);
-}
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -89,7 +83,7 @@ DirectoryResult LoadDirectory(std::FILE* f, std::vector<uint8_t>* directory,
   if (file_size < kPacHeaderSize || !ReadAt(f, 0, head, sizeof head))
     return DirectoryResult::kNotArchive;
   if (std::memcmp(head, kPacMagic, sizeof kPacMagic) != 0) return DirectoryResult::kNotArchive;
-  const int32_t count = static_cast<int32_t>(LoadLe32(head, 9));
+  const int32_t count = ByteReader(head).I32At(9);
   if (count < 0) return DirectoryResult::kBroken;
   const uint64_t directory_size = kEntrySize * static_cast<uint64_t>(count);
   if (kPacHeaderSize + directory_size > file_size) return DirectoryResult::kBroken;
@@ -97,10 +91,11 @@ DirectoryResult LoadDirectory(std::FILE* f, std::vector<uint8_t>* directory,
   if (!ReadAt(f, kPacHeaderSize, directory->data(), directory->size()))
     return DirectoryResult::kBroken;
   extents->assign(static_cast<size_t>(count), MemberExtent{});
+  ByteReader entries(*directory);
   for (size_t i = 0; i < extents->size(); ++i) {
-    const uint64_t offset = LoadLe32(*directory, i * kEntrySize + kNameSize);
+    const uint64_t offset = entries.U32At(i * kEntrySize + kNameSize);
     const uint64_t end = i + 1 < extents->size()
-                             ? uint64_t{LoadLe32(*directory, (i + 1) * kEntrySize + kNameSize)}
+                             ? uint64_t{entries.U32At((i + 1) * kEntrySize + kNameSize)}
                              : file_size - 4;
     if (end < offset + kMemberHeadSize) return DirectoryResult::kBroken;
     (*extents)[i] = MemberExtent{offset + 4, end - offset};
@@ -220,12 +215,12 @@ int32_t ReadPacDirectory(std::FILE* archive, std::vector<PacMemberInfo>* members
   for (size_t i = 0; i < extents.size(); ++i) {
     PacMemberInfo& info = list[i];
     info.name = std::string(EntryName(directory.data() + i * kEntrySize));
-    info.offset = LoadLe32(directory, i * kEntrySize + kNameSize);
+    info.offset = ByteReader(directory).U32At(i * kEntrySize + kNameSize);
     info.length = extents[i].length;
     uint8_t head[kMemberHeadSize];
     if (!ReadAt(archive, extents[i].position, head, sizeof head)) return 0;
     info.packed = std::memcmp(head, "IEL1", 4) == 0;
-    info.unpacked_size = LoadLe32(head, 4);
+    info.unpacked_size = ByteReader(head).U32At(4);
   }
   *members = std::move(list);
   return 1;
@@ -243,7 +238,7 @@ int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
     case DirectoryResult::kNotArchive:
       return 0;
     case DirectoryResult::kBroken:
-      DebugMessage(MainWindow, "檔案目錄損壞。(%s)", name.c_str());
+      DebugMessage("檔案目錄損壞。(%s)", name.c_str());
       return 0;
   }
   size_t index = 0;
@@ -251,18 +246,18 @@ int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
          !SameNameNoCase(EntryName(directory.data() + index * kEntrySize), member_name))
     ++index;
   if (index == extents.size()) {
-    DebugMessage(MainWindow, "找不到檔案。(%s)", name.c_str());
+    DebugMessage("找不到檔案。(%s)", name.c_str());
     return 0;
   }
   const MemberExtent& extent = extents[index];
   std::vector<uint8_t> member(static_cast<size_t>(extent.length), 0);
   if (!ReadAt(archive, extent.position, member.data(), member.size())) {
-    DebugMessage(MainWindow, "讀取檔案失敗。(%s)", name.c_str());
+    DebugMessage("讀取檔案失敗。(%s)", name.c_str());
     return 0;
   }
-  const uint32_t unpacked_size = LoadLe32(member, 4);
+  const uint32_t unpacked_size = ByteReader(member).U32At(4);
   if (unpacked_size > kPacMaxUnpackedSize) {
-    DebugMessage(MainWindow, "檔案太大。(%s) %u", name.c_str(), unpacked_size);
+    DebugMessage("檔案太大。(%s) %u", name.c_str(), unpacked_size);
     return 0;
   }
   std::vector<uint8_t> unpacked(unpacked_size, 0);
@@ -271,7 +266,7 @@ int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
     DecodeLzss(unpacked, body);
   } else {
     std::copy_n(body.begin(), std::min(body.size(), unpacked.size()), unpacked.begin());
-    DebugMessage(MainWindow, "怎麼～(%s)", name.c_str());
+    DebugMessage("怎麼～(%s)", name.c_str());
   }
   *out = std::move(unpacked);
   return static_cast<int32_t>(index + 1);

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/debug_messages.h"
 #include "engine/display.h"
 #include "engine/raster_common.h"
-#include "shell/utilities.h"
 
 using raster::Narrow;
 

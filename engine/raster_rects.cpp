@@ -8,7 +8,6 @@
 #include "engine/raster16.h"
 #include "engine/raster_common.h"
 #include "engine/raster_indexed.h"
-#include "world/message_window.h"
 
 using namespace raster;
 
@@ -273,8 +272,8 @@ void DrawShadedMaskShadowed(ImageBuf* dst, int32_t x, int32_t y, int32_t width, 
 }
 
 void MakeShadedBox(ImageBuf* result, int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                   const ImageBuf* background, int32_t source_kind, int32_t, int32_t, int32_t,
-                   int32_t, int32_t, int32_t) {
+                   const ImageBuf* background, int32_t source_kind, const ImageBuf* window_sheet,
+                   int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
   if (!result) return;
   const int64_t w = int64_t{width} + 4, h = int64_t{height} + 4;
   if (w < 1 || h < 1 || w * h > (int64_t{1} << 26)) {
@@ -289,7 +288,7 @@ void MakeShadedBox(ImageBuf* result, int32_t src_x, int32_t src_y, int32_t width
     DrawImage16ToImage(result, 0, 0, background, sx, sy, result->width, result->height, 0, 0, 128,
                        nullptr);
   }
-  DrawShadedMask(result, 0, 0, width, height, &WindowSheet, 0, 0, 255, 255, 255, 255, kRectBlend);
+  DrawShadedMask(result, 0, 0, width, height, window_sheet, 0, 0, 255, 255, 255, 255, kRectBlend);
 }
 
 void TintPalette(uint16_t* dst_palette, const uint16_t* src_palette, uint8_t level) {

@@ -55,11 +55,11 @@ void DrawShadedMaskShadowed(ImageBuf* dst, int32_t x, int32_t y, int32_t width, 
                             uint8_t red1, uint8_t green1, uint8_t blue1, int32_t level);
 // Makes a (width + 4) x (height + 4) picture of the box over a copy of the background: source
 // kind 0 copies from (src_x, src_y), 1 from (src_x + 32, src_y + 16) of the screen picture, any
-// other kind nothing. The box is laid from the window sheet of field mode (WindowSheet). The
-// six trailing values are not read.
+// other kind nothing. The box is laid from the window sheet the caller passes (field mode's
+// WindowSheet). The six trailing values are not read.
 void MakeShadedBox(ImageBuf* result, int32_t src_x, int32_t src_y, int32_t width, int32_t height,
-                   const ImageBuf* background, int32_t source_kind, int32_t = 0, int32_t = 0,
-                   int32_t = 0, int32_t = 0, int32_t = 0, int32_t = 0);
+                   const ImageBuf* background, int32_t source_kind, const ImageBuf* window_sheet,
+                   int32_t = 0, int32_t = 0, int32_t = 0, int32_t = 0, int32_t = 0, int32_t = 0);
 
 // Every colour moved toward its grey: level 32 keeps it, 0 gives grey.
 void TintPalette(uint16_t* dst_palette, const uint16_t* src_palette, uint8_t level);

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/byte_reader.h"
 #include "engine/music_stream.h"
-#include "shell/utilities.h"
 
 std::array<platform::SoundBuffer, kSoundChannelCount> SoundChannels;
 WindowHandle SoundWindow = nullptr;
@@ -70,17 +70,12 @@ bool ReadBytes(WaveFileData& f, uint8_t* dst, uint32_t count) {
   return true;
 }
 
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 bool ReadChunkHeader(WaveFileData& f, RiffChunk* chunk) {
   uint8_t h[8];
   if (!ReadBytes(f, h, 8)) return false;
-  chunk->Id = Le32(h);
-  chunk->Size = Le32(h + 4);
+  ByteReader r(h);
+  chunk->Id = r.U32();
+  chunk->Size = r.U32();
   chunk->FormType = 0;
   chunk->DataOffset = static_cast<uint32_t>(Tell(f));
   return true;
@@ -116,20 +111,21 @@ int32_t OpenWaveHandle(platform::FileHandle handle, WaveFile* file, WaveFormatRe
   if (!ReadChunkHeader(*f, riff) || riff->Id != kRiff || riff->Size < 4) return 0;
   uint8_t form[4];
   if (!ReadBytes(*f, form, 4)) return 0;
-  riff->FormType = Le32(form);
+  riff->FormType = ByteReader(form).U32();
   if (riff->FormType != kWave) return 0;
 
   RiffChunk fmt;
   if (!DescendTo(*f, kFmt, *riff, &fmt) || fmt.Size < 16) return 0;
   uint8_t rec[16];
   if (!ReadBytes(*f, rec, 16)) return 0;
+  ByteReader r(rec);
   WaveFormatRecord w{};
-  w.FormatTag = Le16(rec);
-  w.Channels = Le16(rec + 2);
-  w.SamplesPerSec = Le32(rec + 4);
-  w.AvgBytesPerSec = Le32(rec + 8);
-  w.BlockAlign = Le16(rec + 12);
-  w.BitsPerSample = Le16(rec + 14);
+  w.FormatTag = r.U16();
+  w.Channels = r.U16();
+  w.SamplesPerSec = r.U32();
+  w.AvgBytesPerSec = r.U32();
+  w.BlockAlign = r.U16();
+  w.BitsPerSample = r.U16();
   w.ExtraSize = 0;
   if (w.FormatTag != 1) return 0;
   *format = w;

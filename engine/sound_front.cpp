@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "core/debug_messages.h"
+#include "core/settings.h"
+#include "core/utilities.h"
 #include "engine/music_stream.h"
 #include "platform/files.h"
-#include "shell/settings.h"
-#include "shell/utilities.h"
 
 int16_t CurrentBgm = -1;
 int16_t FieldBgm = -1;

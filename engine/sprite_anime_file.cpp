@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "engine/bmp_picture.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_tables.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "shell/utilities.h"
 
 namespace {
 
@@ -25,14 +25,6 @@ bool ReadAnimeMember(const char* archive, const char* member, std::vector<uint8_
 bool LoadAnimePicture(const char* archive, const char* name, ImageBuf* picture) {
   if (!archive) return false;
   return LoadPacImage(archive, name, picture) != 0;
-}
-
-// Little-endian reads at an offset the caller has checked against the buffer.
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int16_t I16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // The file as checked: every section lies inside the file and every index is in range.
@@ -50,10 +42,11 @@ bool HasMagic(std::span<const uint8_t> f) {
 bool CheckLayout(std::span<const uint8_t> f, int32_t first_cell, MsafLayout* out) {
   if (f.size() < static_cast<size_t>(kMsafHeaderSize) || !HasMagic(f)) return false;
   const uint8_t* d = f.data();
+  ByteReader r(f);
   MsafLayout L;
-  L.pictures = U32(d + 8);
-  L.patterns = U32(d + 12);
-  L.animes = U32(d + 16);
+  L.pictures = r.U32At(8);
+  L.patterns = r.U32At(12);
+  L.animes = r.U32At(16);
   if (L.pictures > static_cast<uint32_t>(kAnimePictureCount)) return false;
   uint64_t at = kMsafHeaderSize;
   L.names_at = at;
@@ -68,11 +61,11 @@ bool CheckLayout(std::span<const uint8_t> f, int32_t first_cell, MsafLayout* out
     if (!std::memchr(name, 0, kMsafNameSize)) return false;
   }
   for (uint32_t p = 0; p < L.patterns; ++p) {
-    uint16_t n = U16(d + L.cells_per_pattern_at + 2 * p);
+    uint16_t n = r.U16At(L.cells_per_pattern_at + 2 * p);
     if (n > kMsafMaxCellsPerPattern) return false;
     L.cells += n;
   }
-  for (uint32_t a = 0; a < L.animes; ++a) L.commands += U16(d + L.commands_per_anime_at + 2 * a);
+  for (uint32_t a = 0; a < L.animes; ++a) L.commands += r.U16At(L.commands_per_anime_at + 2 * a);
   L.cells_at = at;
   at += L.cells * kMsafCellSize;
   L.commands_at = at;
@@ -81,10 +74,10 @@ bool CheckLayout(std::span<const uint8_t> f, int32_t first_cell, MsafLayout* out
   if (first_cell < 0 || first_cell + L.cells > static_cast<uint64_t>(kUserGraphicFirst))
     return false;
   for (uint64_t c = 0; c < L.cells; ++c)
-    if (U16(d + L.cells_at + kMsafCellSize * c) >= L.pictures) return false;
+    if (r.U16At(L.cells_at + kMsafCellSize * c) >= L.pictures) return false;
   for (uint64_t k = 0; k < L.commands; ++k) {
-    const uint8_t* c = d + L.commands_at + kMsafCommandSize * k;
-    if (U16(c) == kAnimeOpShow && U16(c + 4) >= L.patterns) return false;
+    const size_t c = L.commands_at + kMsafCommandSize * k;
+    if (r.U16At(c) == kAnimeOpShow && r.U16At(c + 4) >= L.patterns) return false;
   }
   *out = L;
   return true;
@@ -106,6 +99,7 @@ int32_t LoadAnimeImage(std::span<const uint8_t> f, const char* archive, int32_t 
   // cell is left pointing at pictures that the new load replaces.
   SPR_FreeAnime(slot, 0);
   const uint8_t* d = f.data();
+  ByteReader r(f);
   AnimeSlot& a = Anime[slot];
   a.FirstCell = static_cast<uint32_t>(first_cell);
   a.AnimeCount = L.animes;
@@ -113,9 +107,9 @@ int32_t LoadAnimeImage(std::span<const uint8_t> f, const char* archive, int32_t 
   a.PatternStart.assign(L.patterns, 0);
   a.CommandsPerAnime.assign(L.animes, 0);
   for (uint32_t p = 0; p < L.patterns; ++p)
-    a.CellsPerPattern[p] = U16(d + L.cells_per_pattern_at + 2 * p);
+    a.CellsPerPattern[p] = r.U16At(L.cells_per_pattern_at + 2 * p);
   for (uint32_t n = 0; n < L.animes; ++n)
-    a.CommandsPerAnime[n] = U16(d + L.commands_per_anime_at + 2 * n);
+    a.CommandsPerAnime[n] = r.U16At(L.commands_per_anime_at + 2 * n);
 
   for (uint32_t b = 0; b < L.pictures; ++b) {
     char name[kMsafNameSize + 1] = {};
@@ -125,22 +119,24 @@ int32_t LoadAnimeImage(std::span<const uint8_t> f, const char* archive, int32_t 
   }
 
   uint32_t filled = 0;
-  const uint8_t* cell = d + L.cells_at;
+  r.Seek(L.cells_at);
   for (uint32_t p = 0; p < L.patterns; ++p) {
     a.PatternStart[p] = static_cast<uint16_t>(filled);
-    for (uint16_t k = 0; k < a.CellsPerPattern[p]; ++k, ++filled, cell += kMsafCellSize) {
-      const ImageBuf& picture = a.Pictures[U16(cell)];
+    for (uint16_t k = 0; k < a.CellsPerPattern[p]; ++k, ++filled) {
+      ByteReader cell(r.Bytes(kMsafCellSize));
+      const ImageBuf& picture = a.Pictures[cell.U16()];
       GraphicCell& g = GraphicTable[first_cell + filled];
-      g.HotX = I16(cell + 2);
-      g.HotY = I16(cell + 4);
-      g.Width = I16(cell + 6);
-      g.Height = I16(cell + 8);
-      g.SourceX = I16(cell + 10);
-      g.SourceY = I16(cell + 12);
-      g.Mode = U16(cell + 14);
-      g.Red = cell[18];
-      g.Green = cell[19];
-      g.Blue = cell[20];
+      g.HotX = cell.I16();
+      g.HotY = cell.I16();
+      g.Width = cell.I16();
+      g.Height = cell.I16();
+      g.SourceX = cell.I16();
+      g.SourceY = cell.I16();
+      g.Mode = cell.U16();
+      cell.Skip(2);
+      g.Red = cell.U8();
+      g.Green = cell.U8();
+      g.Blue = cell.U8();
       g.Pixels = picture.pixels.empty() ? nullptr : picture.pixels.data();
       g.Palette = picture.palette.size() == 256 ? picture.palette.data() : nullptr;
       if (!g.Palette) g.Pixels = nullptr;
@@ -151,13 +147,14 @@ int32_t LoadAnimeImage(std::span<const uint8_t> f, const char* archive, int32_t 
   a.CellCount = filled;
 
   a.Commands.assign(L.animes, {});
-  const uint8_t* c = d + L.commands_at;
+  r.Seek(L.commands_at);
   for (uint32_t n = 0; n < L.animes; ++n) {
     auto& list = a.Commands[n];
     list.resize(a.CommandsPerAnime[n]);
     for (AnimeCommand& cmd : list) {
-      cmd = AnimeCommand{U16(c), U16(c + 2), U16(c + 4), I16(c + 6), I16(c + 8), U16(c + 10)};
-      c += kMsafCommandSize;
+      ByteReader c(r.Bytes(kMsafCommandSize));
+      // A braced list reads its members in order.
+      cmd = AnimeCommand{c.U16(), c.U16(), c.U16(), c.I16(), c.I16(), c.U16()};
     }
   }
   return static_cast<int32_t>(filled);

@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/debug_messages.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "platform/message_box.h"
-#include "shell/program.h"
-#include "shell/utilities.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ void ReportInvalidCommand(int32_t i, const SprAnimeRecord& a) {
   platform::ShowMessageBox("警告", text, platform::TextEncoding::Utf8);
 }
 
-void ReportStackError() { DebugMessage(MainWindow, "STACK ERROR (SPRITE ANIME)"); }
+void ReportStackError() { DebugMessage("STACK ERROR (SPRITE ANIME)"); }
 
 // The tick carried the step past the last command: the end mode of the flags decides.
 void ApplyEndAfterTick(int32_t i, SprAnimeRecord& a, int32_t n) {

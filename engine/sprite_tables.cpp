@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "shell/utilities.h"
+#include "core/debug_messages.h"
 
 std::array<GraphicCell, kGraphicCount> GraphicTable;
 std::array<AnimeSlot, kAnimeSlotCount> Anime;

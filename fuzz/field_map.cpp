@@ -11,7 +11,7 @@
 
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
-#include "world/world_services.h"
+#include "world/map_file.h"
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include <span>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "engine/pac_archive.h"
 #include "tools/lib/lzss_encoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  const size_t capacity = size_t{data[0]} | (size_t{data[1]} << 8);
+  const size_t capacity = ByteReader(data, size).U16();
   std::span<const uint8_t> stream(data + 2, size - 2);
 
   // Exactly the capacity, so that any write past it is a heap overflow.

@@ -6,12 +6,11 @@
 #include <string>
 
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "world/event_operations.h"
 #include "world/field_map_loader.h"
 #include "world/field_walk.h"
 #include "world/map_file.h"
 #include "world/unit_movement.h"
+#include "world/unit_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

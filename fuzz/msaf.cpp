@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "engine/display.h"
 #include "engine/sprite_engine.h"
 #include "platform/backend.h"
@@ -20,15 +21,9 @@ namespace {
 
 // Reads the input as a recipe for a well-formed file, so that the interpreter is reached with
 // every mix of commands, counts and cell rectangles, not only with what survives the checks.
-struct Reader {
-  const uint8_t* p;
-  size_t n;
-  uint8_t U8() { return n ? (--n, *p++) : 0; }
-  uint16_t U16() { return static_cast<uint16_t>(U8() | (U8() << 8)); }
-};
-
+// Past the input's end every number reads 0.
 std::vector<uint8_t> FileFromRecipe(const uint8_t* data, size_t size) {
-  Reader r{data, size};
+  ByteReader r(data, size);
   MsafFile f;
   int pictures = 1 + r.U8() % 3;
   for (int b = 0; b < pictures; ++b) f.pictures.push_back("p.bmp");

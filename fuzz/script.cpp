@@ -10,10 +10,12 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "world/event_host.h"
-#include "world/event_operations.h"
+#include "world/facility_battle_commands.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
+#include "world/message_commands.h"
 #include "world/script_vm.h"
+#include "world/unit_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = [] {
@@ -23,16 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)started;
-  ResetEventOperations();
+  ResetEventRuntime();
   ResetEventHost();
   ResetGameCommandCounters();
   ClearGameVariables();
-  // The first bytes choose the block and make every waiting operation busy for a while, so
-  // that both sides of each wait are taken.
+  // The first byte chooses the block.
   uint8_t block = size > 0 ? data[0] : 0;
-  for (const char* name : {"WaitUnitMove", "IsMessageWaiting", "ChoiceInput", "RunFacilityCmd",
-                           "AskYesNo", "RunFieldBattle"})
-    SetEventOperationBusy(name, size > 1 ? data[1] % 4 : 0);
   std::span<const uint8_t> file(data, size);
   // Bytes without the file head are taken as code behind a head whose block 0 starts at their
   // first byte, so that the machine itself is explored without a corpus of whole files.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/byte_reader.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -21,8 +22,7 @@ constexpr std::string_view kNames[] = {"KeyWait", "keywait", "MessageWait", "End
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
-  uint32_t value = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
-                   static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
+  uint32_t value = ByteReader(data, size).U32();
   std::string_view name = kNames[data[4] % std::size(kNames)];
   std::string_view text(reinterpret_cast<const char*>(data + 5), size - 5);
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "engine/bmp_picture.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"
-#include "shell/settings.h"
 #include "tools/lib/font_writer.h"
 #include "world/choice_list.h"
 #include "world/message_window.h"

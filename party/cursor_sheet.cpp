@@ -1,9 +1,10 @@
 // The software cursor's shapes, cut from "point.bmp": the walking arrows for the eight
 // directions (near and far), the ordinary pointer, the menu pointer and the two target marks.
+#include "party/cursor_sheet.h"
+
 #include <array>
 
 #include "engine/software_cursor.h"
-#include "party/party_services.h"
 
 namespace {
 

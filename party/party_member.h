@@ -1,3 +1,5 @@
+// The party records: the 72 map objects of the party table, the roster of eight and the field party
+// of three, and the characters' data (least version until the character data files are built).
 // The 72 map objects of the party table: records 0-7 are the playable characters, records 8-71
 // the objects that the 64 NPC slots drive (slot n drives record n + 8). Only the fields that the
 // field, the events and the map engine read or write are here; the party subsystem adds the rest
@@ -60,3 +62,31 @@ void ClearPartyMembers();
 inline bool IsPartyMemberIndex(int32_t record) {
   return record >= 0 && record < kPartyMemberCount;
 }
+
+// The roster of eight and the field party of three (entry 0 is the leader).
+struct PartyRosterEntry {
+  uint32_t used;
+  uint32_t member;
+  int32_t field_slot;  // -1 when not on the map
+};
+struct FieldPartyEntry {
+  uint32_t used;
+  uint32_t member;
+  uint32_t roster_slot;
+};
+extern std::array<PartyRosterEntry, 8> PartyRoster;
+extern std::array<FieldPartyEntry, 3> FieldParty;
+
+// Empties the roster, the field party and the 72 records.
+void InitPartyData();
+// Reloads the field party's sprites and redraws the life bar (nothing until the party's sprites
+// are built).
+void RefreshFieldParty();
+// Frees the party's sprites (nothing until the party's sprites are built).
+void UnloadPartySprites();
+// Puts the character into the first free roster slot as a reserve; nothing when full.
+void AddPartyMember(int32_t member, int32_t level);
+// The level the character's record was last built at (0 = no record).
+int32_t GetMemberLevel(int32_t member);
+// The character's name (Big5) as the story data gives it; empty until the party data is built.
+const char* GetCharacterName(int32_t member);

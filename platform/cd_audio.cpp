@@ -12,17 +12,10 @@
 namespace platform {
 namespace {
 
-struct Track {
-  bool present = false;
-  PcmFormat format;
-  uint64_t data_offset = 0;
-  uint32_t data_bytes = 0;
-};
-
 struct CdState {
   bool open = false;
   uint32_t device = 0;
-  std::vector<Track> tracks;  // index 0 is track 1
+  std::vector<CdTrack> tracks;  // index 0 is track 1
   SoundBuffer playing;
   bool notify = false;
   bool stopped_by_call = false;
@@ -31,60 +24,6 @@ struct CdState {
 };
 CdState g_cd;
 uint32_t g_next_device = 1;
-
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-std::string TrackName(uint32_t n) {
-  char name[32];
-  std::snprintf(name, sizeof name, "CDAUDIO\\TRACK%02u.wav", n);
-  return name;
-}
-
-// Reads the format and where the samples lie; the samples themselves are read at play time.
-std::optional<Track> ScanTrack(uint32_t n) {
-  auto path = ResolveDataPath(TrackName(n));
-  if (!path) return std::nullopt;
-  FileHandle f = OpenFileForRead(*path);
-  if (!f) return std::nullopt;
-  uint8_t head[12];
-  if (std::fread(head, 1, 12, f.get()) != 12) return std::nullopt;
-  if (Le32(head) != 0x46464952u || Le32(head + 8) != 0x45564157u) return std::nullopt;
-  Track t;
-  bool have_format = false;
-  uint64_t at = 12;
-  uint8_t ck[8];
-  for (int guard = 0; guard < 4096; ++guard) {
-    if (std::fseek(f.get(), static_cast<long>(at), SEEK_SET) != 0) break;
-    if (std::fread(ck, 1, 8, f.get()) != 8) break;
-    uint32_t id = Le32(ck), size = Le32(ck + 4);
-    if (id == 0x20746D66u && size >= 16) {  // "fmt "
-      uint8_t rec[16];
-      if (std::fread(rec, 1, 16, f.get()) != 16) break;
-      if (Le16(rec) != 1) return std::nullopt;
-      t.format.channels = Le16(rec + 2);
-      t.format.samples_per_second = Le32(rec + 4);
-      t.format.block_align = Le16(rec + 12);
-      t.format.bits_per_sample = Le16(rec + 14);
-      have_format = true;
-    } else if (id == 0x61746164u) {  // "data"
-      if (!have_format || !IsPlayableFormat(t.format)) return std::nullopt;
-      if (std::fseek(f.get(), 0, SEEK_END) != 0) return std::nullopt;
-      long end = std::ftell(f.get());
-      uint64_t left = end > 0 ? static_cast<uint64_t>(end) - (at + 8) : 0;
-      t.data_offset = at + 8;
-      t.data_bytes = static_cast<uint32_t>(std::min<uint64_t>(size, left));
-      t.data_bytes -= t.data_bytes % t.format.block_align;
-      t.present = true;
-      return t;
-    }
-    at += 8 + static_cast<uint64_t>(size) + (size & 1);
-  }
-  return std::nullopt;
-}
 
 bool IsOurDevice(uint32_t device) { return g_cd.open && device == g_cd.device; }
 
@@ -110,18 +49,11 @@ void CheckEnd() {
 
 }  // namespace
 
-int32_t CdOpen(uint32_t* device) {
+int32_t CdOpen(std::vector<CdTrack> tracks, uint32_t* device) {
   if (!device) return kCdBadDevice;
   if (g_cd.open) return kCdCannotPlay;  // one drive, one opener at a time
-  std::vector<Track> tracks;
-  uint32_t count = 0;
-  for (uint32_t n = 1; n <= kCdMaxTracks; ++n) {
-    auto t = ScanTrack(n);
-    tracks.push_back(t ? *t : Track{});
-    if (t) count = n;
-  }
-  if (count == 0) return kCdNoDevice;
-  tracks.resize(count);
+  while (!tracks.empty() && !tracks.back().present) tracks.pop_back();
+  if (tracks.empty()) return kCdNoDevice;
   g_cd.tracks = std::move(tracks);
   g_cd.open = true;
   g_cd.device = g_next_device++;
@@ -146,7 +78,7 @@ int32_t CdTrackCount(uint32_t device, uint32_t* count) {
 int32_t CdTrackLength(uint32_t device, uint32_t track, CdPosition* length) {
   if (!IsOurDevice(device) || !length) return kCdBadDevice;
   if (track == 0 || track > g_cd.tracks.size()) return kCdBadTrack;
-  const Track& t = g_cd.tracks[track - 1];
+  const CdTrack& t = g_cd.tracks[track - 1];
   *length = CdPosition{};
   if (!t.present) return kCdOk;
   uint64_t frames75 = static_cast<uint64_t>(t.data_bytes) * 75 /
@@ -161,7 +93,7 @@ int32_t CdTrackLength(uint32_t device, uint32_t track, CdPosition* length) {
 int32_t CdPlay(uint32_t device, uint32_t track, CdPosition to, bool notify) {
   if (!IsOurDevice(device)) return kCdBadDevice;
   if (track == 0 || track > g_cd.tracks.size()) return kCdBadTrack;
-  const Track& t = g_cd.tracks[track - 1];
+  const CdTrack& t = g_cd.tracks[track - 1];
   if (!t.present || !OpenAudioDevice()) return kCdCannotPlay;
   uint64_t rate_bytes = static_cast<uint64_t>(t.format.samples_per_second) * t.format.block_align;
   uint64_t to_bytes = (static_cast<uint64_t>(to.minutes) * 60 + to.seconds) * rate_bytes +
@@ -169,9 +101,7 @@ int32_t CdPlay(uint32_t device, uint32_t track, CdPosition to, bool notify) {
   uint32_t bytes = static_cast<uint32_t>(std::min<uint64_t>(t.data_bytes, to_bytes));
   bytes -= bytes % t.format.block_align;
   if (bytes == 0) return kCdCannotPlay;
-  auto path = ResolveDataPath(TrackName(track));
-  if (!path) return kCdCannotPlay;
-  FileHandle f = OpenFileForRead(*path);
+  FileHandle f = OpenFileForRead(t.path);
   if (!f || std::fseek(f.get(), static_cast<long>(t.data_offset), SEEK_SET) != 0)
     return kCdCannotPlay;
   std::vector<uint8_t> samples(bytes);

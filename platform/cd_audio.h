@@ -1,13 +1,17 @@
 // CD audio as the game expects a CD drive to answer: tracks, their lengths in minutes, seconds
 // and frames (75 a second), play a track, stop, a completion notice, and the drive's volume.
 //
-// Here the disc is a folder of audio files in the data folder: "CDAUDIO\TRACK01.wav",
-// "CDAUDIO\TRACK02.wav" ... (PCM WAV, numbers of two digits, 01-99). The highest number present
-// is the track count; a number without a file is a data track, which does not play. No file
-// at all means no drive with an audio disc: the device cannot be opened.
+// The disc is handed over when the drive is opened: a list of tracks, each a PCM sample run in
+// a file (the engine finds them in the data folder). A track that is not present is a data
+// track, which does not play. No track at all means no drive with an audio disc: the device
+// cannot be opened.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/audio.h"
 
 namespace platform {
 
@@ -28,7 +32,18 @@ struct CdPosition {
 
 constexpr uint32_t kCdMaxTracks = 99;
 
-int32_t CdOpen(uint32_t* device);
+// One track of the disc: where its samples lie and in which format.
+struct CdTrack {
+  bool present = false;
+  PcmFormat format;
+  std::filesystem::path path;
+  uint64_t data_offset = 0;
+  uint32_t data_bytes = 0;
+};
+
+// Opens the drive with the disc's tracks (index 0 is track 1); absent tracks past the last
+// present one do not count.
+int32_t CdOpen(std::vector<CdTrack> tracks, uint32_t* device);
 int32_t CdClose(uint32_t device);
 int32_t CdTrackCount(uint32_t device, uint32_t* count);
 int32_t CdTrackLength(uint32_t device, uint32_t track, CdPosition* length);

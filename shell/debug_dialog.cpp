@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "party/party_services.h"
+#include "core/byte_reader.h"
+#include "core/game_state.h"
+#include "core/utilities.h"
+#include "dungeon/field_battle.h"
+#include "party/party_member.h"
+#include "party/roster.h"
 #include "platform/video.h"
-#include "shell/frame_state.h"
-#include "shell/utilities.h"
+#include "world/game_commands.h"
+#include "world/game_variables.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
+#include "world/world_map.h"
 
 DebugStartSettingsRecord DebugStartSettings{};
-uint32_t BossBattleSwitch = 1;
 const void* DebugDialogWindow = nullptr;
 
 namespace {
@@ -114,14 +118,6 @@ uint32_t Number(int32_t id) {
     if (value > UINT32_MAX) return 0;
   }
   return digits ? static_cast<uint32_t>(value) : 0;
-}
-
-void ReadU32s(std::span<const uint8_t> bytes, std::span<uint32_t> values) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    const uint8_t* p = bytes.data() + 4 * i;
-    values[i] = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-  }
 }
 
 // The dialog's first look: the stored choice, or the built-in one without a whole file.
@@ -250,7 +246,8 @@ int32_t DebugSortieBoxId(int32_t n) { return n >= 0 && n < 8 ? kFirstSortieBox +
 bool DecodeDebugStartSettings(std::span<const uint8_t> bytes, DebugStartSettingsRecord* out) {
   if (!out || bytes.size() < kDebugStartSettingsBytes) return false;
   std::array<uint32_t, 28> v{};
-  ReadU32s(bytes, v);
+  ByteReader file(bytes);
+  for (uint32_t& value : v) value = file.U32();
   DebugStartSettingsRecord r{};
   r.start_mode = v[0];
   r.story_number = v[1];

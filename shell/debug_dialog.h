@@ -35,8 +35,6 @@ static_assert(sizeof(DebugStartSettingsRecord) == 112);
 constexpr size_t kDebugStartSettingsBytes = 112;
 
 extern DebugStartSettingsRecord DebugStartSettings;
-// 1 at program start; 0 makes the boss-battle script command skip its battle.
-extern uint32_t BossBattleSwitch;
 // The open dialog, null until OpenDebugDialog.
 extern const void* DebugDialogWindow;
 

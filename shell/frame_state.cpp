@@ -1,5 +1,10 @@
 #include "shell/frame_state.h"
 
+#include "combat/battle_numbers.h"
+#include "core/debug_messages.h"
+#include "core/game_state.h"
+#include "core/settings.h"
+#include "dungeon/dungeon_mode.h"
 #include "engine/color_cycle.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"
@@ -7,19 +12,26 @@
 #include "engine/mouse_regions.h"
 #include "engine/sound.h"
 #include "engine/sprite_engine.h"
-#include "facilities/facility_services.h"
-#include "frontend/frontend_services.h"
-#include "magic/magic_services.h"
-#include "party/party_services.h"
+#include "facilities/home_base.h"
+#include "frontend/ending.h"
+#include "frontend/opening.h"
+#include "frontend/title_screen.h"
+#include "magic/spell_data.h"
+#include "menus/menu_windows.h"
+#include "monsters/monster_data.h"
+#include "party/cursor_sheet.h"
+#include "party/items.h"
+#include "party/party_member.h"
 #include "shell/debug_dialog.h"
 #include "shell/program.h"
-#include "shell/settings.h"
-#include "shell/utilities.h"
-#include "world/world_services.h"
+#include "techniques/technique_machine.h"
+#include "world/field_mode.h"
+#include "world/map_composer.h"
+#include "world/message_window.h"
+#include "world/world_map.h"
 
 namespace {
 
-int32_t g_game_state = kStateStartUp;
 bool g_started = false;
 bool g_shut_down = false;
 std::vector<std::string> g_startup_trace;
@@ -41,19 +53,11 @@ void StopStep(const char* name, Step step) {
 
 }  // namespace
 
-int32_t SetGameState(int32_t state) {
-  int32_t previous = g_game_state;
-  g_game_state = state;
-  return previous;
-}
-
-int32_t GetGameState() { return g_game_state; }
-
 const std::vector<std::string>& StartupTrace() { return g_startup_trace; }
 const std::vector<std::string>& ShutdownTrace() { return g_shutdown_trace; }
 
 void ResetFrameState() {
-  g_game_state = kStateStartUp;
+  SetGameState(kStateStartUp);
   g_started = false;
   g_shut_down = false;
   g_startup_trace.clear();
@@ -118,38 +122,38 @@ void PrepareDungeonMode() {
 
 void RunGameFrame() {
   int32_t next = -1;
-  switch (g_game_state) {
+  switch (GetGameState()) {
     case kStateStartUp:
       InitGame();
-      g_game_state = WindowedStart == 1 ? kStateDebugDialog : kStateOpening;
+      SetGameState(WindowedStart == 1 ? kStateDebugDialog : kStateOpening);
       break;
     case kStateOpening:
-      if (UpdateOpening() != 0) g_game_state = kStateTitle;
+      if (UpdateOpening() != 0) SetGameState(kStateTitle);
       break;
     case kStateTitle:
       next = UpdateTitle();
-      if (next != -1) g_game_state = next;
+      if (next != -1) SetGameState(next);
       break;
     case kStateFieldMapChange:
-      g_game_state = kStateField;
+      SetGameState(kStateField);
       break;
     case kStateField:
       next = FieldModeFrame();
-      if (next != -1) g_game_state = next;
+      if (next != kFieldModeContinues) SetGameState(next);
       break;
     case kStateWorldMap:
       next = UpdateWorldMap();
-      if (next != -1) g_game_state = next;
+      if (next != -1) SetGameState(next);
       break;
     case kStateDungeonPrepare:
       PrepareDungeonMode();
-      g_game_state = kStateDungeon;
+      SetGameState(kStateDungeon);
       break;
     case kStateDungeon:
       DungeonModeFrame();
       break;
     case kStateEnding:
-      if (UpdateEnding() != 0) g_game_state = kStateTitle;
+      if (UpdateEnding() != 0) SetGameState(kStateTitle);
       break;
     case kStateShutdown:
       ShutdownGame();

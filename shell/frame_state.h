@@ -5,23 +5,6 @@
 #include <string>
 #include <vector>
 
-enum GameStateValue : int32_t {
-  kStateStartUp = 0,
-  kStateOpening = 1,
-  kStateTitle = 2,
-  kStateFieldMapChange = 3,
-  kStateField = 4,
-  kStateWorldMap = 5,
-  kStateDungeonPrepare = 6,
-  kStateDungeon = 7,
-  kStateEnding = 11,
-  kStateShutdown = 12,
-  kStateDebugDialog = 13,
-};
-
-int32_t SetGameState(int32_t state);
-int32_t GetGameState();
-
 void RunGameFrame();
 void InitGame();
 void ShutdownGame();

@@ -3,19 +3,20 @@
 #include <array>
 #include <cstring>
 
+#include "core/game_text.h"
+#include "core/utilities.h"
 #include "engine/input.h"
 #include "engine/music_window.h"
-#include "facilities/facility_services.h"
-#include "party/party_services.h"
+#include "casino/casino_purse.h"
+#include "party/growth.h"
+#include "party/gold.h"
+#include "dungeon/field_battle.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/video.h"
 #include "shell/debug_dialog.h"
 #include "shell/frame_state.h"
-#include "shell/game_text.h"
-#include "shell/utilities.h"
 
-WindowHandle MainWindow = nullptr;
 uint32_t WindowedStart = 0;
 uint32_t DebugOverlayFlag = 0;
 
@@ -136,7 +137,7 @@ int GameMain() {
   FullScreen = 1;
   if (platform::ShiftHeldAtStart()) FullScreen = 0;
   if (FullScreen == 1) WindowedStart = 0;
-  if (FullScreen == 0 && !IsDesktopDepth(nullptr, 16)) {
+  if (FullScreen == 0 && !IsDesktopDepth(16)) {
     platform::ShowMessageBox(ToBig5("警告"), ToBig5("這不是16BitsColor模式\n請起動16BitsColor模式"),
                              platform::TextEncoding::Big5);
     LeaveProgram();

@@ -6,7 +6,6 @@
 #include "engine/display.h"
 #include "platform/events.h"
 
-extern WindowHandle MainWindow;
 extern uint32_t WindowedStart;
 extern uint32_t DebugOverlayFlag;
 

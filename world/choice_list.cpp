@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "core/debug_messages.h"
+#include "core/game_text.h"
+#include "core/settings.h"
 #include "engine/bmp_picture.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
 #include "engine/sound_front.h"
-#include "shell/game_text.h"
-#include "shell/settings.h"
-#include "shell/utilities.h"
 #include "world/message_window.h"
 #include "world/tag_text.h"
 
@@ -38,7 +38,7 @@ void AddChoiceBar(const char* text) {
   ChoiceListRecord& c = ChoiceList;
   if (c.state != 0) return;
   if (c.count >= kChoiceBarCount) {
-    DebugMessage(nullptr, "%s", ToBig5("屬性最多８個").c_str());
+    DebugMessage("%s", ToBig5("屬性最多８個").c_str());
     return;
   }
   ImageBuf& bar = c.bars[static_cast<size_t>(c.count)];

@@ -3,13 +3,28 @@
 #include <cstdio>
 #include <string>
 
-#include "facilities/facility_services.h"
-#include "party/party_services.h"
+#include "core/debug_messages.h"
+#include "core/game_text.h"
+#include "facilities/home_base.h"
+#include "party/party_member.h"
 #include "platform/files.h"
-#include "shell/game_text.h"
-#include "shell/utilities.h"
-#include "world/event_operations.h"
-#include "world/world_services.h"
+#include "world/event_pictures.h"
+#include "world/event_triggers.h"
+#include "world/facility_battle_commands.h"
+#include "world/field_map_loader.h"
+#include "world/field_mode.h"
+#include "world/field_objects.h"
+#include "world/field_walk.h"
+#include "world/game_commands.h"
+#include "world/map_file.h"
+#include "world/message_commands.h"
+#include "world/npc_animation.h"
+#include "world/party_script_commands.h"
+#include "world/screen_effect_commands.h"
+#include "world/sound_commands.h"
+#include "world/transfers.h"
+#include "world/unit_movement.h"
+#include "world/unit_registry.h"
 
 ScriptContext EventContext;
 uint32_t EventPreviousState = 0;
@@ -234,3 +249,16 @@ void LoadParallaxBackgroundCmd(int32_t picture, int32_t factor, int32_t tile) {
   LoadParallaxBackground(picture, factor, tile);
 }
 void SetFieldIrisCmd(int32_t radius) { SetFieldIris(radius); }
+
+void ResetEventRuntime() {
+  ResetUnitRegistry();
+  ResetEventTriggers();
+  ResetTransfers();
+  ResetYesNo();
+  ResetEventPictures();
+  ResetScreenCommands();
+  BossBattleSwitch = 1;
+  ResetFieldMapState();
+  ResetFieldObjects();
+  ResetFieldWalk();
+}

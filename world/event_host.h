@@ -37,3 +37,8 @@ void SetFieldIrisCmd(int32_t radius);
 
 // Back to a fresh program: context unloaded, previous state and talk turn cleared.
 void ResetEventHost();
+
+// Back to a fresh game for every piece of the event runtime: the unit registry, the triggers,
+// the transfer request, the yes/no box, the event pictures, the screen commands' flags, the boss
+// battle switch, the field map state, the map objects and the field walk.
+void ResetEventRuntime();

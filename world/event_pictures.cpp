@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/debug_messages.h"
+#include "core/game_observer.h"
 #include "engine/bmp_picture.h"
-#include "engine/button_tests.h"
+#include "engine/image_buf.h"
+#include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
-#include "shell/utilities.h"
-#include "world/event_operations.h"
-#include "world/world_services.h"
+#include "world/field_map_loader.h"
+#include "world/field_mode.h"
 
 EventPictureState EventPictures;
 std::array<EventPictureLayerRecord, kEventPictureLayers> EventPictureLayer{};
@@ -166,7 +168,6 @@ void DrawLayer(uint16_t* screen, const EventPictureLayerRecord& l) {
   }
 }
 
-#define RECORD(...) RecordEventCall(__func__, {__VA_ARGS__})
 
 }  // namespace
 
@@ -191,7 +192,7 @@ void OpenEventPictures(int32_t full_screen) {
   for (auto& p : EventPicture16) p = ImageBuf{};
   EventPictures.open = 1;
   EventPictures.full_screen = full_screen ? 1 : 0;
-  if (!full_screen) SetFieldSubMode(7);
+  if (!full_screen) SetFieldSubMode(kFieldEventPictures);
 }
 
 void SetEventPictureFullScreen(int32_t full_screen) {
@@ -202,7 +203,7 @@ void SetEventPictureFullScreen(int32_t full_screen) {
 void CloseEventPictures() {
   EventPictures.open = 0;
   EventPictures.full_screen = 0;
-  SetFieldSubMode(0);
+  SetFieldSubMode(kFieldPlay);
   for (auto& p : EventPicture8) FreeImageBuf(&p);
   for (auto& p : EventPicture16) FreeImageBuf(&p);
 }
@@ -426,70 +427,70 @@ void DrawEventPictures(Surface* surface) {
 // ---- Script shims ----------------------------------------------------------------------------
 
 void OpenEventPicturesCmd(int32_t full_screen) {
-  RECORD(full_screen);
+  NotifyObserver(__func__, {full_screen});
   OpenEventPictures(full_screen);
 }
 void CloseEventPicturesCmd() {
-  RECORD();
+  NotifyObserver(__func__, {});
   CloseEventPictures();
 }
 void SetEventPictureFullScreenCmd(int32_t full_screen) {
-  RECORD(full_screen);
+  NotifyObserver(__func__, {full_screen});
   SetEventPictureFullScreen(full_screen);
 }
 void LoadEventPictureCmd(int32_t slot, int32_t number, int32_t letter) {
-  RECORD(slot, number, letter);
+  NotifyObserver(__func__, {slot, number, letter});
   LoadEventPicture(slot, number, letter);
 }
 void LoadEventPictureHiColourCmd(int32_t slot, int32_t number) {
-  RECORD(slot, number);
+  NotifyObserver(__func__, {slot, number});
   LoadEventPictureHiColour(slot, number);
 }
 void MakeEventPictureWorkBufferCmd(int32_t slot) {
-  RECORD(slot);
+  NotifyObserver(__func__, {slot});
   MakeEventPictureWorkBuffer(slot);
 }
 void FreeEventPictureCmd(int32_t slot) {
-  RECORD(slot);
+  NotifyObserver(__func__, {slot});
   FreeEventPicture(slot);
 }
 void FreeEventPictureHiColourCmd(int32_t slot) {
-  RECORD(slot);
+  NotifyObserver(__func__, {slot});
   FreeEventPictureHiColour(slot);
 }
 void SetEventPictureLayerCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible,
                              int32_t transparent) {
-  RECORD(layer, slot, order, visible, transparent);
+  NotifyObserver(__func__, {layer, slot, order, visible, transparent});
   SetEventPictureLayer(layer, slot, order, visible, transparent);
 }
 void SetEventPictureLayerHiColourCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible) {
-  RECORD(layer, slot, order, visible);
+  NotifyObserver(__func__, {layer, slot, order, visible});
   SetEventPictureLayerHiColour(layer, slot, order, visible, BlitOpaque);
 }
 void SetEventColourLayerCmd(int32_t layer, int32_t order, int32_t visible, int32_t operation,
                             int32_t level, int32_t r, int32_t g, int32_t b) {
-  RECORD(layer, order, visible, operation, level, r, g, b);
+  NotifyObserver(__func__, {layer, order, visible, operation, level, r, g, b});
   SetEventColourLayer(layer, order, visible, operation, level, r, g, b);
 }
 void ShowEventLayerCmd(int32_t layer, int32_t shown) {
-  RECORD(layer, shown);
+  NotifyObserver(__func__, {layer, shown});
   ShowEventLayer(layer, shown);
 }
 void SetEventLayerBlendCmd(int32_t layer, int32_t order) {
-  RECORD(layer, order);
+  NotifyObserver(__func__, {layer, order});
   SetEventLayerBlend(layer, order);
 }
 void SetEventLayerColourCmd(int32_t layer, int32_t operation, int32_t level, int32_t r, int32_t g,
                             int32_t b, int32_t fixed) {
-  RECORD(layer, operation, level, r, g, b, fixed);
+  NotifyObserver(__func__, {layer, operation, level, r, g, b, fixed});
   SetEventLayerColour(layer, operation, level, r, g, b, fixed);
 }
 void SetEventLayerRectsCmd(int32_t layer, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                            int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
-  RECORD(layer, sx, sy, dx, dy, sw, sh, dw, dh);
+  NotifyObserver(__func__, {layer, sx, sy, dx, dy, sw, sh, dw, dh});
   SetEventLayerRects(layer, sx, sy, dx, dy, sw, sh, dw, dh);
 }
 int32_t EventPictureTransitionCmd(int32_t layer, int32_t slot, int32_t kind, int32_t speed) {
-  RECORD(layer, slot, kind, speed);
+  NotifyObserver(__func__, {layer, slot, kind, speed});
   return EventPictureTransition(layer, slot, kind, speed);
 }

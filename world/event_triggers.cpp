@@ -3,19 +3,24 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/button_tests.h"
+#include "core/debug_messages.h"
+#include "core/game_observer.h"
+#include "core/utilities.h"
+#include "dungeon/chests_switches.h"
+#include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "shell/utilities.h"
 #include "world/event_host.h"
-#include "world/event_operations.h"
-#include "world/unit_registry.h"
+#include "world/field_map_loader.h"
+#include "world/field_mode.h"
+#include "world/field_objects.h"
 #include "world/field_walk.h"
+#include "world/message_window.h"
 #include "world/npc_animation.h"
+#include "world/screen_effect_commands.h"
 #include "world/unit_movement.h"
-#include "world/world_services.h"
+#include "world/unit_registry.h"
 
 std::array<EventAreaEntry, kEventAreaCount> EventArea{};
 std::array<MapExitRecord, kMapExitCount> MapExit{};
@@ -30,7 +35,6 @@ ChestSequenceState ChestSequence{};
 
 namespace {
 
-#define RECORD(...) RecordEventCall(__func__, {__VA_ARGS__})
 
 constexpr int32_t kDoorFadeFrames = 10;
 constexpr int32_t kExitFadeFrames = 8;
@@ -103,7 +107,7 @@ void ResetEventTriggers() {
 
 void SetEventArea(int32_t area, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
                   int32_t z2, int32_t label, int32_t kind) {
-  RECORD(area, x1, y1, z1, x2, y2, z2, label, kind);
+  NotifyObserver(__func__, {area, x1, y1, z1, x2, y2, z2, label, kind});
   if (!InArea(area, "SetEventArea")) return;
   auto times16 = [](int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) * 16u); };
   EventArea[static_cast<size_t>(area)] =
@@ -113,7 +117,7 @@ void SetEventArea(int32_t area, int32_t x1, int32_t y1, int32_t z1, int32_t x2, 
 }
 
 void ClearEventArea(int32_t area) {
-  RECORD(area);
+  NotifyObserver(__func__, {area});
   if (!InArea(area, "ClearEventArea")) return;
   EventAreaEntry& e = EventArea[static_cast<size_t>(area)];
   if (e.kind == 4) FillCollisionRect(e.x1, e.y1, e.x2, e.y2, 0);
@@ -123,7 +127,7 @@ void ClearEventArea(int32_t area) {
 void SetMapExit(int32_t exit, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
                 int32_t z2, int32_t dx, int32_t dy, int32_t dz, int32_t trigger, int32_t label,
                 int32_t sound) {
-  RECORD(exit, x1, y1, z1, x2, y2, z2, dx, dy, dz, trigger, label, sound);
+  NotifyObserver(__func__, {exit, x1, y1, z1, x2, y2, z2, dx, dy, dz, trigger, label, sound});
   if (exit < 0 || exit >= kMapExitCount) {
     DebugPrint("SetMapExit : exit %d does not exist", exit);
     return;
@@ -136,7 +140,7 @@ void SetMapExit(int32_t exit, int32_t x1, int32_t y1, int32_t z1, int32_t x2, in
 
 void SetDoor(int32_t door, int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int32_t dz,
              int32_t animation, int32_t label, int32_t opens, int32_t sound) {
-  RECORD(door, x, y, z, dx, dy, dz, animation, label, opens, sound);
+  NotifyObserver(__func__, {door, x, y, z, dx, dy, dz, animation, label, opens, sound});
   if (!InDoors(door, "SetDoor")) return;
   AddMapObject(kDoorObjectFirst + door, kDoorObjectSet, x / 2, y / 2, animation);
   SetMapObjectMode(kDoorObjectFirst + door, 0);
@@ -147,19 +151,19 @@ void SetDoor(int32_t door, int32_t x, int32_t y, int32_t z, int32_t dx, int32_t 
 }
 
 void OpenDoorCmd(int32_t door) {
-  RECORD(door);
+  NotifyObserver(__func__, {door});
   if (InDoors(door, "OpenDoorCmd")) SetMapObjectMode(kDoorObjectFirst + door, 2);
 }
 
 void CloseDoorCmd(int32_t door) {
-  RECORD(door);
+  NotifyObserver(__func__, {door});
   if (!InDoors(door, "CloseDoorCmd")) return;
   RestartMapObject(kDoorObjectFirst + door);
   SetMapObjectMode(kDoorObjectFirst + door, 0);
 }
 
 void SetChest(int32_t flag, int32_t x, int32_t y, int32_t z, int32_t item, int32_t gold) {
-  RECORD(flag, x, y, z, item, gold);
+  NotifyObserver(__func__, {flag, x, y, z, item, gold});
   // The table, the gimmick records and the sprite instances hold 32 chests, the opened flags
   // 256: a chest beyond either is not placed.
   if (ChestCount >= kChestCount) {
@@ -183,7 +187,7 @@ void SetChest(int32_t flag, int32_t x, int32_t y, int32_t z, int32_t item, int32
 
 void SetNpcTalkBox(int32_t unit, int32_t label, int32_t explicit_box, int32_t width,
                    int32_t depth) {
-  RECORD(unit, label, explicit_box, width, depth);
+  NotifyObserver(__func__, {unit, label, explicit_box, width, depth});
   const int32_t slot = TalkBoxOf(unit, "SetNpcTalkBox");
   if (slot < 0) return;
   NpcTalkBoxRecord& box = NpcTalkBox[static_cast<size_t>(slot)];
@@ -196,13 +200,13 @@ void SetNpcTalkBox(int32_t unit, int32_t label, int32_t explicit_box, int32_t wi
 }
 
 void ClearNpcTalkBox(int32_t unit) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   const int32_t slot = TalkBoxOf(unit, "ClearNpcTalkBox");
   if (slot >= 0) NpcTalkBox[static_cast<size_t>(slot)].active = 0;
 }
 
 void ClearEventTables() {
-  RECORD();
+  NotifyObserver(__func__, {});
   EventArea.fill(EventAreaEntry{});
   NpcTalkBox.fill(NpcTalkBoxRecord{});
   MapExit.fill(MapExitRecord{});
@@ -350,7 +354,7 @@ int32_t CheckTalkTarget(int32_t direction, int32_t x, int32_t y, int32_t z) {
 // ---- Sequences -------------------------------------------------------------------------------
 
 int32_t RunDoorSequence() {
-  RECORD();
+  NotifyObserver(__func__, {});
   DoorSequenceState& s = DoorSequence;
   if (s.step == 0) return 0;
   const bool door = s.door != 0;
@@ -394,7 +398,7 @@ int32_t RunDoorSequence() {
 }
 
 int32_t RunChestSequence() {
-  RECORD();
+  NotifyObserver(__func__, {});
   ChestSequenceState& s = ChestSequence;
   if (s.step == 0) return 0;
   if (s.chest >= kChestCount) {

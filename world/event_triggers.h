@@ -1,7 +1,7 @@
 // The invisible trigger boxes a field map's script places: event areas that start a label, in-map
 // exits and doors, treasure chests and the talk boxes around NPCs, with the checks the walk step
-// runs and the per-tick exit/door and chest sequences. The set-up commands are declared with the
-// other event operations in world/event_operations.h.
+// runs and the per-tick exit/door and chest sequences. The set-up commands of event scripts
+// follow the records.
 //
 // x and y are in 8-pixel units (two per map cell). Event-area heights are stored in 8-pixel units
 // (the script gives 128-pixel bands); the leader's height arrives in pixels.
@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 
-#include "party/party_services.h"
 
 constexpr int32_t kEventAreaCount = 64;
 constexpr int32_t kMapExitCount = 64;
@@ -21,7 +20,7 @@ constexpr int32_t kNoSound = 255;
 constexpr int32_t kDoorObjectFirst = 256;   // door n is map object 256 + n of set 48
 constexpr int32_t kDoorObjectSet = 48;
 constexpr int32_t kChestAnimeSlot = 84;     // chest n: gimmick n of set 84
-// Chest n is shown by sprite-animation instance kChestInstanceFirst + n (party_services.h).
+// Chest n is shown by sprite-animation instance kChestInstanceFirst + n (dungeon/chests_switches.h).
 
 struct EventAreaEntry {
   int32_t x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, label = 0, kind = 0;  // kind 0 = free
@@ -101,3 +100,21 @@ int32_t BoxesOverlap(int32_t direction, int32_t x, int32_t y, int32_t z, int32_t
 
 // Back to a fresh program: tables, chest flags, last label and sequences cleared.
 void ResetEventTriggers();
+
+// ---- The trigger commands of event scripts -------------------------------------------------
+void SetEventArea(int32_t area, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
+                  int32_t z2, int32_t label, int32_t kind);
+void ClearEventArea(int32_t area);
+void SetNpcTalkBox(int32_t unit, int32_t label, int32_t explicit_box, int32_t width, int32_t depth);
+void ClearNpcTalkBox(int32_t unit);
+void SetMapExit(int32_t exit, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
+                int32_t z2, int32_t dx, int32_t dy, int32_t dz, int32_t trigger, int32_t label,
+                int32_t sound);
+void SetDoor(int32_t door, int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int32_t dz,
+             int32_t animation, int32_t label, int32_t opens, int32_t sound);
+void OpenDoorCmd(int32_t door);
+void CloseDoorCmd(int32_t door);
+void SetChest(int32_t flag, int32_t x, int32_t y, int32_t z, int32_t item, int32_t gold);
+void ClearEventTables();
+int32_t RunDoorSequence();
+int32_t RunChestSequence();

@@ -3,15 +3,24 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/button_tests.h"
+#include "casino/casino_purse.h"
+#include "casino/monster_bet.h"
+#include "casino/slot_machine.h"
+#include "core/game_observer.h"
+#include "core/game_text.h"
+#include "dungeon/dungeon_mode.h"
+#include "engine/pad_tests.h"
 #include "engine/sprite_tables.h"
-#include "facilities/facility_services.h"
-#include "party/party_services.h"
-#include "shell/game_text.h"
-#include "world/event_operations.h"
+#include "facilities/facility_framework.h"
+#include "menus/life_bar.h"
+#include "monsters/monster_data.h"
+#include "party/growth.h"
+#include "party/party_member.h"
+#include "world/field_mode.h"
+#include "world/message_commands.h"
 #include "world/npc_animation.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
+#include "world/unit_registry.h"
 
 ScreenCommandFlags ScreenCommands;
 
@@ -29,7 +38,6 @@ constexpr std::array<ArenaPlace, 5> kArena4 = {
 constexpr std::array<ArenaPlace, 5> kArena5 = {
     {{1616, 544, 0}, {1488, 864, 5}, {1808, 672, 2}, {1424, 672, 6}, {1744, 864, 3}}};
 
-#define RECORD(...) RecordEventCall(__func__, {__VA_ARGS__})
 
 }  // namespace
 
@@ -49,7 +57,7 @@ const std::array<ArenaPlace, 5>& ArenaPlacesFor(int32_t entrants) {
 void ResetScreenCommands() { ScreenCommands = ScreenCommandFlags{}; }
 
 int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
-  RECORD(kind, sub_kind);
+  NotifyObserver(__func__, {kind, sub_kind});
   if (!ScreenCommands.facility_running) {
     StartFacility(kind, sub_kind);
     ScreenCommands.facility_running = 1;
@@ -60,7 +68,7 @@ int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
 }
 
 int32_t RunSlotMachineCmd(int32_t machine, int32_t bet) {
-  RECORD(machine, bet);
+  NotifyObserver(__func__, {machine, bet});
   if (!ScreenCommands.slot_machine_running) {
     StartSlotMachine(machine, bet);
     ScreenCommands.slot_machine_running = 1;
@@ -75,12 +83,12 @@ int32_t RunSlotMachineCmd(int32_t machine, int32_t bet) {
 }
 
 int32_t NopCmd() {
-  RECORD();
+  NotifyObserver(__func__, {});
   return 0;
 }
 
 int32_t RunFieldBattle() {
-  RECORD();
+  NotifyObserver(__func__, {});
   if (!ScreenCommands.field_battle_started) {
     for (int32_t i = 0; i < kChestInstances; ++i) SPR_FreeSpriteAnime(kFirstChestInstance + i);
     HandFieldMapToBattle();
@@ -102,7 +110,7 @@ int32_t RunFieldBattle() {
 }
 
 void SetupMonsterBetArena() {
-  RECORD();
+  NotifyObserver(__func__, {});
   SetMonsterBetActive(1);
   const std::array<int16_t, 5> entrants = GetMonsterBetEntrants();
   std::array<int32_t, 5> types{};
@@ -124,7 +132,7 @@ void SetupMonsterBetArena() {
 }
 
 void ShowMonsterBetResult() {
-  RECORD();
+  NotifyObserver(__func__, {});
   const int32_t result = CheckBetResult();
   SetMonsterBetActive(0);
   const int32_t payout = CalcBetPayout();

@@ -1,5 +1,8 @@
+#include "dungeon/chests_switches.h"
 #include "world/field_map_loader.h"
 
+#include "core/byte_reader.h"
+#include "core/debug_messages.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
 
@@ -8,15 +11,18 @@
 #include <cstring>
 #include <string>
 
+#include "core/utilities.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
+#include "engine/image_buf.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_engine.h"
-#include "facilities/facility_services.h"
+#include "facilities/home_base.h"
 #include "platform/files.h"
-#include "shell/utilities.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
-#include "world/world_services.h"
+
+int32_t CurrentMapNo = 0;
 
 FieldMapRecord FieldMap;
 ImageBuf FieldTileset;
@@ -49,11 +55,6 @@ namespace {
 constexpr const char* kMapArchive = "mapdata.pac";
 constexpr const char* kGraphicsArchive = "grpdata.pac";
 constexpr char kMapMagic[] = "MapEdit ";  // compared with its NUL
-
-uint32_t ReadU32(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
 
 // The layer lengths are the differences of consecutive header offsets; the layers themselves
 // are read one after another from byte 60. A difference that is negative or runs past the file
@@ -109,8 +110,9 @@ int32_t DecodeFieldMapFile(std::span<const uint8_t> file, FieldMapRecord* out, i
                            int32_t* height) {
   if (file.size() < kMapHeaderSize || std::memcmp(file.data(), kMapMagic, sizeof kMapMagic) != 0)
     return kMapFileNotMap;
-  const uint32_t w = ReadU32(file, 16);
-  const uint32_t h = ReadU32(file, 20);
+  ByteReader head(file);
+  const uint32_t w = head.U32At(16);
+  const uint32_t h = head.U32At(20);
   // A size the field cannot hold is refused like a file that is no map.
   if (w > static_cast<uint32_t>(kFieldMaxMapSide) || h > static_cast<uint32_t>(kFieldMaxMapSide) ||
       static_cast<uint64_t>(w) * h > kFieldMaxCells)
@@ -121,8 +123,8 @@ int32_t DecodeFieldMapFile(std::span<const uint8_t> file, FieldMapRecord* out, i
   map.objects.assign(cells, 0);
   map.collision.assign(cells, 0);
   map.events.assign(cells, 0);
-  const uint32_t offsets[5] = {ReadU32(file, 40), ReadU32(file, 44), ReadU32(file, 48),
-                               ReadU32(file, 52), ReadU32(file, 56)};
+  head.Seek(40);
+  const uint32_t offsets[5] = {head.U32(), head.U32(), head.U32(), head.U32(), head.U32()};
   size_t at = kMapHeaderSize;
   DecodeLayer(file, &at, offsets[0], offsets[1], &map.tiles, DecodeRunsU16);
   DecodeLayer(file, &at, offsets[1], offsets[2], &map.objects, DecodeRunsU16);
@@ -152,13 +154,13 @@ int32_t LoadEventMapFile(const char* file_name) {
     read = ReadMapMember(file_name, &file);
   }
   if (!read) {
-    DebugMessage(nullptr, "MapFileが無い");
+    DebugMessage("MapFileが無い");
     return kMapFileMissing;
   }
   int32_t w = 0, h = 0;
   FieldMapRecord map;
   if (DecodeFieldMapFile(file, &map, &w, &h) != kMapFileLoaded) {
-    DebugMessage(nullptr, "MapFileじゃない");
+    DebugMessage("MapFileじゃない");
     return kMapFileNotMap;
   }
   MapWidth = w;
@@ -200,13 +202,13 @@ void OverlayMapFile(const char* file_name, int32_t ox, int32_t oy) {
   if (!file_name) return;
   std::vector<uint8_t> file;
   if (!ReadMapMember(file_name, &file)) {
-    DebugMessage(nullptr, "MapFileが無い[%s]", file_name);
+    DebugMessage("MapFileが無い[%s]", file_name);
     return;
   }
   FieldMapRecord part;
   int32_t w = 0, h = 0;
   if (DecodeFieldMapFile(file, &part, &w, &h) != kMapFileLoaded) {
-    DebugMessage(nullptr, "MapFileじゃない[%s]", file_name);
+    DebugMessage("MapFileじゃない[%s]", file_name);
     return;
   }
   if (!FieldMapLoaded()) return;  // nothing to lay it on

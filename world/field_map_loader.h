@@ -114,3 +114,12 @@ void SetFieldPaletteLevel(int32_t level);
 
 // Back to no map, no graphics and a neutral tint (start-up, tests).
 void ResetFieldMapState();
+
+// The current field map number (saved with the game).
+extern int32_t CurrentMapNo;
+// The cell position of each of the seven home-base plots.
+struct BasePlot {
+  int32_t x, y;
+};
+constexpr BasePlot BasePlotTable[7] = {{20, 108}, {84, 108},  {148, 108}, {212, 108},
+                                       {20, 164}, {84, 164}, {148, 164}};

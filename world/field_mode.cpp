@@ -1,24 +1,33 @@
 #include "world/field_mode.h"
 
+#include "casino/slot_draw.h"
+#include "core/game_state.h"
+#include "core/game_text.h"
+#include "core/settings.h"
+#include "dungeon/dungeon_mode.h"
+#include "dungeon/field_battle.h"
 #include "engine/bmp_picture.h"
-#include "engine/button_tests.h"
 #include "engine/color_cycle.h"
 #include "engine/digits.h"
+#include "engine/display.h"
+#include "engine/image_buf.h"
 #include "engine/input.h"
+#include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
 #include "engine/sprite_tables.h"
-#include "facilities/facility_services.h"
-#include "frontend/frontend_services.h"
-#include "party/party_services.h"
+#include "facilities/facility_framework.h"
+#include "frontend/config_screen.h"
+#include "menus/life_bar.h"
+#include "menus/menu_windows.h"
+#include "menus/settings_window.h"
+#include "party/party_member.h"
+#include "party/party_sprites.h"
+#include "party/roster.h"
 #include "platform/clock.h"
 #include "platform/events.h"
-#include "shell/frame_state.h"
-#include "shell/game_text.h"
-#include "shell/program.h"
-#include "shell/settings.h"
 #include "world/choice_list.h"
 #include "world/event_host.h"
 #include "world/event_pictures.h"
@@ -29,8 +38,9 @@
 #include "world/message_commands.h"
 #include "world/message_window.h"
 #include "world/npc_animation.h"
+#include "world/sound_commands.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
+#include "world/unit_registry.h"
 
 uint32_t FieldModeState = kFieldModeStart;
 uint32_t FieldSubMode = kFieldPlay;
@@ -45,6 +55,9 @@ std::array<uint32_t, 12> FunctionKeyLatch{};
 int32_t FieldViewReleased = 0;
 int32_t FieldInputLock = 0;
 uint32_t FieldTickCount = 0;
+
+void SetFieldSubMode(uint32_t value) { FieldSubMode = value; }
+uint32_t GetFieldSubMode() { return FieldSubMode; }
 
 namespace {
 
@@ -220,29 +233,29 @@ int32_t FieldModeFrame() {
     case kFieldModeStart:
       InitFieldMode();
       FieldModeState = kFieldModeRun;
-      return -1;
+      return kFieldModeContinues;
     case kFieldModeRun:
       FieldTick();
       if (TransferPending) {
         TransferPending = 0;
         FieldModeState = kFieldModeEnd;
       }
-      return -1;
+      return kFieldModeContinues;
     case kFieldModeEnd: {
       ExitFieldMode();
       FieldModeState = kFieldModeStart;
       switch (TransferRequest.kind) {
-        case kTransferDungeon: return 6;
-        case kTransferFieldMap: return 3;
-        case kTransferWorldMap: return 5;
-        case kTransferTitle: return 2;
-        case kTransferEnding: return 11;
-        default: return -1;  // field mode starts again on the same map
+        case kTransferDungeon: return kStateDungeonPrepare;
+        case kTransferFieldMap: return kStateFieldMapChange;
+        case kTransferWorldMap: return kStateWorldMap;
+        case kTransferTitle: return kStateTitle;
+        case kTransferEnding: return kStateEnding;
+        default: return kFieldModeContinues;  // field mode starts again on the same map
       }
     }
     default:
       FieldModeState = kFieldModeStart;
-      return -1;
+      return kFieldModeContinues;
   }
 }
 
@@ -271,7 +284,7 @@ void InitFieldMode() {
 int32_t FieldTick() {
   if (static_cast<int32_t>(platform::NowMs() - FieldNextTick) <= 0) {
     platform::WakeAt(FieldNextTick + 1);  // the game sleeps until the tick is due
-    return -1;
+    return kFieldModeContinues;
   }
   // Missed ticks are not caught up.
   FieldNextTick = platform::NowMs() +
@@ -288,7 +301,7 @@ int32_t FieldTick() {
   ++FieldTickCount;
   if (FieldSubMode == kFieldPlay) PollFunctionKeys(script_running);
   UpdateScreenShake();
-  return -1;
+  return kFieldModeContinues;
 }
 
 int32_t ExitFieldMode() {
@@ -451,3 +464,6 @@ void ResetFieldMode() {
   g_field_key_colour = 0;
   g_field_tick_rate = 30;
 }
+
+void LoadWindowSheet() { LoadImage8FromPac("grpdata.pac", "win.bmp", &WindowSheet); }
+void FreeWindowSheet() { FreeImageBuf(&WindowSheet); }

@@ -14,11 +14,13 @@ constexpr uint32_t kFieldModeStart = 0, kFieldModeRun = 1, kFieldModeEnd = 2;
 extern uint32_t FieldModeState;
 
 // What a field tick does besides the script; read and set through GetFieldSubMode and
-// SetFieldSubMode (engine/button_tests.h).
+// SetFieldSubMode.
 constexpr uint32_t kFieldPlay = 0, kFieldFacilityOver = 1, kFieldFacilityCover = 2,
                    kFieldSlotFade = 3, kFieldSlotCover = 4, kFieldEventPictures = 7,
                    kFieldConfig = 8, kFieldMenu = 9, kFieldTitleChoice = 10;
 extern uint32_t FieldSubMode;
+void SetFieldSubMode(uint32_t value);
+uint32_t GetFieldSubMode();
 
 // The pacing: the period in milliseconds (1000 / ticks a second), the clock value after which
 // the next tick is due, the divisor of the period and of the drawing interval, and the due ticks
@@ -43,10 +45,15 @@ extern int32_t FieldInputLock;
 // message window's animations.
 extern uint32_t FieldTickCount;
 
-// Called on every pass of the message loop while GameState is 4: the next GameState, or -1.
+// What FieldModeFrame returns while field mode goes on; otherwise it returns the next GameState
+// (kStateDungeonPrepare, kStateFieldMapChange, kStateWorldMap, kStateTitle or kStateEnding).
+constexpr int32_t kFieldModeContinues = -1;
+// Called on every pass of the message loop while GameState is 4: the next GameState, or
+// kFieldModeContinues.
 int32_t FieldModeFrame();
 void InitFieldMode();
-// One pass of the run sub-state; does nothing until the tick is due. Always -1.
+// One pass of the run sub-state; does nothing until the tick is due. Always
+// kFieldModeContinues.
 int32_t FieldTick();
 int32_t ExitFieldMode();
 // Ticks a second; 0 or less changes nothing.
@@ -59,10 +66,14 @@ uint16_t FieldKeyColour();
 void DrawFieldFrame();
 void ComposeFieldFrame();
 void SelectFieldBackSurface(uint32_t kind);
-// LoadWindowSheet and FreeWindowSheet, which every windowed mode calls, are world/world_services.h.
 // The battle hand-over of script command 0xA5.
 void HandFieldMapToBattle();
 void TakeFieldMapBack();
 
 // Back to a freshly started program (tests).
 void ResetFieldMode();
+
+// Loads "win.bmp" from "grpdata.pac" into WindowSheet, and frees it: the window sheet of the
+// modes that draw windows (field mode, dungeon mode, the world map).
+void LoadWindowSheet();
+void FreeWindowSheet();

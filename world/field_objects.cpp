@@ -1,12 +1,14 @@
+#include "dungeon/chests_switches.h"
 #include "world/field_objects.h"
 
 #include <algorithm>
 
+#include "core/debug_messages.h"
+#include "engine/image_buf.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_engine.h"
-#include "shell/utilities.h"
 #include "world/field_map_loader.h"
-#include "world/world_services.h"
+#include "world/map_file.h"
 
 FieldCameraRecord FieldCamera;
 RingPoint RingOrigin;
@@ -194,7 +196,7 @@ void RedrawFieldView(int32_t rebuild_objects) {
       const uint16_t o = FieldMap.objects[CellIndex(i, j)];
       if (DecorationLength(o) <= 1) continue;
       if (n >= kAnimatedDecorationCount) {
-        DebugMessage(nullptr, "１マップのアニメーションオブジェクトが多すぎます[MAX256]");
+        DebugMessage("１マップのアニメーションオブジェクトが多すぎます[MAX256]");
         return;
       }
       AddMapObject(n++, kFieldObjectSlot, i, j, o - 1);
@@ -392,7 +394,7 @@ void UpdateMapObjects() {
     if (!r.on_screen) {
       const int32_t slot = FindFreeMapObjectSprite();
       if (slot < 0) {
-        DebugMessage(nullptr, "一画面にアニメーションオブジェクトが出過ぎています[max64]");
+        DebugMessage("一画面にアニメーションオブジェクトが出過ぎています[max64]");
         continue;
       }
       r.on_screen = 1;

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 
-#include "party/party_services.h"
 
 // The camera in 8-pixel units plus 0-7 extra pixels; z is kept for the scripts.
 struct FieldCameraRecord {

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/image_buf.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
+#include "world/map_file.h"
 #include "world/map_view.h"
-#include "world/world_services.h"
 
 std::array<uint16_t, 256> FieldPaletteCopy{};
 std::array<uint8_t, kIrisGridColumns * kIrisGridRows> IrisCellGrid{};

@@ -4,19 +4,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/debug_messages.h"
+#include "core/game_observer.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/software_cursor.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "shell/utilities.h"
 #include "world/event_host.h"
-#include "world/event_operations.h"
 #include "world/event_triggers.h"
 #include "world/field_map_loader.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/map_file.h"
-#include "world/world_services.h"
+#include "world/map_view.h"
+#include "world/unit_registry.h"
 
 std::array<PartyTrailEntry, kPartyTrailLength> PartyTrail{};
 LeaderPosRecord LastLeaderPos{};
@@ -415,7 +416,7 @@ void GetTrailEntry(int32_t i, int32_t* x, int32_t* y, int32_t* z, int32_t* direc
 }
 
 void UpdatePlayerWalk() {
-  RecordEventCall(__func__, {});
+  NotifyObserver(__func__, {});
   PartyMemberRecord* leader = Leader();
   if (!leader) return;
   PartyMemberRecord& r = *leader;

@@ -2,12 +2,23 @@
 
 #include <cstring>
 
+#include "core/byte_reader.h"
 #include "platform/clock.h"
-#include "shell/debug_dialog.h"
 #include "world/event_host.h"
-#include "world/event_operations.h"
+#include "world/event_pictures.h"
+#include "world/event_triggers.h"
+#include "world/facility_battle_commands.h"
 #include "world/game_variables.h"
+#include "world/message_commands.h"
+#include "world/party_script_commands.h"
+#include "world/screen_effect_commands.h"
+#include "world/script_opcodes.h"
 #include "world/script_vm.h"
+#include "world/sound_commands.h"
+#include "world/transfers.h"
+#include "world/unit_registry.h"
+
+uint32_t BossBattleSwitch = 1;
 
 namespace {
 
@@ -100,19 +111,16 @@ int32_t ReadCommandOperand(uint32_t* cursor, int32_t width) {
   if (!c || !cursor) return 0;
   const uint32_t at = *cursor;
   const uint8_t kind = ScriptCodeByte(*c, at);
+  // The instruction was checked to lie inside the code; past its end the reader gives 0.
+  ByteReader code(c->Code);
   int32_t value;
   if (width == 2) {
-    value = static_cast<int16_t>(
-        static_cast<uint16_t>(ScriptCodeByte(*c, at + 1) | (ScriptCodeByte(*c, at + 2) << 8)));
+    value = code.I16At(at + size_t{1});
   } else if (width == 4) {
-    value = static_cast<int32_t>(
-        static_cast<uint32_t>(ScriptCodeByte(*c, at + 1)) |
-        (static_cast<uint32_t>(ScriptCodeByte(*c, at + 2)) << 8) |
-        (static_cast<uint32_t>(ScriptCodeByte(*c, at + 3)) << 16) |
-        (static_cast<uint32_t>(ScriptCodeByte(*c, at + 4)) << 24));
+    value = code.I32At(at + size_t{1});
   } else {
     width = 1;
-    value = ScriptCodeByte(*c, at + 1);
+    value = code.U8At(at + size_t{1});
   }
   *cursor = at + 1 + static_cast<uint32_t>(width);
   if (kind != 0) return value;
@@ -139,7 +147,7 @@ void ReadCommandString(uint32_t* cursor, char* buffer) {
 
 int32_t ExecScriptGameCommand(uint8_t opcode) {
   ScriptContext* cp = CurrentScriptContext();
-  if (!cp || opcode < 0x40 || opcode > 0xD3) return 0;
+  if (!cp || opcode < kFirstGameCommand || opcode > kLastGameCommand) return 0;
   Operands o{*cp, cp->ProgramCounter + 1};
   char s[256];
   switch (opcode) {

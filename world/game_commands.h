@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// 1 at program start; 0 (the debug start dialog's boss-battle abort box) makes the
+// boss-battle command skip its battle.
+extern uint32_t BossBattleSwitch;
+
 // 1 continue (the next instruction runs in the same tick), 0 yield. Opcodes outside
 // 0x40-0xD3 yield without touching the program counter.
 int32_t ExecScriptGameCommand(uint8_t opcode);

@@ -1,6 +1,6 @@
 #include "world/game_variables.h"
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 std::array<int32_t, kGameVariableCount> GameVariables{};
 

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
+#include "combat/battle_numbers.h"
+#include "core/game_state.h"
+#include "dungeon/automap.h"
+#include "dungeon/chests_switches.h"
+#include "dungeon/dungeon_mode.h"
+#include "dungeon/floor_builder.h"
+#include "engine/image_buf.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_tables.h"
-#include "magic/magic_services.h"
-#include "party/party_services.h"
-#include "shell/frame_state.h"
-#include "world/map_file.h"
+#include "magic/effect_runtime.h"
+#include "party/roster.h"
 #include "world/field_map_loader.h"
+#include "world/map_file.h"
 #include "world/map_view.h"
-#include "world/world_services.h"
 
 ImageBuf MapChipSheet;
 ImageBuf MapObjectPicture;

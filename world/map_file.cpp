@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_reader.h"
+#include "core/debug_messages.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_tables.h"
-#include "party/party_services.h"
+#include "dungeon/automap.h"
 #include "platform/files.h"
-#include "shell/utilities.h"
 #include "world/map_composer.h"
 #include "world/map_view.h"
 
@@ -17,12 +18,6 @@ int32_t MapWidth = 0;
 int32_t MapHeight = 0;
 
 namespace {
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // The size checks of both loaders: a head whose sizes the engine cannot hold is treated like
 // a file that is no map.
@@ -57,17 +52,18 @@ void DecodeLayer(TileMap* map, int layer, const uint8_t* src, size_t bytes) {
 
 bool ReadMapEditHeader(std::span<const uint8_t> b, MapEditHeader* out) {
   if (b.size() < kMapHeaderSize) return false;
+  ByteReader r(b);
   MapEditHeader h{};
-  std::memcpy(h.magic, b.data(), 8);
-  h.terminator = b[8];
-  std::memcpy(h.unused9, b.data() + 9, 7);
-  h.width = Le32(&b[16]);
-  h.height = Le32(&b[20]);
-  std::memcpy(h.unused24, b.data() + 24, 4);
-  h.field_word = Le16(&b[28]);
-  std::memcpy(h.unused30, b.data() + 30, 6);
-  h.field_long = Le32(&b[36]);
-  for (int i = 0; i < 5; ++i) h.layer_offset[i] = Le32(&b[40 + 4 * i]);
+  std::memcpy(h.magic, r.Bytes(8).data(), 8);
+  h.terminator = r.U8();
+  std::memcpy(h.unused9, r.Bytes(7).data(), 7);
+  h.width = r.U32();
+  h.height = r.U32();
+  std::memcpy(h.unused24, r.Bytes(4).data(), 4);
+  h.field_word = r.U16();
+  std::memcpy(h.unused30, r.Bytes(6).data(), 6);
+  h.field_long = r.U32();
+  for (int i = 0; i < 5; ++i) h.layer_offset[i] = r.U32();
   *out = h;
   return true;
 }
@@ -78,13 +74,14 @@ bool IsMapEditMagic(const MapEditHeader& h) {
 
 size_t DecodeRle16(std::span<uint16_t> dst, const uint8_t* src, size_t n) {
   // A trailing odd byte is no element.
+  ByteReader r(src, n);
   size_t elements = n / 2;
   size_t out = 0;
   size_t i = 0;
   while (i < elements && out < dst.size()) {
-    uint16_t v = Le16(src + 2 * i);
-    if (i + 2 < elements && Le16(src + 2 * (i + 1)) == v) {
-      size_t take = std::min<size_t>(Le16(src + 2 * (i + 2)), dst.size() - out);
+    uint16_t v = r.U16At(2 * i);
+    if (i + 2 < elements && r.U16At(2 * (i + 1)) == v) {
+      size_t take = std::min<size_t>(r.U16At(2 * (i + 2)), dst.size() - out);
       std::fill_n(dst.begin() + static_cast<ptrdiff_t>(out), take, v);
       out += take;
       i += 3;
@@ -97,12 +94,13 @@ size_t DecodeRle16(std::span<uint16_t> dst, const uint8_t* src, size_t n) {
 }
 
 size_t DecodeRle8(std::span<uint8_t> dst, const uint8_t* src, size_t n) {
+  ByteReader r(src, n);
   size_t out = 0;
   size_t i = 0;
   while (i < n && out < dst.size()) {
     uint8_t v = src[i];
     if (i + 3 < n && src[i + 1] == v) {
-      size_t take = std::min<size_t>(Le16(src + i + 2), dst.size() - out);
+      size_t take = std::min<size_t>(r.U16At(i + 2), dst.size() - out);
       std::fill_n(dst.begin() + static_cast<ptrdiff_t>(out), take, v);
       out += take;
       i += 4;
@@ -117,7 +115,7 @@ size_t DecodeRle8(std::span<uint8_t> dst, const uint8_t* src, size_t n) {
 int32_t LoadMapFromBytes(std::span<const uint8_t> file, TileMap* map) {
   MapEditHeader h{};
   if (!ReadMapEditHeader(file, &h) || !IsMapEditMagic(h) || !SizesFit(h)) {
-    DebugMessage(nullptr, "マップファイルじゃないよ");
+    DebugMessage("マップファイルじゃないよ");
     return -1;
   }
   AllocateLayers(h, map);
@@ -134,7 +132,7 @@ int32_t LoadMapFromBytes(std::span<const uint8_t> file, TileMap* map) {
 int32_t LoadMapFromPac(std::string_view archive, std::string_view member, TileMap* map) {
   std::vector<uint8_t> bytes;
   if (ReadPacMember(archive, member, &bytes) == 0) {
-    DebugMessage(nullptr, "マップファイルが見つかりませんでした。(%.*s)",
+    DebugMessage("マップファイルが見つかりませんでした。(%.*s)",
                  static_cast<int>(member.size()), member.data());
     return -2;
   }
@@ -146,13 +144,13 @@ int32_t LoadMapFromFile(std::string_view file_name, TileMap* map) {
   std::optional<std::vector<uint8_t>> bytes;
   if (path) bytes = platform::ReadFileBytes(*path);
   if (!bytes) {
-    DebugMessage(nullptr, "マップファイルが見つかりませんでした。(%.*s)",
+    DebugMessage("マップファイルが見つかりませんでした。(%.*s)",
                  static_cast<int>(file_name.size()), file_name.data());
     return -2;
   }
   MapEditHeader h{};
   if (!ReadMapEditHeader(*bytes, &h) || !IsMapEditMagic(h) || !SizesFit(h)) {
-    DebugMessage(nullptr, "マップファイルじゃないよ");
+    DebugMessage("マップファイルじゃないよ");
     return -1;
   }
   AllocateLayers(h, map);

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/debug_messages.h"
+#include "core/random.h"
+#include "dungeon/chests_switches.h"
+#include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
 #include "engine/image_buf.h"
 #include "engine/raster16.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_lines.h"
 #include "engine/sprite_tables.h"
-#include "magic/magic_services.h"
-#include "party/party_services.h"
-#include "shell/random.h"
-#include "shell/utilities.h"
+#include "magic/spell_targets.h"
+#include "monsters/monster_placement.h"
+#include "party/party_member.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
 
@@ -228,7 +231,7 @@ void CreateMapAnimObjects(int32_t x, int32_t y) {
       uint16_t v = ObjectAt(cx, cy);
       if (ObjectAnimeLength(v) <= 1) continue;
       if (counted == kMapAnimCellLimit) {
-        DebugMessage(nullptr, "１マップのアニメーションオブジェクトが多すぎます[MAX256]");
+        DebugMessage("１マップのアニメーションオブジェクトが多すぎます[MAX256]");
         return;
       }
       ++counted;
@@ -684,3 +687,5 @@ void DrawWeather(Surface* surface) {
   }
   UnlockSurface(surface);
 }
+
+int32_t GetWeatherKind() { return WeatherState.active ? static_cast<int32_t>(WeatherState.kind) : 0; }

@@ -125,6 +125,8 @@ int32_t FindMapObjectAt(int32_t kind, int32_t x, int32_t y);
 // 0 stops; 1 rain, 2 snow, 3 rising particles.
 void StartWeather(int32_t kind);
 void StopWeather();
+// The kind of the weather running (1-3), 0 when none.
+int32_t GetWeatherKind();
 void UpdateWeather();
 void DrawWeather(Surface* surface);
 // Loads the particle sheet "grp005.bmp" (keeps what was held when it is missing).

@@ -1,12 +1,14 @@
 #include "world/message_commands.h"
 
+#include "core/debug_messages.h"
+#include "core/game_observer.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
-#include "party/party_services.h"
-#include "shell/utilities.h"
-#include "world/event_operations.h"
+#include "party/party_member.h"
+#include "party/roster.h"
 #include "world/field_objects.h"
-#include "world/world_services.h"
+#include "world/message_window.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ bool IsNarrator(int32_t unit) { return unit >= kNarratorUnit || unit < 0; }
 const UnitIdEntry* RegisteredUnit(int32_t unit, const char* operation) {
   if (unit >= 0 && unit < kUnitCount && UnitIdTable[static_cast<size_t>(unit)].used)
     return &UnitIdTable[static_cast<size_t>(unit)];
-  DebugMessage(nullptr, "未登録IDを使用しました[%d](%s)", unit, operation);
+  DebugMessage("未登録IDを使用しました[%d](%s)", unit, operation);
   return nullptr;
 }
 
@@ -41,7 +43,7 @@ void NameLine(const UnitIdEntry& e) {
 }  // namespace
 
 void ShowUnitMessage(int32_t unit, int32_t expression, int32_t curve, int32_t show, int32_t frame) {
-  RecordEventCall("ShowUnitMessage", {unit, expression, curve, show, frame});
+  NotifyObserver("ShowUnitMessage", {unit, expression, curve, show, frame});
   ShowMessageWindow(show);
   if (!show) return;
   int32_t zx = 0, zy = 0;
@@ -65,7 +67,7 @@ void ShowUnitMessage(int32_t unit, int32_t expression, int32_t curve, int32_t sh
 
 void ShowMessageAt(int32_t member, int32_t expression, int32_t curve, const char* name,
                    int32_t colour) {
-  RecordEventCall("ShowMessageAt", {member, expression, curve, colour}, name);
+  NotifyObserver("ShowMessageAt", {member, expression, curve, colour}, name);
   ShowMessageWindow(1);
   if (member == 255) member = FieldParty[0].used ? static_cast<int32_t>(FieldParty[0].member) : 0;
   const int32_t character = member == 8 ? 0 : member;
@@ -87,7 +89,7 @@ void ShowMessageAt(int32_t member, int32_t expression, int32_t curve, const char
 }
 
 void ChangeFace(int32_t unit, int32_t expression) {
-  RecordEventCall("ChangeFace", {unit, expression});
+  NotifyObserver("ChangeFace", {unit, expression});
   if (IsNarrator(unit)) {
     ShowMessageFace(kNoFace, expression);
     return;
@@ -97,7 +99,7 @@ void ChangeFace(int32_t unit, int32_t expression) {
 }
 
 void SetText(int32_t unit, const char* text) {
-  RecordEventCall("SetText", {unit}, text);
+  NotifyObserver("SetText", {unit}, text);
   if (IsNarrator(unit)) {
     SetSpeakerMessage("", 0);
   } else {
@@ -109,12 +111,12 @@ void SetText(int32_t unit, const char* text) {
 }
 
 void SetNoSpeakerCmd() {
-  RecordEventCall("SetNoSpeakerCmd", {});
+  NotifyObserver("SetNoSpeakerCmd", {});
   SetSpeakerMessage("", 0);
 }
 
 void SetMessageFrameCmd(int32_t frame) {
-  RecordEventCall("SetMessageFrameCmd", {frame});
+  NotifyObserver("SetMessageFrameCmd", {frame});
   SetMessageFrame(frame == 0 ? 1 : 0, frame);
 }
 
@@ -135,3 +137,29 @@ int32_t ShowMessageFaceCmd(int32_t face, int32_t expression) {
 void AppendMessageTextCmd(const char* text) { AppendMessageText(text); }
 void AddChoiceCmd(const char* text) { AddChoiceBar(text); }
 int32_t ChoiceInputCmd() { return ChoiceInput(); }
+
+// ---- The yes/no box --------------------------------------------------------------------------
+
+namespace {
+// Set from the first AskYesNo call until the box reports open.
+bool g_yes_no_opening = false;
+}  // namespace
+
+void ResetYesNo() { g_yes_no_opening = false; }
+
+int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,
+                 const char* text) {
+  NotifyObserver(__func__, {kind, x, y, width, height, style}, text);
+  if (!g_yes_no_opening) {
+    OpenPopupBox(kind, x, y, width, height, 320, 264, style, text);
+    g_yes_no_opening = true;
+  }
+  if (!IsPopupBoxOpen()) return 0;
+  g_yes_no_opening = false;
+  return 1;
+}
+
+void CloseYesNo() {
+  NotifyObserver(__func__, {});
+  HidePopupBox();
+}

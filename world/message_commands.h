@@ -1,6 +1,6 @@
 // The bodies of the script commands that talk to the player through the message window and the
 // choice list: a speaking unit's window with its name, name colour and face, the text and the
-// wait for the reader. (The yes/no box of scripts is in world/transfers.h.)
+// wait for the reader, and the yes/no box.
 #pragma once
 
 #include <cstdint>
@@ -29,3 +29,11 @@ void AppendMessageTextCmd(const char* text);
 void AddChoiceCmd(const char* text);
 // The chosen line, or -1 while none is chosen.
 int32_t ChoiceInputCmd();
+
+// The yes/no box of scripts.
+// 1 once the box has opened; the answer is taken by a following choice command.
+int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,
+                 const char* text);
+void CloseYesNo();
+// Back to a fresh game: no yes/no box opening.
+void ResetYesNo();

@@ -5,19 +5,21 @@
 #include <cstring>
 #include <string>
 
+#include "core/debug_messages.h"
+#include "core/game_text.h"
+#include "core/settings.h"
 #include "engine/bmp_picture.h"
-#include "engine/button_tests.h"
 #include "engine/font_engine.h"
+#include "engine/image_buf.h"
 #include "engine/input.h"
+#include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
-#include "party/party_services.h"
-#include "shell/game_text.h"
-#include "shell/settings.h"
-#include "shell/utilities.h"
-#include "world/world_services.h"
+#include "party/gold.h"
+#include "party/items.h"
+#include "world/field_mode.h"
 
 ImageBuf WindowSheet;
 MessageWindowRecord MessageWindow;
@@ -311,7 +313,7 @@ void WriteMessageChar() {
     m.text_pending = 0;
     if (m.append_state == 1) m.append_state = 2;
     if (m.tag_depth > 0)
-      DebugMessage(nullptr, "%s", ToBig5("要開啟標籤的話請一定要記得關閉").c_str());
+      DebugMessage("%s", ToBig5("要開啟標籤的話請一定要記得關閉").c_str());
     return;
   }
   if (c == '\n' || (c == '\\' && Byte(i + 1) == 'n')) {
@@ -322,7 +324,7 @@ void WriteMessageChar() {
     ++i;
     const uint8_t letter = Byte(i);
     if (m.tag_depth >= kTagMaxDepth) {
-      DebugMessage(nullptr, "%s", ToBig5("標籤開啟過多。ＭＡＸ １５").c_str());
+      DebugMessage("%s", ToBig5("標籤開啟過多。ＭＡＸ １５").c_str());
     } else {
       const auto* text = reinterpret_cast<const uint8_t*>(m.text.data());
       int32_t next = i + 1;
@@ -383,7 +385,7 @@ void WriteMessageChar() {
     }
   } else if (c == '>') {
     if (m.tag_depth == 0) {
-      DebugMessage(nullptr, "%s", ToBig5("關閉的標籤( > )數量比開啟數量更多").c_str());
+      DebugMessage("%s", ToBig5("關閉的標籤( > )數量比開啟數量更多").c_str());
     } else {
       --m.tag_depth;
       const int16_t saved = m.tag_saved[static_cast<size_t>(m.tag_depth)];

@@ -4,20 +4,20 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/debug_messages.h"
+#include "core/game_state.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "shell/frame_state.h"
-#include "shell/utilities.h"
+#include "party/party_sprites.h"
+#include "party/roster.h"
 #include "world/event_host.h"
-#include "world/event_operations.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/unit_movement.h"
 #include "world/unit_registry.h"
-#include "world/world_services.h"
 
 std::array<NpcAnimeEntry, kNpcAnimeEntryCount> NpcAnimeSlot{};
 uint32_t AnimeCellTotal = 0;
@@ -119,7 +119,7 @@ void StartEventSpriteInstance(int32_t n) {
 
 void LoadNpcAnime(int32_t a, int32_t number, int32_t letter, int32_t second, int32_t monster) {
   if (a < 0 || a >= kNpcAnimeCount) {
-    DebugMessage(nullptr, "そ、そこはだめ[%d]\n(NPCアニメは 0～47)", a);
+    DebugMessage("そ、そこはだめ[%d]\n(NPCアニメは 0～47)", a);
     return;
   }
   const int32_t set = second ? 1 : 0;
@@ -136,7 +136,7 @@ void LoadNpcAnime(int32_t a, int32_t number, int32_t letter, int32_t second, int
 
 void LoadEventAnime(int32_t e, int32_t number) {
   if (e < 0 || e >= kEventAnimeCount) {
-    DebugMessage(nullptr, "そ、そこはだめ[%d]\n(イベントアニメは 0-15)", e);
+    DebugMessage("そ、そこはだめ[%d]\n(イベントアニメは 0-15)", e);
     return;
   }
   if (NpcAnimeSlot[kFirstEventAnimeEntry + e].loaded) UnloadNpcAnime(e, 3);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/byte_reader.h"
+
 namespace {
 
 struct NamedOpcode {
@@ -242,7 +244,7 @@ std::optional<uint32_t> ScriptOperandLength(char kind, std::span<const uint8_t> 
       break;
     case 'e':
       if (static_cast<uint64_t>(at) + 2 > code.size()) return std::nullopt;
-      need = 2u + (code[at] | (code[at + 1] << 8));
+      need = 2u + ByteReader(code).U16At(at);
       break;
     default:
       return std::nullopt;

@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/byte_reader.h"
+#include "core/debug_messages.h"
+#include "core/random.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "shell/random.h"
-#include "shell/utilities.h"
 #include "world/game_commands.h"
 #include "world/script_opcodes.h"
 
@@ -18,17 +19,6 @@ namespace {
 
 ScriptContext* g_current = nullptr;
 uint64_t g_instruction_count = 0;
-
-uint32_t Le32(std::span<const uint8_t> bytes, size_t at) {
-  if (at + 4 > bytes.size()) return 0;
-  return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
-         (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
-}
-
-uint16_t Le16(std::span<const uint8_t> bytes, size_t at) {
-  if (at + 2 > bytes.size()) return 0;
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
 
 // Forget everything a load gave the context: no block can start until a load succeeds.
 void ClearLoadedScript(ScriptContext* c) {
@@ -153,14 +143,9 @@ bool Push(ScriptContext& c, uint32_t word) {
 
 }  // namespace
 
-int16_t ReadScriptU16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
+int16_t ReadScriptU16(const uint8_t* p) { return ByteReader(p, 2).I16(); }
 
-uint32_t ReadScriptU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+uint32_t ReadScriptU32(const uint8_t* p) { return ByteReader(p, 4).U32(); }
 
 int32_t ReadScriptOperand(const uint8_t* p, int32_t immediate) {
   if (immediate) return static_cast<int32_t>(ReadScriptU32(p));
@@ -193,25 +178,25 @@ uint8_t ScriptCodeByte(const ScriptContext& c, uint32_t offset) {
 int32_t LoadScriptBytes(std::span<const uint8_t> file, ScriptContext* context) {
   if (!context) return 0;
   ClearLoadedScript(context);
-  if (file.size() < kScriptHeadSize || Le16(file, 0) != 0x0045 || Le16(file, 2) != 0x0056) {
-    DebugMessage(nullptr, "      FileError");
+  ByteReader head(file);
+  if (file.size() < kScriptHeadSize || head.U16() != 0x0045 || head.U16() != 0x0056) {
+    DebugMessage("      FileError");
     return 0;
   }
-  uint32_t size = Le32(file, 4);
+  uint32_t size = head.U32();
   if (size < kScriptHeadSize || size > file.size() || size > kScriptFileMaxSize) {
-    DebugMessage(nullptr, "      FileError");
+    DebugMessage("      FileError");
     return 0;
   }
   try {
     context->Code.assign(size, 0);
   } catch (const std::bad_alloc&) {
-    DebugMessage(nullptr, "      MemoryAllocError");
+    DebugMessage("      MemoryAllocError");
     context->Code.clear();
     return 0;
   }
   std::memcpy(context->Code.data(), file.data() + kScriptHeadSize, size - kScriptHeadSize);
-  for (int32_t n = 0; n < kScriptBlockCount; ++n)
-    context->BlockTable[n] = Le32(file, 8 + 4 * static_cast<size_t>(n));
+  for (int32_t n = 0; n < kScriptBlockCount; ++n) context->BlockTable[n] = head.U32();
   context->State = kScriptIdle;
   return 1;
 }
@@ -224,7 +209,7 @@ int32_t LoadScriptFile(const char* path, ScriptContext* context) {
   std::optional<std::vector<uint8_t>> bytes;
   if (resolved) bytes = platform::ReadFileBytes(*resolved, kScriptFileMaxSize);
   if (!bytes) {
-    DebugMessage(nullptr, "FileOpenError[%s]", std::string(name).c_str());
+    DebugMessage("FileOpenError[%s]", std::string(name).c_str());
     return 0;
   }
   return LoadScriptBytes(*bytes, context);
@@ -448,7 +433,7 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
         const uint8_t block = at[1];
         const uint32_t entry = c.BlockTable[block];
         if (entry == 0) {
-          DebugMessage(nullptr, "Script Call Error : ScriptBlock(%d) Code None", block);
+          DebugMessage("Script Call Error : ScriptBlock(%d) Code None", block);
           pc += 2;  // the call is passed over
           break;
         }

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "core/debug_messages.h"
+#include "core/game_text.h"
 #include "engine/digits.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"
-#include "shell/game_text.h"
-#include "shell/utilities.h"
 
 namespace {
 
@@ -59,6 +59,11 @@ void SetCustomTextColor(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t 
   // component spills into its neighbour.
   auto five = [](int32_t v) { return static_cast<uint8_t>((v & 255) / 8); };
   TextColorTable[kCustomTextColour] = {five(r1), five(g1), five(b1), five(r2), five(g2), five(b2)};
+}
+
+void SetNumberColours(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2) {
+  SetNumberGradient(r1, g1, b1, r2, g2, b2);
+  SetCustomTextColor(r1, g1, b1, r2, g2, b2);
 }
 
 void ResetTextColors() {
@@ -147,7 +152,7 @@ void DrawTagTextEx(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_
       if (i >= kTagTextBytes || text[i] == 0) break;
       const uint8_t letter = text[i++];
       if (depth >= kTagMaxDepth) {
-        DebugMessage(nullptr, "%s", ToBig5("標籤開啟過多。ＭＡＸ １５").c_str());
+        DebugMessage("%s", ToBig5("標籤開啟過多。ＭＡＸ １５").c_str());
         continue;
       }
       int16_t kind = kTagOther;
@@ -179,7 +184,7 @@ void DrawTagTextEx(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_
     if (c == '>') {
       ++i;
       if (depth == 0) {
-        DebugMessage(nullptr, "%s", ToBig5("關閉的標籤( > )數量比開啟數量更多").c_str());
+        DebugMessage("%s", ToBig5("關閉的標籤( > )數量比開啟數量更多").c_str());
         continue;
       }
       --depth;
@@ -188,7 +193,7 @@ void DrawTagTextEx(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_
     }
     ++i;
   }
-  if (depth > 0) DebugMessage(nullptr, "%s", ToBig5("要開啟標籤的話請一定要記得關閉").c_str());
+  if (depth > 0) DebugMessage("%s", ToBig5("要開啟標籤的話請一定要記得關閉").c_str());
 }
 
 void DrawTagText(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height,

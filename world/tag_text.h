@@ -39,6 +39,9 @@ void SetTextColor(int32_t n);
 int32_t GetTextColor();
 // Entry 7 from 8-bit values (each divided by 8).
 void SetCustomTextColor(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2);
+// The digits' gradient (colour row 7 of the digit sheet) and text colour 7 set together, so
+// that numbers and text drawn in the custom colour agree.
+void SetNumberColours(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2);
 // Back to the built-in table and colour 0 remembered (a fresh start).
 void ResetTextColors();
 

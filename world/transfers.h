@@ -1,7 +1,6 @@
-// Leaving a field map (the transfer request that field mode, the world map, loading a save and
-// game over fill in), and the bodies of the script commands for music, sound and voice, the
-// party's stats, healing, joining and leaving, money and items, the yes/no box, the weather and
-// the ending.
+// Leaving a field map: the transfer request that field mode, the world map, loading a save and
+// game over fill in, and the script commands that leave for the world map, a dungeon or the
+// ending.
 #pragma once
 
 #include <cstdint>
@@ -44,44 +43,5 @@ void TransferToMoveScreen(int32_t location);
 void TransferToDungeon(int32_t dungeon, int32_t parameter1, int32_t parameter2);
 void GoToEnding(int32_t flag);
 
-// Music, sound and voice.
-void PlayBgmCmd(int32_t number, int32_t loop);
-void StopBgmCmd();
-void FadeBgmCmd(int32_t volume, int32_t frames);
-int32_t GetBgmFadeFramesCmd();
-// 1 to wait (the message window is still opening), 0 to go on.
-int32_t PlayVoiceCmd(const char* name);
-void ReleaseSoundChannel0Cmd();
-int32_t PlaySoundOnChannelCmd(int32_t channel, const char* name, int32_t loop);
-void ReleaseSoundChannelCmd(int32_t channel);
-void ReleaseAllSoundChannels();
-// Frames above 255 fade over 255.
-void FadeSoundChannelCmd(int32_t channel, int32_t volume, int32_t frames);
-int32_t GetSoundFadeFramesCmd(int32_t channel);
-void StepVolumeFadesCmd();
-
-// Screen: the life bar, the weather (0 stops it, 1-3 start kinds 2, 1, 3) and the yes/no box.
-void SetLifeBarVisibleCmd(int32_t flag);
-void SetFieldEffect(int32_t n);
-// 1 once the box has opened; the answer is taken by a following choice command.
-int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,
-                 const char* text);
-void CloseYesNo();
-
-// The party: member 0-7 (255 all eight for healing).
-void AddCharacterStat(int32_t member, int32_t value);
-// Cure 1 raises the down with 1 HP and clears conditions 200-206, 2 only clears them, 3 also
-// clears 207 first; then the HP and the MP change.
-void HealCharacter(int32_t member, int32_t hp, int32_t mp, int32_t cure);
-// Join (non-zero; level 255 keeps a stored record, 254 the roster's average level) or leave.
-void SetPartyMember(int32_t member, int32_t level, int32_t join);
-
-// Money and items of the party bag.
-void SetMoneyCmd(int32_t amount);
-void AddMoneyCmd(int32_t amount);
-int32_t GetMoneyCmd();
-void AddItemCmd(int32_t item, int32_t count);
-int32_t CountItemAllCmd(int32_t item);
-
-// Back to a fresh game: no request pending, the yes/no mark cleared.
+// Back to a fresh game: no request pending.
 void ResetTransfers();

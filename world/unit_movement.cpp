@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/debug_messages.h"
+#include "core/random.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "shell/random.h"
-#include "shell/utilities.h"
+#include "party/party_sprites.h"
 #include "world/field_walk.h"
-#include "world/world_services.h"
+#include "world/map_file.h"
+#include "world/map_view.h"
 
 std::array<UnitMoveRecord, kUnitMoveCount> UnitMove{};
 

@@ -5,17 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/debug_messages.h"
+#include "core/game_observer.h"
+#include "core/game_state.h"
 #include "engine/sprite_tables.h"
+#include "monsters/monster_data.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "shell/frame_state.h"
-#include "shell/utilities.h"
-#include "world/event_operations.h"
+#include "party/party_sprites.h"
+#include "party/roster.h"
 #include "world/event_triggers.h"
+#include "world/field_objects.h"
 #include "world/field_walk.h"
+#include "world/map_file.h"
 #include "world/npc_animation.h"
 #include "world/unit_movement.h"
-#include "world/world_services.h"
 
 std::array<UnitIdEntry, kUnitCount> UnitIdTable{};
 std::array<NpcSlotRecord, kNpcSlotCount> NpcSlot{};
@@ -30,10 +33,8 @@ constexpr int16_t kExtraAnimeState = kActionExtraSet;
 
 int32_t g_party_visible = 1;
 
-// Every operation's call goes into the event call record first, so that the commands' operand
-// decoding can be checked whatever the unit.
-#define RECORD(...) RecordEventCall(__func__, {__VA_ARGS__})
-#define RECORD_TEXT(text, ...) RecordEventCall(__func__, {__VA_ARGS__}, text)
+// Every operation tells the game observer of its call first, whatever the unit, so that the
+// commands' operands can be watched even when the unit does not exist.
 
 bool IsUnit(int32_t unit) { return unit >= 0 && unit < kUnitCount; }
 bool IsObject(int32_t object) { return object >= 0 && object < kPartyMemberCount; }
@@ -47,7 +48,7 @@ void CopyName(UnitIdEntry& e, const char* name) {
 const UnitIdEntry* Registered(int32_t unit, const char* operation) {
   if (IsUnit(unit) && UnitIdTable[static_cast<size_t>(unit)].used)
     return &UnitIdTable[static_cast<size_t>(unit)];
-  DebugMessage(nullptr, "未登録IDを使用しました[%d](%s)", unit, operation);
+  DebugMessage("未登録IDを使用しました[%d](%s)", unit, operation);
   return nullptr;
 }
 
@@ -83,7 +84,7 @@ UnitIdEntry* FreeUnit(int32_t unit) {
   }
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
   if (e.used) {
-    DebugMessage(nullptr, "IDの多重登録は禁止、登録解除してください");
+    DebugMessage("IDの多重登録は禁止、登録解除してください");
     return nullptr;
   }
   return &e;
@@ -123,7 +124,7 @@ void RegisterNpcEntry(int32_t unit, bool monster, int32_t a, int32_t level, uint
   if (!e) return;
   const int32_t n = FirstFreeNpcSlot();
   if (n < 0) {
-    DebugMessage(nullptr, "Npcの登録は６４人まで");
+    DebugMessage("Npcの登録は６４人まで");
     return;
   }
   if (!monster) {
@@ -177,7 +178,7 @@ void ResetUnitRegistry() {
 // ---- Registry --------------------------------------------------------------------------------
 
 void RegisterPc(int32_t unit, int32_t field_slot, int32_t face, const char* name, int32_t colour) {
-  RECORD_TEXT(name, unit, field_slot, face, colour);
+  NotifyObserver(__func__, {unit, field_slot, face, colour}, name);
   UnitIdEntry* e = FreeUnit(unit);
   if (!e) return;
   CopyName(*e, name);
@@ -189,22 +190,22 @@ void RegisterPc(int32_t unit, int32_t field_slot, int32_t face, const char* name
 }
 
 void RegisterNpc(int32_t unit, int32_t animation, int32_t face, const char* name, int32_t colour) {
-  RECORD_TEXT(name, unit, animation, face, colour);
+  NotifyObserver(__func__, {unit, animation, face, colour}, name);
   RegisterNpcEntry(unit, false, animation, 0, static_cast<uint32_t>(face), name, colour);
 }
 
 void RegisterNpcMonster(int32_t unit, int32_t kind_slot, int32_t level) {
-  RECORD(unit, kind_slot, level);
+  NotifyObserver(__func__, {unit, kind_slot, level});
   RegisterNpcEntry(unit, true, kind_slot, level, kNoFace, nullptr, 0);
 }
 
 void RegisterEventSprite(int32_t unit, int32_t animation) {
-  RECORD(unit, animation);
+  NotifyObserver(__func__, {unit, animation});
   UnitIdEntry* e = FreeUnit(unit);
   if (!e) return;
   auto it = std::find(EventSpriteUsed.begin(), EventSpriteUsed.end(), 0);
   if (it == EventSpriteUsed.end()) {
-    DebugMessage(nullptr, "Eventの登録は３２個まで");
+    DebugMessage("Eventの登録は３２個まで");
     return;
   }
   *it = 1;
@@ -224,7 +225,7 @@ void RemoveNpcSprite(int32_t n) {
 }
 
 void UnregisterUnit(int32_t unit) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
   if (!e.used) return;
@@ -248,7 +249,7 @@ void UnregisterUnit(int32_t unit) {
 }
 
 void UnregisterEventSprite(int32_t unit) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
   if (!e.used) return;
@@ -268,12 +269,12 @@ int32_t IsUnitRegistered(int32_t unit) {
 }
 
 void ClearUnitRegistry() {
-  RECORD();
+  NotifyObserver(__func__, {});
   UnitIdTable.fill(UnitIdEntry{});
 }
 
 void ClearNpcAndEventSpriteFlags() {
-  RECORD();
+  NotifyObserver(__func__, {});
   NpcSlotUsed.fill(0);
   EventSpriteUsed.fill(0);
 }
@@ -284,7 +285,7 @@ int32_t GetUnitObject(int32_t unit) {
   if (!e.used) return -1;
   if (e.kind == kUnitKindParty) {
     if (e.slot >= FieldParty.size() || !FieldParty[e.slot].used) {
-      DebugMessage(nullptr, "ＰＣが登録されていません[%d]", unit);
+      DebugMessage("ＰＣが登録されていません[%d]", unit);
       return -1;
     }
     const int32_t member = static_cast<int32_t>(FieldParty[e.slot].member);
@@ -292,7 +293,7 @@ int32_t GetUnitObject(int32_t unit) {
   }
   if (e.kind == kUnitKindNpc) {
     if (e.slot >= kNpcSlotCount || !NpcSlot[e.slot].active) {
-      DebugMessage(nullptr, "ＮＰＣが登録されていません[%d]", unit);
+      DebugMessage("ＮＰＣが登録されていません[%d]", unit);
       return -1;
     }
     return static_cast<int32_t>(NpcSlot[e.slot].object);
@@ -306,7 +307,7 @@ std::array<EventSpriteEntry, kEventSpriteCount> EventSprite{};
 
 static bool IsEventSprite(int32_t n) {
   if (n >= 0 && n < kEventSpriteCount) return true;
-  DebugMessage(nullptr, "や、やめてぇ～[%d]\n(イベントスプライトは 0～31)", n);
+  DebugMessage("や、やめてぇ～[%d]\n(イベントスプライトは 0～31)", n);
   return false;
 }
 
@@ -315,7 +316,7 @@ void SetEventSprite(int32_t n, int32_t file) {
   // The file picks one of the 16 event animation data slots; another number would name a slot
   // of something else.
   if (file < 0 || file >= kEventAnimeCount) {
-    DebugMessage(nullptr, "そ、そこはだめ[%d]\n(イベントアニメは 0-15)", file);
+    DebugMessage("そ、そこはだめ[%d]\n(イベントアニメは 0-15)", file);
     return;
   }
   EventSprite[static_cast<size_t>(n)] =
@@ -354,7 +355,7 @@ void SetEventSpritePos(int32_t n, int32_t x, int32_t y, int32_t z, int32_t anime
 // ---- Unit commands ---------------------------------------------------------------------------
 
 void SetMapCenter(int32_t unit) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   const int32_t object = ObjectOf(unit, "SetMapCenter");
   if (object < 0) return;
   const PartyMemberRecord& r = Object(object);
@@ -362,7 +363,7 @@ void SetMapCenter(int32_t unit) {
 }
 
 void GetUnitPos(int32_t unit, int32_t* x, int32_t* y, int32_t* z, int32_t* direction) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   // A unit that cannot be resolved reads as 0 everywhere rather than leaving the caller's
   // variables unset.
   int32_t px = 0, py = 0, pz = 0, pd = 0;
@@ -381,7 +382,7 @@ void GetUnitPos(int32_t unit, int32_t* x, int32_t* y, int32_t* z, int32_t* direc
 }
 
 void SetUnitPos(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t direction) {
-  RECORD(unit, x, y, z, direction);
+  NotifyObserver(__func__, {unit, x, y, z, direction});
   // Scripts place all three party units whether or not the party has three members.
   if (unit >= kFirstPartyUnit && unit < kUnitCount && !IsUnitRegistered(unit)) return;
   const UnitIdEntry* e = Registered(unit, "SetUnitPos");
@@ -395,19 +396,19 @@ void SetUnitPos(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t direction
 }
 
 void SetUnitPose(int32_t unit, int32_t pose) {
-  RECORD(unit, pose);
+  NotifyObserver(__func__, {unit, pose});
   const int32_t object = ObjectOf(unit, "SetUnitPose");
   if (object >= 0) Object(object).action = static_cast<int16_t>(pose);
 }
 
 void SetUnitDir(int32_t unit, int32_t direction) {
-  RECORD(unit, direction);
+  NotifyObserver(__func__, {unit, direction});
   const int32_t object = ObjectOf(unit, "SetUnitDir");
   if (object >= 0) SetUnitTurn(object, direction);
 }
 
 void SetUnitDel(int32_t unit, int32_t ticks, int32_t keep) {
-  RECORD(unit, ticks, keep);
+  NotifyObserver(__func__, {unit, ticks, keep});
   const UnitIdEntry* e = Registered(unit, "SetUnitDel");
   if (!e) return;
   if (e->kind == kUnitKindEventSprite) {
@@ -426,20 +427,20 @@ void SetUnitMove(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t kind, in
   if (script)
     for (char* p = script; *p; ++p)
       *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  RECORD_TEXT(script, unit, x, y, z, kind, speed);
+  NotifyObserver(__func__, {unit, x, y, z, kind, speed}, script);
   const int32_t object = ObjectOf(unit, "SetUnitMove系");
   if (object >= 0) StartUnitMove(object, x, y, z, kind, 0, speed, script);
 }
 
 void SetUnitJump(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t parameter, int32_t speed) {
-  RECORD(unit, x, y, z, parameter, speed);
+  NotifyObserver(__func__, {unit, x, y, z, parameter, speed});
   const int32_t object = ObjectOf(unit, "SetUnitJump");
   if (object >= 0) StartUnitMove(object, x, y, z, kMoveJump, parameter, speed, nullptr);
 }
 
 void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t y1, int32_t x2,
                    int32_t y2, int32_t speed) {
-  RECORD(unit, leg, pause, x1, y1, x2, y2, speed);
+  NotifyObserver(__func__, {unit, leg, pause, x1, y1, x2, y2, speed});
   const int32_t object = ObjectOf(unit, "SetUnitRandom");
   if (object < 0) return;
   if (x1 == -1) x1 = 0;
@@ -450,23 +451,23 @@ void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t
 }
 
 int32_t WaitUnitMove(int32_t unit) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   const int32_t object = ObjectOf(unit, "WaitUnitMove");
   return object >= 0 ? IsUnitMoving(object) : 0;
 }
 
 void SetUnitEx(int32_t unit, int32_t direction) {
-  RECORD(unit, direction);
+  NotifyObserver(__func__, {unit, direction});
   RestartUnitSet(unit, direction, 1, kExtraAnimeState, "SetUnitEx");
 }
 
 void ResetUnitEx(int32_t unit, int32_t direction) {
-  RECORD(unit, direction);
+  NotifyObserver(__func__, {unit, direction});
   RestartUnitSet(unit, direction, 0, 0, "ResetUnitEx");
 }
 
 void SetAnimeNo(int32_t unit, int32_t number) {
-  RECORD(unit, number);
+  NotifyObserver(__func__, {unit, number});
   const UnitIdEntry* e = Registered(unit, "SetAnimeNo");
   if (!e) return;
   // A party or NPC unit whose object is gone has nothing to change.
@@ -475,9 +476,9 @@ void SetAnimeNo(int32_t unit, int32_t number) {
 }
 
 void SetAnimeMode(int32_t unit, int32_t mode) {
-  RECORD(unit, mode);
+  NotifyObserver(__func__, {unit, mode});
   if (!IsUnit(unit) || !UnitIdTable[static_cast<size_t>(unit)].used) {
-    DebugMessage(nullptr, "登録されていない ＩＤを使用しました[%d]", unit);
+    DebugMessage("登録されていない ＩＤを使用しました[%d]", unit);
     return;
   }
   const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
@@ -485,21 +486,21 @@ void SetAnimeMode(int32_t unit, int32_t mode) {
 }
 
 void SetAnimePri(int32_t unit, int32_t priority) {
-  RECORD(unit, priority);
+  NotifyObserver(__func__, {unit, priority});
   const UnitIdEntry* e = Registered(unit, "SetAnimePri");
   if (!e) return;
   SetUnitSpritePriority(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind), priority);
 }
 
 int32_t WaitAnime(int32_t unit) {
-  RECORD(unit);
+  NotifyObserver(__func__, {unit});
   const UnitIdEntry* e = Registered(unit, "WaitAnime");
   if (!e) return 0;
   return IsUnitSpriteAnimating(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind));
 }
 
 void SetAnimeDisp(int32_t unit, int32_t shown) {
-  RECORD(unit, shown);
+  NotifyObserver(__func__, {unit, shown});
   const UnitIdEntry* e = Registered(unit, "SetAnimeDisp");
   if (!e) return;
   if (e->kind != kUnitKindEventSprite && !IsObject(GetUnitObject(unit))) return;
@@ -507,7 +508,7 @@ void SetAnimeDisp(int32_t unit, int32_t shown) {
 }
 
 void SetAnimeShadow(int32_t unit, int32_t on) {
-  RECORD(unit, on);
+  NotifyObserver(__func__, {unit, on});
   const int32_t object = ObjectOf(unit, "SetAnimeShadow");
   if (object < 0) return;
   const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
@@ -515,7 +516,7 @@ void SetAnimeShadow(int32_t unit, int32_t on) {
 }
 
 void SetPartyVisible(int32_t shown) {
-  RECORD(shown);
+  NotifyObserver(__func__, {shown});
   g_party_visible = shown;
   for (int32_t k = 0; k < 3; ++k) {
     if (!FieldParty[static_cast<size_t>(k)].used) continue;
@@ -527,7 +528,7 @@ void SetPartyVisible(int32_t shown) {
 int32_t GetPartyVisible() { return g_party_visible; }
 
 void SetName(int32_t unit, const char* name, int32_t colour) {
-  RECORD_TEXT(name, unit, colour);
+  NotifyObserver(__func__, {unit, colour}, name);
   Registered(unit, "SetName");
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
@@ -536,7 +537,7 @@ void SetName(int32_t unit, const char* name, int32_t colour) {
 }
 
 void SetNpcNoTurn(int32_t unit, int32_t flag) {
-  RECORD(unit, flag);
+  NotifyObserver(__func__, {unit, flag});
   // Only an NPC has a talk box; the slot of any other unit names another NPC's box.
   const UnitIdEntry* e = Registered(unit, "SetNpcNoTurn");
   if (!e) return;
@@ -548,7 +549,7 @@ void SetNpcNoTurn(int32_t unit, int32_t flag) {
 }
 
 void TintUnitAnime(int32_t number, int32_t which, int32_t operation) {
-  RECORD(number, which, operation);
+  NotifyObserver(__func__, {number, which, operation});
   int32_t slot = -1;
   switch (which) {
     case 0: slot = 2 * number; break;
@@ -565,25 +566,25 @@ void TintUnitAnime(int32_t number, int32_t which, int32_t operation) {
 }
 
 void SetFeel(int32_t mark, int32_t unit, int32_t dx, int32_t dy, int32_t animation, int32_t mode) {
-  RECORD(mark, unit, dx, dy, animation, mode);
+  NotifyObserver(__func__, {mark, unit, dx, dy, animation, mode});
   const int32_t object = ObjectOf(unit, "SetFeel");
   if (object >= 0) ShowFeelMark(mark, object, dx, dy, animation, mode);
 }
 
 void AdvanceFeelCmd(int32_t mark) {
-  RECORD(mark);
+  NotifyObserver(__func__, {mark});
   StepFeelMark(mark);
 }
 
 void RefreshFieldView() {
-  RECORD();
+  NotifyObserver(__func__, {});
   if (GetGameState() != kFieldModeState) return;
   JumpLeaderToCamera();
   UpdatePartyFollow();
 }
 
 void JumpViewTo(int32_t x, int32_t y, int32_t z, int32_t direction) {
-  RECORD(x, y, z, direction);
+  NotifyObserver(__func__, {x, y, z, direction});
   SetFieldCamera((x & ~15) - 288, (y & ~15) - 240, z);
   if (FieldParty[0].used && IsObject(static_cast<int32_t>(FieldParty[0].member)))
     PartyMember[FieldParty[0].member].direction = static_cast<int16_t>(direction);
@@ -593,23 +594,23 @@ void JumpViewTo(int32_t x, int32_t y, int32_t z, int32_t direction) {
 // ---- Camera, sprite and animation shims ------------------------------------------------------
 
 void SetFieldCameraCmd(int32_t x, int32_t y, int32_t z) {
-  RECORD(x, y, z);
+  NotifyObserver(__func__, {x, y, z});
   SetFieldCamera(x, y, z);
 }
 
 void StartCameraMoveCmd(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t speed,
                         const char* path) {
-  RECORD_TEXT(path, x, y, z, mode, speed);
+  NotifyObserver(__func__, {x, y, z, mode, speed}, path);
   StartCameraMove(x, y, z, mode, speed, path);
 }
 
 int32_t IsCameraMovingCmd() {
-  RECORD();
+  NotifyObserver(__func__, {});
   return IsCameraMoving() ? 1 : 0;
 }
 
 void ReloadPartySprites(int32_t flag) {
-  RECORD(flag);
+  NotifyObserver(__func__, {flag});
   if (flag == 0) {
     ReloadFieldPartySprites();
     return;
@@ -624,7 +625,7 @@ void ReloadPartySprites(int32_t flag) {
 }
 
 void LoadUnitAnime(int32_t target, int32_t kind, int32_t number, int32_t letter) {
-  RECORD(target, kind, number, letter);
+  NotifyObserver(__func__, {target, kind, number, letter});
   switch (kind) {
     case 0: LoadMemberAnimeSet(target, letter - 48); break;
     case 1: case 2: LoadNpcAnime(target, number, letter, kind - 1, 0); break;
@@ -635,21 +636,28 @@ void LoadUnitAnime(int32_t target, int32_t kind, int32_t number, int32_t letter)
 }
 
 void LoadMonsterKinds(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4) {
-  RECORD(k0, k1, k2, k3, k4);
+  NotifyObserver(__func__, {k0, k1, k2, k3, k4});
   LoadFloorMonsterTypes(k0, k1, k2, k3, k4);
 }
 
 void UnloadNpcAnimeCmd(int32_t target, int32_t kind) {
-  RECORD(target, kind);
+  NotifyObserver(__func__, {target, kind});
   UnloadNpcAnime(target, kind);
 }
 
 void LoadFeelMarksCmd() {
-  RECORD();
+  NotifyObserver(__func__, {});
   LoadFeelMarks();
 }
 
 void ClearFeelMarksCmd() {
-  RECORD();
+  NotifyObserver(__func__, {});
   ClearFeelMarkSprites();
+}
+
+void SetLeaderFacing(int32_t direction) {
+  NotifyObserver(__func__, {direction});
+  const FieldPartyEntry& leader = FieldParty[0];
+  if (leader.used && leader.member < 8)
+    PartyMember[leader.member].direction = static_cast<int16_t>(direction);
 }

@@ -1,7 +1,7 @@
 // The unit registry: the small numbers 0-127 that event scripts use for the party members on the
 // map, the NPCs (ordinary or monster-shaped) and the event sprites, with the 64 NPC slots and the
 // 32 event sprites behind them. The unit commands themselves (place, turn, move, animate, show,
-// name ...) are declared with the other event operations in world/event_operations.h.
+// name ...) follow the records.
 #pragma once
 
 #include <array>
@@ -78,3 +78,57 @@ void RemoveNpcSprite(int32_t n);
 
 // Back to a fresh program: registry, slots, event sprites and the party-visible flag.
 void ResetUnitRegistry();
+
+// ---- The unit commands of event scripts ---------------------------------------------------
+void RegisterPc(int32_t unit, int32_t field_slot, int32_t face, const char* name, int32_t colour);
+void RegisterNpc(int32_t unit, int32_t animation, int32_t face, const char* name, int32_t colour);
+void RegisterNpcMonster(int32_t unit, int32_t kind_slot, int32_t level);
+void RegisterEventSprite(int32_t unit, int32_t animation);
+void UnregisterUnit(int32_t unit);
+void UnregisterEventSprite(int32_t unit);
+int32_t IsUnitRegistered(int32_t unit);
+void ClearUnitRegistry();
+void ClearNpcAndEventSpriteFlags();
+
+void SetMapCenter(int32_t unit);
+void SetFieldCameraCmd(int32_t x, int32_t y, int32_t z);
+void StartCameraMoveCmd(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t speed,
+                        const char* path);
+int32_t IsCameraMovingCmd();
+void ReloadPartySprites(int32_t flag);
+void LoadUnitAnime(int32_t target, int32_t kind, int32_t number, int32_t letter);
+void LoadMonsterKinds(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4);
+void UnloadNpcAnimeCmd(int32_t target, int32_t kind);
+void LoadFeelMarksCmd();
+void ClearFeelMarksCmd();
+void SetFeel(int32_t mark, int32_t unit, int32_t dx, int32_t dy, int32_t animation, int32_t mode);
+void AdvanceFeelCmd(int32_t mark);
+void SetUnitEx(int32_t unit, int32_t direction);
+void ResetUnitEx(int32_t unit, int32_t direction);
+void SetAnimeNo(int32_t unit, int32_t number);
+void SetAnimeMode(int32_t unit, int32_t mode);
+void SetAnimePri(int32_t unit, int32_t priority);
+int32_t WaitAnime(int32_t unit);
+void SetAnimeDisp(int32_t unit, int32_t shown);
+void SetPartyVisible(int32_t shown);
+int32_t GetPartyVisible();
+void SetAnimeShadow(int32_t unit, int32_t on);
+void GetUnitPos(int32_t unit, int32_t* x, int32_t* y, int32_t* z, int32_t* direction);
+void SetUnitPos(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t direction);
+void SetNpcNoTurn(int32_t unit, int32_t flag);
+void SetUnitPose(int32_t unit, int32_t pose);
+void SetUnitDir(int32_t unit, int32_t direction);
+void SetUnitDel(int32_t unit, int32_t ticks, int32_t keep);
+// The mini-script (may be null) is turned to upper case in place.
+void SetUnitMove(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t kind, int32_t speed,
+                 char* script);
+void SetUnitJump(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t parameter, int32_t speed);
+void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t y1, int32_t x2,
+                   int32_t y2, int32_t speed);
+int32_t WaitUnitMove(int32_t unit);
+void RefreshFieldView();
+void JumpViewTo(int32_t x, int32_t y, int32_t z, int32_t direction);
+void SetName(int32_t unit, const char* name, int32_t colour);
+void TintUnitAnime(int32_t number, int32_t which, int32_t operation);
+// Turns the field party's leader (a map script turning it to the transfer's facing).
+void SetLeaderFacing(int32_t direction);

@@ -6,11 +6,11 @@
 #include <set>
 #include <tuple>
 
+#include "core/game_text.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"
 #include "platform/video.h"
 #include "shell/frame_state.h"
-#include "shell/game_text.h"
 #include "tests/support/harness.h"
 #include "tools/lib/font_writer.h"
 

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "engine/button_tests.h"
+#include "core/settings.h"
 #include "engine/mouse_regions.h"
+#include "engine/pad_tests.h"
 #include "platform/events.h"
 #include "platform/joystick.h"
-#include "shell/settings.h"
 #include "tests/support/harness.h"
 
 namespace {

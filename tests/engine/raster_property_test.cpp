@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/image_buf.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
 #include "engine/raster_blend.h"
@@ -21,7 +22,7 @@
 #include "engine/raster_lines.h"
 #include "engine/raster_rects.h"
 #include "tests/engine/raster_test_util.h"
-#include "world/world_services.h"
+#include "world/message_window.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 
 #include <array>
 
+#include "engine/image_buf.h"
 #include "engine/raster16.h"
 #include "tests/engine/raster_test_util.h"
-#include "world/world_services.h"
+#include "world/message_window.h"
 
 namespace {
 
@@ -190,12 +191,12 @@ TEST_P(RectTest, ShadowedMaskDropsAShadow) {
 }
 
 TEST_P(RectTest, MakeShadedBoxCopiesTheBackgroundAndLaysTheBox) {
-  WindowSheet = MakeSheet();
+  const ImageBuf sheet = MakeSheet();
   ImageBuf background = MakeImage16(640, 480);
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) background.pixels16[size_t(y) * 640 + x] = uint16_t(x + y + 1);
   ImageBuf box;
-  MakeShadedBox(&box, 10, 20, 100, 40, &background, 1);
+  MakeShadedBox(&box, 10, 20, 100, 40, &background, 1, &sheet);
   ASSERT_EQ(box.width, 104);
   ASSERT_EQ(box.height, 44);
   // Right and bottom strips keep the background from (10 + 32, 20 + 16).
@@ -203,9 +204,8 @@ TEST_P(RectTest, MakeShadedBoxCopiesTheBackgroundAndLaysTheBox) {
   EXPECT_EQ(box.pixels16[size_t(42) * 104 + 3], uint16_t(42 + 3 + 36 + 42 + 1));
   EXPECT_EQ(box.pixels16[0], 0x0100 * 1);
   ImageBuf blank;
-  MakeShadedBox(&blank, 0, 0, 100, 40, &background, 2);
+  MakeShadedBox(&blank, 0, 0, 100, 40, &background, 2, &sheet);
   EXPECT_EQ(blank.pixels16[size_t(42) * 104 + 3], 0);
-  WindowSheet = ImageBuf{};
 }
 
 TEST_P(RectTest, PaletteOperations) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "engine/sound.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
-#include "shell/settings.h"
 #include "tests/support/harness.h"
 #include "tools/lib/wav_writer.h"
 

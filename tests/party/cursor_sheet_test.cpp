@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/software_cursor.h"
-#include "party/party_services.h"
+#include "party/cursor_sheet.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/pac_writer.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/game_text.h"
+#include "core/utilities.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "shell/game_text.h"
-#include "shell/utilities.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -6,14 +6,14 @@
 
 #include <cstdlib>
 
-#include "engine/button_tests.h"
+#include "core/settings.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
+#include "engine/pad_tests.h"
 #include "platform/backend.h"
 #include "platform/events.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/video.h"
-#include "shell/settings.h"
 
 // On an X display SDL starts D-Bus, which keeps a read buffer to the end of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -6,14 +6,19 @@
 
 #include <fstream>
 
-#include "party/party_services.h"
+#include "core/game_state.h"
+#include "core/settings.h"
+#include "dungeon/field_battle.h"
+#include "engine/image_buf.h"
+#include "party/party_member.h"
 #include "platform/files.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 #include "tests/support/harness.h"
+#include "world/game_commands.h"
+#include "world/game_variables.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
+#include "world/world_map.h"
 
 namespace {
 

@@ -9,16 +9,24 @@
 
 #include <array>
 
+#include "casino/casino_purse.h"
+#include "core/game_state.h"
+#include "core/settings.h"
+#include "dungeon/dungeon_mode.h"
+#include "dungeon/field_battle.h"
 #include "engine/input.h"
-#include "facilities/facility_services.h"
-#include "party/party_services.h"
+#include "facilities/home_base.h"
+#include "monsters/monster_data.h"
+#include "party/cursor_sheet.h"
+#include "party/gold.h"
+#include "party/items.h"
+#include "party/party_member.h"
 #include "platform/headless.h"
 #include "platform/instance_lock.h"
 #include "platform/png_file.h"
 #include "platform/video.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 #include "tests/support/harness.h"
 
 namespace {

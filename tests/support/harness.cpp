@@ -10,6 +10,7 @@
 #include "platform/headless.h"
 #include "platform/instance_lock.h"
 #include "platform/png_file.h"
+#include "tests/support/call_recorder.h"
 
 namespace testing_support {
 namespace fs = std::filesystem;
@@ -37,6 +38,8 @@ void HeadlessTest::SetUp() {
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
   Reselect(options);
+  Calls().Clear();
+  SetGameObserver(&Calls());
 }
 
 void HeadlessTest::Reselect(const platform::BackendOptions& options) {
@@ -45,6 +48,7 @@ void HeadlessTest::Reselect(const platform::BackendOptions& options) {
 }
 
 void HeadlessTest::TearDown() {
+  SetGameObserver(nullptr);
   platform::ReleaseInstanceLock();
   platform::ResetHeadless();
   std::error_code ec;

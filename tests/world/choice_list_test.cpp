@@ -1,7 +1,7 @@
 // The choice list: rest positions, the staggered slide-in, keyboard and mouse choosing, the
 // limits on adding bars, and the drawing of sliding and highlighted bars.
 #include "engine/sound_channels.h"
-#include "party/party_services.h"
+#include "party/items.h"
 #include "tests/world/message_fixture.h"
 
 namespace {

@@ -1,8 +1,17 @@
-#include "shell/game_text.h"
+#include "core/game_text.h"
 #include "party/party_member.h"
+#include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
+#include "world/event_host.h"
+#include "world/event_triggers.h"
+#include "world/field_map_loader.h"
+#include "world/field_mode.h"
+#include "world/field_objects.h"
+#include "world/field_walk.h"
+#include "world/game_variables.h"
+#include "world/transfers.h"
 #include "world/unit_movement.h"
-#include "world/world_services.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -39,11 +48,11 @@ TEST_F(EventHostTest, MapScriptStartsBlockZeroWithOnlyThePartyRegistered) {
   EXPECT_EQ(FieldCamera.camX, (40 * 8 - 288) / 8);
   EXPECT_EQ(FieldCamera.camY, (50 * 8 - 240) / 8);
   EXPECT_EQ(FieldCamera.z, 0);
-  EXPECT_EQ(FindLastEventCall("SetLeaderFacing")->args, std::vector<int32_t>{3});
+  EXPECT_EQ(testing_support::Calls().FindLast("SetLeaderFacing")->args, std::vector<int32_t>{3});
   ASSERT_EQ(FieldParty[0].used, 1u);
   EXPECT_EQ(PartyMember[FieldParty[0].member].direction, 3);  // the leader faces the request's way
-  EXPECT_EQ(FindLastEventCall("HealCharacter")->args, (std::vector<int32_t>{255, 0, 0, 2}));
-  EXPECT_EQ(CountEventCalls("AdvanceFeelCmd"), 16);
+  EXPECT_EQ(testing_support::Calls().FindLast("HealCharacter")->args, (std::vector<int32_t>{255, 0, 0, 2}));
+  EXPECT_EQ(testing_support::Calls().Count("AdvanceFeelCmd"), 16);
 }
 
 TEST_F(EventHostTest, AMissingMapScriptLeavesNoEvents) {
@@ -108,21 +117,21 @@ TEST_F(EventHostTest, TheEndOfAnEventRestoresTheUnitsOnce) {
   UpdateUnitMovement(StepEventScript());
   RunEventLabel(5);
   UpdateUnitMovement(StepEventScript());  // running
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   UpdateUnitMovement(StepEventScript());  // ended in this step
-  EXPECT_EQ(CountEventCalls("SetLifeBarVisibleCmd"), 1);
-  EXPECT_EQ(FindLastEventCall("SetLifeBarVisibleCmd")->args, std::vector<int32_t>{1});
-  EXPECT_EQ(CountEventCalls("SetUnitPose"), 2);  // the two party units
+  EXPECT_EQ(testing_support::Calls().Count("SetLifeBarVisibleCmd"), 1);
+  EXPECT_EQ(testing_support::Calls().FindLast("SetLifeBarVisibleCmd")->args, std::vector<int32_t>{1});
+  EXPECT_EQ(testing_support::Calls().Count("SetUnitPose"), 2);  // the two party units
   UpdateUnitMovement(StepEventScript());
-  EXPECT_EQ(CountEventCalls("SetLifeBarVisibleCmd"), 1);
+  EXPECT_EQ(testing_support::Calls().Count("SetLifeBarVisibleCmd"), 1);
 
   // An event that ends on the tick after a tick wait (state 2 before) restores nothing.
   RunEventLabel(6);
   UpdateUnitMovement(StepEventScript());  // waiting
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   UpdateUnitMovement(StepEventScript());  // resumed and ended
-  EXPECT_EQ(CountEventCalls("SetLifeBarVisibleCmd"), 0);
-  EXPECT_EQ(CountEventCalls("UpdatePlayerWalk"), 1);
+  EXPECT_EQ(testing_support::Calls().Count("SetLifeBarVisibleCmd"), 0);
+  EXPECT_EQ(testing_support::Calls().Count("UpdatePlayerWalk"), 1);
 }
 
 TEST_F(EventHostTest, MovementStepsFollowTheStateAndTheInputLock) {
@@ -137,12 +146,12 @@ TEST_F(EventHostTest, MovementStepsFollowTheStateAndTheInputLock) {
   UpdateUnitMovement(1);
   for (int32_t object : {2, 5, 8}) EXPECT_EQ(PartyMember[object].direction, 1) << object;
   EXPECT_EQ(PartyMember[9].direction, 0);  // no NPC slot drives it
-  EXPECT_EQ(CountEventCalls("UpdatePlayerWalk"), 0);
-  ClearEventCallLog();
+  EXPECT_EQ(testing_support::Calls().Count("UpdatePlayerWalk"), 0);
+  testing_support::Calls().Clear();
   FieldInputLock = 2;
   UpdateUnitMovement(0);
-  EXPECT_EQ(CountEventCalls("UpdatePlayerWalk"), 0);
-  EXPECT_EQ(CountEventCalls("RunDoorSequence"), 1);
+  EXPECT_EQ(testing_support::Calls().Count("UpdatePlayerWalk"), 0);
+  EXPECT_EQ(testing_support::Calls().Count("RunDoorSequence"), 1);
   FieldInputLock = 0;
   TalkTurnPending = 1;
   TalkTurnObject = 11;
@@ -162,9 +171,9 @@ TEST_F(EventHostTest, StopAllEventsReleasesEverything) {
   EXPECT_EQ(IsUnitRegistered(3), 0);
   EXPECT_EQ(IsUnitRegistered(125), 0);
   EXPECT_EQ(StepEventScript(), kScriptIdle);
-  EXPECT_EQ(FindLastEventCall("ShowUnitMessage")->args, (std::vector<int32_t>{128, 0, 0, 0, 0}));
-  EXPECT_EQ(FindLastEventCall("SetFieldEffect")->args, std::vector<int32_t>{0});
-  EXPECT_EQ(CountEventCalls("ReleaseAllSoundChannels"), 1);
+  EXPECT_EQ(testing_support::Calls().FindLast("ShowUnitMessage")->args, (std::vector<int32_t>{128, 0, 0, 0, 0}));
+  EXPECT_EQ(testing_support::Calls().FindLast("SetFieldEffect")->args, std::vector<int32_t>{0});
+  EXPECT_EQ(testing_support::Calls().Count("ReleaseAllSoundChannels"), 1);
 }
 
 TEST_F(EventHostTest, BasePeopleAndCounters) {
@@ -190,14 +199,15 @@ TEST_F(EventHostTest, BasePeopleAndCounters) {
   EXPECT_EQ(IsUnitRegistered(66), 1);
   EXPECT_EQ(IsUnitRegistered(72), 1);
   EXPECT_STREQ(UnitIdTable[66].name.data(), ToBig5("據點裡的人").c_str());
-  EXPECT_EQ(FindLastEventCall("SetUnitPos")->args,
+  EXPECT_EQ(testing_support::Calls().FindLast("SetUnitPos")->args,
             (std::vector<int32_t>{72, (148 + 23) * 16, (108 + 20) * 16 - 32 + 32, 2, 1}));
   EXPECT_EQ(IsUnitRegistered(65), 0);
 }
 
 TEST_F(EventHostTest, TheCounterSpotsGrowWithTheRoomLevel) {
   for (int16_t level : {1, 2, 3}) {
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     BaseRoom.fill(BaseRoomEntry{-1, 0});
     BaseRoom[4] = BaseRoomEntry{1, level};
     PlaceBasePeople();
@@ -211,7 +221,7 @@ TEST_F(EventHostTest, TheCounterSpotsGrowWithTheRoomLevel) {
     EXPECT_EQ(spots, level * 3);
     EXPECT_EQ(EventArea[61].label, 161);
     const int32_t dy[] = {-8, 8, 8};
-    EXPECT_EQ(FindLastEventCall("SetUnitPos")->args,
+    EXPECT_EQ(testing_support::Calls().FindLast("SetUnitPos")->args,
               (std::vector<int32_t>{64, (20 + 23) * 16, (164 + 20) * 16 + dy[level - 1], 0, 0}));
   }
 }

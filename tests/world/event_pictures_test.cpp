@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "engine/bmp_picture.h"
-#include "engine/button_tests.h"
+#include "engine/pad_tests.h"
 #include "engine/raster_indexed.h"
 #include "tests/world/script_fixture.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/pac_writer.h"
+#include "world/field_map_loader.h"
+#include "world/field_mode.h"
 
 namespace {
 
@@ -30,13 +32,13 @@ class EventPicturesTest : public ScriptTest {
     ScriptTest::SetUp();
     SetPixelFormatFor(platform::PixelLayout::Rgb565);
     FieldTint = FieldTintRecord{};
-    SetFieldSubMode(0);
+    SetFieldSubMode(kFieldPlay);
     screen_.assign(640 * 480, 0);
   }
   void TearDown() override {
     ResetEventPictures();
     FieldTint = FieldTintRecord{};
-    SetFieldSubMode(0);
+    SetFieldSubMode(kFieldPlay);
     ScriptTest::TearDown();
   }
 
@@ -77,19 +79,19 @@ TEST_F(EventPicturesTest, OpeningClosingAndTheFieldSubMode) {
   EventPicture8[2].pixels.assign(4, 1);
   OpenEventPictures(0);
   EXPECT_EQ(GetEventPictureMode(), 1);
-  EXPECT_EQ(GetFieldSubMode(), 7u);
+  EXPECT_EQ(GetFieldSubMode(), kFieldEventPictures);
   EXPECT_TRUE(EventPicture8[2].Empty());  // the records are cleared
   SetEventPictureFullScreen(1);
   EXPECT_EQ(GetEventPictureMode(), 2);
-  EXPECT_EQ(GetFieldSubMode(), 0u);
+  EXPECT_EQ(GetFieldSubMode(), kFieldPlay);
   EventPicture16[4].pixels16.assign(4, 1);
   CloseEventPictures();
   EXPECT_EQ(GetEventPictureMode(), 0);
-  EXPECT_EQ(GetFieldSubMode(), 0u);
+  EXPECT_EQ(GetFieldSubMode(), kFieldPlay);
   EXPECT_TRUE(EventPicture16[4].Empty());
   OpenEventPictures(1);
   EXPECT_EQ(GetEventPictureMode(), 2);
-  EXPECT_EQ(GetFieldSubMode(), 0u);
+  EXPECT_EQ(GetFieldSubMode(), kFieldPlay);
 }
 
 TEST_F(EventPicturesTest, LayersDrawByOrderThenIndexAndOrderEightNever) {

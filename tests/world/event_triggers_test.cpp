@@ -2,11 +2,16 @@
 // exit/door and chest sequences.
 #include <functional>
 
-#include "shell/game_text.h"
+#include "core/game_text.h"
+#include "party/gold.h"
+#include "party/items.h"
+#include "tests/support/call_recorder.h"
 #include "tests/world/unit_fixture.h"
 #include "world/field_map_loader.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
+#include "world/map_file.h"
 #include "world/message_window.h"
 
 namespace {
@@ -190,25 +195,25 @@ TEST_F(EventTriggersTest, AnExitWarpsThePartyUnderAFade) {
   EXPECT_EQ(FieldInputLock, 1);
   EXPECT_EQ(DoorSequence.step, 1);
 
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   EXPECT_EQ(RunDoorSequence(), 0);
-  EXPECT_EQ(FindLastEventCall("StartFieldTintFadeCmd")->args,
+  EXPECT_EQ(testing_support::Calls().FindLast("StartFieldTintFadeCmd")->args,
             (std::vector<int32_t>{0, 0, 0, 8, 1}));
-  SetEventOperationBusy("IsFieldTintFadingCmd", 2);
+  ASSERT_EQ(IsFieldTintFading(), 1);  // the fade to black really runs
   EXPECT_EQ(RunDoorSequence(), 0);
   EXPECT_EQ(RunDoorSequence(), 0);
-  EXPECT_EQ(CountEventCalls("JumpViewTo"), 0);  // still fading to black
+  EXPECT_EQ(testing_support::Calls().Count("JumpViewTo"), 0);  // still fading to black
   EXPECT_EQ(RunDoorSequence(), 0);
-  EXPECT_EQ(CountEventCalls("JumpViewTo"), 0);  // the fade itself has not ended
+  EXPECT_EQ(testing_support::Calls().Count("JumpViewTo"), 0);  // the fade itself has not ended
   FinishFade();
   EXPECT_EQ(RunDoorSequence(), 0);
-  EXPECT_EQ(FindLastEventCall("JumpViewTo")->args, (std::vector<int32_t>{0, 0, 0, 2}));
-  EXPECT_EQ(FindLastEventCall("StartFieldTintFadeCmd")->args,
+  EXPECT_EQ(testing_support::Calls().FindLast("JumpViewTo")->args, (std::vector<int32_t>{0, 0, 0, 2}));
+  EXPECT_EQ(testing_support::Calls().FindLast("StartFieldTintFadeCmd")->args,
             (std::vector<int32_t>{128, 128, 128, 8, 1}));
   EXPECT_EQ(RunDoorSequence(), 0);
-  EXPECT_EQ(FindLastEventCall("JumpViewTo")->args,
+  EXPECT_EQ(testing_support::Calls().FindLast("JumpViewTo")->args,
             (std::vector<int32_t>{40 * 8, 50 * 8 - 2 * 8, 2 * 8, 2}));
-  SetEventOperationBusy("IsFieldTintFadingCmd", 1);
+  ASSERT_EQ(IsFieldTintFading(), 1);  // and so does the fade back in
   EXPECT_EQ(RunDoorSequence(), 0);
   EXPECT_EQ(FieldInputLock, 1);
   EXPECT_EQ(RunDoorSequence(), 0);  // fading back in
@@ -221,13 +226,13 @@ TEST_F(EventTriggersTest, AnExitWarpsThePartyUnderAFade) {
   // An exit with a label gives control back without moving anyone.
   SetMapExit(1, 30, 30, 0, 31, 31, 0, 41, 51, 3, 1, 6, 255);
   Touch(30, 30);
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   int32_t finished = 0;
   for (int32_t t = 0; t < 5 && !finished; ++t) finished = RunDoorSequence();
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(FieldInputLock, 0);
-  EXPECT_EQ(CountEventCalls("JumpViewTo"), 0);
-  EXPECT_EQ(CountEventCalls("StartFieldTintFadeCmd"), 0);
+  EXPECT_EQ(testing_support::Calls().Count("JumpViewTo"), 0);
+  EXPECT_EQ(testing_support::Calls().Count("StartFieldTintFadeCmd"), 0);
 }
 
 TEST_F(EventTriggersTest, DoorsOpenAndEitherWarpOrRunTheirLabel) {
@@ -238,7 +243,7 @@ TEST_F(EventTriggersTest, DoorsOpenAndEitherWarpOrRunTheirLabel) {
             (std::vector<int32_t>{2, 19, 18, 20, 19, 60, 70, 1}));
 
   // Not in front of it: the door is closed again.
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   SetMapObjectMode(257, 2);
   Touch(19, 10);
   EXPECT_EQ(ObjectMode(257), 0);
@@ -248,20 +253,20 @@ TEST_F(EventTriggersTest, DoorsOpenAndEitherWarpOrRunTheirLabel) {
   EXPECT_EQ((std::vector<int32_t>{DoorSequence.door, DoorSequence.step, DoorSequence.index}),
             (std::vector<int32_t>{1, 1, 1}));
   RunDoorSequence();
-  EXPECT_EQ(FindLastEventCall("StartFieldTintFadeCmd")->args,
+  EXPECT_EQ(testing_support::Calls().FindLast("StartFieldTintFadeCmd")->args,
             (std::vector<int32_t>{0, 0, 0, 10, 1}));
   FinishFade();
   RunDoorSequence();
-  EXPECT_EQ(FindLastEventCall("StartFieldTintFadeCmd")->args,
+  EXPECT_EQ(testing_support::Calls().FindLast("StartFieldTintFadeCmd")->args,
             (std::vector<int32_t>{128, 128, 128, 8, 1}));
   RunDoorSequence();
-  EXPECT_EQ(FindLastEventCall("JumpViewTo")->args, (std::vector<int32_t>{480, 560, 0, 0}));
+  EXPECT_EQ(testing_support::Calls().FindLast("JumpViewTo")->args, (std::vector<int32_t>{480, 560, 0, 0}));
   FinishFade();
   EXPECT_EQ(RunDoorSequence(), 1);
 
   // With a label it opens, and the label runs where the party stands.
   SetDoor(2, 40, 40, 0, 60, 70, 0, 5, 9, 1, 30);
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   Touch(39, 33);  // nothing ahead yet
   EXPECT_EQ(RanLabel(), 0);
   Touch(39, 36);
@@ -269,7 +274,7 @@ TEST_F(EventTriggersTest, DoorsOpenAndEitherWarpOrRunTheirLabel) {
   EXPECT_EQ(FieldInputLock, 2);
   EXPECT_EQ(DoorSequence.step, 0);
   EXPECT_EQ(RanLabel(), 9);
-  EXPECT_EQ(CountEventCalls("JumpViewTo"), 0);
+  EXPECT_EQ(testing_support::Calls().Count("JumpViewTo"), 0);
 
   CloseDoorCmd(2);
   EXPECT_EQ(ObjectMode(258), 0);
@@ -302,7 +307,7 @@ TEST_F(EventTriggersTest, AChestGivesItsContentOnceAndStaysOpen) {
   EXPECT_EQ(PopupBox.active, 1);
   EXPECT_EQ(RunChestSequence(), 0);
   EXPECT_EQ(PopupBox.active, 0);
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   EXPECT_EQ(RunChestSequence(), 1);
   EXPECT_EQ(Object(256), (std::vector<int32_t>{1, 20, 20, 84, 1, 2}));  // taken: it stays open
   EXPECT_EQ(FieldInputLock, 0);
@@ -326,7 +331,7 @@ TEST_F(EventTriggersTest, AChestThatCannotBeTakenClosesAgainAndGoldIsAdded) {
   Touch(39, 36);
   for (int32_t t = 0; t < 17; ++t) RunChestSequence();
   EXPECT_EQ(ChestSequence.step, 2);
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   EXPECT_EQ(RunChestSequence(), 1);
   EXPECT_EQ(ChestOpenedFlags[4], 0);
   EXPECT_EQ(Object(256), (std::vector<int32_t>{1, 20, 20, 84, 0, 3}));

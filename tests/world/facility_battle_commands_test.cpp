@@ -2,11 +2,22 @@
 
 #include <string>
 
-#include "engine/button_tests.h"
+#include "casino/casino_purse.h"
+#include "casino/monster_bet.h"
+#include "casino/slot_machine.h"
+#include "core/game_state.h"
+#include "core/game_text.h"
+#include "dungeon/dungeon_mode.h"
 #include "engine/input.h"
-#include "shell/frame_state.h"
-#include "shell/game_text.h"
+#include "engine/pad_tests.h"
+#include "facilities/facility_framework.h"
+#include "monsters/monster_data.h"
+#include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
+#include "world/event_host.h"
+#include "world/field_mode.h"
+#include "world/transfers.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -19,16 +30,16 @@ class ScreenCommandsTest : public ScriptTest {
     InitPartyData();
     PadPressed = PadState{};
     MouseState = MouseStateRecord{};
-    SetFieldSubMode(0);
+    SetFieldSubMode(kFieldPlay);
     SetFieldTickRate(30);
     SetFieldBattle(0);
-    MonsterBet = MonsterBetRecord{};
-    FacilityScreen = FacilityScreenState{};
-    SlotMachineScreen = FacilityScreenState{};
+    MonsterBetState = MonsterBetStateRecord{};
+    FacilityState = FacilityStateRecord{};
+    SlotMachineState = SlotMachineStateRecord{};
   }
   void TearDown() override {
     PadPressed = PadState{};
-    SetFieldSubMode(0);
+    SetFieldSubMode(kFieldPlay);
     ScriptTest::TearDown();
   }
   void PressCancel(bool down) { PadPressed.button[1] = down ? 1 : 0; }
@@ -36,20 +47,20 @@ class ScreenCommandsTest : public ScriptTest {
 
 TEST_F(ScreenCommandsTest, AFacilityRunsUntilItsScreenReportsClosed) {
   EXPECT_EQ(RunFacilityCmd(4, 2), 0);
-  EXPECT_EQ(FacilityScreen.open, 1);
-  EXPECT_EQ(FacilityScreen.kind, 4);
-  EXPECT_EQ(FacilityScreen.sub_kind, 2);
+  EXPECT_EQ(FacilityState.active, 1);
+  EXPECT_EQ(FacilityState.kind, 4);
+  EXPECT_EQ(FacilityState.sub_kind, 2);
   EXPECT_EQ(ScreenCommands.facility_running, 1u);
-  FacilityScreen.kind = 99;  // a second run does not open it again
+  FacilityState.kind = 99;  // a second run does not open it again
   EXPECT_EQ(RunFacilityCmd(4, 2), 0);
-  EXPECT_EQ(FacilityScreen.kind, 99);
+  EXPECT_EQ(FacilityState.kind, 99);
   PressCancel(true);
   EXPECT_EQ(RunFacilityCmd(4, 2), 1);
   EXPECT_EQ(ScreenCommands.facility_running, 0u);
-  EXPECT_EQ(GetFieldSubMode(), 0u);
+  EXPECT_EQ(GetFieldSubMode(), kFieldPlay);
   PressCancel(false);
   EXPECT_EQ(RunFacilityCmd(1, 0), 0);  // the next run opens a new screen
-  EXPECT_EQ(FacilityScreen.kind, 1);
+  EXPECT_EQ(FacilityState.kind, 1);
 }
 
 TEST_F(ScreenCommandsTest, TheSlotMachineDoublesTheFieldRateWhileItRuns) {
@@ -60,8 +71,8 @@ TEST_F(ScreenCommandsTest, TheSlotMachineDoublesTheFieldRateWhileItRuns) {
     PressCancel(false);
     EXPECT_EQ(RunSlotMachineCmd(c.machine, c.bet), 0);
     EXPECT_EQ(GetFieldTickRate(), 60);
-    EXPECT_EQ(SlotMachineScreen.kind, c.kind_shown);
-    EXPECT_EQ(SlotMachineScreen.sub_kind, c.bet_shown);
+    EXPECT_EQ(SlotMachineState.machine, c.kind_shown);
+    EXPECT_EQ(SlotMachineState.coin_value, c.bet_shown);
     PressCancel(true);
     EXPECT_EQ(RunSlotMachineCmd(c.machine, c.bet), 1);
     EXPECT_EQ(GetFieldTickRate(), 30);
@@ -126,14 +137,15 @@ TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
   };
   PartyMember[0].stats.level = 17;
   for (const Case& c : cases) {
-    ResetEventOperations();
-    MonsterBet.entrants = c.entrants;
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
+    MonsterBetState.entrant_type = c.entrants;
     SetupMonsterBetArena();
     EXPECT_EQ(GetMonsterBetActive(), 1);
     for (int32_t k = 0; k < 5; ++k)
       EXPECT_EQ(GetFloorMonsterType(k), c.entrants[static_cast<size_t>(k)] + 1);
-    EXPECT_EQ(CountEventCalls("RegisterNpcMonster"), c.registered);
-    const EventCall* monster = FindLastEventCall("RegisterNpcMonster");
+    EXPECT_EQ(testing_support::Calls().Count("RegisterNpcMonster"), c.registered);
+    const testing_support::RecordedCall* monster = testing_support::Calls().FindLast("RegisterNpcMonster");
     ASSERT_NE(monster, nullptr);
     EXPECT_EQ(monster->args, (std::vector<int32_t>{c.registered - 1, c.registered - 1, 17}));
     const auto& places = ArenaPlacesFor(c.placed);
@@ -150,8 +162,8 @@ TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
       EXPECT_EQ(z, 0) << unit;
       EXPECT_EQ(dir, p.direction) << unit;
     }
-    EXPECT_EQ(CountEventCalls("SetAnimeDisp"), c.placed);
-    EXPECT_EQ(FindLastEventCall("SetAnimeDisp")->args, (std::vector<int32_t>{c.placed - 1, 0}));
+    EXPECT_EQ(testing_support::Calls().Count("SetAnimeDisp"), c.placed);
+    EXPECT_EQ(testing_support::Calls().FindLast("SetAnimeDisp")->args, (std::vector<int32_t>{c.placed - 1, 0}));
   }
   // The five-entrant row as the arena has it.
   const auto& five = ArenaPlacesFor(5);
@@ -173,19 +185,22 @@ TEST_F(ScreenCommandsTest, TheBetResultIsToldAndPaid) {
       {0, 30, 25, "下注的魔物輸了。\n失去了<c3硬幣<d30>枚。>", 0},  // the tickets, not coins won
   };
   for (const Case& c : cases) {
-    ResetEventOperations();
-    MonsterBet.result = c.result;
-    MonsterBet.tickets = c.tickets;
-    MonsterBet.odds_tenths = c.odds;
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
+    // The bet is on entrant 1 at the case's odds; the winner is none, that entrant or another.
+    MonsterBetState.bet_entrant = 1;
+    MonsterBetState.odds[1] = static_cast<int16_t>(c.odds);
+    MonsterBetState.winner = static_cast<int16_t>(c.result == -1 ? -1 : c.result == 1 ? 1 : 3);
+    MonsterBetState.tickets = static_cast<int16_t>(c.tickets);
     SetMonsterBetActive(1);
     const int32_t purse = GetCasinoPurse();
     ShowMonsterBetResult();
     EXPECT_EQ(GetMonsterBetActive(), 0);
     EXPECT_EQ(GetCasinoPurse() - purse, c.purse_gain) << c.result;
-    const EventCall* window = FindLastEventCall("ShowUnitMessage");
+    const testing_support::RecordedCall* window = testing_support::Calls().FindLast("ShowUnitMessage");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->args, (std::vector<int32_t>{kNarratorUnit, 256, 3, 1, 1}));
-    const EventCall* text = FindLastEventCall("SetText");
+    const testing_support::RecordedCall* text = testing_support::Calls().FindLast("SetText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text, ToBig5(c.text)) << c.result;
     EXPECT_EQ(text->args, std::vector<int32_t>{kNarratorUnit});

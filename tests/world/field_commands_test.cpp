@@ -7,7 +7,6 @@
 
 namespace {
 
-using field_testing::BuildMapFile;
 using field_testing::FilledMap;
 
 class FieldCommandsTest : public script_testing::ScriptTest {
@@ -15,9 +14,9 @@ class FieldCommandsTest : public script_testing::ScriptTest {
   void SetUp() override {
     ScriptTest::SetUp();
     field_testing::ResetField();
-    MapSource_ = FilledMap(40, 120, 1);
+    map_ = FilledMap(40, 120, 1);
     std::vector<PacMemberSource> members = {
-        {"Evt_012.map", BuildMapFile(MapSource_), false},
+        {"Evt_012.map", BuildMapFile(map_), false},
         {"home_0a.map", BuildMapFile(FilledMap(2, 2, 9)), false},
         {"bg01.bmp", BuildBmp8(8, 8, std::vector<uint8_t>(64, 1), std::vector<BmpRgb>(2)), false},
     };
@@ -32,7 +31,7 @@ class FieldCommandsTest : public script_testing::ScriptTest {
     Start("block 0\n " + lines + "\n OpEnd\n");
     for (int t = 0; t < 5; ++t) Tick();
   }
-  field_testing::MapSource MapSource_;
+  MapFileLayers map_;
 };
 
 TEST_F(FieldCommandsTest, ChangeMapLoadsTheMapAndItsView) {

@@ -13,78 +13,23 @@
 #include "engine/color_cycle.h"
 #include "engine/display.h"
 #include "engine/sprite_engine.h"
-#include "facilities/facility_services.h"
+#include "facilities/home_base.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/map_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
-#include "world/map_composer.h"
 #include "world/field_map_loader.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
-#include "world/world_services.h"
+#include "world/map_composer.h"
+#include "world/map_file.h"
 
 namespace field_testing {
 
-// The four layers of a map file to build; empty layers are filled with zeros.
-struct MapSource {
-  int32_t width = 0, height = 0;
-  std::vector<uint16_t> tiles, objects, events;
-  std::vector<uint8_t> collision;
-};
-
-// Run-length coding as the map files hold it: every pair of equal neighbours starts a run
-// [v, v, count]; everything else is a literal.
-template <typename T>
-std::vector<uint8_t> EncodeRuns(const std::vector<T>& values) {
-  std::vector<uint8_t> out;
-  auto put = [&](uint32_t v, int bytes) {
-    for (int b = 0; b < bytes; ++b) out.push_back(static_cast<uint8_t>(v >> (8 * b)));
-  };
-  for (size_t i = 0; i < values.size();) {
-    size_t n = 1;
-    while (i + n < values.size() && values[i + n] == values[i] && n < 65535) ++n;
-    if (n >= 2) {
-      put(values[i], sizeof(T));
-      put(values[i], sizeof(T));
-      put(static_cast<uint32_t>(n), 2);
-    } else {
-      put(values[i], sizeof(T));
-    }
-    i += n;
-  }
-  return out;
-}
-
-inline void PutU32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
-  for (int k = 0; k < 4; ++k)
-    (*b)[at + static_cast<size_t>(k)] = static_cast<uint8_t>(v >> (8 * k));
-}
-
-inline std::vector<uint8_t> BuildMapFile(MapSource m) {
-  const size_t cells = static_cast<size_t>(m.width) * static_cast<size_t>(m.height);
-  m.tiles.resize(cells);
-  m.objects.resize(cells);
-  m.collision.resize(cells);
-  m.events.resize(cells);
-  const std::vector<uint8_t> layers[4] = {EncodeRuns(m.tiles), EncodeRuns(m.objects),
-                                          EncodeRuns(m.collision), EncodeRuns(m.events)};
-  std::vector<uint8_t> file(60, 0);
-  std::memcpy(file.data(), "MapEdit ", 8);
-  PutU32(&file, 16, static_cast<uint32_t>(m.width));
-  PutU32(&file, 20, static_cast<uint32_t>(m.height));
-  uint32_t offset = 60;
-  for (int k = 0; k < 4; ++k) {
-    PutU32(&file, 40 + 4 * static_cast<size_t>(k), offset);
-    offset += static_cast<uint32_t>(layers[k].size());
-    file.insert(file.end(), layers[k].begin(), layers[k].end());
-  }
-  PutU32(&file, 56, offset);
-  return file;
-}
-
 // A map whose every tile is `tile` and whose other layers are zero.
-inline MapSource FilledMap(int32_t width, int32_t height, uint16_t tile) {
-  MapSource m;
+inline MapFileLayers FilledMap(int32_t width, int32_t height, uint16_t tile) {
+  MapFileLayers m;
   m.width = width;
   m.height = height;
   m.tiles.assign(static_cast<size_t>(width) * static_cast<size_t>(height), tile);
@@ -125,7 +70,7 @@ class FieldTest : public testing_support::HeadlessTest {
   void AddMember(const std::string& name, std::vector<uint8_t> bytes) {
     members_.push_back(PacMemberSource{name, std::move(bytes), false});
   }
-  void AddMap(const std::string& name, const MapSource& m) { AddMember(name, BuildMapFile(m)); }
+  void AddMap(const std::string& name, const MapFileLayers& m) { AddMember(name, BuildMapFile(m)); }
   // Writes the members gathered so far as "mapdata.pac".
   void WriteMapArchive() { ASSERT_TRUE(WritePacArchive(data_ / "mapdata.pac", members_)); }
   void WriteLoose(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -4,30 +4,29 @@
 #include <gtest/gtest.h>
 
 #include "tests/world/field_fixture.h"
+#include "tools/lib/le_bytes.h"
 
 namespace {
 
-using field_testing::BuildMapFile;
 using field_testing::Cell;
 using field_testing::FieldTest;
 using field_testing::FilledMap;
-using field_testing::MapSource;
 
-MapSource MixedMap() {
-  MapSource m;
+MapFileLayers MixedMap() {
+  MapFileLayers m;
   m.width = 20;
   m.height = 15;  // 300 cells: the collision layer holds a run longer than 255
   for (int i = 0; i < 300; ++i) {
     m.tiles.push_back(static_cast<uint16_t>(i % 7 == 0 ? 9 : i / 50));
     m.objects.push_back(static_cast<uint16_t>(i == 5 ? 0x1234 : 0));
-    m.collision.push_back(static_cast<uint8_t>(i < 290 ? 3 : i));
-    m.events.push_back(static_cast<uint16_t>(i * 97));
+    m.attrs.push_back(static_cast<uint8_t>(i < 290 ? 3 : i));
+    m.flags.push_back(static_cast<uint16_t>(i * 97));
   }
   return m;
 }
 
 TEST_F(FieldTest, AMapFileDecodesAllFourLayers) {
-  const MapSource m = MixedMap();
+  const MapFileLayers m = MixedMap();
   FieldMapRecord out;
   int32_t w = 0, h = 0;
   ASSERT_EQ(DecodeFieldMapFile(BuildMapFile(m), &out, &w, &h), kMapFileLoaded);
@@ -35,8 +34,8 @@ TEST_F(FieldTest, AMapFileDecodesAllFourLayers) {
   EXPECT_EQ(h, 15);
   EXPECT_EQ(out.tiles, m.tiles);
   EXPECT_EQ(out.objects, m.objects);
-  EXPECT_EQ(out.collision, m.collision);
-  EXPECT_EQ(out.events, m.events);
+  EXPECT_EQ(out.collision, m.attrs);
+  EXPECT_EQ(out.events, m.flags);
 }
 
 TEST_F(FieldTest, LoadingSetsTheSizeAndTheLayers) {
@@ -57,10 +56,10 @@ TEST_F(FieldTest, UnusableMapFilesLeaveNoLayers) {
   std::vector<uint8_t> wrong_magic = good;
   wrong_magic[0] = 'm';
   std::vector<uint8_t> huge = good;
-  field_testing::PutU32(&huge, 16, 70000);
+  StoreLe32(huge, 16, 70000);
   std::vector<uint8_t> too_many_cells = good;
-  field_testing::PutU32(&too_many_cells, 16, 30000);
-  field_testing::PutU32(&too_many_cells, 20, 30000);
+  StoreLe32(too_many_cells, 16, 30000);
+  StoreLe32(too_many_cells, 20, 30000);
   const std::vector<uint8_t> short_head(good.begin(), good.begin() + 30);
   AddMember("nonul.map", no_nul);
   AddMember("magic.map", wrong_magic);
@@ -105,7 +104,7 @@ TEST_F(FieldTest, DamagedLayerOffsetsNeverReadOutsideTheFile) {
     SCOPED_TRACE(c.what);
     file = intact;
     for (int k = 0; k < 5; ++k)
-      field_testing::PutU32(&file, 40 + 4 * static_cast<size_t>(k), c.offsets[k]);
+      StoreLe32(file, 40 + 4 * static_cast<size_t>(k), c.offsets[k]);
     FieldMapRecord out;
     int32_t w = 0, h = 0;
     EXPECT_EQ(DecodeFieldMapFile(file, &out, &w, &h), kMapFileLoaded);
@@ -114,8 +113,9 @@ TEST_F(FieldTest, DamagedLayerOffsetsNeverReadOutsideTheFile) {
   }
   // The first layer is read from 60 even when the header says it starts later.
   file = intact;
-  field_testing::PutU32(&file, 40, 100);
-  field_testing::PutU32(&file, 44, 106);  // the length of the tile layer stays 6
+  StoreLe32(file, 40, 100);
+  // The tile layer stays 8 bytes long: the run [5, 5, 15] and the last 5 as a literal.
+  StoreLe32(file, 44, 108);
   FieldMapRecord out;
   int32_t w = 0, h = 0;
   ASSERT_EQ(DecodeFieldMapFile(file, &out, &w, &h), kMapFileLoaded);
@@ -173,14 +173,14 @@ TEST_F(FieldTest, LoadFieldMapLoadsTheMapsTilesetAndAFreshViewBuffer) {
 
 TEST_F(FieldTest, OverlayCopiesAllLayersAndCutsWhatFallsOutside) {
   AddMap("base.map", FilledMap(10, 6, 1));
-  MapSource part;
+  MapFileLayers part;
   part.width = 4;
   part.height = 3;
   for (int i = 0; i < 12; ++i) {
     part.tiles.push_back(static_cast<uint16_t>(100 + i));
     part.objects.push_back(static_cast<uint16_t>(200 + i));
-    part.collision.push_back(static_cast<uint8_t>(i + 1));
-    part.events.push_back(static_cast<uint16_t>(300 + i));
+    part.attrs.push_back(static_cast<uint8_t>(i + 1));
+    part.flags.push_back(static_cast<uint16_t>(300 + i));
   }
   AddMap("part.map", part);
   WriteMapArchive();

@@ -8,20 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "engine/display.h"
+#include "engine/image_buf.h"
 #include "engine/input.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"
-#include "facilities/facility_services.h"
-#include "frontend/frontend_services.h"
 #include "party/party_member.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/video.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 #include "platform/headless.h"
+#include "tests/support/call_recorder.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/map_writer.h"
@@ -36,9 +37,15 @@
 #include "world/field_objects.h"
 #include "world/field_render.h"
 #include "world/transfers.h"
-#include "world/world_services.h"
 
 namespace {
+
+// The menus field mode opened (until the menus are built, each opening is only observed).
+int32_t MenusOpened() { return testing_support::Calls().Count("OpenMenuWindow"); }
+int32_t LastMenuOpened() {
+  const testing_support::RecordedCall* call = testing_support::Calls().FindLast("OpenMenuWindow");
+  return call && !call->args.empty() ? call->args[0] : -1;
+}
 
 constexpr int32_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E;
 constexpr int32_t kIdleMap = 1, kBusyMap = 2, kLoopMap = 3;
@@ -103,7 +110,6 @@ class FieldModeTest : public testing_support::HeadlessTest {
     ResetFrameState();
     ResetInputState();
     ResetFieldMode();
-    ResetMenuStandIns();
     ResetTransfers();
     GameSettings = GameSettingsRecord{};
     ASSERT_TRUE(platform::OpenWindow("VOSTRIM TALWREN"));
@@ -279,17 +285,17 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   Key(kF1, true);
   Pass(34);
   EXPECT_EQ(FieldSubMode, kFieldMenu);
-  EXPECT_EQ(MenuOpenCount(), 1);
-  EXPECT_EQ(LastMenuWindowOpened(), 4);
+  EXPECT_EQ(MenusOpened(), 1);
+  EXPECT_EQ(LastMenuOpened(), 4);
   for (int i = 0; i < 3; ++i) Pass(34);  // held: no second opening
-  EXPECT_EQ(MenuOpenCount(), 1);
+  EXPECT_EQ(MenusOpened(), 1);
   EXPECT_EQ(FieldSubMode, kFieldPlay);  // the menu closed (no menu stays active yet)
   Key(kF1, false);
   Pass(34);
   Key(kF2, true);
   Pass(34);
-  EXPECT_EQ(MenuOpenCount(), 2);
-  EXPECT_EQ(LastMenuWindowOpened(), 2);
+  EXPECT_EQ(MenusOpened(), 2);
+  EXPECT_EQ(LastMenuOpened(), 2);
   Key(kF2, false);
   Pass(34);
   Pass(34);
@@ -302,12 +308,12 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   ASSERT_EQ(CurrentMapNo, kBusyMap);
   Key(kF1, true);
   Pass(34);
-  EXPECT_EQ(MenuOpenCount(), 2);
+  EXPECT_EQ(MenusOpened(), 2);
   EXPECT_EQ(FieldSubMode, kFieldPlay);
   Key(kF1, false);
   Key(kF3, true);
   Pass(34);
-  EXPECT_EQ(ConfigScreenOpenCount(), 1);
+  EXPECT_EQ(testing_support::Calls().Count("OpenConfigScreen"), 1);
   EXPECT_EQ(FieldSubMode, kFieldConfig);
   Pass(34);  // the configuration screen closes on its first step until it is built
   EXPECT_EQ(FieldSubMode, kFieldPlay);
@@ -403,9 +409,9 @@ TEST_F(FieldModeTest, ABattleBorrowsTheFieldMapAndGivesItBackAsItWas) {
   // While the map is lent the field neither works nor draws (its run state is kept).
   const uint64_t presented = platform::PresentedFrameCount();
   const uint32_t ticks = FieldTickCount;
-  EXPECT_EQ(FieldModeFrame(), -1);
+  EXPECT_EQ(FieldModeFrame(), kFieldModeContinues);
   platform::AdvanceVirtualTime(34);
-  EXPECT_EQ(FieldModeFrame(), -1);
+  EXPECT_EQ(FieldModeFrame(), kFieldModeContinues);
   EXPECT_EQ(platform::PresentedFrameCount(), presented);
   EXPECT_EQ(FieldTickCount, ticks + 1);
   EXPECT_EQ(FieldModeState, kFieldModeRun);
@@ -573,6 +579,15 @@ TEST_F(FieldModeTest, AScriptLoopingOnMapChangesYieldsEveryTickAndTheGameStillCl
   EXPECT_EQ(RunMessageLoop(), 0);
   EXPECT_FALSE(platform::WindowIsOpen());
   EXPECT_LE(platform::NowMs() - asked, 1000u);  // within a second on the game's clock
+}
+
+TEST(FieldSubMode, TheAccessorsSetAndReadIt) {
+  for (uint32_t v : {9u, 0u, 10u}) {
+    SetFieldSubMode(v);
+    EXPECT_EQ(GetFieldSubMode(), v);
+    EXPECT_EQ(FieldSubMode, v);
+  }
+  SetFieldSubMode(kFieldPlay);
 }
 
 }  // namespace

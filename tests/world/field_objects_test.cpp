@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "tests/world/field_fixture.h"
+#include "dungeon/chests_switches.h"
 
 namespace {
 
 using field_testing::Cell;
 using field_testing::FieldTest;
-using field_testing::MapSource;
 
 constexpr uint8_t kStaticColour = 50;
 constexpr uint8_t kAnimatedColour = 60;
@@ -21,8 +21,8 @@ constexpr uint8_t kChestColour = 70;
 // chest picture with its hot spot 8 pixels in.
 class FieldObjectsTest : public FieldTest {
  protected:
-  static MapSource BaseMap(int32_t w, int32_t h) {
-    MapSource m;
+  static MapFileLayers BaseMap(int32_t w, int32_t h) {
+    MapFileLayers m;
     m.width = w;
     m.height = h;
     for (int32_t y = 0; y < h; ++y)
@@ -32,7 +32,7 @@ class FieldObjectsTest : public FieldTest {
   }
   static uint8_t TileColour(int32_t x, int32_t y) { return static_cast<uint8_t>((x + y) % 4 + 1); }
 
-  void WriteSet(const MapSource& map) {
+  void WriteSet(const MapFileLayers& map) {
     AddMember("Fld005.bmp", TilesetBmp(4));
     std::vector<uint8_t> px(48 * 16);
     for (int32_t y = 0; y < 16; ++y)
@@ -91,7 +91,7 @@ TEST_F(FieldObjectsTest, CameraSplitsPixelsTruncatingTowardZero) {
 }
 
 TEST_F(FieldObjectsTest, RedrawPaintsTilesAndOnlyTheStaticDecorations) {
-  MapSource m = BaseMap(60, 40);
+  MapFileLayers m = BaseMap(60, 40);
   m.objects[3 + 2 * 60] = 1;  // static, at (3, 2)
   m.objects[5 + 5 * 60] = 2;  // animated, at (5, 5)
   WriteSet(m);
@@ -143,7 +143,7 @@ TEST_F(FieldObjectsTest, ScrollingPaintsTheNewColumnOrRowOnly) {
 }
 
 TEST_F(FieldObjectsTest, OnlyTheFirst256AnimatedDecorationsAreRecorded) {
-  MapSource m = BaseMap(20, 15);
+  MapFileLayers m = BaseMap(20, 15);
   for (size_t k = 0; k < 300; ++k) m.objects[k] = 2;
   WriteSet(m);
   RedrawFieldView(1);
@@ -158,7 +158,7 @@ TEST_F(FieldObjectsTest, OnlyTheFirst256AnimatedDecorationsAreRecorded) {
 }
 
 TEST_F(FieldObjectsTest, PooledSpritesFollowTheCameraWindow) {
-  MapSource m = BaseMap(80, 40);
+  MapFileLayers m = BaseMap(80, 40);
   m.objects[5 + 5 * 80] = 2;
   WriteSet(m);
   SetFieldCamera(0, 0, 0);
@@ -184,7 +184,7 @@ TEST_F(FieldObjectsTest, PooledSpritesFollowTheCameraWindow) {
 }
 
 TEST_F(FieldObjectsTest, MoreThan64OnScreenLeavesTheSurplusWithoutASprite) {
-  MapSource m = BaseMap(10, 10);
+  MapFileLayers m = BaseMap(10, 10);
   for (size_t k = 0; k < 70; ++k) m.objects[k] = 2;
   WriteSet(m);
   RedrawFieldView(1);
@@ -229,7 +229,7 @@ TEST_F(FieldObjectsTest, AChestBlocksTwoCellsAndIsShownByItsOwnInstanceAndAPoole
 }
 
 TEST_F(FieldObjectsTest, OcclusionPiecesAreCutToTheChestsBox) {
-  MapSource m = BaseMap(30, 20);
+  MapFileLayers m = BaseMap(30, 20);
   m.objects[3 + 3 * 30] = 1;  // static decoration at (3, 3)
   WriteSet(m);
   SetFieldCamera(0, 0, 0);
@@ -283,7 +283,7 @@ TEST_F(FieldObjectsTest, RingPiecesAreClippedAndWrapAroundTheRingEdge) {
 }
 
 TEST_F(FieldObjectsTest, TileNumbersPastTheTilesetPaintNothing) {
-  MapSource m = BaseMap(40, 30);
+  MapFileLayers m = BaseMap(40, 30);
   m.tiles[0] = 4;  // first tile past a one-row sheet of four
   m.tiles[1] = 60000;
   WriteSet(m);
@@ -294,7 +294,7 @@ TEST_F(FieldObjectsTest, TileNumbersPastTheTilesetPaintNothing) {
 }
 
 TEST_F(FieldObjectsTest, AScrolledInColumnGetsItsStaticDecorations) {
-  MapSource m = BaseMap(60, 40);
+  MapFileLayers m = BaseMap(60, 40);
   m.objects[38 + 2 * 60] = 1;  // just right of the ring at camX 0
   m.objects[36 + 5 * 60] = 1;  // inside the ring already
   WriteSet(m);
@@ -312,7 +312,7 @@ TEST_F(FieldObjectsTest, AScrolledInColumnGetsItsStaticDecorations) {
 }
 
 TEST_F(FieldObjectsTest, ModeAndRestartReachThePooledSprite) {
-  MapSource m = BaseMap(20, 20);
+  MapFileLayers m = BaseMap(20, 20);
   m.objects[2 + 2 * 20] = 2;
   WriteSet(m);
   SetFieldCamera(0, 0, 0);

@@ -1,10 +1,17 @@
 #include <set>
 
-#include "tests/world/script_fixture.h"
+#include "core/settings.h"
+#include "dungeon/dungeon_mode.h"
 #include "engine/raster_rects.h"
 #include "engine/sound_front.h"
-#include "shell/settings.h"
+#include "party/gold.h"
+#include "tests/support/call_recorder.h"
+#include "tests/world/script_fixture.h"
+#include "world/event_host.h"
+#include "world/field_map_loader.h"
+#include "world/message_window.h"
 #include "world/script_opcodes.h"
+#include "world/transfers.h"
 
 namespace {
 
@@ -42,7 +49,8 @@ TEST_F(ScriptTest, EveryCommandReadsExactlyItsOperandsAndKeepsItsFlow) {
   for (int op = kFirstGameCommand; op <= kLastGameCommand; ++op) {
     if (kSpecialCommands.count(op)) continue;
     const ScriptOpcodeInfo& info = GetScriptOpcodeInfo(static_cast<uint8_t>(op));
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     ResetSoundFrontEnd();
     ctx_ = ScriptContext{};
     Start("block 0\n " + std::string(info.name) + " " + SampleOperands(info.operands) +
@@ -76,17 +84,23 @@ TEST_F(ScriptTest, WaitingCommandsRunAgainUntilTheirConditionEnds) {
   };
   for (const auto& c : cases) {
     for (int32_t busy : {0, 2}) {
-      ResetEventOperations();
+      ResetEventRuntime();
+      testing_support::Calls().Clear();
       ClearGameVariables();
       Start(std::string("block 0\n ") + c.line + "\n SetGameVar 9, 1\n OpEnd\n");
-      SetEventOperationBusy(c.operation, busy);
+      // A fade under way keeps the script waiting until it has ended.
+      if (busy) {
+        StartFieldTintFade(FieldTint.red == 0 ? 64 : 0, 0, 0, 8, 0);
+        ASSERT_EQ(IsFieldTintFading(), 1);
+      }
       for (int32_t t = 0; t < busy; ++t) {
         Tick();
         EXPECT_EQ(ctx_.ProgramCounter, 0u) << c.line << " run " << t;
       }
+      for (int32_t t = 0; t < 300 && IsFieldTintFading(); ++t) StepFieldTintFade();
       Tick();
       EXPECT_EQ(GameVariables[9], c.yields ? 0 : 1) << c.line << " busy " << busy;
-      EXPECT_EQ(CountEventCalls(c.operation), busy + 1) << c.line;
+      EXPECT_EQ(testing_support::Calls().Count(c.operation), busy + 1) << c.line;
       Tick();
       EXPECT_EQ(GameVariables[9], 1) << c.line;
     }
@@ -143,18 +157,19 @@ TEST_F(ScriptTest, BossBattleActsOnEveryFourthRun) {
   EXPECT_EQ(ctx_.ProgramCounter, 0u);
   Tick();
   EXPECT_EQ(ctx_.ProgramCounter, 1u);  // advanced and yielded
-  EXPECT_EQ(CountEventCalls("RunFieldBattle"), 0);
-  ASSERT_NE(FindLastEventCall("SetLifeBarVisibleCmd"), nullptr);
-  EXPECT_EQ(FindLastEventCall("SetLifeBarVisibleCmd")->args, std::vector<int32_t>{0});
+  EXPECT_EQ(testing_support::Calls().Count("RunFieldBattle"), 0);
+  ASSERT_NE(testing_support::Calls().FindLast("SetLifeBarVisibleCmd"), nullptr);
+  EXPECT_EQ(testing_support::Calls().FindLast("SetLifeBarVisibleCmd")->args, std::vector<int32_t>{0});
 
-  ResetEventOperations();
+  ResetEventRuntime();
+  testing_support::Calls().Clear();
   BossBattleSwitch = 1;
   Start("block 0\n BossBattle\n SetGameVar 9, 1\n OpEnd\n");
   for (int t = 0; t < 4; ++t) Tick();  // the battle starts and runs
   EXPECT_EQ(IsFieldBattle(), 1);
   SetFieldBattle(0);  // and is over
   for (int t = 0; t < 4; ++t) Tick();
-  EXPECT_EQ(CountEventCalls("RunFieldBattle"), 2);
+  EXPECT_EQ(testing_support::Calls().Count("RunFieldBattle"), 2);
   EXPECT_EQ(ctx_.ProgramCounter, 1u);
 }
 
@@ -295,10 +310,11 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"AskYesNo 1, 2, 3, 4, 5, \"q\"", "AskYesNo", {0, 1, 2, 3, 4, 5}, "q"},
   };
   for (const auto& c : cases) {
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     Start(std::string("block 0\n ") + c.line + "\n OpYield\n");
     Tick();
-    const EventCall* call = FindLastEventCall(c.operation);
+    const testing_support::RecordedCall* call = testing_support::Calls().FindLast(c.operation);
     ASSERT_NE(call, nullptr) << c.line;
     EXPECT_EQ(call->args, c.args) << c.line;
     EXPECT_EQ(call->text, c.text) << c.line;
@@ -322,11 +338,12 @@ TEST_F(ScriptTest, ArithmeticOnVariableOperandsWraps) {
       {"JumpViewTo 0, v2, v1, 0", "JumpViewTo", {0, 8, -8, 0}},
   };
   for (const auto& c : cases) {
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     Start(std::string("block 0\n OpMovImm v1, 0x7FFFFFFF\n OpMovImm v2, 0x80000000\n ") + c.line +
           "\n OpYield\n");
     Tick();
-    const EventCall* call = FindLastEventCall(c.operation);
+    const testing_support::RecordedCall* call = testing_support::Calls().FindLast(c.operation);
     ASSERT_NE(call, nullptr) << c.line;
     EXPECT_EQ(call->args, c.args) << c.line;
   }

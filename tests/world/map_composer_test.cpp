@@ -3,12 +3,17 @@
 // the engine's view opening and hand-back.
 #include <gtest/gtest.h>
 
+#include "core/game_state.h"
+#include "dungeon/dungeon_mode.h"
+#include "engine/image_buf.h"
 #include "engine/raster_indexed.h"
-#include "magic/magic_services.h"
+#include "magic/effect_runtime.h"
 #include "shell/frame_state.h"
 #include "tests/world/map_fixture.h"
 #include "world/field_map_loader.h"
-#include "world/world_services.h"
+#include "world/map_composer.h"
+#include "world/map_file.h"
+#include "world/map_view.h"
 
 namespace {
 

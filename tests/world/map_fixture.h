@@ -10,7 +10,7 @@
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_engine.h"
 #include "engine/sprite_tables.h"
-#include "party/party_services.h"
+#include "dungeon/chests_switches.h"
 #include "tests/support/harness.h"
 #include "tools/lib/msaf_writer.h"
 #include "world/map_composer.h"

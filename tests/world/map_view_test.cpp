@@ -2,10 +2,11 @@
 // overlay pieces, cell queries and the weather.
 #include <gtest/gtest.h>
 
-#include "shell/random.h"
+#include "core/random.h"
 #include "tests/world/map_fixture.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/pac_writer.h"
+#include "party/party_member.h"
 
 namespace {
 

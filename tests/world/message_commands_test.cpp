@@ -3,14 +3,16 @@
 // the choice and the yes/no box as they run on the real window.
 #include "world/message_commands.h"
 
-#include "party/party_services.h"
+#include "party/party_member.h"
+#include "tests/support/call_recorder.h"
+#include "tests/world/command_fixture.h"
 #include "tests/world/message_fixture.h"
 #include "tools/lib/script_asm.h"
 #include "world/event_host.h"
-#include "world/event_operations.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
 #include "world/script_vm.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -20,7 +22,8 @@ class MessageCommandsTest : public MessageTest {
  protected:
   void SetUp() override {
     MessageTest::SetUp();
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     ResetEventHost();
     ResetGameCommandCounters();
     ClearGameVariables();
@@ -227,6 +230,27 @@ TEST_F(MessageCommandsTest, ScriptWaitsRunOnTheRealWindow) {
   Start("block 0\n CloseYesNo\n OpEnd\n");
   Tick();
   EXPECT_EQ(PopupBox.active, 0);
+}
+
+}  // namespace
+
+// The yes/no box of scripts.
+namespace {
+
+using script_testing::CommandTest;
+
+TEST_F(CommandTest, YesNoReportsOnceTheBoxIsOpenAndOpensAgainAfterClosing) {
+  // Style 3 opens the box at once (the growing styles are followed in message_commands_test).
+  EXPECT_EQ(AskYesNo(0, 1, 2, 3, 4, 3, "q"), 1);
+  EXPECT_EQ(PopupBox.active, 1);
+  CloseYesNo();
+  EXPECT_EQ(PopupBox.active, 0);
+  Start("block 0\n AskYesNo 1, 2, 3, 4, 3, \"q\"\n SetGameVar 9, 1\n OpEnd\n");
+  Tick();
+  EXPECT_EQ(PopupBox.active, 1);
+  EXPECT_EQ(IsPopupBoxOpen(), 1);
+  Tick();
+  EXPECT_EQ(GameVariables[9], 1);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/game_text.h"
+#include "core/settings.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/display.h"
@@ -17,8 +19,6 @@
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "platform/video.h"
-#include "shell/game_text.h"
-#include "shell/settings.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/font_writer.h"

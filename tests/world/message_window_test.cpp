@@ -1,9 +1,12 @@
 // The message window: the writer's pace (per drawn frame, speed tags, skip, no wait), the open
 // animation, the append state, faces, the shake steps, the popup box of items and gold and a
 // golden frame of a framed window with a face and tagged text.
-#include "party/party_services.h"
+#include "engine/image_buf.h"
+#include "party/gold.h"
+#include "party/items.h"
 #include "tests/world/message_fixture.h"
-#include "world/world_services.h"
+#include "world/field_mode.h"
+#include "world/message_window.h"
 
 namespace {
 

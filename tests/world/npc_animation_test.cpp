@@ -7,20 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_engine.h"
-#include "shell/frame_state.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
+#include "party/party_sprites.h"
+#include "tests/support/call_recorder.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
-#include "world/event_operations.h"
+#include "world/event_host.h"
+#include "world/field_mode.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/unit_movement.h"
-#include "world/world_services.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -47,7 +49,8 @@ class NpcAnimationTest : public testing_support::HeadlessTest {
     ResetSpriteTables();
     GraphicTable.fill(GraphicCell{});
     ResetNpcAnimations();
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     ClearPartyMembers();
     ClearUnitMoves();
     FieldParty.fill(FieldPartyEntry{0, 0, 0});

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "shell/game_text.h"
+#include "core/game_text.h"
 #include "tests/world/script_fixture.h"
 #include "world/script_opcodes.h"
 
@@ -36,7 +36,7 @@ std::string EveryOpcodeSource() {
   for (int op = 1; op < 256; ++op) {
     const ScriptOpcodeInfo& info = GetScriptOpcodeInfo(static_cast<uint8_t>(op));
     if (info.name.empty()) continue;
-    if (op == 0x40) src += "block 3\n";
+    if (op == kFirstGameCommand) src += "block 3\n";
     src += " " + std::string(info.name);
     for (size_t i = 0; i < info.operands.size(); ++i)
       src += (i ? ", " : " ") + OperandText(info.operands[i], static_cast<int>(i));

@@ -18,9 +18,10 @@
 
 #include "platform/clock.h"
 #include "tests/support/harness.h"
-#include "shell/random.h"
+#include "core/random.h"
 #include "world/event_host.h"
-#include "world/event_operations.h"
+#include "world/facility_battle_commands.h"
+#include "world/message_commands.h"
 #include "world/event_pictures.h"
 #include "world/event_triggers.h"
 #include "world/field_map_loader.h"
@@ -67,7 +68,7 @@ std::vector<uint8_t> AsScriptFile(const std::vector<uint8_t>& data, uint8_t* blo
 // One line of the record for one input.
 std::string Replay(const std::vector<uint8_t>& data) {
   // Every input starts from a fresh game, so that no input's record depends on another's.
-  ResetEventOperations();
+  ResetEventRuntime();
   ResetEventHost();
   ResetEventPictures();
   ResetEventTriggers();
@@ -81,9 +82,6 @@ std::string Replay(const std::vector<uint8_t>& data) {
   ClearGameVariables();
   GameSrand(1);
   platform::SetVirtualTime(0);
-  for (const char* name : {"WaitUnitMove", "IsMessageWaiting", "ChoiceInput", "RunFacilityCmd",
-                           "AskYesNo", "RunFieldBattle"})
-    SetEventOperationBusy(name, data.size() > 1 ? data[1] % 4 : 0);
   uint8_t block = 0;
   const std::vector<uint8_t> file = AsScriptFile(data, &block);
   std::ostringstream out;

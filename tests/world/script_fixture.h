@@ -9,15 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "facilities/facility_services.h"
-#include "party/party_services.h"
+#include "facilities/home_base.h"
+#include "party/party_member.h"
 #include "platform/clock.h"
+#include "shell/debug_dialog.h"
+#include "tests/support/call_recorder.h"
 #include "tests/support/harness.h"
 #include "tools/lib/script_asm.h"
-#include "shell/debug_dialog.h"
 #include "world/event_host.h"
-#include "world/world_services.h"
-#include "world/event_operations.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
 #include "world/script_vm.h"
@@ -35,7 +34,8 @@ class ScriptTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     ResetEventHost();
     ResetGameCommandCounters();
     ClearGameVariables();

@@ -1,5 +1,7 @@
 // The tag language drawn at once: colours and their restoring, numbers in cells, new lines,
 // hanging punctuation, the edge of the buffer, the colour table and the measuring of texts.
+#include "engine/digits.h"
+#include "engine/display.h"
 #include "tests/world/message_fixture.h"
 
 namespace {
@@ -125,6 +127,18 @@ TEST_F(TagTextTest, ColourTableEntriesInTheScreenFormat) {
   const TextColourEntry e = TextColorTable[7];
   EXPECT_EQ((std::vector<int>{e.text_r, e.text_g, e.text_b, e.edge_r, e.edge_g, e.edge_b}),
             (std::vector<int>{31, 16, 0, 1, 0, 5}));
+}
+
+TEST_F(TagTextTest, NumberColoursSetTheDigitGradientAndTextColourSeven) {
+  DigitSheet.Picture.palette.assign(256, 0);
+  SetNumberColours(0, 255, 0, 0, 255, 0);
+  EXPECT_EQ(DigitSheet.Picture.palette[144], MakeColour16(0, 255, 0));
+  EXPECT_EQ(DigitSheet.Picture.palette[159], MakeColour16(0, 255, 0));
+  const TextColourEntry e = TextColorTable[7];
+  EXPECT_EQ((std::vector<int>{e.text_r, e.text_g, e.text_b, e.edge_r, e.edge_g, e.edge_b}),
+            (std::vector<int>{0, 31, 0, 0, 31, 0}));
+  DigitSheet = DigitSheetRecord{};
+  ResetTextColors();
 }
 
 TEST_F(TagTextTest, MeasureCountsCharactersAndLinePairsOnly) {

@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/game_state.h"
 #include "engine/input.h"
 #include "engine/sprite_tables.h"
+#include "party/items.h"
 #include "party/party_member.h"
-#include "shell/frame_state.h"
 #include "tests/world/script_fixture.h"
 #include "world/event_triggers.h"
+#include "world/field_mode.h"
+#include "world/map_file.h"
 #include "world/unit_movement.h"
 #include "world/unit_registry.h"
 

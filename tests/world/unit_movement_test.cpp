@@ -4,13 +4,15 @@
 
 #include <string>
 
+#include "core/random.h"
 #include "party/party_member.h"
-#include "party/party_services.h"
-#include "shell/random.h"
-#include "world/event_operations.h"
+#include "party/party_sprites.h"
+#include "tests/support/call_recorder.h"
+#include "world/event_host.h"
 #include "world/field_map_loader.h"
 #include "world/field_walk.h"
-#include "world/world_services.h"
+#include "world/map_file.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -19,7 +21,8 @@ constexpr int32_t kNpc = 8;  // the object of NPC slot 0
 class UnitMovementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetEventOperations();
+    ResetEventRuntime();
+    testing_support::Calls().Clear();
     ClearPartyMembers();
     ClearUnitMoves();
     FieldParty.fill(FieldPartyEntry{0, 0, 0});

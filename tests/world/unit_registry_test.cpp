@@ -3,8 +3,11 @@
 #include <cstring>
 #include <functional>
 
+#include "party/party_sprites.h"
+#include "tests/support/call_recorder.h"
 #include "tests/world/unit_fixture.h"
 #include "world/field_objects.h"
+#include "world/map_file.h"
 #include "world/npc_animation.h"
 
 namespace {
@@ -68,8 +71,8 @@ TEST_F(UnitRegistryTest, AnNpcTakesTheLowestFreeSlotAndItsObjectAndSprite) {
   EXPECT_EQ(SprAnime[108].Used, 1);
   EXPECT_EQ(SprAnime[108].DataSlot, 92);
   EXPECT_EQ(GetUnitObject(21), 9);
-  ASSERT_NE(FindLastEventCall("ShowMonsterShadow"), nullptr);
-  EXPECT_EQ(FindLastEventCall("ShowMonsterShadow")->args, (std::vector<int32_t>{1, 1}));
+  ASSERT_NE(testing_support::Calls().FindLast("ShowMonsterShadow"), nullptr);
+  EXPECT_EQ(testing_support::Calls().FindLast("ShowMonsterShadow")->args, (std::vector<int32_t>{1, 1}));
 
   // Released, the slot is free again and the next NPC takes it.
   UnregisterUnit(20);
@@ -268,12 +271,12 @@ TEST_F(UnitRegistryTest, MoveCommandsGiveTheObjectItsOrder) {
 TEST_F(UnitRegistryTest, SetUnitDelFadesObjectsAndOnlyShowsEventSprites) {
   RegisterNpc(3, 0, 0, "n", 0);
   SetMonsterShadow(0, 1);
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   SetUnitDel(3, 16, 0);
   EXPECT_EQ(UnitMove[8].kind, 10);
   EXPECT_EQ(UnitMove[8].speed, 16);
   EXPECT_EQ(GetMonsterShadow(0), 0);
-  EXPECT_EQ(CountEventCalls("SetAnimeDisp"), 0);
+  EXPECT_EQ(testing_support::Calls().Count("SetAnimeDisp"), 0);
 
   PartyMember[8].used = 0;
   SetUnitDel(3, 8, 1);
@@ -345,7 +348,7 @@ TEST_F(UnitRegistryTest, ShowingAndShadowsFollowTheKindOfUnit) {
   PutMember(1, 5, 6, 12, 10);
   RegisterParty();
   for (int32_t r = 0; r < 8; ++r) SetMemberShadow(r, 1);
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   SetPartyVisible(0);
   EXPECT_EQ(GetPartyVisible(), 0);
   EXPECT_EQ(PartyMember[0].used, 0);
@@ -425,7 +428,7 @@ TEST_F(UnitRegistryTest, CameraAndViewCommands) {
   EXPECT_EQ(CameraPixels(), (std::vector<int32_t>{50 * 8 - 288, 40 * 8 - 240, 16}));
 
   PutMember(0, 0, 0, 10, 10);
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   JumpViewTo(1000, 700, 24, 6);
   EXPECT_EQ(CameraPixels(), (std::vector<int32_t>{992 - 288, 688 - 240, 24}));
   EXPECT_EQ(PartyMember[0].direction, 6);
@@ -451,23 +454,23 @@ TEST_F(UnitRegistryTest, AnimationShimsChooseTheirLoaderAndSlot) {
       {0, "LoadMemberAnimeSet", {2, 3}},
   };
   for (const Load& l : loads) {
-    ClearEventCallLog();
+    testing_support::Calls().Clear();
     LoadUnitAnime(2, l.kind, 40, '3');
-    ASSERT_NE(FindLastEventCall(l.call), nullptr) << l.kind;
-    EXPECT_EQ(FindLastEventCall(l.call)->args, l.args) << l.kind;
+    ASSERT_NE(testing_support::Calls().FindLast(l.call), nullptr) << l.kind;
+    EXPECT_EQ(testing_support::Calls().FindLast(l.call)->args, l.args) << l.kind;
   }
-  ClearEventCallLog();
+  testing_support::Calls().Clear();
   LoadUnitAnime(2, 6, 40, '3');
-  EXPECT_EQ(EventCallLog().size(), 1u);  // only its own record
+  EXPECT_EQ(testing_support::Calls().calls().size(), 1u);  // only its own record
 
 
   PutMember(0, 3, 0, 10, 10);
   PartyMember[3].direction = 7;
   ReloadPartySprites(1);
-  EXPECT_EQ(FindLastEventCall("LoadFieldMemberSpriteArmed")->args,
+  EXPECT_EQ(testing_support::Calls().FindLast("LoadFieldMemberSpriteArmed")->args,
             (std::vector<int32_t>{3, 0, 0, 0, 7, 0}));
   ReloadPartySprites(0);
-  EXPECT_EQ(CountEventCalls("ReloadFieldPartySprites"), 1);
+  EXPECT_EQ(testing_support::Calls().Count("ReloadFieldPartySprites"), 1);
 
   RegisterNpc(3, 0, 0, "n", 0);
   SetFeel(2, 3, 4, -5, 6, 1);

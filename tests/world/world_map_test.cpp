@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/image_buf.h"
 #include "engine/input.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
@@ -14,12 +15,12 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/video.h"
+#include "tests/support/call_recorder.h"
 #include "tests/world/message_fixture.h"
 #include "tools/lib/msaf_writer.h"
-#include "world/event_operations.h"
+#include "world/message_window.h"
 #include "world/transfers.h"
 #include "world/world_map.h"
-#include "world/world_services.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class WorldMapTest : public MessageTest {
     ResetWorldMap();
     ResetTransfers();
     TransferRequest = TransferRequestRecord{};
-    ClearEventCallLog();
+    testing_support::Calls().Clear();
   }
   void TearDown() override {
     ResetWorldMap();
@@ -219,9 +220,9 @@ TEST_F(WorldMapTest, LoadingShowsTheConnectedPlacesInTableOrder) {
   }
   EXPECT_NE(shown[0].pixels16, shown[1].pixels16);
   // Character 0's sprite goes into data slot 0 and the marker stands at the place.
-  ASSERT_FALSE(EventCallLog().empty());
-  EXPECT_EQ(EventCallLog()[0].name, "LoadMemberSpriteAt");
-  EXPECT_EQ(EventCallLog()[0].args, (std::vector<int32_t>{0, 0}));
+  ASSERT_FALSE(testing_support::Calls().calls().empty());
+  EXPECT_EQ(testing_support::Calls().calls()[0].name, "LoadMemberSpriteAt");
+  EXPECT_EQ(testing_support::Calls().calls()[0].args, (std::vector<int32_t>{0, 0}));
 }
 
 TEST_F(WorldMapTest, FadesInOverSixteenTicksAndOnlyTicksWhenDue) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "core/byte_reader.h"
 #include "platform/text.h"
 #include "world/script_opcodes.h"
 #include "world/script_vm.h"
@@ -424,8 +425,7 @@ std::string ExpressionText(std::span<const uint8_t> t) {
   while (i < t.size()) {
     if (out.size() > 1) out += ' ';
     if (t[i] == kTokenImmediate) {
-      uint32_t v = t[i + 1] | (t[i + 2] << 8) | (t[i + 3] << 16) | (static_cast<uint32_t>(t[i + 4]) << 24);
-      out += std::to_string(static_cast<int32_t>(v));
+      out += std::to_string(ByteReader(t).I32At(i + 1));
       i += 5;
     } else if (t[i] == kTokenVariable) {
       out += "v" + std::to_string(t[i + 1]);
@@ -438,10 +438,6 @@ std::string ExpressionText(std::span<const uint8_t> t) {
     }
   }
   return out + "]";
-}
-
-uint32_t Le32(std::span<const uint8_t> b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 struct Decoded {
@@ -462,12 +458,14 @@ bool DisassembleScript(std::span<const uint8_t> file, std::string* source, std::
     if (error) *error = "not a script file (no 'E','V' head)";
     return false;
   }
-  uint32_t size = Le32(file, 4);
+  ByteReader head(file, 4);
+  uint32_t size = head.U32();
   if (size < kScriptHeadSize || size > file.size()) {
     if (error) *error = "the size field lies outside the file";
     return false;
   }
   std::span<const uint8_t> code = file.subspan(kScriptHeadSize, size - kScriptHeadSize);
+  ByteReader operands(code);
 
   // Pass 1: instruction boundaries and jump targets.
   std::vector<Decoded> items;
@@ -486,7 +484,7 @@ bool DisassembleScript(std::span<const uint8_t> file, std::string* source, std::
     starts.insert(pc);
     uint32_t at = pc + 1;
     for (char kind : info.operands) {
-      if (kind == 'a') targets.insert(Le32(code, at));
+      if (kind == 'a') targets.insert(operands.U32At(at));
       at += *ScriptOperandLength(kind, code, at);
     }
     pc += *length;
@@ -495,7 +493,7 @@ bool DisassembleScript(std::span<const uint8_t> file, std::string* source, std::
   std::string out = "; script file: " + std::to_string(code.size()) + " bytes of code\n";
   std::map<uint32_t, std::vector<int>> block_at;
   for (int n = 0; n < kScriptBlockCount; ++n) {
-    uint32_t entry = Le32(file, 8 + 4 * static_cast<size_t>(n));
+    uint32_t entry = head.U32();
     if (entry == 0) continue;
     if (starts.count(entry - 1))
       block_at[entry - 1].push_back(n);
@@ -548,16 +546,18 @@ bool DisassembleScript(std::span<const uint8_t> file, std::string* source, std::
           out += p[0] <= 5 ? kCompare[p[0]] : std::to_string(p[0]);
           break;
         }
-        case 'w': out += std::to_string(static_cast<int16_t>(p[0] | (p[1] << 8))); break;
-        case 'i': out += std::to_string(static_cast<int32_t>(Le32(code, at))); break;
-        case 'a': out += label(Le32(code, at)); break;
+        case 'w': out += std::to_string(operands.I16At(at)); break;
+        case 'i': out += std::to_string(operands.I32At(at)); break;
+        case 'a': out += label(operands.U32At(at)); break;
         case 'S':
           out += StringLiteral(std::string_view(reinterpret_cast<const char*>(p + 1), p[0]));
           break;
         case 'e': out += ExpressionText(code.subspan(at + 2, length - 2)); break;
         default: {
           int width = kind - '0';
-          uint32_t v = width == 1 ? p[1] : width == 2 ? (p[1] | (p[2] << 8)) : Le32(code, at + 1);
+          uint32_t v = width == 1   ? p[1]
+                       : width == 2 ? operands.U16At(at + 1)
+                                    : operands.U32At(at + 1);
           int64_t shown = width == 1   ? int64_t{v}
                          : width == 2 ? int64_t{static_cast<int16_t>(v)}
                                       : int64_t{static_cast<int32_t>(v)};

@@ -1,0 +1,3 @@
+#include "casino/slot_draw.h"
+
+void DrawSlotMachine(Surface*) {}

@@ -1,0 +1,4 @@
+#include "combat/battle_numbers.h"
+
+void LoadBattleResources() {}
+void DrawBattleNumber(platform::Surface*, int32_t, int32_t, int32_t, uint32_t) {}

@@ -1,0 +1,13 @@
+#include "core/game_state.h"
+
+namespace {
+int32_t g_game_state = kStateStartUp;
+}
+
+int32_t SetGameState(int32_t state) {
+  int32_t previous = g_game_state;
+  g_game_state = state;
+  return previous;
+}
+
+int32_t GetGameState() { return g_game_state; }

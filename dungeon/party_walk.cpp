@@ -1,0 +1,3 @@
+#include "dungeon/party_walk.h"
+
+void AddMemberOverlays(uint32_t*) {}

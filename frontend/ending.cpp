@@ -1,0 +1,3 @@
+#include "frontend/ending.h"
+
+int32_t UpdateEnding() { return 1; }

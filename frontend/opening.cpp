@@ -1,0 +1,3 @@
+#include "frontend/opening.h"
+
+int32_t UpdateOpening() { return 1; }

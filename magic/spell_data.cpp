@@ -1,0 +1,4 @@
+#include "magic/spell_data.h"
+
+void InitMagic() {}
+void FreeMagicArt() {}

@@ -1,0 +1,3 @@
+#include "magic/spell_targets.h"
+
+void AddMagicCursorOverlays(uint32_t*) {}

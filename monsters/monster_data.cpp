@@ -1,0 +1,22 @@
+#include "monsters/monster_data.h"
+
+#include <array>
+#include <cstddef>
+
+#include "platform/clock.h"
+#include "core/random.h"
+
+namespace {
+std::array<int32_t, 5> g_floor_monster_types{};
+}  // namespace
+
+void InitMonsters() { GameSrand(platform::NowMs()); }
+void FreeMonsters() {}
+
+void LoadFloorMonsterTypes(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4) {
+  g_floor_monster_types = {k0, k1, k2, k3, k4};
+}
+int32_t GetFloorMonsterType(int32_t kind_slot) {
+  return kind_slot >= 0 && kind_slot < 5 ? g_floor_monster_types[static_cast<size_t>(kind_slot)]
+                                         : 0;
+}

@@ -1,0 +1,13 @@
+// The monsters' data and the floor's monster kinds (least version until the monster data files
+// are built: the kinds are only remembered).
+#pragma once
+
+#include <cstdint>
+
+// Reseeds the random generator from the clock (the data files come later).
+void InitMonsters();
+void FreeMonsters();
+// Loads up to five monster kinds (monster id + 1, 0 none) into kind slots 0-4.
+void LoadFloorMonsterTypes(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4);
+// The kind slot's monster id + 1 as last loaded (0 none).
+int32_t GetFloorMonsterType(int32_t kind_slot);

@@ -1,0 +1,3 @@
+#include "monsters/monster_placement.h"
+
+void AddMonsterOverlays(uint32_t*) {}

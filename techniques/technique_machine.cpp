@@ -1,0 +1,4 @@
+#include "techniques/technique_machine.h"
+
+void LoadTechniqueCommonAnime() {}
+void FreeTechniqueCommonAnime() {}

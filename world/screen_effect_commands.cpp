@@ -1,0 +1,52 @@
+#include "world/screen_effect_commands.h"
+
+#include "core/game_observer.h"
+#include "engine/pad_tests.h"
+#include "engine/raster_rects.h"
+#include "world/event_host.h"
+#include "world/field_map_loader.h"
+#include "world/map_composer.h"
+#include "world/map_view.h"
+#include "menus/life_bar.h"
+
+void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent) {
+  NotifyObserver(__func__, {mode, wave, speed, percent});
+  SetScreenShake(mode, wave, speed, percent);
+}
+void StartFieldTintFadeCmd(int32_t r, int32_t g, int32_t b, int32_t frames, int32_t flag) {
+  NotifyObserver(__func__, {r & 255, g & 255, b & 255, frames & 255, flag});
+  StartFieldTintFade(r & 255, g & 255, b & 255, frames & 255, flag);
+}
+int32_t IsFieldTintFadingCmd() {
+  NotifyObserver(__func__, {});
+  return IsFieldTintFading();
+}
+void SetFieldPaletteLevelCmd(int32_t level) {
+  NotifyObserver(__func__, {level});
+  SetFieldPaletteLevel(level);
+}
+
+void SetLifeBarVisibleCmd(int32_t flag) {
+  NotifyObserver(__func__, {flag});
+  SetLifeBarVisible(flag);
+}
+
+void SetFieldEffect(int32_t n) {
+  NotifyObserver(__func__, {n});
+  switch (n) {
+    case 0:
+      StopWeather();
+      break;
+    case 1:
+      StartWeather(2);
+      break;
+    case 2:
+      StartWeather(1);
+      break;
+    case 3:
+      StartWeather(3);
+      break;
+    default:
+      break;
+  }
+}
