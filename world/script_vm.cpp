@@ -20,6 +20,12 @@ namespace {
 ScriptContext* g_current = nullptr;
 uint64_t g_instruction_count = 0;
 
+// Operand words of an instruction already known to lie inside the code: a reader over exactly
+// those bytes, which the compiler folds to a plain load.
+[[gnu::always_inline]] inline uint32_t OperandWord(const uint8_t* p) { return ByteReader(p, 4).U32(); }
+[[gnu::always_inline]] inline int16_t OperandHalf(const uint8_t* p) { return ByteReader(p, 2).I16(); }
+
+
 // Forget everything a load gave the context: no block can start until a load succeeds.
 void ClearLoadedScript(ScriptContext* c) {
   c->Code.clear();
@@ -97,7 +103,7 @@ int32_t EvaluateExpression(const ScriptContext& c, const uint8_t* tokens, uint32
     if (kind == kTokenImmediate) {
       if (length - k < 5) return fail("short token");
       if (depth == stack.size()) return fail("too long");
-      stack[depth++] = static_cast<int32_t>(ReadScriptU32(tokens + k + 1));
+      stack[depth++] = static_cast<int32_t>(OperandWord(tokens + k + 1));
       k += 5;
     } else if (kind == kTokenVariable) {
       if (length - k < 2) return fail("short token");
@@ -306,8 +312,8 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
     }
     // The whole instruction lies inside the code from here on.
     const uint8_t* at = code + pc;
-    auto imm = [at](uint32_t offset) { return static_cast<int32_t>(ReadScriptU32(at + offset)); };
-    auto addr = [at](uint32_t offset) { return ReadScriptU32(at + offset); };
+    auto imm = [at](uint32_t offset) { return static_cast<int32_t>(OperandWord(at + offset)); };
+    auto addr = [at](uint32_t offset) { return OperandWord(at + offset); };
     int32_t go = 1;
     uint32_t weight = 1;
     switch (opcode) {
@@ -406,7 +412,7 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
         break;
       }
       case 32: {
-        const uint32_t length = static_cast<uint16_t>(ReadScriptU16(at + 2));
+        const uint32_t length = static_cast<uint16_t>(OperandHalf(at + 2));
         SetVar(c, at[1], EvaluateExpression(c, at + 4, pc + 4, length));
         pc += length + 4;
         break;
@@ -453,13 +459,13 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
         break;
       case 37:
         c.WaitCount = 0;
-        c.WaitTicks = static_cast<uint32_t>(static_cast<int32_t>(ReadScriptU16(at + 1)));
+        c.WaitTicks = static_cast<uint32_t>(static_cast<int32_t>(OperandHalf(at + 1)));
         c.State = kScriptWaitTicks;
         c.ProgramCounter = pc + 3;
         return stop(0);
       case 38:
         c.WaitUntil =
-            platform::NowMs() + static_cast<uint32_t>(static_cast<int32_t>(ReadScriptU16(at + 1)));
+            platform::NowMs() + static_cast<uint32_t>(static_cast<int32_t>(OperandHalf(at + 1)));
         c.State = kScriptWaitTime;
         c.ProgramCounter = pc + 3;
         return stop(0);
