@@ -42,7 +42,7 @@ void BM_ReadFontFile(benchmark::State& state) {
   auto file = tools::MakeFontFile(20, "bench", tools::MakeTestGlyphs(20));
   for (auto _ : state) {
     FontFileContent content;
-    benchmark::DoNotOptimize(ReadFontFile(file, 20, &content));
+    benchmark::DoNotOptimize(ReadFontFile(file, &content));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }

@@ -181,7 +181,9 @@ int32_t WrapIndex(int32_t value, int32_t n) {
 }
 
 int32_t PingPong(int32_t value, int32_t n) {
-  if (n <= 0) return 0;
+  // The same formula for every n (negative ones give the negative side of the bounce); only
+  // n = 0, which has no period, gives 0.
+  if (n == 0) return 0;
   int64_t period = 2 * static_cast<int64_t>(n);
   int64_t r = value % period;
   return static_cast<int32_t>(r >= n ? period - r : r);

@@ -20,6 +20,11 @@ constexpr const char* kDefaultFontFace = "AR PL UMing TW";
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kFontSlotCount; }
 
+// Glyphs built this run whose font file could not be written, by size. Building takes seconds
+// and the message window asks for the largest size once more: without a writable cache each
+// size is still built only once a run.
+std::array<std::vector<uint8_t>, kFontMaxGlyphSize + 1> UnwrittenBuilds;
+
 size_t GlyphBytes(int32_t size) {
   return static_cast<size_t>(size) * static_cast<size_t>(GetGlyphRowBytes(size));
 }
@@ -88,18 +93,27 @@ std::vector<uint8_t> FontFileBytes(int32_t size, const std::array<char, kFontFac
   return file;
 }
 
-bool TryLoadFontFile(const std::filesystem::path& path, int32_t slot, int32_t size) {
+// Takes a font file into the slot: true when the file was taken (also one whose size byte
+// names a size without glyphs, which leaves the slot with that size and its old glyphs), false
+// when it is no font file of the whole Big5 set and is to be built again.
+bool TryLoadFontFile(const std::filesystem::path& path, int32_t slot) {
   auto bytes = platform::ReadFileBytes(path);
   if (!bytes) return false;
   FontFileContent content;
-  if (!ReadFontFile(*bytes, size, &content)) {
-    DebugPrint("font file %s is not a font of size %d; it is built again\n", path.c_str(), size);
+  const FontFileResult result = ReadFontFile(*bytes, &content);
+  if (result == FontFileResult::kBroken) {
+    DebugPrint("font file %s is not a whole font file; it is built again\n", path.c_str());
     return false;
   }
   FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  // The file's size byte stands, whatever size was asked for.
   s.size = content.size;
   s.glyph_count = content.glyph_count;
   FontTemplate.face_name = content.face_name;
+  if (result == FontFileResult::kSizeError) {
+    DebugPrint("Font Size Error\n");
+    return true;
+  }
   s.glyph_data = std::move(content.glyph_data);
   return true;
 }
@@ -256,21 +270,23 @@ bool UnpackFontData(std::span<const uint8_t> packed, std::span<uint8_t> out) {
   return true;
 }
 
-bool ReadFontFile(std::span<const uint8_t> file, int32_t wanted_size, FontFileContent* out) {
-  if (!out || file.size() < kFontFileHeaderBytes) return false;
+FontFileResult ReadFontFile(std::span<const uint8_t> file, FontFileContent* out) {
+  if (!out || file.size() < kFontFileHeaderBytes) return FontFileResult::kBroken;
   ByteReader head(file);
-  int32_t count = head.U16();
-  int32_t size = head.U8();
-  if (count != kFontGlyphCount || size != wanted_size || GetGlyphRowBytes(size) == 0) return false;
-  std::span<const uint8_t> face_name = head.Bytes(kFontFaceNameBytes);
-  uint32_t length = head.U32();
-  if (length > file.size() - kFontFileHeaderBytes) return false;
+  const int32_t count = head.U16();
+  if (count != kFontGlyphCount) return FontFileResult::kBroken;
   out->glyph_count = count;
-  out->size = size;
+  out->size = head.U8();
+  std::span<const uint8_t> face_name = head.Bytes(kFontFaceNameBytes);
   std::memcpy(out->face_name.data(), face_name.data(), kFontFaceNameBytes);
   out->face_name.back() = 0;
-  out->glyph_data.assign(static_cast<size_t>(count) * GlyphBytes(size), 0);
-  return UnpackFontData(file.subspan(kFontFileHeaderBytes, length), out->glyph_data);
+  if (GetGlyphRowBytes(out->size) == 0) return FontFileResult::kSizeError;
+  const uint32_t length = head.U32();
+  if (length > file.size() - kFontFileHeaderBytes) return FontFileResult::kBroken;
+  out->glyph_data.assign(static_cast<size_t>(count) * GlyphBytes(out->size), 0);
+  return UnpackFontData(file.subspan(kFontFileHeaderBytes, length), out->glyph_data)
+             ? FontFileResult::kOk
+             : FontFileResult::kBroken;
 }
 
 void InitFontFace() {
@@ -283,25 +299,31 @@ void InitFontFace() {
     s.glyph_data.clear();
     s.glyph_data.shrink_to_fit();
   }
+  for (std::vector<uint8_t>& glyphs : UnwrittenBuilds) glyphs = {};
 }
 
 void LoadFont(int32_t slot, int32_t size) {
   if (!ValidSlot(slot)) return;
-  if (GetGlyphRowBytes(size) == 0) {
-    DebugPrint("Font Size Error\n");
-    return;
-  }
   // A data folder may carry its own fonts; built ones live in the cache.
   bool found_any = false;
   if (auto path = platform::ResolveDataPath(DataFontName(size))) {
     found_any = true;
-    if (TryLoadFontFile(*path, slot, size)) return;
+    if (TryLoadFontFile(*path, slot)) return;
   }
   std::filesystem::path cached = CachedFontPath(size);
   std::error_code ec;
   if (std::filesystem::is_regular_file(cached, ec)) {
     found_any = true;
-    if (TryLoadFontFile(cached, slot, size)) return;
+    if (TryLoadFontFile(cached, slot)) return;
+  }
+  const bool built_size = size >= 0 && size < static_cast<int32_t>(UnwrittenBuilds.size());
+  if (!found_any && built_size && !UnwrittenBuilds[static_cast<size_t>(size)].empty()) {
+    // Built earlier this run: the slot is left as that build left it (its size not set).
+    FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+    s.glyph_data = UnwrittenBuilds[static_cast<size_t>(size)];
+    s.glyph_count = kFontGlyphCount;
+    CopyFaceName(FontTemplate.face_name, FontBuilderFaceName());
+    return;
   }
   if (!found_any) {
     DebugPrint("'font%02d.dat'見つかりません。今からフォントを作成します。\n", size);
@@ -346,6 +368,7 @@ void BuildFontFile(int32_t slot, int32_t size, const char* face_name) {
   std::vector<uint8_t> file = FontFileBytes(size, FontTemplate.face_name, s.glyph_data);
   if (!platform::WriteFileAtomic(CachedFontPath(size), file.data(), file.size())) {
     DebugPrint("無法產生字型。\n");
+    UnwrittenBuilds[static_cast<size_t>(size)] = s.glyph_data;
     return;
   }
   s.size = size;

@@ -92,7 +92,9 @@ struct FontFileContent {
   std::array<char, kFontFaceNameBytes> face_name{};
   std::vector<uint8_t> glyph_data;
 };
-// Reads the bytes of a font file. False when they are not a font file of `wanted_size` with
-// the whole Big5 set: a short header, another glyph count or size, packed data that is cut
-// short or unpacks past the glyph data.
-bool ReadFontFile(std::span<const uint8_t> file, int32_t wanted_size, FontFileContent* out);
+// Reads the bytes of a font file. The size is the file's own size byte. kBroken when they are
+// not a font file of the whole Big5 set (a short header, another glyph count, packed data that
+// is cut short or unpacks past the glyph data); kSizeError when the size byte names a size
+// without glyphs (count, size and face name are read, no glyphs).
+enum class FontFileResult { kOk, kSizeError, kBroken };
+FontFileResult ReadFontFile(std::span<const uint8_t> file, FontFileContent* out);

@@ -64,19 +64,21 @@ bool ReadAt(std::FILE* f, uint64_t position, void* into, size_t count) {
   return count == 0 || std::fread(into, 1, count, f) == count;
 }
 
-// Where one member's data lies in the file.
+// Where one member's data lies in the file. An entry whose data would end before its 8-byte
+// head (offsets out of order, or the last one past the end of the file) is broken: only that
+// member cannot be read.
 struct MemberExtent {
   uint64_t position = 0;
   uint64_t length = 0;
+  bool broken = false;
 };
 
 enum class DirectoryResult { kOk, kNotArchive, kBroken };
 
-// Reads the magic and the directory and works out every member's extent. The directory must
-// fit the file, and the members must follow one another, each at least its 8-byte head long,
-// the last one ending inside the file.
+// Reads the magic and the directory and works out every member's extent from its own offset
+// and the next one's. The directory must fit the file.
 DirectoryResult LoadDirectory(std::FILE* f, std::vector<uint8_t>* directory,
-                              std::vector<MemberExtent>* extents) {
+                              std::vector<MemberExtent>* extents, uint64_t* size_out) {
   uint64_t file_size = 0;
   if (!FileSize(f, &file_size)) return DirectoryResult::kNotArchive;
   uint8_t head[kPacHeaderSize];
@@ -97,10 +99,32 @@ DirectoryResult LoadDirectory(std::FILE* f, std::vector<uint8_t>* directory,
     const uint64_t end = i + 1 < extents->size()
                              ? uint64_t{entries.U32At((i + 1) * kEntrySize + kNameSize)}
                              : file_size - 4;
-    if (end < offset + kMemberHeadSize) return DirectoryResult::kBroken;
-    (*extents)[i] = MemberExtent{offset + 4, end - offset};
+    if (end < offset + kMemberHeadSize)
+      (*extents)[i] = MemberExtent{offset + 4, 0, true};
+    else
+      (*extents)[i] = MemberExtent{offset + 4, end - offset, false};
   }
+  *size_out = file_size;
   return DirectoryResult::kOk;
+}
+
+// Reads a member's data as the directory gives it. What lies past the end of the file reads as
+// zero bytes, as a short read leaves a zero-filled buffer; only so much of that zero tail is
+// made as can still reach the unpacked member (each 17 zero bytes unpack to 24 spaces, and a
+// stored member takes no more than its size). A read error fails.
+bool ReadMemberData(std::FILE* f, const MemberExtent& extent, uint64_t file_size,
+                    std::vector<uint8_t>* member) {
+  const uint64_t present =
+      extent.position >= file_size ? 0 : std::min(extent.length, file_size - extent.position);
+  uint8_t head[kMemberHeadSize] = {};
+  if (!ReadAt(f, extent.position, head, static_cast<size_t>(std::min(present, kMemberHeadSize))))
+    return false;
+  const uint64_t tail_limit =
+      std::min(ByteReader(head).U32At(4), kPacMaxUnpackedSize) + uint64_t{17};
+  const uint64_t kept = std::min(extent.length, present + std::min(extent.length - present,
+                                                                   tail_limit));
+  member->assign(static_cast<size_t>(std::max(kept, kMemberHeadSize)), 0);
+  return ReadAt(f, extent.position, member->data(), static_cast<size_t>(present));
 }
 
 }  // namespace
@@ -210,9 +234,12 @@ int32_t ReadPacDirectory(std::FILE* archive, std::vector<PacMemberInfo>* members
   if (!archive || !members) return 0;
   std::vector<uint8_t> directory;
   std::vector<MemberExtent> extents;
-  if (LoadDirectory(archive, &directory, &extents) != DirectoryResult::kOk) return 0;
+  uint64_t file_size = 0;
+  if (LoadDirectory(archive, &directory, &extents, &file_size) != DirectoryResult::kOk) return 0;
   std::vector<PacMemberInfo> list(extents.size());
   for (size_t i = 0; i < extents.size(); ++i) {
+    // The archive tool lists only a directory whose members all follow one another.
+    if (extents[i].broken || extents[i].position + extents[i].length > file_size) return 0;
     PacMemberInfo& info = list[i];
     info.name = std::string(EntryName(directory.data() + i * kEntrySize));
     info.offset = ByteReader(directory).U32At(i * kEntrySize + kNameSize);
@@ -227,12 +254,13 @@ int32_t ReadPacDirectory(std::FILE* archive, std::vector<PacMemberInfo>* members
 }
 
 int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
-                          std::vector<uint8_t>* out) {
+                          std::vector<uint8_t>* out, size_t* filled) {
   if (!archive || !out) return 0;
   std::vector<uint8_t> directory;
   std::vector<MemberExtent> extents;
+  uint64_t file_size = 0;
   const std::string name(member_name);
-  switch (LoadDirectory(archive, &directory, &extents)) {
+  switch (LoadDirectory(archive, &directory, &extents, &file_size)) {
     case DirectoryResult::kOk:
       break;
     case DirectoryResult::kNotArchive:
@@ -250,8 +278,12 @@ int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
     return 0;
   }
   const MemberExtent& extent = extents[index];
-  std::vector<uint8_t> member(static_cast<size_t>(extent.length), 0);
-  if (!ReadAt(archive, extent.position, member.data(), member.size())) {
+  if (extent.broken) {
+    DebugMessage("檔案目錄損壞。(%s)", name.c_str());
+    return 0;
+  }
+  std::vector<uint8_t> member;
+  if (!ReadMemberData(archive, extent, file_size, &member)) {
     DebugMessage("讀取檔案失敗。(%s)", name.c_str());
     return 0;
   }
@@ -262,12 +294,15 @@ int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
   }
   std::vector<uint8_t> unpacked(unpacked_size, 0);
   std::span<const uint8_t> body(member.data() + kMemberHeadSize, member.size() - kMemberHeadSize);
+  size_t given = 0;
   if (std::memcmp(member.data(), "IEL1", 4) == 0) {
-    DecodeLzss(unpacked, body);
+    DecodeLzss(unpacked, body, &given);
   } else {
-    std::copy_n(body.begin(), std::min(body.size(), unpacked.size()), unpacked.begin());
+    given = std::min(body.size(), unpacked.size());
+    std::copy_n(body.begin(), given, unpacked.begin());
     DebugMessage("怎麼～(%s)", name.c_str());
   }
+  if (filled) *filled = given;
   *out = std::move(unpacked);
   return static_cast<int32_t>(index + 1);
 }

@@ -26,8 +26,10 @@ constexpr uint32_t kPacMaxUnpackedSize = 64u << 20;
 int32_t ReadPacMember(std::string_view archive, std::string_view member_name,
                       std::vector<uint8_t>* out);
 // The same on an archive that is already open (the archive tool, the fuzz targets).
+// *filled, when given, receives how many of the unpacked bytes the member's data gave: fewer
+// than the head's size when the data is cut off (the rest stay zero, as the game reads it).
 int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
-                          std::vector<uint8_t>* out);
+                          std::vector<uint8_t>* out, size_t* filled = nullptr);
 
 // One directory entry as the archive tool lists it.
 struct PacMemberInfo {

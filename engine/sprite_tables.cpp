@@ -242,7 +242,8 @@ void SPR_MoveAnimeCells(int32_t slot, int32_t new_first_cell) {
   int64_t from = a.FirstCell;
   int64_t to = new_first_cell;
   int64_t count = a.CellCount;
-  if (to < 0 || to + count > kUserGraphicFirst || from + count > kGraphicCount) {
+  // Only the end of the cell table bounds the move; the user cells may be written over.
+  if (to < 0 || to + count > kGraphicCount || from + count > kGraphicCount) {
     DebugPrint("SPR_MoveAnimeCells: cells %lld-%lld do not fit\n", static_cast<long long>(to),
                static_cast<long long>(to + count - 1));
     return;

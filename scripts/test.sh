@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the game twice (normal, and with ASan + UBSan) and runs every test in both.
+# Builds the game twice (normal in build/, ASan + UBSan in build-asan/) and runs every test in
+# both. Each configure sets every option the tests rely on, whatever a folder held before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTRIM_TESTS=ON \
+  -DVOSTRIM_BENCH=ON -DVOSTRIM_SANITIZE=OFF -DVOSTRIM_FUZZ=OFF
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOSTRIM_SANITIZE=ON
+bash scripts/ctest.sh build
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOSTRIM_TESTS=ON \
+  -DVOSTRIM_BENCH=OFF -DVOSTRIM_SANITIZE=ON -DVOSTRIM_FUZZ=OFF
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+bash scripts/ctest.sh build-asan

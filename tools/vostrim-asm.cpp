@@ -3,35 +3,39 @@
 //   vostrim-asm -d FILE.scr           print the readable source of a script file
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/lib/script_asm.h"
+#include "tools/lib/tool_files.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: vostrim-asm SOURCE -o FILE.scr\n"
-               "       vostrim-asm -d FILE.scr\n");
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: vostrim-asm SOURCE -o FILE.scr    assemble a readable script into a script file\n"
+    "       vostrim-asm -d FILE.scr           print the readable source of a script file\n";
 
-bool ReadFile(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+int Usage(const std::string& why) {
+  if (!why.empty()) std::fprintf(stderr, "vostrim-asm: %s\n", why.c_str());
+  std::fputs(kUsage, stderr);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg.size() > 1 && arg[0] == '-' && arg != "-d" && arg != "-o")
+      return Usage("unknown option " + arg);
+  }
   if (args.size() == 2 && args[0] == "-d") {
     std::string bytes;
-    if (!ReadFile(args[1], &bytes)) {
+    if (!ReadWholeFile(args[1], &bytes)) {
       std::fprintf(stderr, "vostrim-asm: cannot read %s\n", args[1].c_str());
       return 1;
     }
@@ -46,7 +50,7 @@ int main(int argc, char** argv) {
   }
   if (args.size() == 3 && args[1] == "-o") {
     std::string source;
-    if (!ReadFile(args[0], &source)) {
+    if (!ReadWholeFile(args[0], &source)) {
       std::fprintf(stderr, "vostrim-asm: cannot read %s\n", args[0].c_str());
       return 1;
     }
@@ -64,5 +68,5 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  return Usage();
+  return Usage("");
 }

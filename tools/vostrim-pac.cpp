@@ -74,9 +74,15 @@ int Extract(const std::string& path, const std::string& name, const std::string&
   for (const PacMemberInfo& m : members) listed = listed || EqualNoCase(m.name, name);
   if (!listed) return Fail(1, path + ": no member named " + name);
   std::vector<uint8_t> data;
-  if (!ReadPacMemberFrom(file.get(), name, &data))
+  size_t filled = 0;
+  if (!ReadPacMemberFrom(file.get(), name, &data, &filled))
     return Fail(1, path + ": member " + name + " cannot be read (its head asks for more than " +
                        std::to_string(kPacMaxUnpackedSize >> 20) + " MiB, or a read failed)");
+  // The game quietly reads the missing rest as zeros; the tool says so and writes nothing.
+  if (filled < data.size())
+    return Fail(1, path + ": member " + name + " is cut off: its data ends after " +
+                       std::to_string(filled) + " of its " + std::to_string(data.size()) +
+                       " bytes");
   if (!platform::WriteFileAtomic(out, data.data(), data.size()))
     return Fail(1, out + ": cannot write");
   return 0;
@@ -93,7 +99,6 @@ int Pack(const std::vector<std::string>& args) {
       stored = arg == "--stored";
       continue;
     }
-    if (arg.starts_with("--")) return Fail(2, "unknown option " + arg + "; " + kUsage);
     const std::string name = fs::path(arg).filename().string();
     if (!IsValidPacMemberName(name))
       return Fail(1, arg + ": the member name \"" + name + "\" must be 1 to 15 bytes");
@@ -116,7 +121,18 @@ int Pack(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      std::printf("%s\n", kUsage);
+      return 0;
+    }
+  }
   if (args.empty()) return Usage();
+  for (const std::string& arg : args) {
+    const bool pack_option = args[0] == "pack" && (arg == "--stored" || arg == "--packed");
+    if (arg.size() > 1 && arg[0] == '-' && !pack_option)
+      return Fail(2, "unknown option " + arg + "; " + kUsage);
+  }
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "list" && args.size() == 1) return List(args[0]);

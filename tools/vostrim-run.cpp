@@ -2,10 +2,12 @@
 //   vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]... [--pixel 565|555]
 //               [--shift] [--desktop-bpp N]
 // The virtual clock advances 1 ms per pass of the message loop. Message boxes are printed as
-// "messagebox: CAPTION: TEXT" and answered at once. The exit code is the game's.
+// "messagebox: CAPTION: TEXT" and answered at once. The exit code is the game's, or 1 when the
+// game itself ended well but a shot could not be written.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +21,12 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]...\n"
+    "                   [--pixel 565|555] [--shift] [--desktop-bpp N]\n";
+
 int Usage(const char* why) {
-  std::fprintf(stderr, "vostrim-run: %s\n", why);
-  std::fprintf(stderr,
-               "usage: vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]...\n"
-               "                   [--pixel 565|555] [--shift] [--desktop-bpp N]\n");
+  std::fprintf(stderr, "vostrim-run: %s\n%s", why, kUsage);
   return 2;
 }
 
@@ -51,7 +54,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--data") {
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--data") {
       const char* v = value();
       if (!v) return Usage("--data needs a folder");
       data_dir = v;
@@ -98,20 +104,25 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // A shot that cannot be written says why at once and fails the run. (A shot whose time
+  // never comes, because the game ended first, is simply not taken.)
+  auto failed_shots = std::make_shared<int>(0);
   for (const Shot& shot : shots) {
     std::string file = shot.file;
-    platform::ScheduleShot(static_cast<uint32_t>(shot.ms), [file] {
+    platform::ScheduleShot(static_cast<uint32_t>(shot.ms), [file, failed_shots] {
       const platform::Surface& frame = platform::LastPresentedFrame();
       if (frame.pixels.empty()) {
         std::fprintf(stderr, "vostrim-run: no frame presented yet for %s\n", file.c_str());
-        return;
-      }
-      if (!platform::WritePng(file, platform::SurfaceToRgb(frame)))
+        ++*failed_shots;
+      } else if (!platform::WritePng(file, platform::SurfaceToRgb(frame))) {
         std::fprintf(stderr, "vostrim-run: cannot write %s\n", file.c_str());
+        ++*failed_shots;
+      }
     });
   }
   if (run_ms >= 0) platform::ScheduleCloseAt(static_cast<uint32_t>(run_ms));
   int code = GameMain();
   platform::ShutdownBackend();
+  if (*failed_shots > 0 && code == 0) code = 1;
   return code;
 }

@@ -159,8 +159,9 @@ void UpdateUnitMovement(int32_t state) {
     RunDoorSequence();
     RunChestSequence();
   }
+  // Every active NPC walks on, also once the event tables have been cleared under it.
   for (int32_t n = 0; n < kNpcSlotCount; ++n)
-    if (NpcSlotUsed[n]) UnitMoveStep(n + 8, state);
+    if (NpcSlot[static_cast<size_t>(n)].active) UnitMoveStep(n + 8, state);
   EventPreviousState = static_cast<uint32_t>(state);
 }
 

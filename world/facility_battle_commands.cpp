@@ -96,8 +96,9 @@ int32_t RunFieldBattle() {
   }
   if (IsFieldBattle()) return 0;
   TakeFieldMapBack();
-  // The NPCs became the battle's monsters: their units are gone.
-  for (int32_t unit = 0; unit < kFirstPartyUnit; ++unit) UnregisterUnit(unit);
+  // The NPCs became the battle's monsters: the script's units are cleared at once, as a map
+  // change clears them; their slots and objects are not released one by one.
+  std::fill_n(UnitIdTable.begin(), kFirstPartyUnit, UnitIdEntry{});
   ResetPartyFieldUnits();
   ScreenCommands.field_battle_started = 0;
   if (CheckPartyWiped()) {

@@ -7,8 +7,10 @@
 #include "engine/image_buf.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_engine.h"
+#include "party/party_member.h"
 #include "world/field_map_loader.h"
 #include "world/map_file.h"
+#include "world/unit_registry.h"
 
 FieldCameraRecord FieldCamera;
 RingPoint RingOrigin;
@@ -370,7 +372,8 @@ void SetMapGimmickAnim(int32_t chest, int32_t anime, int32_t mode) {
 void RestartMapObject(int32_t record) {
   if (record < 0 || record >= kMapObjectCount) return;
   const MapObjectRecord& r = MapObject[static_cast<size_t>(record)];
-  if (r.used && r.on_screen) SPR_RestartSpriteAnime(kMapObjectPoolFirst + r.pool_slot);
+  if (r.used && r.on_screen && r.pool_slot < kMapObjectPoolCount)
+    SPR_RestartSpriteAnime(kMapObjectPoolFirst + r.pool_slot);
 }
 
 int32_t FindFreeMapObjectSprite() {
@@ -392,15 +395,14 @@ void UpdateMapObjects() {
       continue;
     }
     if (!r.on_screen) {
+      // A record that finds the pool full stays on screen without a sprite until it leaves the
+      // window and comes back.
       const int32_t slot = FindFreeMapObjectSprite();
-      if (slot < 0) {
-        DebugMessage("一画面にアニメーションオブジェクトが出過ぎています[max64]");
-        continue;
-      }
+      if (slot < 0) DebugMessage("一画面にアニメーションオブジェクトが出過ぎています[max64]");
       r.on_screen = 1;
-      r.pool_slot = static_cast<uint16_t>(slot);
+      r.pool_slot = static_cast<uint16_t>(slot < 0 ? kMapObjectNoSprite : slot);
     }
-    PlaceInstance(kMapObjectPoolFirst + r.pool_slot, r);
+    if (r.pool_slot < kMapObjectPoolCount) PlaceInstance(kMapObjectPoolFirst + r.pool_slot, r);
   }
   for (int32_t n = 0; n < kMapGimmickCount; ++n) {
     const MapObjectRecord& r = MapObject[static_cast<size_t>(kMapGimmickFirst + n)];
@@ -413,25 +415,56 @@ void UpdateMapObjects() {
   }
 }
 
+namespace {
+
+// Calls f with the picture cell of every sprite an animation instance shows.
+template <typename F>
+void ForEachInstanceCell(int32_t instance, F f) {
+  const int32_t parts = SPR_GetSpriteAnimeCellCount(instance);
+  for (int32_t k = 0; k < parts; ++k) {
+    const int32_t s = SPR_GetSpriteAnimeSpriteId(instance, k);
+    if (s < 0 || s >= kSpriteCount) continue;
+    const int32_t cell = Sprite[static_cast<size_t>(s)].Cell;
+    if (cell < 0 || cell >= kGraphicCount) continue;
+    f(GraphicTable[static_cast<size_t>(cell)]);
+  }
+}
+
+// A party member or an NPC: a box a little wider and taller than each of its sprites, at the
+// unit's pixel place raised by its height, against the decorations from its own row down (those
+// in front of it).
+void CollectUnitOcclusion(int32_t instance, int32_t object) {
+  if (!IsPartyMemberIndex(object)) return;
+  const PartyMemberRecord& r = PartyMember[static_cast<size_t>(object)];
+  const int32_t x = 8 * r.x + r.fine_x, y = 8 * r.y + r.fine_y;
+  ForEachInstanceCell(instance, [&](const GraphicCell& g) {
+    const int32_t left = x - g.HotX, top = y - g.HotY;
+    const int32_t right = left + g.Width + g.Width / 4 + 4, bottom = top + g.Height + 2;
+    EmitOcclusionParts(r.y >> 1, Box{left, top - r.z, right, bottom - r.z});
+  });
+}
+
+}  // namespace
+
 void RebuildOcclusionSprites(int32_t clear_only) {
   for (int32_t k = 0; k < g_occlusion_count; ++k) SPR_FreeSprite(kDirectSpriteFirst + k);
   g_occlusion_count = 0;
   if (clear_only || !FieldMapLoaded()) return;
-  // The party members and NPCs are collected here too once their records exist.
+  for (int32_t k = 0; k < static_cast<int32_t>(FieldParty.size()); ++k) {
+    const FieldPartyEntry& f = FieldParty[static_cast<size_t>(k)];
+    if (f.used) CollectUnitOcclusion(k, static_cast<int32_t>(f.member));
+  }
+  for (int32_t j = 0; j < kNpcSlotCount; ++j) {
+    const NpcSlotRecord& npc = NpcSlot[static_cast<size_t>(j)];
+    if (npc.active) CollectUnitOcclusion(kNpcInstanceFirst + j, static_cast<int32_t>(npc.object));
+  }
   for (int32_t n = 0; n < kMapGimmickCount; ++n) {
     const MapObjectRecord& r = MapObject[static_cast<size_t>(kMapGimmickFirst + n)];
     if (!r.used || !r.on_screen) continue;
-    const int32_t instance = kChestInstanceFirst + n;
-    const int32_t parts = SPR_GetSpriteAnimeCellCount(instance);
-    for (int32_t k = 0; k < parts; ++k) {
-      const int32_t s = SPR_GetSpriteAnimeSpriteId(instance, k);
-      if (s < 0 || s >= kSpriteCount) continue;
-      const int32_t cell = Sprite[static_cast<size_t>(s)].Cell;
-      if (cell < 0 || cell >= kGraphicCount) continue;
-      const GraphicCell& g = GraphicTable[static_cast<size_t>(cell)];
+    ForEachInstanceCell(kChestInstanceFirst + n, [&](const GraphicCell& g) {
       const int32_t left = 16 * r.x - g.HotX - 16, top = 16 * r.y - g.HotY - 16;
       EmitOcclusionParts(0, Box{left, top, left + g.Width, top + g.Height});
-    }
+    });
   }
 }
 

@@ -31,7 +31,7 @@ struct MapObjectRecord {
   uint16_t on_screen = 0;
   uint16_t x = 0, y = 0;   // map cell
   uint16_t set = 0;        // animation data slot: 48 the object set, 84 the chest set
-  uint16_t pool_slot = 0;  // 0-63 while on screen
+  uint16_t pool_slot = 0;  // 0-63 while on screen; kMapObjectNoSprite when the pool was full
   uint16_t anime = 0;
   uint16_t mode = 0;  // instance flags: end mode in bits 0-1
 };
@@ -43,6 +43,7 @@ constexpr int32_t kMapGimmickFirst = 256;
 constexpr int32_t kMapGimmickCount = 32;
 constexpr int32_t kMapObjectPoolFirst = 355;
 constexpr int32_t kMapObjectPoolCount = 64;
+constexpr uint16_t kMapObjectNoSprite = 0xFFFF;
 constexpr int32_t kOcclusionSpriteMax = 512;
 
 extern std::array<MapObjectRecord, kMapObjectCount> MapObject;

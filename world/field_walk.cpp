@@ -90,14 +90,32 @@ void SetWalkFlag(PartyMemberRecord& r, uint16_t bit, bool on) {
 
 // Moves one camera axis by delta pixels, keeps its remainder in 0-7 and clamps it to
 // 0 .. limit units; the scroll accumulator follows what the camera really moved.
-void MoveCameraAxis(int32_t* cam, int32_t* rem, int32_t* accumulator, int32_t delta,
+// One axis of a camera move: the fine remainder takes the pixels and carries whole units into
+// the camera (any number of them, so that no large move is lost); then the camera unit alone is
+// clamped to the map, and the accumulator gives back 8 pixels per unit the clamp removed, so the
+// ring does not scroll past the map. The remainder is left as it is. True when the clamp held
+// the camera back.
+bool MoveCameraAxis(int32_t* cam, int32_t* rem, int32_t* accumulator, int32_t delta,
                     int32_t limit) {
-  const int64_t before = int64_t{*cam} * 8 + *rem;
-  int64_t after = before + delta;
-  after = std::clamp<int64_t>(after, 0, std::max<int64_t>(0, int64_t{limit} * 8));
-  *cam = static_cast<int32_t>(after / 8);
-  *rem = static_cast<int32_t>(after % 8);
-  *accumulator += static_cast<int32_t>(after - before);
+  const int64_t fine = int64_t{*rem} + delta;
+  const int64_t carried = fine >= 0 ? fine / 8 : -((-fine + 7) / 8);
+  const int64_t unit = int64_t{*cam} + carried;
+  const int64_t clamped = std::clamp<int64_t>(unit, 0, std::max<int32_t>(0, limit));
+  *cam = static_cast<int32_t>(clamped);
+  *rem = static_cast<int32_t>(fine - carried * 8);
+  *accumulator = static_cast<int32_t>(int64_t{*accumulator} + delta + (clamped - unit) * 8);
+  return clamped != unit;
+}
+
+// MoveFieldCamera, telling whether the map edge held back every axis that moved.
+bool MoveFieldCameraHeld(int32_t d, int32_t n) {
+  if (d < 0 || d > 7) return false;
+  const DirectionStep step = DirectionTable[static_cast<size_t>(d)];
+  const bool held_x = MoveCameraAxis(&FieldCamera.camX, &FieldCamera.remX, &ScrollAccumulator.x,
+                                     step.dx * n, 2 * MapWidth - 76);
+  const bool held_y = MoveCameraAxis(&FieldCamera.camY, &FieldCamera.remY, &ScrollAccumulator.y,
+                                     step.dy * n, 2 * MapHeight - 60);
+  return (step.dx * n == 0 || held_x) && (step.dy * n == 0 || held_y);
 }
 
 int32_t StepToward(int32_t from, int32_t to, int32_t s) {
@@ -195,11 +213,9 @@ void UpdateGlide() {
   else if (nx < cx) d = 2;
   else if (nx > cx) d = 6;
   const int32_t n = (sx == 0) ? sy : (sy == 0 ? sx : std::min(sx, sy));
-  if (n > 0) MoveFieldCamera(d, n);
   // A target past the map's edge is never reached: the glide also ends when the edge holds the
-  // camera still, so that a script waiting on it goes on.
-  const bool held = FieldCamera.camX * 8 + FieldCamera.remX == cx &&
-                    FieldCamera.camY * 8 + FieldCamera.remY == cy;
+  // camera back, so that a script waiting on it goes on.
+  const bool held = n > 0 && MoveFieldCameraHeld(d, n);
   if ((nx == m.x && ny == m.y) || held) m.mode = kCameraModeNone;
 }
 
@@ -290,9 +306,10 @@ int32_t EnterStairsCell(int32_t object, int32_t d, int32_t k) {
 
 uint16_t GetEventAt(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!FieldMapLoaded()) return 0;
-  // Two units to a cell, cells outside the map skipped: only the part of the box over the map is
-  // walked, row by row, in 64 bits so that no end wraps.
-  const int64_t u0 = std::max<int64_t>(x, 0), v0 = std::max<int64_t>(y, 0);
+  // Two units to a cell by truncating division (unit -1 still falls in cell 0), cells outside
+  // the map skipped: only the part of the box over the map is walked, row by row, in 64 bits so
+  // that no end wraps.
+  const int64_t u0 = std::max<int64_t>(x, -1), v0 = std::max<int64_t>(y, -1);
   const int64_t u1 = std::min<int64_t>(int64_t{x} + w, int64_t{MapWidth} * 2);
   const int64_t v1 = std::min<int64_t>(int64_t{y} + h, int64_t{MapHeight} * 2);
   for (int64_t v = v0; v < v1; ++v) {
@@ -361,14 +378,7 @@ int32_t WalkUnit(int32_t d) {
   return result == -2 ? -1 : result;
 }
 
-void MoveFieldCamera(int32_t d, int32_t n) {
-  if (d < 0 || d > 7) return;
-  const DirectionStep step = DirectionTable[static_cast<size_t>(d)];
-  MoveCameraAxis(&FieldCamera.camX, &FieldCamera.remX, &ScrollAccumulator.x, step.dx * n,
-                 2 * MapWidth - 76);
-  MoveCameraAxis(&FieldCamera.camY, &FieldCamera.remY, &ScrollAccumulator.y, step.dy * n,
-                 2 * MapHeight - 60);
-}
+void MoveFieldCamera(int32_t d, int32_t n) { MoveFieldCameraHeld(d, n); }
 
 void PlaceLeaderAtCamera() {
   PartyMemberRecord* r = Leader();
@@ -383,9 +393,9 @@ void PlaceLeaderAtCamera() {
 void JumpLeaderToCamera() {
   PartyMemberRecord* r = Leader();
   if (!r) return;
-  // The height first, so that the leader stands where the camera looks at that height.
-  r->z = static_cast<int16_t>(FieldCamera.z);
+  // Placed with the height the leader had, then given the camera's height.
   PlaceLeaderAtCamera();
+  r->z = static_cast<int16_t>(FieldCamera.z);
   r->walk_flags = (GetEventAt(r->x, r->y, 1, 1) & 32) ? kWalkShaded : 0;
   LastLeaderPos = {r->x, r->y, r->z, r->direction};
   PartyTrail.fill(PartyTrailEntry{r->x, r->y, r->z, static_cast<uint16_t>(r->direction),

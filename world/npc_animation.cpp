@@ -83,12 +83,6 @@ void LoadEntry(int32_t entry, const char* file) {
   AnimeCellTotal += e.cell_count;
 }
 
-int32_t ScreenX(int32_t pixel_x) {
-  return pixel_x - 8 * FieldCamera.camX - FieldCamera.remX + ShakeOffset.x + 32;
-}
-int32_t ScreenY(int32_t pixel_y) {
-  return pixel_y - 8 * FieldCamera.camY - FieldCamera.remY + ShakeOffset.y + 16;
-}
 
 uint8_t ByteOf(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
@@ -108,7 +102,7 @@ int32_t SlotObject(int32_t slot, int32_t kind) {
 
 void StartEventSpriteInstance(int32_t n) {
   const EventSpriteEntry& e = EventSprite[n];
-  SPR_SetSpriteAnime2(kEventSpriteInstance + n, ScreenX(e.x), ScreenY(e.y), e.z,
+  SPR_SetSpriteAnime2(kEventSpriteInstance + n, FieldScreenX(e.x), FieldScreenY(e.y), e.z,
                       kEventAnimeDataSlot + static_cast<int32_t>(e.file),
                       static_cast<int32_t>(e.anime));
 }
@@ -206,11 +200,18 @@ void StepFeelMark(int32_t m) {
 
 // ---- Placement -----------------------------------------------------------------------------------
 
+int32_t FieldScreenX(int32_t pixel_x) {
+  return pixel_x - 8 * FieldCamera.camX - FieldCamera.remX + ShakeOffset.x + 32;
+}
+int32_t FieldScreenY(int32_t pixel_y) {
+  return pixel_y - 8 * FieldCamera.camY - FieldCamera.remY + ShakeOffset.y + 16;
+}
+
 void FieldScreenPos(int32_t object, int32_t* x, int32_t* y) {
   int32_t px = 0, py = 0;
   GetObjectPos(object, &px, &py, nullptr, nullptr);
-  if (x) *x = ScreenX(px);
-  if (y) *y = ScreenY(py);
+  if (x) *x = FieldScreenX(px);
+  if (y) *y = FieldScreenY(py);
 }
 
 void UpdateFieldSprites() {
@@ -274,7 +275,7 @@ void UpdateFieldSprites() {
     SPR_ShowSpriteAnime(instance, e.shown);
     if (!e.shown) continue;
     SPR_SetSpriteAnimeLayer(instance, ByteOf(e.priority + 128));
-    SPR_SetSpriteAnimePos2(instance, ScreenX(e.x), ScreenY(e.y), e.z,
+    SPR_SetSpriteAnimePos2(instance, FieldScreenX(e.x), FieldScreenY(e.y), e.z,
                            static_cast<int32_t>(e.anime));
   }
 

@@ -55,8 +55,10 @@ void ShowFeelMark(int32_t m, int32_t object, int32_t x_offset, int32_t height_of
                   int32_t anime, int32_t flags);
 void StepFeelMark(int32_t m);
 
-// Where an object's sprite is drawn on the screen.
+// Where an object's sprite is drawn on the screen; where a field pixel column and row are.
 void FieldScreenPos(int32_t object, int32_t* x, int32_t* y);
+int32_t FieldScreenX(int32_t pixel_x);
+int32_t FieldScreenY(int32_t pixel_y);
 
 // Once a field tick: the party's, the NPCs' and the marks' sprites follow their objects.
 void UpdateFieldSprites();

@@ -321,8 +321,10 @@ void SetEventSprite(int32_t n, int32_t file) {
   }
   EventSprite[static_cast<size_t>(n)] =
       EventSpriteEntry{1, 1, 0, 0, 0, static_cast<uint32_t>(file), 0, 0};
-  // The field's sprite placement puts it on the screen at its position on the next tick.
-  SPR_SetSpriteAnime2(kEventSpriteInstanceFirst + n, 0, 0, 0, kEventAnimeSlotFirst + file, 0);
+  // Made where field pixel (0, 0) is on the screen; the field's sprite placement moves it to its
+  // position on the next tick.
+  SPR_SetSpriteAnime2(kEventSpriteInstanceFirst + n, FieldScreenX(0), FieldScreenY(0), 0,
+                      kEventAnimeSlotFirst + file, 0);
 }
 
 void RemoveEventSprite(int32_t n) {

@@ -159,9 +159,9 @@ void RunScreen() {
     return;
   }
   if (!ready) return;
-  // Once cancelled the bars stay up while the picture fades, but a choice made then would start
-  // a walk that the leaving step cuts off at the old place: it is not taken.
-  if (chosen >= 0 && w.target_brightness > 0) {
+  // The bars stay up while a cancelled screen fades out, and a choice made then starts the
+  // walk; the fade ending first leaves from where the party stands.
+  if (chosen >= 0) {
     const int32_t n = ConnectionOf(a, chosen);
     if (n >= 0) {
       w.destination = static_cast<int16_t>(n);
@@ -241,12 +241,13 @@ int32_t WorldMapMain() {
 int32_t UpdateWorldMap() {
   WorldMapStateRecord& w = WorldMapState;
   const uint32_t now = platform::NowMs();
-  if (static_cast<int32_t>(now - w.next_tick) < 0) {
-    platform::WakeAt(w.next_tick);  // the game sleeps until the tick is due
+  // A tick once the clock has passed the next-tick time, as field mode does.
+  if (static_cast<int32_t>(now - w.next_tick) <= 0) {
+    platform::WakeAt(w.next_tick + 1);  // the game sleeps until the tick is due
     return -1;
   }
   w.next_tick = now + static_cast<uint32_t>(w.tick_period);
-  platform::WakeAt(w.next_tick);
+  platform::WakeAt(w.next_tick + 1);
 
   if (!w.counting) {
     w.counting = 1;

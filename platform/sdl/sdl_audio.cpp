@@ -1,10 +1,14 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
+#include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "platform/audio.h"
+#include "platform/debug.h"
 
 namespace platform::sdl {
 namespace {
@@ -18,6 +22,30 @@ void Callback(void*, Uint8* stream, int len) {
   MixAudio(reinterpret_cast<int16_t*>(stream), frames, g_rate);
 }
 
+// The sound library reports every step of a failed device search on standard error; those
+// lines go to the developer channel, and the player reads one line at most.
+void AlsaMessage(const char* file, int line, const char* function, int err, const char* format,
+                 ...) {
+  if (!DebugEnabled()) return;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::string message = "ALSA " + std::string(file ? file : "") + ":" + std::to_string(line) +
+                        " (" + (function ? function : "") + ") " + text;
+  if (err) message += std::string(": ") + snd_strerror(err);
+  DebugOutput(message + "\n");
+}
+
+bool NoDevice(const char* why) {
+  static bool told = false;
+  if (!told) std::fputs("vostrim: no sound device, running silent\n", stderr);
+  told = true;
+  DebugOutput(std::string("no sound: ") + why + "\n");
+  return false;
+}
+
 }  // namespace
 
 bool OpenAudio(uint32_t* rate) {
@@ -26,10 +54,8 @@ bool OpenAudio(uint32_t* rate) {
     return true;
   }
   if (!g_subsystem) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::fprintf(stderr, "vostrim: no sound: %s\n", SDL_GetError());
-      return false;
-    }
+    snd_lib_error_set_handler(AlsaMessage);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return NoDevice(SDL_GetError());
     g_subsystem = true;
   }
   SDL_AudioSpec want{};
@@ -42,10 +68,10 @@ bool OpenAudio(uint32_t* rate) {
   // The mixer resamples each buffer to whatever rate the device takes.
   g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (!g_device) {
-    std::fprintf(stderr, "vostrim: no sound: %s\n", SDL_GetError());
+    std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_subsystem = false;
-    return false;
+    return NoDevice(why.c_str());
   }
   g_rate = static_cast<uint32_t>(have.freq);
   *rate = g_rate;

@@ -126,7 +126,20 @@ TEST(IntegerHelpers, ClampWrapPingPongPowAbs) {
   for (int i = 0; i < 8; ++i) bounce.push_back(PingPong(i, 3));
   EXPECT_EQ(bounce, (std::vector<int>{0, 1, 2, 3, 2, 1, 0, 1}));
   EXPECT_EQ(PingPong(5, 0), 0);
-  EXPECT_EQ(PingPong(5, -2), 0);
+  // r = value % 2n with the value's sign; 2n - r when r >= n, else r.
+  struct Bounce {
+    int32_t value, n, expected;
+  };
+  const Bounce signs[] = {
+      {4, -3, -10},  // r = 4 % -6 = 4 >= -3: -6 - 4
+      {5, -2, -5},   // r = 5 % -4 = 1 >= -2: -4 - 1
+      {-1, 3, -1},   // r = -1 % 6 = -1 < 3
+      {-7, 3, -1},   // r = -7 % 6 = -1
+      {-4, -3, -4},  // r = -4 % -6 = -4 < -3
+      {-2, -3, -4},  // r = -2 >= -3: -6 - -2
+  };
+  for (const Bounce& b : signs)
+    EXPECT_EQ(PingPong(b.value, b.n), b.expected) << b.value << "," << b.n;
   EXPECT_EQ(IntPow(3, 4), 81);
   EXPECT_EQ(IntPow(7, 0), 1);
   EXPECT_EQ(IntPow(7, -2), 1);

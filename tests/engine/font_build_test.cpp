@@ -79,7 +79,7 @@ TEST_F(FontBuildTest, BuildsWritesAndReadsBackTheSameGlyphs) {
   auto bytes = platform::ReadFileBytes(path);
   ASSERT_TRUE(bytes);
   FontFileContent content;
-  ASSERT_TRUE(ReadFontFile(*bytes, 12, &content));
+  ASSERT_EQ(ReadFontFile(*bytes, &content), FontFileResult::kOk);
   EXPECT_EQ(content.glyph_data, s.glyph_data);
   EXPECT_STREQ(content.face_name.data(), kFace);
 
@@ -102,11 +102,15 @@ TEST_F(FontBuildTest, ALockFailureStopsTheBuildWithoutAFile) {
   EXPECT_FALSE(std::filesystem::exists(platform::CacheDir() / "font16.dat"));
 }
 
-// A data folder's font file of another size, or with another glyph count, is built again from
+// A data folder's font file with another glyph count, or one cut short, is built again from
 // the face; the built file goes to the cache and the data folder's file is left as it is.
 TEST_F(FontBuildTest, AFileThatIsNotTheFontAskedForIsBuiltAgain) {
   const std::pair<const char*, std::vector<uint8_t>> cases[] = {
-      {"size 16", tools::MakeFontFile(16, "wrong", tools::MakeTestGlyphs(16))},
+      {"cut short", [] {
+         auto f = tools::MakeFontFile(12, "wrong", tools::MakeTestGlyphs(12));
+         f.resize(f.size() - 100);
+         return f;
+       }()},
       {"13000 glyphs", [] {
          auto f = tools::MakeFontFile(12, "wrong", tools::MakeTestGlyphs(12));
          f[0] = 13000 & 0xFF;
@@ -161,6 +165,29 @@ TEST_F(FontBuildTest, AFileThatCannotBeWrittenKeepsTheGlyphsForThisRun) {
   EXPECT_EQ(FontSlots[0].glyph_data.size(), 13920u * 16 * 2);
   FontSlots[0].size = 16;  // what SetupFont does next at start-up
   EXPECT_GT(Ink(FontSlots[0], 0xAC50), 20);
+}
+
+// Without a writable cache each size is built once a run: the message window's second load of
+// the largest size takes the glyphs built at start-up. The face is gone by then, so a second
+// build would leave every glyph blank. A new start-up (InitFontFace) builds anew.
+TEST_F(FontBuildTest, WithoutAWritableCacheEachSizeIsBuiltOnceARun) {
+  auto blocker = root_ / "not-a-folder";
+  std::ofstream(blocker) << "x";
+  ::setenv("XDG_CACHE_HOME", blocker.c_str(), 1);
+  BuildGameFonts();
+  ::setenv("VOSTRIM_FONT_FACE", "No Such Face For vostrim", 1);
+  LoadFont(0, 20);
+  EXPECT_EQ(FontSlots[0].glyph_data.size(), 13920u * 20 * 3);
+  EXPECT_GT(Ink(FontSlots[0], 0xAC50), 20);
+  LoadFont(2, 12);  // another slot, a size built for slot 1
+  FontSlots[2].size = 12;
+  EXPECT_GT(Ink(FontSlots[2], 0xAC50), 20);
+
+  InitFontFace();
+  LoadFont(0, 20);
+  FontSlots[0].size = 20;
+  EXPECT_EQ(Ink(FontSlots[0], 0xAC50), 0);
+  ::unsetenv("VOSTRIM_FONT_FACE");
 }
 
 }  // namespace

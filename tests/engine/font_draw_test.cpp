@@ -280,6 +280,21 @@ TEST_F(FontDrawTest, GoldenFrameOfTheThreeGameFonts) {
   SetFontDoubleSize(1);
   DrawFontTextOnSurface(surface.get(), 4, 72, 1, "%s", ToBig5("星砂").c_str());
   EXPECT_TRUE(testing_support::MatchesGolden(*surface, "font_three_slots"));
+  // Each test glyph is a box from its cell's top-left corner; cells are the font size apart,
+  // twice that at double size. The full-width space (position 0) is blank.
+  auto at = [&](int32_t x, int32_t y) {
+    return surface->pixels[static_cast<size_t>(y * surface->pitch_pixels + x)];
+  };
+  const uint16_t ground = MakeColour16(0, 0, 96);
+  for (int32_t k : {0, 1, 2, 3, 4, 6, 7, 8, 9}) {
+    EXPECT_NE(at(4 + 20 * k, 4), ground) << k;  // slot 0, 20 pixels
+    EXPECT_NE(at(4 + 12 * k, 36), ground) << k;  // slot 1, 12 pixels
+    EXPECT_EQ(at(4 + 16 * k, 56), 0xFFFF) << k;  // slot 2, 16 pixels, plain white
+  }
+  EXPECT_EQ(at(4 + 16 * 5, 56), ground);
+  EXPECT_NE(at(4, 72), ground);       // double size: 24-pixel cells
+  EXPECT_NE(at(4 + 24, 72), ground);
+  EXPECT_EQ(at(3, 56), ground);
 }
 
 }  // namespace

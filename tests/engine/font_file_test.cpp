@@ -83,7 +83,7 @@ TEST_F(FontFileTest, ReadsWhatTheWriterWrote) {
     auto glyphs = tools::MakeTestGlyphs(size);
     auto file = tools::MakeFontFile(size, "some face", glyphs);
     FontFileContent content;
-    ASSERT_TRUE(ReadFontFile(file, size, &content)) << size;
+    ASSERT_EQ(ReadFontFile(file, &content), FontFileResult::kOk) << size;
     EXPECT_EQ(content.glyph_count, kFontGlyphCount);
     EXPECT_EQ(content.size, size);
     EXPECT_STREQ(content.face_name.data(), "some face");
@@ -91,43 +91,50 @@ TEST_F(FontFileTest, ReadsWhatTheWriterWrote) {
   }
 }
 
-TEST_F(FontFileTest, RefusesFilesThatAreNotTheFontAskedFor) {
+TEST_F(FontFileTest, RefusesFilesThatAreNotWholeFontFiles) {
   const int32_t size = 12;
   auto good = tools::MakeFontFile(size, "f", tools::MakeTestGlyphs(size));
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
-    int32_t wanted;
+    FontFileResult expected;
+    int32_t size;  // the size read, when the header is read
   };
   std::vector<Case> cases;
-  cases.push_back({"short header", std::vector<uint8_t>(good.begin(), good.begin() + 38), size});
+  cases.push_back({"whole", good, FontFileResult::kOk, 12});
+  cases.push_back({"short header", std::vector<uint8_t>(good.begin(), good.begin() + 38),
+                   FontFileResult::kBroken, 0});
   auto other_count = good;
   other_count[0] = 0x5F;  // 13919 glyphs
-  cases.push_back({"glyph count", other_count, size});
-  cases.push_back({"other size", good, 16});
+  cases.push_back({"glyph count", other_count, FontFileResult::kBroken, 0});
+  // A size byte without glyphs (rows of 0 bytes): the header is read, no glyphs.
   auto size_zero = good;
   size_zero[2] = 0;
-  cases.push_back({"size 0", size_zero, 0});
+  cases.push_back({"size 0", size_zero, FontFileResult::kSizeError, 0});
   auto size_big = good;
   size_big[2] = 40;
-  cases.push_back({"size 40", size_big, 40});
+  cases.push_back({"size 40", size_big, FontFileResult::kSizeError, 40});
   auto long_length = good;
   long_length[35] = static_cast<uint8_t>(long_length[35] + 1);
   long_length[38] = 0x7F;
-  cases.push_back({"length past the end", long_length, size});
+  cases.push_back({"length past the end", long_length, FontFileResult::kBroken, 12});
   auto cut = good;
   cut.resize(cut.size() - 100);
-  cases.push_back({"cut short", cut, size});
+  cases.push_back({"cut short", cut, FontFileResult::kBroken, 12});
   // Packed data that unpacks to more than the glyphs of the set.
   std::vector<uint8_t> huge(std::begin(good), std::begin(good) + kFontFileHeaderBytes);
   size_t runs = 13920u * 24 / 256 + 2;
   for (size_t i = 0; i < runs; ++i) huge.insert(huge.end(), {0, 0, 255});
   uint32_t length = static_cast<uint32_t>(huge.size() - kFontFileHeaderBytes);
   for (int i = 0; i < 4; ++i) huge[35 + i] = static_cast<uint8_t>(length >> (8 * i));
-  cases.push_back({"unpacks too much", huge, size});
+  cases.push_back({"unpacks too much", huge, FontFileResult::kBroken, 12});
   for (const auto& c : cases) {
     FontFileContent content;
-    EXPECT_FALSE(ReadFontFile(c.bytes, c.wanted, &content)) << c.what;
+    EXPECT_EQ(ReadFontFile(c.bytes, &content), c.expected) << c.what;
+    EXPECT_EQ(content.size, c.size) << c.what;
+    if (c.expected == FontFileResult::kSizeError) {
+      EXPECT_TRUE(content.glyph_data.empty()) << c.what;
+    }
   }
 }
 
@@ -145,16 +152,39 @@ TEST_F(FontFileTest, LoadsTheDataFolderFontFirstThenTheCache) {
   EXPECT_EQ(FontSlots[2].glyph_data, tools::MakeTestGlyphs(12));
 }
 
-// A file of another size or glyph count is built again (here without a face, so the slot
-// stays without a size and nothing is written over the bad file's place in the cache).
-TEST_F(FontFileTest, AFileOfAnotherSizeIsNotTaken) {
+// The file's size byte replaces the size asked for: "font12.dat" holding a 16-pixel font
+// loads as size 16, with nothing built.
+TEST_F(FontFileTest, AFileOfAnotherSizeIsTakenAtItsOwnSize) {
   ::setenv("VOSTRIM_FONT_FACE", "No Such Face Anywhere", 1);
-  auto wrong = tools::MakeFontFile(16, "f", tools::MakeTestGlyphs(16));
-  WriteBytes(data_ / "dat" / "font12.dat", wrong);
+  auto other = tools::MakeFontFile(16, "sixteen", tools::MakeTestGlyphs(16));
+  WriteBytes(data_ / "dat" / "font12.dat", other);
   LoadFont(1, 12);
+  EXPECT_EQ(FontSlots[1].size, 16);
+  EXPECT_EQ(FontSlots[1].glyph_count, kFontGlyphCount);
+  EXPECT_STREQ(FontTemplate.face_name.data(), "sixteen");
+  EXPECT_EQ(FontSlots[1].glyph_data, tools::MakeTestGlyphs(16));
+  EXPECT_FALSE(std::filesystem::exists(platform::CacheDir() / "font12.dat"));
+
+  // A size byte without glyphs (40) stops the load: the slot takes the size, keeps the glyphs
+  // it had, and nothing is built.
+  auto forty = other;
+  forty[2] = 40;
+  WriteBytes(data_ / "dat" / "font12.dat", forty);
+  LoadFont(1, 12);
+  EXPECT_EQ(FontSlots[1].size, 40);
+  EXPECT_EQ(FontSlots[1].glyph_data, tools::MakeTestGlyphs(16));
+  EXPECT_FALSE(std::filesystem::exists(platform::CacheDir() / "font12.dat"));
+
+  // A file with another glyph count is built again (here without a face, so the slot stays
+  // without a size and nothing is written in the cache).
+  auto count = tools::MakeFontFile(12, "f", tools::MakeTestGlyphs(12));
+  count[0] = 13000 & 0xFF;
+  count[1] = 13000 >> 8;
+  WriteBytes(data_ / "dat" / "font12.dat", count);
+  LoadFont(2, 12);
   ::unsetenv("VOSTRIM_FONT_FACE");
-  EXPECT_EQ(FontSlots[1].size, 0);
-  EXPECT_EQ(FontSlots[1].glyph_data.size(), 13920u * 12 * 2);  // blank glyphs of the size asked
+  EXPECT_EQ(FontSlots[2].size, 0);
+  EXPECT_EQ(FontSlots[2].glyph_data.size(), 13920u * 12 * 2);  // blank glyphs of the size asked
   EXPECT_FALSE(std::filesystem::exists(platform::CacheDir() / "font12.dat"));
 }
 

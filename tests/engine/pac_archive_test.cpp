@@ -148,32 +148,19 @@ TEST_F(PacArchiveTest, ARefusedFirstMemberDoesNotFallThroughToALaterDuplicate) {
 TEST_F(PacArchiveTest, RefusesDirectoriesThatDoNotFitTheFile) {
   const Bytes good = BuildPacArchive(
       {{"one", Text("1111"), true}, {"two", Text("2222"), true}, {"three", Text("3333"), true}});
-  const size_t count_at = 9, off0 = 13 + 16, off1 = off0 + 20, off2 = off1 + 20;
-  const uint32_t first = 13 + 60 - 4;
+  const size_t count_at = 9;
   struct Case {
     const char* what;
-    size_t at;
     uint32_t value;
   } cases[] = {
-      {"negative count", count_at, 0xFFFFFFFFu},
-      {"count larger than the file holds", count_at, 1000},
-      {"count just past the file", count_at, static_cast<uint32_t>((good.size() - 13) / 20 + 1)},
-      {"offsets out of order", off1, first - 4},
-      {"member shorter than its head", off1, first + 7},
-      {"last member shorter than its head", off2, static_cast<uint32_t>(good.size() - 4 - 7)},
-      {"last member past the end", off2, static_cast<uint32_t>(good.size() + 100)},
-      {"offset wrapping around", off0, 0xFFFFFFFCu},
+      {"negative count", 0xFFFFFFFFu},
+      {"count larger than the file holds", 1000},
+      {"count just past the file", static_cast<uint32_t>((good.size() - 13) / 20 + 1)},
   };
-  {
-    Put("d.pac", good);
-    Bytes out;
-    ASSERT_EQ(ReadPacMember("d.pac", "three", &out), 3);
-    ASSERT_EQ(out, Text("3333"));
-  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes broken = good;
-    StoreLe32(broken, c.at, c.value);
+    StoreLe32(broken, count_at, c.value);
     Put("d.pac", broken);
     for (const char* member : {"one", "two", "three"}) {
       Bytes out = Text("untouched");
@@ -188,6 +175,80 @@ TEST_F(PacArchiveTest, RefusesDirectoriesThatDoNotFitTheFile) {
   // An empty directory is an archive without members.
   Put("d.pac", BuildPacArchive({}));
   EXPECT_EQ(ReadPacMember("d.pac", "one", &out), 0);
+}
+
+// Each member's extent comes from its own offset and the next entry's: a bad entry fails only
+// the members whose extents it spoils. The three stored members' data lie at 73, 85 and 97
+// (offset fields 69, 81 and 93; tag, size 4, then the four digits); the file is 109 bytes.
+TEST_F(PacArchiveTest, ABadDirectoryEntryFailsOnlyItsOwnMember) {
+  const Bytes good = BuildPacArchive(
+      {{"one", Text("1111"), true}, {"two", Text("2222"), true}, {"three", Text("3333"), true}});
+  ASSERT_EQ(good.size(), 109u);
+  const size_t off0 = 13 + 16, off1 = off0 + 20, off2 = off1 + 20;
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+    const char* one;  // what each member reads as, nullptr for a failure
+    const char* two;
+    const char* three;
+  } cases[] = {
+      // Entry 1 points at entry 0's data: entry 0 ends before its head, entry 1 reads 73-96,
+      // whose head says 4 bytes: "1111".
+      {"two entries at one place", off1, 69, nullptr, "1111", "3333"},
+      // Entry 2 at 98: 109 - 98 - 4 = 7 bytes, shorter than a head; entry 1 runs to 101.
+      {"last member shorter than its head", off2, 109 - 4 - 7, "1111", "2222", nullptr},
+      // Entry 2 past the end: it fails; entry 1 runs past the file's end and reads its head
+      // and digits from what is there.
+      {"last member past the end", off2, 209, "1111", "2222", nullptr},
+      // Entry 1 past the end: entry 0 runs to 304 and still reads "1111".
+      {"middle member past the end", off1, 300, "1111", nullptr, "3333"},
+      {"offset wrapping around", off0, 0xFFFFFFFCu, nullptr, "2222", "3333"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes broken = good;
+    StoreLe32(broken, c.at, c.value);
+    Put("d.pac", broken);
+    const std::pair<const char*, const char*> members[] = {
+        {"one", c.one}, {"two", c.two}, {"three", c.three}};
+    for (size_t i = 0; i < 3; ++i) {
+      Bytes out = Text("untouched");
+      const int32_t got = ReadPacMember("d.pac", members[i].first, &out);
+      if (members[i].second) {
+        EXPECT_EQ(got, static_cast<int32_t>(i + 1)) << members[i].first;
+        EXPECT_EQ(out, Text(members[i].second)) << members[i].first;
+      } else {
+        EXPECT_EQ(got, 0) << members[i].first;
+        EXPECT_EQ(out, Text("untouched")) << members[i].first;
+      }
+    }
+  }
+}
+
+// A packed member whose extent runs past the end of the file unpacks the missing bytes as
+// zeros: zero flag bytes and zero match pairs (ring position 0, 3 bytes) give spaces.
+TEST_F(PacArchiveTest, PackedDataPastTheFileEndReadsAsZeroBytes) {
+  Bytes archive = Text("PAC_FILE");
+  archive.push_back(0);
+  AppendLe32(archive, 2);
+  for (const char* name : {"z", "y"}) {
+    Bytes entry(20, 0);
+    std::copy(name, name + 1, entry.begin());
+    archive.insert(archive.end(), entry.begin(), entry.end());
+  }
+  ASSERT_EQ(archive.size(), 53u);
+  StoreLe32(archive, 13 + 16, 53 - 4);        // member "z" at 53
+  StoreLe32(archive, 13 + 20 + 16, 160);      // member "y" past the end: it cannot be read
+  const Bytes member = {'I', 'E', 'L', '1', 8, 0, 0, 0, 0x03, 'A', 'B'};
+  archive.insert(archive.end(), member.begin(), member.end());
+  Put("z.pac", archive);
+  // "z" runs from 53 to 164: flag byte 3 gives the literals "AB"; its other six items are
+  // matches, read from zero pairs, each giving 3 spaces, until the 8 bytes are full.
+  Bytes out;
+  EXPECT_EQ(ReadPacMember("z.pac", "z", &out), 1);
+  EXPECT_EQ(out, Text("AB      "));
+  EXPECT_EQ(ReadPacMember("z.pac", "y", &out), 0);
 }
 
 TEST_F(PacArchiveTest, ComparesNamesWithinTheirSixteenBytes) {

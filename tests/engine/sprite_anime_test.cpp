@@ -516,9 +516,17 @@ TEST_F(SpriteAnimeTest, MoveAnimeCellsOverOverlappingRanges) {
     EXPECT_EQ(Anime[kSlot].FirstCell, static_cast<uint32_t>(to));
     for (int k = 0; k < 10; ++k) EXPECT_EQ(GraphicTable[to + k].HotX, k) << "to " << to << " k " << k;
   }
-  // A move that would run into the user area is refused.
+  // A move into the user cells is made; one past the last of the 6144 cells is refused.
   SPR_MoveAnimeCells(kSlot, 5630);
-  EXPECT_EQ(Anime[kSlot].FirstCell, static_cast<uint32_t>(kFirst));
+  EXPECT_EQ(Anime[kSlot].FirstCell, 5630u);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(GraphicTable[5630 + k].HotX, k) << k;
+  SPR_MoveAnimeCells(kSlot, 6134);  // cells 6134-6143: the very end
+  EXPECT_EQ(Anime[kSlot].FirstCell, 6134u);
+  EXPECT_EQ(GraphicTable[6143].HotX, 9);
+  SPR_MoveAnimeCells(kSlot, 6135);  // would need cell 6144
+  EXPECT_EQ(Anime[kSlot].FirstCell, 6134u);
+  SPR_MoveAnimeCells(kSlot, -1);
+  EXPECT_EQ(Anime[kSlot].FirstCell, 6134u);
 }
 
 TEST_F(SpriteAnimeTest, CopySpriteAnimeTakesThePlaybackState) {

@@ -148,6 +148,30 @@ TEST_F(SpriteGoldenTest, EveryDrawModeFromAFixtureArchive) {
   SPR_DrawSprites();
   EXPECT_EQ(SPR_GetSpriteAnimeUserCode(0), 0);
   EXPECT_TRUE(testing_support::MatchesGolden(*frame, "sprites_all_modes"));
+  // Beside the golden frame, edges from the geometry: nothing is drawn outside the clip
+  // rectangle (8, 8)-(632, 472), though sprites 55 (x 4) and 56 (x 636) reach past it, and the
+  // first figure's 32x48 cell on its hot spot (16, 47) at (50, 75) keeps to columns 34-65.
+  auto ground = [](int x, int y) {
+    return MakeColour16(static_cast<uint8_t>(x * 255 / 639), static_cast<uint8_t>(y * 255 / 479),
+                        static_cast<uint8_t>(((x / 40 + y / 40) % 2) * 160 + 40));
+  };
+  auto at = [&](int x, int y) { return frame->pixels[static_cast<size_t>(y * 640 + x)]; };
+  int inside_left = 0, inside_right = 0;
+  for (int y = 190; y < 245; ++y) {
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(at(x, y), ground(x, y)) << x << "," << y;
+    for (int x = 632; x < 640; ++x) EXPECT_EQ(at(x, y), ground(x, y)) << x << "," << y;
+    inside_left += at(8, y) != ground(8, y);
+    inside_right += at(631, y) != ground(631, y);
+  }
+  // Left of the figure's cell, and right of it below the star behind it (star cell 32x32 on its
+  // hot spot (16, 16) at (72, 55): rows 39-70).
+  for (int y = 20; y < 90; ++y) EXPECT_EQ(at(33, y), ground(33, y)) << y;
+  for (int y = 71; y < 90; ++y) EXPECT_EQ(at(66, y), ground(66, y)) << y;
+  int figure = 0;
+  for (int y = 50; y < 70; ++y) figure += at(50, y) != ground(50, y);  // its body, cell rows 26-45
+  EXPECT_GT(figure, 0);
+  EXPECT_GT(inside_left, 0);   // sprite 55 is drawn up to the clip's left edge
+  EXPECT_GT(inside_right, 0);  // and sprite 56 up to its right edge
 
   // Four more ticks: the figures reach the gem pose, the stars their second pattern.
   for (int tick = 0; tick < 4; ++tick) SPR_UpdateSpriteAnime();

@@ -15,9 +15,6 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/video.h"
 
-// On an X display SDL starts D-Bus, which keeps a read buffer to the end of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 class SdlInputTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "engine/pac_archive.h"
 #include "platform/files.h"
 #include "tests/support/harness.h"
+#include "tests/tools/tool_run.h"
 #include "tools/lib/le_bytes.h"
 #include "tools/lib/pac_writer.h"
 
@@ -18,39 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-struct RunResult {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using tool_testing::RunResult;
 
 class VostrimPacTest : public testing_support::HeadlessTest {
  protected:
   RunResult Run(const std::vector<std::string>& args) {
-    std::string command = "cd " + Quote(root_.string()) + " && " +
-                          Quote(testing_support::ToolPath("vostrim-pac").string());
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " >out.txt 2>err.txt";
-    RunResult r;
-    int status = std::system(command.c_str());
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(root_ / "out.txt");
-    r.err = Slurp(root_ / "err.txt");
-    return r;
+    return tool_testing::RunTool(root_, "vostrim-pac", args);
   }
   void Put(const fs::path& path, const Bytes& bytes) {
     ASSERT_TRUE(platform::WriteFileAtomic(path, bytes.data(), bytes.size()));
@@ -123,6 +97,13 @@ TEST_F(VostrimPacTest, ErrorsAreOneLineAndANonZeroExit) {
   StoreLe32(huge_head, 13 + 20 + 4, kPacMaxUnpackedSize + 1);
   Put(root_ / "huge.pac", huge_head);
   Put(root_ / "good.pac", BuildPacArchive({{"ok.txt", Bytes{'o', 'k'}, false}}));
+  // The end of each archive lost: the last member's data runs short of its head's size.
+  Bytes cut_packed = BuildPacArchive({{"map.txt", SomeText(), false}});
+  cut_packed.resize(cut_packed.size() - 100);
+  Put(root_ / "cut_packed.pac", cut_packed);
+  Bytes cut_stored = BuildPacArchive({{"s.bin", Bytes(50, 7), true}});
+  cut_stored.resize(cut_stored.size() - 10);
+  Put(root_ / "cut_stored.pac", cut_stored);
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -140,6 +121,9 @@ TEST_F(VostrimPacTest, ErrorsAreOneLineAndANonZeroExit) {
       {"no such member", {"extract", "good.pac", "other.txt", "o"}, 1, "other.txt"},
       {"member head beyond the limit", {"extract", "huge.pac", "big", "o"}, 1, "big"},
       {"output not writable", {"extract", "good.pac", "ok.txt", "nodir/o"}, 1, "nodir/o"},
+      {"packed data cut off", {"extract", "cut_packed.pac", "map.txt", "o1"}, 1, "cut off"},
+      {"stored data cut off", {"extract", "cut_stored.pac", "s.bin", "o2"}, 1, "40 of its 50"},
+      {"an unknown option", {"list", "--all", "good.pac"}, 2, "--all"},
       {"missing input", {"pack", "x.pac", "gone.txt"}, 1, "gone.txt"},
       {"name too long", {"pack", "x.pac", "sixteen_letters."}, 1, "sixteen_letters."},
       {"two members of one name", {"pack", "x.pac", "ok.txt", "other/OK.txt"}, 1, "OK.txt"},
@@ -156,6 +140,8 @@ TEST_F(VostrimPacTest, ErrorsAreOneLineAndANonZeroExit) {
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
   }
   EXPECT_FALSE(fs::exists(root_ / "x.pac"));
+  EXPECT_FALSE(fs::exists(root_ / "o1"));
+  EXPECT_FALSE(fs::exists(root_ / "o2"));
 }
 
 }  // namespace

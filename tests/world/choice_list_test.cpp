@@ -167,6 +167,21 @@ TEST_F(ChoiceGoldenTest, GoldenFrameOfChoicesOverAnItemPopup) {
   DrawMessageWindows(screen.get());
   DrawChoices(screen.get());
   EXPECT_TRUE(testing_support::MatchesGolden(*screen, "choices_over_item_popup"));
+  // Three bars rest at x 112, y 128, 176 and 224; the lit middle one, grown by e = 8, is scaled
+  // into (96, 168, 448, 52). Each frame's top-left pixel is the sheet's outer ring colour.
+  auto at = [&](int32_t x, int32_t y) {
+    return screen->pixels[static_cast<size_t>(y * screen->pitch_pixels + x)];
+  };
+  const uint16_t ring = WindowSheet.palette[230], ground = MakeColour16(40, 60, 40);
+  EXPECT_EQ(at(112, 128), ring);
+  EXPECT_EQ(at(111, 128), ground);
+  EXPECT_EQ(at(112, 127), ground);
+  EXPECT_EQ(at(527, 163), ring);  // bar 0's bottom-right corner
+  EXPECT_EQ(at(528, 163), ground);
+  EXPECT_EQ(at(112, 224), ring);
+  EXPECT_EQ(at(96, 168), ring);
+  EXPECT_EQ(at(95, 168), ground);
+  EXPECT_EQ(at(96, 167), ground);
 }
 
 }  // namespace

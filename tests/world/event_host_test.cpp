@@ -161,6 +161,14 @@ TEST_F(EventHostTest, MovementStepsFollowTheStateAndTheInputLock) {
   EXPECT_EQ(UnitMove[11].kind, kMoveScriptLoop);
   EXPECT_EQ(PartyMember[11].direction, 6);
   EXPECT_EQ(TalkTurnPending, 0u);
+  // Clearing the event tables takes the slot's used flag, not the NPC: it still turns.
+  ClearEventTables();
+  ASSERT_EQ(NpcSlotUsed[0], 0);
+  ASSERT_EQ(NpcSlot[0].active, 1u);
+  PartyMember[8].direction = 0;
+  SetUnitTurn(8, 2);
+  UpdateUnitMovement(0);
+  EXPECT_EQ(PartyMember[8].direction, 1);
 }
 
 TEST_F(EventHostTest, StopAllEventsReleasesEverything) {

@@ -350,6 +350,27 @@ TEST_F(EventPicturesTest, AWipeHalfWayInTheViewWindowMatchesItsReferenceFrame) {
   for (int32_t call = 1; call <= 6; ++call) ASSERT_EQ(EventPictureTransition(0, 1, 0, 8), 0);
   DrawEventPictures(surface.get());
   EXPECT_TRUE(testing_support::MatchesGolden(*surface, "event_pictures_wipe"));
+  // After five steps of 8 x 8 pixels the old picture (40-pixel stripes) shows from x = d = 320
+  // on, its first 4-pixel strip darkened (120 / 128); the new one (30-pixel bands) up to
+  // 320 - 696 + 640 = 264, where the soft edge's last strip begins.
+  auto at = [&](int32_t x, int32_t y) {
+    return surface->pixels[static_cast<size_t>(y * surface->pitch_pixels + x)];
+  };
+  const uint16_t red = MakeColour16(220, 60, 40), yellow = MakeColour16(240, 200, 60);
+  const uint16_t green = MakeColour16(60, 160, 80);
+  EXPECT_NE(at(323, 200), red);      // the darkened strip
+  EXPECT_EQ(at(324, 200), red);      // stripe 8: colour 1
+  EXPECT_EQ(at(359, 200), red);
+  EXPECT_EQ(at(360, 200), yellow);   // stripe 9
+  EXPECT_EQ(at(100, 200), green);    // band 6: colour 3
+  EXPECT_EQ(at(263, 10), red);       // band 0
+  // The colour layer darkens (32, 16)-(608, 76) only.
+  EXPECT_EQ(at(400, 80), green);     // stripe 10
+  EXPECT_NE(at(400, 40), green);
+  // The quarter-size copy of the new picture at (440, 300): its band 0 is 30 / 4 rows high.
+  EXPECT_EQ(at(440, 300), red);
+  EXPECT_EQ(at(440, 310), yellow);
+  EXPECT_EQ(at(439, 300), green);    // left of it the old picture's stripe 10
 }
 
 }  // namespace

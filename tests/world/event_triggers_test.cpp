@@ -539,6 +539,15 @@ TEST_F(EventTriggersTest, TheEventLayerIsReadOverAUnitBoxRowByRow) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(GetEventAt(c.x, c.y, c.w, c.h), c.want) << c.x << "," << c.y;
+  // Units become cells by truncating division: unit -1 is in cell 0, unit -2 in cell -1, which
+  // is off the map.
+  put(0, 0, 5);
+  const Case edge[] = {
+      {-1, -1, 1, 1, 5}, {-1, 0, 1, 1, 5}, {0, -1, 1, 1, 5},  {-2, 0, 1, 1, 0},
+      {0, -2, 1, 1, 0},  {-2, -2, 1, 1, 0}, {-3, -3, 2, 2, 0}, {-3, -3, 3, 3, 5},
+  };
+  for (const Case& c : edge)
+    EXPECT_EQ(GetEventAt(c.x, c.y, c.w, c.h), c.want) << c.x << "," << c.y;
   CloseMap();
 }
 

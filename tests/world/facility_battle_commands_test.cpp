@@ -107,6 +107,10 @@ TEST_F(ScreenCommandsTest, AFieldBattleHandsTheMapOverAndTakesItBack) {
   EXPECT_EQ(RunFieldBattle(), 1);
   EXPECT_EQ(IsUnitRegistered(3), 0);  // the NPCs became monsters
   EXPECT_EQ(IsUnitRegistered(kFirstPartyUnit), 1);
+  // The units are cleared, not released: the NPC's slot stays taken and its object shown.
+  EXPECT_EQ(NpcSlotUsed[0], 1);
+  EXPECT_EQ(NpcSlot[0].active, 1u);
+  EXPECT_EQ(PartyMember[kFirstNpcObject].used, 1);
   EXPECT_EQ(ScreenCommands.field_battle_started, 0u);
   EXPECT_EQ(TransferPending, 0u);
   SetGameState(0);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
-#include "tests/world/field_fixture.h"
 #include "dungeon/chests_switches.h"
+#include "party/party_member.h"
+#include "tests/world/field_fixture.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -189,11 +191,34 @@ TEST_F(FieldObjectsTest, MoreThan64OnScreenLeavesTheSurplusWithoutASprite) {
   WriteSet(m);
   RedrawFieldView(1);
   UpdateMapObjects();
-  int32_t shown = 0;
-  for (int32_t r = 0; r < 70; ++r) shown += MapObject[static_cast<size_t>(r)].on_screen;
-  EXPECT_EQ(shown, 64);
-  EXPECT_EQ(MapObject[69].on_screen, 0);
+  auto with_sprite = [] {
+    int32_t n = 0;
+    for (int32_t r = 0; r < 70; ++r) {
+      const MapObjectRecord& o = MapObject[static_cast<size_t>(r)];
+      n += o.used && o.on_screen && o.pool_slot < kMapObjectPoolCount;
+    }
+    return n;
+  };
+  EXPECT_EQ(with_sprite(), 64);
+  EXPECT_EQ(MapObject[69].on_screen, 1);
+  EXPECT_EQ(MapObject[69].pool_slot, kMapObjectNoSprite);
   EXPECT_EQ(FindFreeMapObjectSprite(), -1);
+  // A pool slot comes free, but the records that found the pool full do not take it while they
+  // stay in the window.
+  MapObject[0].used = 0;
+  UpdateMapObjects();
+  EXPECT_EQ(FindFreeMapObjectSprite(), 0);
+  EXPECT_EQ(MapObject[64].pool_slot, kMapObjectNoSprite);
+  EXPECT_EQ(with_sprite(), 63);
+  // Out of the window (rows below cy - 23) and back: the first of them to come back takes it.
+  FieldCamera.camY = 200;
+  UpdateMapObjects();
+  EXPECT_EQ(MapObject[64].on_screen, 0);
+  FieldCamera.camY = 0;
+  UpdateMapObjects();
+  EXPECT_EQ(with_sprite(), 64);
+  EXPECT_EQ(MapObject[1].pool_slot, 0);
+  EXPECT_EQ(MapObject[65].pool_slot, kMapObjectNoSprite);
 }
 
 TEST_F(FieldObjectsTest, AChestBlocksTwoCellsAndIsShownByItsOwnInstanceAndAPooledOne) {
@@ -258,6 +283,73 @@ TEST_F(FieldObjectsTest, OcclusionPiecesAreCutToTheChestsBox) {
   UnloadFieldMap();
   RebuildOcclusionSprites(0);
   EXPECT_EQ(OcclusionSpriteCount(), 0);
+}
+
+// A member behind a decoration: the part of the decoration over the member's box is put on
+// the member again as a sprite piece, so the sort draws it over the member. The member's box is
+// its sprite's cell at 8 x + fx - hot x, 8 y + fy - hot y, widened by width / 4 + 4, two pixels
+// taller, raised by its height, against the decorations from row y >> 1 on.
+TEST_F(FieldObjectsTest, AMemberOrNpcBehindADecorationGetsItsPieces) {
+  MapFileLayers m = BaseMap(30, 20);
+  m.objects[10 + 10 * 30] = 1;  // a static decoration: anchor box (144, 144)-(160, 160)
+  m.objects[20 + 10 * 30] = 1;  // and one at (304, 144)-(320, 160)
+  WriteSet(m);
+  SetFieldCamera(0, 0, 0);
+  RedrawFieldView(1);
+  // Both units show the object set's animation 2: one 16x16 cell with its hot spot 8 in.
+  FieldParty[0] = FieldPartyEntry{1, 0, 0};
+  SPR_SetSpriteAnime(0, 0, 0, kFieldObjectSlot, 2);
+  NpcSlot[0] = NpcSlotRecord{kFirstNpcObject, 0, 0, 1, 0};
+  SPR_SetSpriteAnime(kNpcInstanceFirst, 0, 0, kFieldObjectSlot, 2);
+  SPR_UpdateSpriteAnime();
+  struct Case {
+    int32_t member_y, member_z, npc_y;
+    int32_t pieces;
+    int32_t first_height;  // of the member's piece, when it has one
+  };
+  const Case cases[] = {
+      // Units y 18: pixel 144, box (144, 144)-(168, 162); row 9 on holds the decoration's row
+      // 10: the whole 16x16 part. The NPC at x 39 (pixel 312, box 304-328) likewise.
+      {18, 0, 18, 2, 16},
+      // Raised 16: the box is (144, 128)-(168, 146): two rows of the part are over it.
+      {18, 16, 18, 2, 2},
+      // In front (row 11 on): the decoration is behind the member and gives nothing.
+      {22, 0, 18, 1, 0},
+      {22, 0, 22, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member_y * 100 + c.member_z);
+    PartyMember[0].x = 19;
+    PartyMember[0].y = static_cast<int16_t>(c.member_y);
+    PartyMember[0].z = static_cast<int16_t>(c.member_z);
+    PartyMember[kFirstNpcObject].x = 39;
+    PartyMember[kFirstNpcObject].y = static_cast<int16_t>(c.npc_y);
+    RebuildOcclusionSprites(0);
+    ASSERT_EQ(OcclusionSpriteCount(), c.pieces);
+    if (c.first_height > 0) {
+      const GraphicCell& piece = GraphicTable[kUserGraphicFirst];
+      EXPECT_EQ(piece.Width, 16);
+      EXPECT_EQ(piece.Height, c.first_height);
+      EXPECT_EQ(piece.HotY, 0);
+      EXPECT_EQ(piece.SourceY, 0);
+      // The piece stands where the decoration is drawn: (16 i - 16 + 32, 16 j - 16 + 16).
+      EXPECT_EQ(Sprite[kDirectSpriteFirst].X, 16 * 10 - 16 + 32);
+      EXPECT_EQ(Sprite[kDirectSpriteFirst].Y, 16 * 10 - 16 + 16);
+    }
+    // The NPC's piece comes after the member's: the decoration at column 20.
+    if (c.pieces > 0) {
+      EXPECT_EQ(Sprite[kDirectSpriteFirst + c.pieces - 1].X, 16 * 20 - 16 + 32);
+    }
+  }
+  // An NPC slot that is not active and an empty field slot give nothing.
+  FieldParty[0] = FieldPartyEntry{};
+  NpcSlot[0] = NpcSlotRecord{};
+  PartyMember[0].y = 18;
+  RebuildOcclusionSprites(0);
+  EXPECT_EQ(OcclusionSpriteCount(), 0);
+  SPR_FreeSpriteAnime(0);
+  SPR_FreeSpriteAnime(kNpcInstanceFirst);
+  RebuildOcclusionSprites(1);
 }
 
 TEST_F(FieldObjectsTest, RingPiecesAreClippedAndWrapAroundTheRingEdge) {

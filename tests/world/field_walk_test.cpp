@@ -368,6 +368,7 @@ TEST_F(FieldWalkTest, StairsLiftTheLeaderAndTheView) {
   // Walking down a flight lowers the leader and moves the view on by the stairs as well.
   Event(28, 24) = 0;
   Event(28, 25) = 1;
+  PartyMember[0].z = 8;  // a jump places the leader by the height it already has
   CameraTo(20, 20, 8);
   EXPECT_EQ(Lead().y, 51);
   PadState down{};
@@ -395,17 +396,33 @@ TEST_F(FieldWalkTest, StairsLiftTheLeaderAndTheView) {
 }
 
 TEST_F(FieldWalkTest, JumpsFillTheTrailAndMovesPushIt) {
-  Event(28, 26) = 32;
-  CameraTo(20, 20, 16);  // the leader stands two units lower at height 16
+  // The leader is placed with its old height (0: y = 20 + 0 / 8 + 30 = 50) and then takes the
+  // camera's height 16; the shading is read at the place it stands, cell (28, 25).
+  Event(28, 25) = 32;
+  CameraTo(20, 20, 16);
   EXPECT_EQ(Lead().x, 56);
-  EXPECT_EQ(Lead().y, 52);
+  EXPECT_EQ(Lead().y, 50);
   EXPECT_EQ(Lead().z, 16);
   EXPECT_EQ(Lead().walk_flags, kWalkShaded);
   for (const PartyTrailEntry& t : PartyTrail) {
     EXPECT_EQ(t.x, 56);
-    EXPECT_EQ(t.y, 52);
+    EXPECT_EQ(t.y, 50);
+    EXPECT_EQ(t.z, 16);
     EXPECT_EQ(t.walk_flags, kWalkShaded);
   }
+  // Camera y 20, old height 0, camera height 64: y 50 again, then height 64; a second jump at
+  // that height stands 64 / 8 = 8 units lower, off the shaded cell.
+  PartyMember[0].z = 0;
+  CameraTo(20, 20, 64);
+  EXPECT_EQ(Lead().y, 50);
+  EXPECT_EQ(Lead().z, 64);
+  CameraTo(20, 20, 64);
+  EXPECT_EQ(Lead().y, 58);
+  EXPECT_EQ(Lead().walk_flags, 0);
+  CameraTo(20, 20, 16);
+  EXPECT_EQ(Lead().y, 58);
+  CameraTo(20, 20, 16);
+  EXPECT_EQ(Lead().y, 52);
   RecordLeaderTrail();  // not moved: nothing
   EXPECT_EQ(PartyTrail[0].x, 56);
   PartyMember[0].x = 57;
@@ -428,10 +445,13 @@ TEST_F(FieldWalkTest, TheCameraStaysOnTheMap) {
   struct Case {
     int32_t cam_x, rem_x, direction, pixels, cam_after, rem_after, scrolled;
   };
+  // Only the camera unit is clamped (0-52 here); the accumulator gives back 8 pixels for each
+  // unit the clamp removed and the fine remainder stays as the move left it.
   const Case cases[] = {
       {20, 0, 6, 8, 21, 0, 8},  {20, 4, 6, 4, 21, 0, 4},   {20, 0, 2, 4, 19, 4, -4},
-      {0, 0, 2, 8, 0, 0, 0},    {0, 0, 2, 4, 0, 0, 0},     {0, 4, 2, 8, 0, 0, -4},
-      {52, 0, 6, 8, 52, 0, 0},  {50, 0, 6, 100, 52, 0, 16}, {20, 0, 6, 100, 32, 4, 100},
+      {0, 0, 2, 8, 0, 0, 0},    {0, 0, 2, 4, 0, 4, 4},     {0, 4, 2, 8, 0, 4, 0},
+      {52, 0, 6, 8, 52, 0, 0},  {52, 0, 6, 4, 52, 4, 4},   {50, 0, 6, 100, 52, 4, 20},
+      {20, 0, 6, 100, 32, 4, 100}, {3, 0, 2, 100, 0, 4, -20},
       {20, 0, -1, 8, 20, 0, 0}, {20, 0, 6, -8, 19, 0, -8},
   };
   for (const Case& c : cases) {
@@ -466,6 +486,16 @@ TEST_F(FieldWalkTest, AnAutomaticGlideSpeedsUpAndSlowsDown) {
   EXPECT_FALSE(IsCameraMoving());
   EXPECT_EQ(CameraPixelX(), 0);
   EXPECT_EQ(CameraPixelY(), 100);
+  // At the last camera unit the remainder still takes 4 pixels (416 + 4); the next step carries
+  // into a unit the clamp takes back (remainder 0 again), and that ends the glide.
+  FieldCamera = FieldCameraRecord{52, 20, 0, 0, 0};
+  StartCameraMove(2000, 160, 0, kCameraModeGlide, 4, nullptr);
+  UpdateCameraMove();
+  EXPECT_TRUE(IsCameraMoving());
+  EXPECT_EQ(CameraPixelX(), 420);
+  UpdateCameraMove();
+  EXPECT_FALSE(IsCameraMoving());
+  EXPECT_EQ(CameraPixelX(), 416);
   // A mode that names no move ends at once.
   StartCameraMove(0, 0, 0, 3, 4, nullptr);
   UpdateCameraMove();

@@ -287,6 +287,23 @@ TEST_F(MessageWindowTest, GoldenFrameOfAFramedWindowWithFaceAndTaggedText) {
   EXPECT_EQ(MessageWindow.append_state, 2);
   Frame();
   EXPECT_TRUE(testing_support::MatchesGolden(*screen_, "message_window_tagged"));
+  // The window stands at (48, 320), 544x132, its frame's top-left corner from the sheet's corner
+  // tile; the face is drawn at (48 + 368, 320 - 26) with its 12-pixel squares (entry 180 first,
+  // then 120; entry i of the test pictures is (i, 255 - i, i / 2)).
+  const size_t pitch = static_cast<size_t>(screen_->pitch_pixels);
+  auto at = [&](int32_t x, int32_t y) {
+    return screen_->pixels[static_cast<size_t>(y) * pitch + static_cast<size_t>(x)];
+  };
+  EXPECT_EQ(at(48, 320), WindowSheet.palette[230]);
+  EXPECT_EQ(at(591, 451), WindowSheet.palette[230]);
+  EXPECT_EQ(at(47, 320), 0x1082);
+  EXPECT_EQ(at(48, 319), 0x1082);
+  EXPECT_EQ(at(592, 451), 0x1082);
+  EXPECT_EQ(at(416, 294), MakeColour16(180, 75, 90));
+  EXPECT_EQ(at(427, 305), MakeColour16(180, 75, 90));
+  EXPECT_EQ(at(428, 294), MakeColour16(120, 135, 60));
+  EXPECT_EQ(at(415, 294), 0x1082);
+  EXPECT_EQ(at(416, 293), 0x1082);
   FreeDigitSheet();
 }
 

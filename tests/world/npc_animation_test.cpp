@@ -169,7 +169,7 @@ TEST_F(NpcAnimationTest, ReleasingKeepsWhatTheMapSetUp) {
   EXPECT_EQ(NpcAnimeSlot[61].loaded, 1u);
   EXPECT_EQ(AnimeCellTotal, 30u);
   EXPECT_EQ(PartyMember[kFirstNpcObject + 2].used, 0);
-  EXPECT_EQ(GetMonsterShadow(2), 0);
+  EXPECT_EQ(IsMonsterShadowShown(2), 0);
   ExpectPacked();
 }
 
@@ -314,19 +314,22 @@ TEST_F(NpcAnimationTest, EmotionMarksFloatOverTheirUnits) {
 
 TEST_F(NpcAnimationTest, EventSpritesFollowTheirFields) {
   LoadEventAnime(2, 4);
-  FieldCamera = FieldCameraRecord{4, 2, 0, 0, 0};
+  // Camera unit (10, 5) with remainders (3, 2): field pixel (0, 0) is at screen
+  // (0 - 80 - 3 + 32, 0 - 40 - 2 + 16), where the new sprite is made.
+  FieldCamera = FieldCameraRecord{10, 5, 3, 2, 0};
   SetEventSprite(5, 2);
   int32_t x, y, z, anime;
   SPR_GetSpriteAnimePos2(kEventSpriteInstance + 5, &x, &y, &z, &anime);
-  EXPECT_EQ(x, -32 + 32);
-  EXPECT_EQ(y, -16 + 16);
+  EXPECT_EQ(x, -51);
+  EXPECT_EQ(y, -26);
+  EXPECT_EQ(z, 0);
   EXPECT_EQ(SprAnime[kEventSpriteInstance + 5].DataSlot, kEventAnimeDataSlot + 2);
   SetEventSpritePos(5, 100, 60, 3, 4);
   SetUnitSpritePriority(5, kSpriteKindEvent, 130);
   UpdateFieldSprites();
   SPR_GetSpriteAnimePos2(kEventSpriteInstance + 5, &x, &y, &z, &anime);
-  EXPECT_EQ(x, 100 - 32 + 32);
-  EXPECT_EQ(y, 60 - 16 + 16);
+  EXPECT_EQ(x, 100 - 83 + 32);
+  EXPECT_EQ(y, 60 - 42 + 16);
   EXPECT_EQ(z, 3);
   EXPECT_EQ(anime, 4);
   EXPECT_EQ(SprAnime[kEventSpriteInstance + 5].Layer, 130);
@@ -399,7 +402,7 @@ TEST_F(NpcAnimationTest, ExtraSetsRestartTheUnitsSprite) {
   SetUnitSpriteShown(6, kSpriteKindNpc, 0);
   EXPECT_EQ(PartyMember[object].used, 0);
   SetUnitSpriteShadow(6, kSpriteKindNpc, 1);
-  EXPECT_EQ(GetMonsterShadow(6), 1);
+  EXPECT_EQ(IsMonsterShadowShown(6), 1);
   // A party slot with nobody in it is left alone.
   SetUnitSpriteExtra(1, kSpriteKindParty, 3, 1);
   EXPECT_EQ(SprAnime[1].Used, 0);
@@ -415,11 +418,11 @@ TEST_F(NpcAnimationTest, ReleasingThePartysAnimations) {
   ReleasePartyAnimes(0);
   EXPECT_EQ(Anime[3].AnimeCount, 0u);
   EXPECT_GT(Anime[2].AnimeCount, 0u);
-  EXPECT_EQ(GetMemberShadow(6), 1);
+  EXPECT_EQ(IsMemberShadowShown(6), 1);
   ReleasePartyAnimes(1);
   EXPECT_EQ(Anime[2].AnimeCount, 0u);
   EXPECT_EQ(SprAnime[1].Used, 0);
-  EXPECT_EQ(GetMemberShadow(6), 0);
+  EXPECT_EQ(IsMemberShadowShown(6), 0);
 }
 
 TEST_F(NpcAnimationTest, AnimationsThatWouldReachTheMarksAreRefused) {

@@ -17,6 +17,7 @@
 #include "platform/video.h"
 #include "tests/support/call_recorder.h"
 #include "tests/world/message_fixture.h"
+#include "tools/lib/demo_pictures.h"
 #include "tools/lib/msaf_writer.h"
 #include "world/message_window.h"
 #include "world/transfers.h"
@@ -39,6 +40,17 @@ MsafFile MarkerSprite() {
   f.patterns = {{cell}};
   for (int a = 0; a < 16; ++a) f.animations.push_back({MsafShow(0, 30000), MsafEnd()});
   return f;
+}
+
+// The marker's picture (a light edge round a darker body) and its animation file.
+void AddMarker(std::vector<PacMemberSource>* members) {
+  members->push_back({"mark.bmp",
+                      Bmp(12, 16,
+                          [](int32_t x, int32_t y) -> uint8_t {
+                            return static_cast<uint8_t>(x == 0 || x == 11 || y == 0 ? 250 : 200);
+                          }),
+                      false});
+  members->push_back({"char0000.msa", BuildMsaf(MarkerSprite()), false});
 }
 
 class WorldMapTest : public MessageTest {
@@ -92,13 +104,7 @@ class WorldMapTest : public MessageTest {
                        false});
     members.push_back({"move01.bmp", Bmp(16, 16, [](int32_t, int32_t) -> uint8_t { return 3; }),
                        false});
-    members.push_back({"mark.bmp",
-                       Bmp(12, 16,
-                           [](int32_t x, int32_t y) -> uint8_t {
-                             return static_cast<uint8_t>(x == 0 || x == 11 || y == 0 ? 250 : 200);
-                           }),
-                       false});
-    members.push_back({"mark.san", BuildMsaf(MarkerSprite()), false});
+    AddMarker(&members);
     members.push_back({"point.bmp",
                        Bmp(8, 8,
                            [](int32_t x, int32_t y) -> uint8_t {
@@ -108,9 +114,10 @@ class WorldMapTest : public MessageTest {
     ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
   }
 
-  // One tick of the screen, due.
+  // One tick of the screen, due: the clock has passed the next-tick time, 33 ms after the
+  // last tick, by one millisecond.
   int32_t Tick() {
-    platform::AdvanceVirtualTime(33);
+    platform::AdvanceVirtualTime(34);
     return UpdateWorldMap();
   }
   static void Hold(int32_t key, bool held) { platform::SetKeyHeld(key, held); }
@@ -220,9 +227,9 @@ TEST_F(WorldMapTest, LoadingShowsTheConnectedPlacesInTableOrder) {
   }
   EXPECT_NE(shown[0].pixels16, shown[1].pixels16);
   // Character 0's sprite goes into data slot 0 and the marker stands at the place.
-  ASSERT_FALSE(testing_support::Calls().calls().empty());
-  EXPECT_EQ(testing_support::Calls().calls()[0].name, "LoadMemberSpriteAt");
-  EXPECT_EQ(testing_support::Calls().calls()[0].args, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(SPR_GetAnimeCount(0), 16u);  // the 16 animations of "char0000.msa"
+  EXPECT_EQ(SPR_GetSpriteAnimeNo(0, nullptr), 0);  // the marker stands facing down
+  EXPECT_EQ(SprAnime[0].DataSlot, 0);
 }
 
 TEST_F(WorldMapTest, FadesInOverSixteenTicksAndOnlyTicksWhenDue) {
@@ -236,14 +243,40 @@ TEST_F(WorldMapTest, FadesInOverSixteenTicksAndOnlyTicksWhenDue) {
   for (size_t i = 0; i < 16; ++i) EXPECT_EQ(levels[i], static_cast<int32_t>(8 * (i + 1))) << i;
   EXPECT_EQ(levels[16], 128);
   EXPECT_EQ(levels[17], 128);
-  // A call before the next tick is due does nothing, not even a frame.
+  // A call before the clock has passed the next-tick time does nothing, not even a frame: 33 ms
+  // after a tick it is reached, not passed.
   const uint64_t frames = platform::PresentedFrameCount();
   platform::AdvanceVirtualTime(10);
   EXPECT_EQ(UpdateWorldMap(), -1);
   EXPECT_EQ(platform::PresentedFrameCount(), frames);
   platform::AdvanceVirtualTime(23);
+  EXPECT_EQ(UpdateWorldMap(), -1);
+  EXPECT_EQ(platform::PresentedFrameCount(), frames);
+  platform::AdvanceVirtualTime(1);
   UpdateWorldMap();
   EXPECT_EQ(platform::PresentedFrameCount(), frames + 1);
+}
+
+// Called on every millisecond, the screen ticks every 34 ms: the next tick is 33 ms on and
+// comes once the clock is past it.
+TEST_F(WorldMapTest, OnAMillisecondClockTheScreenTicksEvery34Ms) {
+  SetWorldMapNode(0);
+  Tick();  // loads; the period is 33 from now on
+  const uint32_t loaded = platform::NowMs();
+  std::vector<uint32_t> times;
+  uint64_t frames = platform::PresentedFrameCount();
+  for (int ms = 0; ms < 11 + 34 * 4 + 1; ++ms) {
+    platform::AdvanceVirtualTime(1);
+    UpdateWorldMap();
+    if (platform::PresentedFrameCount() != frames) {
+      frames = platform::PresentedFrameCount();
+      times.push_back(platform::NowMs());
+    }
+  }
+  ASSERT_EQ(times.size(), 5u);
+  for (size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], 34u) << i;
+  // The loading tick set its next time with the period of before the load, 10 ms.
+  EXPECT_EQ(times[0] - loaded, 11u);
 }
 
 struct WalkCase {
@@ -340,25 +373,36 @@ TEST_F(WorldMapTest, CancellingGoesBackToTheCurrentPlaceAndTakesTheBarsAway) {
   EXPECT_EQ(ChoiceList.count, 1);
 }
 
-TEST_F(WorldMapTest, AChoiceDuringTheCancelledFadeIsNotTaken) {
+TEST_F(WorldMapTest, AChoiceDuringTheCancelledFadeStartsAWalkThatTheFadeCutsShort) {
   SetWorldMapNode(0);
   Tick();
   TickUntilSettled();
+  // Cancel: the target becomes 0 after this tick's fade step, so the picture is still at 128.
   Hold(Key(kInputButton1 + 1), true);
   Tick();
   Hold(Key(kInputButton1 + 1), false);
   ASSERT_EQ(WorldMapState.target_brightness, 0);
+  ASSERT_EQ(WorldMapState.brightness, 128);
   PointAtBar(2);
-  Tick();
+  Tick();  // 120
   platform::SetMouseButton(0, true);
-  Tick();
+  Tick();  // 112: the click chooses bar 2, place 0's third connection, place 4
   platform::SetMouseButton(0, false);
-  EXPECT_EQ(WorldMapState.progress, 0);
-  EXPECT_GE(TickUntilLeft(), 1);
+  EXPECT_EQ(WorldMapState.destination, 4);
+  EXPECT_EQ(WorldMapState.progress, 1);
+  EXPECT_EQ(WorldMapState.brightness, 112);
+  // 14 more ticks fade to 0 while the walk goes on (progress 15), one tick sees the fade
+  // ended, and the leaving tick transfers from the place the party has not left.
+  for (int i = 0; i < 14; ++i) ASSERT_EQ(Tick(), -1);
+  EXPECT_EQ(WorldMapState.brightness, 0);
+  EXPECT_EQ(WorldMapState.progress, 15);
+  EXPECT_EQ(TickUntilLeft(), 2);
   EXPECT_EQ(GetWorldMapNode(), 0);
   EXPECT_EQ(TransferRequest.map, 63);
   EXPECT_EQ(TransferRequest.x, 224);
   EXPECT_EQ(TransferRequest.y, 528);
+  EXPECT_EQ(WorldMapState.progress, 0);
+  EXPECT_EQ(WorldMapState.destination, 0);
 }
 
 TEST_F(WorldMapTest, APlaceNumberOutsideTheTableShowsNoBarsAndLeavesForMapZero) {
@@ -414,17 +458,16 @@ TEST_F(WorldMapTest, FunctionKeysCountOnlyOnTheTickTheyGoDown) {
 
 TEST_F(WorldMapTest, TheFrameRateIsMeasuredOncePastASecond) {
   SetWorldMapNode(0);
-  for (int i = 0; i < 31; ++i) Tick();
+  for (int i = 0; i < 30; ++i) Tick();  // the 30th frame comes 29 x 34 = 986 ms after the first
   EXPECT_EQ(WorldMapState.frame_rate, 0u);
-  EXPECT_EQ(WorldMapState.frame_count, 31u);
-  Tick();  // 1023 ms after the first tick, the 32nd frame
-  EXPECT_EQ(WorldMapState.frame_rate, 32u * 1000u / 1023u);
+  EXPECT_EQ(WorldMapState.frame_count, 30u);
+  Tick();  // 1020 ms after the first tick, the 31st frame: 31 x 1000 / 1020
+  EXPECT_EQ(WorldMapState.frame_rate, 30u);
   EXPECT_EQ(WorldMapState.frame_count, 0u);
 }
 
 TEST_F(WorldMapTest, AWholeFrameWithTheMarkerAndTheBars) {
-  // The marker's sprite stands in for character 0's (the party's sprites fill the slot later).
-  ASSERT_NE(SPR_LoadAnime("grpdata.pac", "mark.san", 0, 0), 0);
+  // The marker is character 0's sprite file, which the screen loads into data slot 0 itself.
   // The software cursor: one 8x8 arrow.
   ASSERT_EQ(LoadCursorImagePac("grpdata.pac", "point.bmp"), 1);
   const CursorFrame arrow = {0, 0, 8, 8};
@@ -436,13 +479,41 @@ TEST_F(WorldMapTest, AWholeFrameWithTheMarkerAndTheBars) {
   TickUntilSettled();
   // Past the first second the frame rate stands in the corner.
   while (WorldMapState.frame_rate == 0) Tick();
-  EXPECT_EQ(WorldMapState.frame_rate, 31u);
+  EXPECT_EQ(WorldMapState.frame_rate, 30u);
   PointAtBar(1);
   Tick();
   ASSERT_EQ(ChoiceList.cursor, 1);
   const platform::Surface& frame = platform::LastPresentedFrame();
   ASSERT_EQ(frame.width, 640);
   EXPECT_TRUE(testing_support::MatchesGolden(frame, "world_map_choices"));
+  // Beside the golden frame, a few pixels from the screen's geometry (palette entry i of the
+  // test pictures is (i, 255 - i, i / 2)).
+  auto at = [&](int32_t x, int32_t y) {
+    return frame.pixels[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+  };
+  auto entry = [](int32_t i) {
+    return MakeColour16(static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                        static_cast<uint8_t>(i / 2));
+  };
+  // The marker over place 0 at (339 + 32, 158 + 16): its 12x16 cell stands on the hot spot
+  // (6, 16), over (365, 158)-(377, 174); its side columns are entry 250, the body 200. Its top
+  // rows are under the lit bar 1 (drawn after the sprites, down to row 163).
+  EXPECT_EQ(at(365, 170), entry(250));
+  EXPECT_EQ(at(376, 173), entry(250));
+  EXPECT_EQ(at(370, 173), entry(200));
+  EXPECT_EQ(at(364, 170), entry(123));  // picture pixel (332, 154): 100 + 332 x 40 / 576
+  // Below the hot spot the world picture: picture pixel (334, 158), a light square (entry 100)
+  // plus 334 x 40 / 576 = 23.
+  EXPECT_EQ(at(370, 174), entry(123));
+  // Bar 0 at rest at (112, 80): the window sheet's corner tile, light ring (230) outside, dark
+  // ring (40) inside it.
+  EXPECT_EQ(at(112, 80), entry(230));
+  EXPECT_EQ(at(113, 81), entry(40));
+  EXPECT_EQ(at(527, 115), entry(230));  // its bottom-right corner, (112 + 415, 80 + 35)
+  // Bar 1 lit in the tick of the change grows by e = 4: scaled into (104, 120, 424, 44), its
+  // corner at (104, 120); the column left of it is the picture again.
+  EXPECT_EQ(at(104, 120), entry(230));
+  EXPECT_NE(at(103, 130), entry(230));
   // Half-way through a fade the picture is darker than the settled one.
   const uint64_t settled = testing_support::FrameHash(frame);
   Hold(Key(kInputButton1 + 1), true);
@@ -450,6 +521,98 @@ TEST_F(WorldMapTest, AWholeFrameWithTheMarkerAndTheBars) {
   Hold(Key(kInputButton1 + 1), false);
   EXPECT_EQ(WorldMapState.brightness, 72);
   EXPECT_NE(testing_support::FrameHash(platform::LastPresentedFrame()), settled);
+}
+
+// The screen on the demo's own pictures: the world picture fills the whole view on every frame,
+// so each bar's name stands once, at the bar, and a bar that was enlarged leaves nothing behind
+// when the choice moves on.
+TEST_F(WorldMapTest, OnTheDemoPicturesEachBarIsDrawnOnceAndAMovedChoiceLeavesNothing) {
+  std::vector<PacMemberSource> members = tools::DemoScreenPictures();
+  AddMarker(&members);
+  ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
+  SetWorldMapNode(0);
+  Tick();
+  TickUntilSettled();
+  while (WorldMapState.frame_rate == 0) Tick();
+  // Bar 0 lit and fully grown, then the pointer moves to bar 3, which grows in two ticks.
+  PointAtBar(0);
+  Tick();
+  Tick();
+  ASSERT_EQ(ChoiceList.cursor, 0);
+  PointAtBar(3);
+  Tick();
+  Tick();
+  ASSERT_EQ(ChoiceList.cursor, 3);
+  ASSERT_EQ(ChoiceList.count, 5);
+  const platform::Surface& frame = platform::LastPresentedFrame();
+  ASSERT_EQ(frame.width, 640);
+  const ImageBuf& world = WorldMapState.world_picture;
+  ASSERT_EQ(world.width, 576);
+  ASSERT_EQ(world.height, 448);
+  auto at = [&](int32_t x, int32_t y) {
+    return frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width) +
+                        static_cast<size_t>(x)];
+  };
+  // The world picture at level 128: its own colours, from (32, 16).
+  auto background = [&](int32_t x, int32_t y) {
+    return world.palette[world.pixels[static_cast<size_t>(y - 16) * 576 +
+                                      static_cast<size_t>(x - 32)]];
+  };
+  auto shows_background = [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    for (int32_t y = y0; y < y1; ++y)
+      for (int32_t x = x0; x < x1; ++x)
+        if (at(x, y) != background(x, y))
+          return ::testing::AssertionFailure() << "(" << x << "," << y << ")";
+    return ::testing::AssertionSuccess();
+  };
+  // Five bars rest at x 112 and y 80, 128, 176, 224, 272. Left and right of each, beyond even a
+  // grown bar (2e = 16 pixels each side), the world picture alone.
+  for (int32_t k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    const int32_t y = 80 + 48 * k;
+    EXPECT_EQ(ChoiceBarY(k, 5), y);
+    EXPECT_TRUE(shows_background(32, 96, y - 8, y + 44));
+    EXPECT_TRUE(shows_background(544, 608, y - 8, y + 44));
+    if (k == 3) continue;
+    // At rest the bar stands where it is, once: every pixel of its picture that is not the
+    // colour key is on the screen at (112 + i, y + j), the name included (the marker's 12x16
+    // cell over place 0, at (365-376, 158-173), covers a corner of bar 1).
+    const ImageBuf& bar = ChoiceList.bars[static_cast<size_t>(k)];
+    int32_t compared = 0;
+    for (int32_t j = 0; j < 36; ++j) {
+      for (int32_t i = 0; i < 416; ++i) {
+        const int32_t sx = 112 + i, sy = y + j;
+        if (sx >= 365 && sx < 377 && sy >= 158 && sy < 174) continue;
+        const uint16_t p = bar.pixels16[static_cast<size_t>(j) * 416 + static_cast<size_t>(i)];
+        if (p == WindowKeyColour()) continue;
+        ++compared;
+        if (at(sx, sy) != p) {
+          ADD_FAILURE() << "bar " << k << " pixel (" << i << "," << j << ")";
+          j = 36;
+          break;
+        }
+      }
+    }
+    EXPECT_GT(compared, 416 * 6);  // the frame and the name at the least
+    // Just outside the rest bar the picture again; bar 0 was grown before over all of
+    // (96, 72)-(544, 124), and none of that is left.
+    const int32_t top = k == 0 ? y - 8 : y, bottom = k == 0 ? y + 44 : y + 36;
+    EXPECT_TRUE(shows_background(96, 112, top, bottom));
+    EXPECT_TRUE(shows_background(528, 544, top, bottom));
+    EXPECT_TRUE(shows_background(112, 528, top, y));
+    EXPECT_TRUE(shows_background(112, 528, y + 36, bottom));
+  }
+  // The frame tiles of the sheet: the bar's top-left corner tile has its gold outer line at
+  // (0, 1) and the dark line inside at (1, 1); the corner pixel itself is transparent.
+  const uint16_t gold = MakeColour16(232, 200, 96), dark = MakeColour16(48, 32, 16);
+  EXPECT_EQ(at(112, 81), gold);
+  EXPECT_EQ(at(113, 81), dark);
+  EXPECT_EQ(at(527, 100), gold);  // the right edge, last column of the bar
+  // The grown bar 3 is scaled into (112 - 16, 224 - 8, 416 + 32, 36 + 16): its left column is
+  // the frame's gold line; one pixel further left is the picture.
+  EXPECT_EQ(at(96, 240), gold);
+  EXPECT_EQ(at(95, 240), background(95, 240));
+  EXPECT_TRUE(testing_support::MatchesGolden(frame, "world_map_demo_moved_choice"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/byte_reader.h"
 #include "platform/text.h"
+#include "tools/lib/source_numbers.h"
 #include "world/script_opcodes.h"
 #include "world/script_vm.h"
 
@@ -31,21 +32,7 @@ bool IsNameChar(char c) { return IsNameStart(c) || std::isdigit(static_cast<unsi
 std::optional<int64_t> ParseNumber(std::string_view s) {
   s = Trim(s);
   if (s.size() == 3 && s.front() == '\'' && s.back() == '\'') return static_cast<unsigned char>(s[1]);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  }
-  if (s.empty()) return std::nullopt;
-  uint64_t value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
-  if (ec != std::errc() || end != s.data() + s.size() || value > 0xFFFFFFFFull) return std::nullopt;
-  return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  return ParseSourceNumber(s);
 }
 
 int64_t NumberIn(std::string_view s, int64_t low, int64_t high, const char* what) {
@@ -453,17 +440,22 @@ bool AssembleScript(std::string_view source, std::vector<uint8_t>* file, std::st
 }
 
 bool DisassembleScript(std::span<const uint8_t> file, std::string* source, std::string* error) {
-  if (file.size() < kScriptHeadSize || file[0] != 0x45 || file[1] != 0 || file[2] != 0x56 ||
-      file[3] != 0) {
-    if (error) *error = "not a script file (no 'E','V' head)";
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
     return false;
-  }
+  };
+  if (file.size() < 4 || file[0] != 0x45 || file[1] != 0 || file[2] != 0x56 || file[3] != 0)
+    return fail("not a script file (no 'E','V' head)");
+  const std::string bytes = std::to_string(file.size());
+  if (file.size() < 8) return fail("the file is " + bytes + " bytes, cut off inside its size field");
   ByteReader head(file, 4);
   uint32_t size = head.U32();
-  if (size < kScriptHeadSize || size > file.size()) {
-    if (error) *error = "the size field lies outside the file";
-    return false;
-  }
+  if (size > file.size())
+    return fail("the file is " + bytes + " bytes, shorter than its size field (" +
+                std::to_string(size) + ")");
+  if (size < kScriptHeadSize)
+    return fail("the size field (" + std::to_string(size) + ") is smaller than the head of " +
+                std::to_string(kScriptHeadSize) + " bytes");
   std::span<const uint8_t> code = file.subspan(kScriptHeadSize, size - kScriptHeadSize);
   ByteReader operands(code);
 

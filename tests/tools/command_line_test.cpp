@@ -1,0 +1,115 @@
+// Every program behaves like a command-line tool: --help prints its usage on standard output and
+// succeeds, an unknown option prints the usage on standard error and exits 2, and a file that
+// is cut off or a picture that cannot be written is said so with a non-zero exit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/support/harness.h"
+#include "tests/tools/tool_run.h"
+#include "tools/lib/script_asm.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tool_testing::RunResult;
+using tool_testing::RunTool;
+
+class CommandLineTest : public testing_support::HeadlessTest {};
+
+TEST_F(CommandLineTest, HelpAndUnknownOptions) {
+  for (const char* tool :
+       {"vostrim", "vostrim-demo", "vostrim-pac", "vostrim-asm", "vostrim-party", "vostrim-run"}) {
+    SCOPED_TRACE(tool);
+    const std::string usage = std::string("usage: ") + tool + " ";
+    RunResult help = RunTool(root_, tool, {"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    RunResult unknown = RunTool(root_, tool, {"--no-such-option"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_NE(unknown.err.find("--no-such-option"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find(usage), std::string::npos) << unknown.err;
+  }
+  // Neither became a folder of demo data.
+  EXPECT_FALSE(fs::exists(root_ / "--help"));
+  EXPECT_FALSE(fs::exists(root_ / "--no-such-option"));
+}
+
+TEST_F(CommandLineTest, DisassemblerNamesWhatIsWrongWithAFile) {
+  std::vector<uint8_t> script;
+  std::string error;
+  ASSERT_TRUE(AssembleScript("block 0\n SetGameVar 1, 2\n OpEnd\n", &script, &error)) << error;
+  const std::string whole = std::to_string(script.size());
+  auto put = [&](const char* name, std::vector<uint8_t> bytes) {
+    ASSERT_TRUE(platform::WriteFileAtomic(root_ / name, bytes.data(), bytes.size()));
+  };
+  put("whole.scr", script);
+  put("cut.scr", std::vector<uint8_t>(script.begin(), script.begin() + 1000));
+  put("head.scr", std::vector<uint8_t>(script.begin(), script.begin() + 6));
+  put("other.scr", std::vector<uint8_t>(2000, 0));
+  struct Case {
+    const char* file;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"whole.scr", 0, ""},
+      {"cut.scr", 1, "cut.scr: the file is 1000 bytes, shorter than its size field (" + whole + ")"},
+      {"head.scr", 1, "head.scr: the file is 6 bytes, cut off inside its size field"},
+      {"other.scr", 1, "other.scr: not a script file (no 'E','V' head)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    RunResult r = RunTool(root_, "vostrim-asm", {"-d", c.file});
+    EXPECT_EQ(r.code, c.code);
+    if (c.code == 0) {
+      EXPECT_NE(r.out.find("SetGameVar 1, 2"), std::string::npos) << r.out;
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "vostrim-asm: " + c.says + "\n");
+    }
+  }
+}
+
+// A picture asked for and not written is a failed run, whatever the game's own exit code.
+TEST_F(CommandLineTest, RunFailsWhenAShotIsNotWritten) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> shots;
+    int code;
+    const char* says;
+  } cases[] = {
+      {"written", {"100:a.png"}, 0, ""},
+      {"folder missing", {"100:a.png", "200:nodir/b.png"}, 1, "cannot write nodir/b.png"},
+      {"not a file", {"100:a.png", "200:."}, 1, "cannot write ."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--data", data_.string(), "--ms", "300"};
+    for (const std::string& shot : c.shots) args.insert(args.end(), {"--shot", shot});
+    RunResult r = RunTool(root_, "vostrim-run", args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(root_ / "a.png"));  // the shot before a failed one is still taken
+    fs::remove(root_ / "a.png");
+  }
+}
+
+// The game's one option: a short run without a window that ends as a close request does.
+TEST_F(CommandLineTest, GameRunsHeadlessForAGivenTime) {
+  RunResult r = RunTool(data_, "vostrim", {"--headless-ms", "500"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  for (const char* bad : {"-1", "ten", "2147483648"}) {
+    RunResult b = RunTool(data_, "vostrim", {"--headless-ms", bad});
+    EXPECT_EQ(b.code, 2) << bad;
+    EXPECT_NE(b.err.find("--headless-ms needs a number"), std::string::npos) << b.err;
+  }
+}
+
+}  // namespace

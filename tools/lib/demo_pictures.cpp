@@ -1,0 +1,221 @@
+#include "tools/lib/demo_pictures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "tools/lib/bmp_writer.h"
+#include "world/world_map.h"
+
+namespace tools {
+namespace {
+
+constexpr int32_t kWorldWidth = 576, kWorldHeight = 448;
+
+// Colours of the world picture.
+enum WorldColour : uint8_t {
+  kSeaDeep = 1,        // 1-6 sea, deep to shallow
+  kLandLow = 8,        // 8-13 grass and forest, low to high
+  kBeach = 14,
+  kHill = 15,          // 15-17 rock, low to high
+  kSnow = 18,
+  kLava = 19,
+  kRoad = 20,
+  kSeaRoute = 21,
+  kPlaceFill = 22,
+  kPlaceEdge = 23,
+  kGridLine = 24,
+};
+
+std::array<BmpRgb, 25> WorldPalette() {
+  std::array<BmpRgb, 25> p{};
+  for (int i = 0; i < 6; ++i)
+    p[kSeaDeep + i] = {static_cast<uint8_t>(16 + 10 * i), static_cast<uint8_t>(40 + 18 * i),
+                       static_cast<uint8_t>(96 + 22 * i)};
+  for (int i = 0; i < 6; ++i)
+    p[kLandLow + i] = {static_cast<uint8_t>(96 - 10 * i), static_cast<uint8_t>(168 - 14 * i),
+                       static_cast<uint8_t>(72 - 6 * i)};
+  p[kBeach] = {214, 196, 140};
+  p[kHill] = {140, 116, 84};
+  p[kHill + 1] = {120, 100, 80};
+  p[kHill + 2] = {104, 96, 92};
+  p[kSnow] = {236, 240, 248};
+  p[kLava] = {200, 64, 24};
+  p[kRoad] = {176, 136, 80};
+  p[kSeaRoute] = {200, 220, 240};
+  p[kPlaceFill] = {220, 40, 32};
+  p[kPlaceEdge] = {40, 16, 8};
+  p[kGridLine] = {60, 110, 170};
+  return p;
+}
+
+// Smooth value noise in 0..1 over a lattice of the given cell size.
+double LatticeValue(int32_t i, int32_t j, uint32_t seed) {
+  uint32_t h = static_cast<uint32_t>(i) * 374761393u + static_cast<uint32_t>(j) * 668265263u +
+               seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<double>((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+}
+
+double Noise(double x, double y, double cell, uint32_t seed) {
+  const double fx = x / cell, fy = y / cell;
+  const int32_t i = static_cast<int32_t>(std::floor(fx)), j = static_cast<int32_t>(std::floor(fy));
+  const double u = fx - i, v = fy - j;
+  const double su = u * u * (3 - 2 * u), sv = v * v * (3 - 2 * v);
+  const double a = LatticeValue(i, j, seed), b = LatticeValue(i + 1, j, seed);
+  const double c = LatticeValue(i, j + 1, seed), d = LatticeValue(i + 1, j + 1, seed);
+  return (a * (1 - su) + b * su) * (1 - sv) + (c * (1 - su) + d * su) * sv;
+}
+
+double Fractal(double x, double y, uint32_t seed) {
+  return 0.55 * Noise(x, y, 48, seed) + 0.3 * Noise(x, y, 20, seed + 1) +
+         0.15 * Noise(x, y, 8, seed + 2);
+}
+
+double DistanceToPlace(int32_t n, double x, double y) {
+  const WorldMapLocation& p = WorldMapLocations[static_cast<size_t>(n)];
+  return std::hypot(x - p.x, y - p.y);
+}
+
+// How much a pixel belongs to the land around the places: 1 at a place, 0 far from all.
+double LandField(double x, double y) {
+  double best = 0;
+  for (int32_t n = 0; n < kWorldMapLocationCount; ++n) {
+    if (!WorldMapLocations[static_cast<size_t>(n)].used) continue;
+    best = std::max(best, 1.0 - DistanceToPlace(n, x, y) / 72.0);
+  }
+  return best + 0.45 * (Fractal(x, y, 7) - 0.5);
+}
+
+// The places with mountains about them: the volcano (5), the pass (19, 20), the snow mountain
+// (22, 23) and the north canyon (24, 25).
+double MountainField(double x, double y) {
+  double best = 0;
+  for (int32_t n : {5, 19, 20, 22, 23, 24, 25})
+    best = std::max(best, 1.0 - DistanceToPlace(n, x, y) / 34.0);
+  return best;
+}
+
+void Put(std::vector<uint8_t>& px, int32_t x, int32_t y, uint8_t colour) {
+  if (x >= 0 && y >= 0 && x < kWorldWidth && y < kWorldHeight)
+    px[static_cast<size_t>(y) * kWorldWidth + static_cast<size_t>(x)] = colour;
+}
+
+// A road between two places, two pixels wide; over the sea a dotted route of the ships.
+void DrawRoute(std::vector<uint8_t>& px, const WorldMapLocation& a, const WorldMapLocation& b) {
+  const int32_t steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+  for (int32_t s = 0; s <= steps; ++s) {
+    const int32_t x = a.x + (b.x - a.x) * s / std::max(steps, 1);
+    const int32_t y = a.y + (b.y - a.y) * s / std::max(steps, 1);
+    const uint8_t under = px[static_cast<size_t>(std::clamp(y, 0, kWorldHeight - 1)) * kWorldWidth +
+                             static_cast<size_t>(std::clamp(x, 0, kWorldWidth - 1))];
+    const bool sea = under >= kSeaDeep && under < kSeaDeep + 6;
+    if (sea && (s / 3) % 2) continue;
+    const uint8_t colour = sea ? kSeaRoute : kRoad;
+    Put(px, x, y, colour);
+    Put(px, x + 1, y, colour);
+    Put(px, x, y + 1, colour);
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> WorldMapPicture() {
+  std::vector<uint8_t> px(static_cast<size_t>(kWorldWidth) * kWorldHeight);
+  for (int32_t y = 0; y < kWorldHeight; ++y) {
+    for (int32_t x = 0; x < kWorldWidth; ++x) {
+      const double land = LandField(x, y);
+      uint8_t c;
+      if (land < 0.3) {
+        const int32_t shade = std::clamp(static_cast<int32_t>((land + 0.4) * 8), 0, 5);
+        c = static_cast<uint8_t>(kSeaDeep + shade);
+        if ((x % 96 == 0 || y % 96 == 0) && land < 0.1) c = kGridLine;
+      } else if (land < 0.36) {
+        c = kBeach;
+      } else {
+        const double height = Fractal(x, y, 21);
+        const double mountain = MountainField(x, y) + 0.5 * (height - 0.5);
+        if (DistanceToPlace(5, x, y) < 6) c = kLava;
+        else if (mountain > 0.72 && DistanceToPlace(5, x, y) > 20) c = kSnow;
+        else if (mountain > 0.3)
+          c = static_cast<uint8_t>(kHill + std::min(2, static_cast<int>((mountain - 0.3) * 6)));
+        else c = static_cast<uint8_t>(kLandLow + std::clamp(static_cast<int32_t>(height * 6), 0, 5));
+      }
+      px[static_cast<size_t>(y) * kWorldWidth + static_cast<size_t>(x)] = c;
+    }
+  }
+  for (int32_t n = 0; n < kWorldMapLocationCount; ++n) {
+    const WorldMapLocation& a = WorldMapLocations[static_cast<size_t>(n)];
+    for (int8_t link : a.connections)
+      if (link > n) DrawRoute(px, a, WorldMapLocations[static_cast<size_t>(link)]);
+  }
+  for (const WorldMapLocation& p : WorldMapLocations) {
+    if (!p.used) continue;
+    for (int32_t dy = -3; dy <= 3; ++dy)
+      for (int32_t dx = -3; dx <= 3; ++dx)
+        Put(px, p.x + dx, p.y + dy, std::abs(dx) == 3 || std::abs(dy) == 3 ? kPlaceEdge : kPlaceFill);
+  }
+  const std::array<BmpRgb, 25> palette = WorldPalette();
+  return BuildBmp8(kWorldWidth, kWorldHeight, px, palette);
+}
+
+std::vector<uint8_t> WorldMapSecondPicture() {
+  const std::vector<uint8_t> px(16 * 16, 1);
+  const BmpRgb palette[] = {{0, 0, 0}, {255, 255, 255}};
+  return BuildBmp8(16, 16, px, palette);
+}
+
+std::vector<uint8_t> WindowSheetPicture() {
+  std::vector<uint8_t> px(24 * 24, 0);
+  for (int32_t y = 0; y < 24; ++y) {
+    for (int32_t x = 0; x < 24; ++x) {
+      const int32_t ring = std::min({x, y, 23 - x, 23 - y});
+      const bool corner = (x == 0 || x == 23) && (y == 0 || y == 23);
+      uint8_t c = ring == 0 ? 1 : ring == 1 ? 2 : ring == 2 ? 3 : 0;
+      if (corner) c = 0;
+      px[static_cast<size_t>(y) * 24 + static_cast<size_t>(x)] = c;
+    }
+  }
+  const BmpRgb palette[] = {{0, 0, 0}, {232, 200, 96}, {48, 32, 16}, {160, 120, 48}};
+  return BuildBmp8(24, 24, px, palette);
+}
+
+std::vector<uint8_t> DigitSheetPicture() {
+  // 3x5 figures, one row of three bits a line, top line first.
+  static constexpr std::array<std::array<uint8_t, 5>, 10> kFigures = {{
+      {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+      {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+  }};
+  constexpr int32_t kWidth = 300, kHeight = 32;
+  std::vector<uint8_t> px(static_cast<size_t>(kWidth) * kHeight, 0);
+  auto figure = [&](int32_t d, int32_t left, int32_t top, int32_t scale) {
+    for (int32_t row = 0; row < 5; ++row)
+      for (int32_t bit = 0; bit < 3; ++bit)
+        if (kFigures[static_cast<size_t>(d)][static_cast<size_t>(row)] & (4 >> bit))
+          for (int32_t sy = 0; sy < scale; ++sy)
+            for (int32_t sx = 0; sx < scale; ++sx)
+              px[static_cast<size_t>(top + row * scale + sy) * kWidth +
+                 static_cast<size_t>(left + bit * scale + sx)] = 17;
+  };
+  for (int32_t d = 0; d < 10; ++d) {
+    figure(d, 12 * d + 1, 2, 3);    // large: 9x15 in a 12x20 cell
+    figure(d, 10 * d + 2, 21, 2);   // small: 6x10 in a 10x12 cell
+  }
+  // Palette row 1 takes the selected colour row r from row r + 2: white, yellow, red, green,
+  // light blue, orange, grey and the gradient row.
+  std::array<BmpRgb, 256> palette{};
+  const BmpRgb rows[] = {{255, 255, 255}, {255, 232, 64}, {240, 64, 48}, {96, 232, 96},
+                         {120, 200, 255}, {255, 160, 48}, {176, 176, 176}, {255, 255, 255}};
+  palette[17] = rows[0];
+  for (size_t r = 0; r < 8; ++r) palette[16 * (r + 2) + 1] = rows[r];
+  return BuildBmp8(kWidth, kHeight, px, palette);
+}
+
+std::vector<PacMemberSource> DemoScreenPictures() {
+  return {{"move00.bmp", WorldMapPicture(), false},
+          {"move01.bmp", WorldMapSecondPicture(), false},
+          {"win.bmp", WindowSheetPicture(), false},
+          {"Hdigit.bmp", DigitSheetPicture(), false}};
+}
+
+}  // namespace tools
