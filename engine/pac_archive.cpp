@@ -180,7 +180,12 @@ int32_t DecodeLzss(std::span<uint8_t> output, std::span<const uint8_t> input, si
             std::memcpy(dst + 8, src + 8, 8);
             if (length > 16) std::memcpy(dst + 16, src + 16, 8);
           } else {
-            for (size_t k = 0; k < length; ++k) dst[k] = src[k];
+            // A short repeat: its period laid into eight bytes once, stored every whole number
+            // of periods that fits in eight (so every store starts the pattern afresh).
+            uint8_t pattern[8];
+            for (size_t k = 0; k < 8; ++k) pattern[k] = src[k % distance];
+            const size_t stride = 8 - 8 % distance;
+            for (size_t k = 0; k < length; k += stride) std::memcpy(dst + k, pattern, 8);
           }
           o += length;
           group >>= 1;
