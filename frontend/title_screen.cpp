@@ -2,6 +2,7 @@
 
 #include "engine/display.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 
 namespace {
 uint32_t g_next_title_tick = 0;
@@ -9,8 +10,12 @@ uint32_t g_next_title_tick = 0;
 
 int32_t UpdateTitle() {
   uint32_t now = platform::NowMs();
-  if (!platform::TimeReached(now, g_next_title_tick)) return -1;
+  if (!platform::TimeReached(now, g_next_title_tick)) {
+    platform::WakeAt(g_next_title_tick);  // the game sleeps until the tick is due
+    return -1;
+  }
   g_next_title_tick = now + 33;
+  platform::WakeAt(g_next_title_tick);
   ClearSurface(SystemBackSurface);
   BltFastClipped(DrawSurface, 0, 0, 640, 480, SystemBackSurface, 0, 0, 0, nullptr);
   PresentFrame(MainWindow, DrawSurface);
