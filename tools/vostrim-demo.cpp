@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/pac_writer.h"
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
   }
   std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  for (auto* group : {tools::DemoTitlePictures, tools::DemoConfigPictures,
+                      tools::DemoOpeningPictures, tools::DemoEndingPictures})
+    for (PacMemberSource& member : group()) pictures.push_back(std::move(member));
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
