@@ -63,6 +63,7 @@ class FrontEndTest : public testing_support::HeadlessTest {
     for (int32_t size : {12, 16, 20})
       ASSERT_TRUE(tools::WriteTestFontFile(data_ / "dat" / ("font" + std::to_string(size) + ".dat"),
                                            size));
+    WriteExtraData();
     ResetFrameState();
     ResetInputState();
     ResetFrontEndStage();
@@ -87,6 +88,9 @@ class FrontEndTest : public testing_support::HeadlessTest {
     MainWindow = nullptr;
     HeadlessTest::TearDown();
   }
+
+  // More data for a test's own fixture, written before the game starts.
+  virtual void WriteExtraData() {}
 
   void Pass(uint32_t ms = 16) {
     platform::AdvanceVirtualTime(ms);
