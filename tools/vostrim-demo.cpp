@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_first_map.h"
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
@@ -67,6 +68,11 @@ int main(int argc, char** argv) {
   for (auto* group : {tools::DemoTitlePictures, tools::DemoConfigPictures,
                       tools::DemoOpeningPictures, tools::DemoEndingPictures})
     for (PacMemberSource& member : group()) pictures.push_back(std::move(member));
+  if (!WritePacArchive(out / "mapdata.pac", tools::DemoFirstMapMembers()) ||
+      !tools::WriteDemoFirstMapScript(out)) {
+    std::fprintf(stderr, "vostrim-demo: cannot write the first field map in %s\n", argv[1]);
+    return 1;
+  }
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;

@@ -214,6 +214,9 @@ Canvas Sparkles(int32_t fw, int32_t fh, int32_t frames, int32_t hue, int32_t cou
 // A see-through layer with one line of text in the middle.
 Canvas Caption(int32_t w, int32_t h, int32_t hue, const std::string& text, int32_t cell) {
   Canvas c(w, h, ThemeFor(hue));
+  // A line wider than the layer is set smaller so that it fits.
+  const int32_t chars = std::max(1, TextWidth(text, 1));
+  cell = std::min(cell, (w - 8) / chars);
   CentredText(c, (h - cell) / 2, text, cell);
   return c;
 }
