@@ -316,7 +316,8 @@ void LoadFont(int32_t slot, int32_t size) {
     found_any = true;
     if (TryLoadFontFile(cached, slot)) return;
   }
-  if (!found_any && !UnwrittenBuilds[static_cast<size_t>(size)].empty()) {
+  const bool built_size = size >= 0 && size < static_cast<int32_t>(UnwrittenBuilds.size());
+  if (!found_any && built_size && !UnwrittenBuilds[static_cast<size_t>(size)].empty()) {
     // Built earlier this run: the slot is left as that build left it (its size not set).
     FontSlot& s = FontSlots[static_cast<size_t>(slot)];
     s.glyph_data = UnwrittenBuilds[static_cast<size_t>(size)];

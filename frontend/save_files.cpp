@@ -21,7 +21,8 @@ int32_t ResetNewGame() {
   std::fill(ChestOpenedFlags.begin(), ChestOpenedFlags.end(), 0);
   ClearGameVariables();
   CopyEndingFlagToScript();
-  ClearPartyGold();
+  SetMoney(0);
+  SetBankBalance(0);
   SetScriptGlobalStart(1, 0);
   SetTransferToMap(3, 0, 0, kFirstMap, 0, 0, 0);
   return 1;

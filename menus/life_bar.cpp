@@ -13,6 +13,9 @@ void ToggleLifeBar() {
 }
 void DrawLifeBar() { NotifyObserver("DrawLifeBar", {}); }
 
+void AddLifeBarDamage(int32_t, int32_t, int32_t) {}
+void CutLifeBarDamage(int32_t, int32_t, int32_t) {}
+
 void SetLifeBarVisible(int32_t flag) {
   bool shown = IsMenuWindowActive(kLifeBarWindow, 0) != 0;
   if ((flag != 0) != shown) ToggleLifeBar();

@@ -20,3 +20,6 @@ int32_t GetFloorMonsterType(int32_t kind_slot) {
   return kind_slot >= 0 && kind_slot < 5 ? g_floor_monster_types[static_cast<size_t>(kind_slot)]
                                          : 0;
 }
+
+std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit{};
+int32_t IsGiantMonsterFloor() { return 0; }

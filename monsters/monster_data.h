@@ -2,7 +2,10 @@
 // are built: the kinds are only remembered).
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "party/conditions.h"
 
 // Reseeds the random generator from the clock (the data files come later).
 void InitMonsters();
@@ -11,3 +14,14 @@ void FreeMonsters();
 void LoadFloorMonsterTypes(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4);
 // The kind slot's monster id + 1 as last loaded (0 none).
 int32_t GetFloorMonsterType(int32_t kind_slot);
+
+// The live monsters as the party's conditions read them (least version until the monster units
+// are built): 32 units, none active.
+constexpr int32_t kMonsterUnitCount = 32;
+struct MonsterUnitRecord {
+  uint32_t active = 0;
+  ConditionBlock conditions;
+};
+extern std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit;
+// 1 on the floor of the giant monster (never, until the monsters are built).
+int32_t IsGiantMonsterFloor();

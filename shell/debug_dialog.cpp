@@ -9,6 +9,7 @@
 #include "dungeon/field_battle.h"
 #include "party/party_member.h"
 #include "party/roster.h"
+#include "platform/text.h"
 #include "platform/video.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
@@ -70,8 +71,11 @@ platform::DialogModel MakeDialogTemplate() {
   add(kDebugStartY, Kind::Edit, "", 128, 64, 28, 12);
   add(0, Kind::GroupBox, "Ｐａｒｔｙ設定", 4, 92, 184, 112);
   for (int16_t n = 0; n < 8; ++n) {
-    // The characters' names are the party data's; the dialog numbers them.
-    add(kJoinedBoxes[static_cast<size_t>(n)], Kind::CheckBox, "隊員" + std::to_string(n + 1), 8,
+    // Each join box carries its character's name from the party data; a character the data
+    // does not name is numbered.
+    const std::string name = platform::ToUtf8(GetCharacterName(n), platform::TextEncoding::Big5);
+    add(kJoinedBoxes[static_cast<size_t>(n)], Kind::CheckBox,
+        name.empty() ? "隊員" + std::to_string(n + 1) : name, 8,
         static_cast<int16_t>(104 + 12 * n), 36, 10);
     add(kLevelEdits[static_cast<size_t>(n)], Kind::Edit, "", 44, static_cast<int16_t>(103 + 12 * n),
         24, 12);

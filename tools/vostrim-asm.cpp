@@ -3,11 +3,11 @@
 //   vostrim-asm -d FILE.scr           print the readable source of a script file
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/lib/script_asm.h"
+#include "tools/lib/tool_files.h"
 
 namespace {
 
@@ -19,13 +19,6 @@ int Usage(const std::string& why) {
   if (!why.empty()) std::fprintf(stderr, "vostrim-asm: %s\n", why.c_str());
   std::fputs(kUsage, stderr);
   return 2;
-}
-
-bool ReadFile(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 }  // namespace
@@ -42,7 +35,7 @@ int main(int argc, char** argv) {
   }
   if (args.size() == 2 && args[0] == "-d") {
     std::string bytes;
-    if (!ReadFile(args[1], &bytes)) {
+    if (!ReadWholeFile(args[1], &bytes)) {
       std::fprintf(stderr, "vostrim-asm: cannot read %s\n", args[1].c_str());
       return 1;
     }
@@ -57,7 +50,7 @@ int main(int argc, char** argv) {
   }
   if (args.size() == 3 && args[1] == "-o") {
     std::string source;
-    if (!ReadFile(args[0], &source)) {
+    if (!ReadWholeFile(args[0], &source)) {
       std::fprintf(stderr, "vostrim-asm: cannot read %s\n", args[0].c_str());
       return 1;
     }

@@ -1,8 +1,13 @@
-// vostrim-demo OUT: builds the demo data folder that the run command starts the game on:
-// the menu sounds and music pieces, and "grpdata.pac" with the software cursor's picture and
-// the screen pictures (the world map, the window frames, the digits).
+// vostrim-demo OUT [DEMO]: builds the demo data folder that the run command starts the game on:
+// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, the
+// screen pictures (the world map, the window frames, the digits, the title, the configuration
+// screen, the opening, the ending and its staff roll), the condition icons shown over
+// the party members ("bs.msa", "bs.bmp") and the party's sprites (cut from the freedink-data
+// figures), the character data files of DEMO/party.txt and the item table of DEMO/items.txt in
+// DAT\ (DEMO: the repository's demo/ by default), and the first field map in "mapdata.pac".
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -10,9 +15,14 @@
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_first_map.h"
 #include "tools/lib/demo_frontend_pictures.h"
+#include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
+#include "tools/lib/item_writer.h"
+#include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
+#include "tools/lib/party_writer.h"
+#include "tools/lib/tool_files.h"
 
 namespace {
 
@@ -35,10 +45,92 @@ std::vector<uint8_t> CursorPicture() {
   return BuildBmp8(kWidth, kHeight, pixels, palette);
 }
 
+// The condition icons: eight 16x16 cells side by side, each a round badge in the colour of its
+// condition (poison, paralysis, sleep, confusion, silence, amnesia, petrification, possession)
+// with a dark rim and a light spot.
+constexpr int kIconSize = 16, kIconCount = 8;
+std::vector<uint8_t> ConditionIconPicture() {
+  constexpr int kWidth = kIconSize * kIconCount;
+  std::vector<uint8_t> pixels(kWidth * kIconSize, 0);
+  for (int k = 0; k < kIconCount; ++k) {
+    for (int y = 0; y < kIconSize; ++y) {
+      for (int x = 0; x < kIconSize; ++x) {
+        const int dx = 2 * x - 15, dy = 2 * y - 15, d = dx * dx + dy * dy;
+        uint8_t c = 0;
+        if (d <= 14 * 14) c = d > 11 * 11 ? 1 : static_cast<uint8_t>(3 + k);
+        if ((x - 5) * (x - 5) + (y - 5) * (y - 5) <= 2) c = 2;
+        pixels[static_cast<size_t>(y * kWidth + k * kIconSize + x)] = c;
+      }
+    }
+  }
+  const BmpRgb palette[] = {{0, 0, 0},     {16, 16, 24},   {250, 250, 250}, {80, 200, 60},
+                            {240, 220, 40}, {90, 140, 250}, {200, 90, 230},  {150, 150, 150},
+                            {250, 150, 190}, {150, 120, 90}, {180, 30, 40}};
+  return BuildBmp8(kWidth, kIconSize, pixels, palette);
+}
+
+// Eight looping animations, icon k showing cell k over the unit's head with a slow bob.
+std::vector<uint8_t> ConditionIconAnimations() {
+  MsafFile f;
+  f.pictures = {"bs.bmp"};
+  for (int k = 0; k < kIconCount; ++k) {
+    MsafCell cell;
+    cell.hot_x = kIconSize / 2;
+    cell.hot_y = 44;
+    cell.width = kIconSize;
+    cell.height = kIconSize;
+    cell.source_x = static_cast<int16_t>(k * kIconSize);
+    f.patterns.push_back({cell});
+    const auto pattern = static_cast<uint16_t>(k);
+    f.animations.push_back({MsafLoop(0), MsafShow(pattern, 12), MsafShow(pattern, 12, 0, -2),
+                            MsafLoopEnd()});
+  }
+  return BuildMsaf(f);
+}
+
+// The text of a demo source; false (and a message) when it cannot be read.
+bool ReadDemoSource(const std::filesystem::path& path, std::string* source) {
+  if (ReadWholeFile(path, source)) return true;
+  std::fprintf(stderr, "vostrim-demo: cannot read %s\n", path.c_str());
+  return false;
+}
+
+// Builds the character data files from the demo's party source into OUT/DAT.
+bool WriteDemoParty(const std::filesystem::path& demo, const std::filesystem::path& out) {
+  const std::filesystem::path source_path = demo / "party.txt";
+  std::string source;
+  if (!ReadDemoSource(source_path, &source)) return false;
+  PartyFiles files;
+  std::string error;
+  if (!BuildPartyFiles(source, &files, &error)) {
+    std::fprintf(stderr, "%s: %s\n", source_path.c_str(), error.c_str());
+    return false;
+  }
+  if (!WritePartyFiles(files, out / "DAT")) {
+    std::fprintf(stderr, "vostrim-demo: cannot write %s/DAT\n", out.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Builds the item table from the demo's item source into OUT/DAT.
+bool WriteDemoItems(const std::filesystem::path& demo, const std::filesystem::path& out) {
+  const std::filesystem::path source_path = demo / "items.txt";
+  std::string source;
+  if (!ReadDemoSource(source_path, &source)) return false;
+  std::string error;
+  if (!WriteItemFile(out / "DAT" / "item.dat", source, &error)) {
+    std::fprintf(stderr, "%s: %s\n", source_path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 constexpr const char* kUsage =
-    "usage: vostrim-demo OUT    write the demo data folder OUT (made when missing)\n";
+    "usage: vostrim-demo OUT [DEMO]    write the demo data folder OUT (made when missing) from\n"
+    "                                  the sources in DEMO (the repository's demo/ by default)\n";
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
@@ -47,8 +139,8 @@ int main(int argc, char** argv) {
   }
   // A folder whose name starts with '-' is given as ./-name, so a mistyped option never
   // becomes a folder.
-  if (argc != 2 || argv[1][0] == '-') {
-    if (argc == 2) std::fprintf(stderr, "vostrim-demo: unknown option %s\n", argv[1]);
+  if ((argc != 2 && argc != 3) || argv[1][0] == '-') {
+    if (argc >= 2) std::fprintf(stderr, "vostrim-demo: unknown option %s\n", argv[1]);
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -63,11 +155,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo sounds in %s\n", argv[1]);
     return 1;
   }
-  std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false}};
+  std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false},
+                                            {"bs.bmp", ConditionIconPicture(), false},
+                                            {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
   for (auto* group : {tools::DemoTitlePictures, tools::DemoConfigPictures,
                       tools::DemoOpeningPictures, tools::DemoEndingPictures})
     for (PacMemberSource& member : group()) pictures.push_back(std::move(member));
+  std::string error;
+  if (!BuildDemoPartySprites(DemoArtGraphicsDir(), &pictures, &error)) {
+    std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
+    return 1;
+  }
   if (!WritePacArchive(out / "mapdata.pac", tools::DemoFirstMapMembers()) ||
       !tools::WriteDemoFirstMapScript(out)) {
     std::fprintf(stderr, "vostrim-demo: cannot write the first field map in %s\n", argv[1]);
@@ -77,5 +176,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
+  const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
+  if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out)) return 1;
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "shell/frame_state.h"
 #include "shell/program.h"
 #include "tests/support/harness.h"
+#include "tools/lib/party_writer.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
 #include "world/transfers.h"
@@ -91,6 +92,24 @@ TEST_F(DebugDialogTest, WithoutAFileOffersTheStoryMapWithCharacterZero) {
   EXPECT_FALSE(IsDebugDialogChecked(kDebugBossBattleAbort));
   EXPECT_FALSE(IsDebugDialogChecked(kDebugDungeonShortcut));
   EXPECT_TRUE(IsDebugDialogEnabled(kDebugModeWorldMap));
+}
+
+TEST_F(DebugDialogTest, TheJoinBoxesCarryTheCharactersNames) {
+  PartyFiles files;
+  std::string error;
+  ASSERT_TRUE(BuildPartyFiles("char 0\n  name \"艾琳\"\nchar 2\n  name \"Bo\"\n", &files, &error))
+      << error;
+  ASSERT_TRUE(WritePartyFiles(files, data_ / "DAT"));
+  InitPartyData();
+  OpenDebugDialog();
+  const std::array<const char*, 8> labels = {"艾琳", "隊員2", "Bo", "隊員4",
+                                             "隊員5", "隊員6", "隊員7", "隊員8"};
+  for (int32_t n = 0; n < 8; ++n) {
+    const platform::DialogControl* box = FindDebugDialogControl(DebugJoinedBoxId(n));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->label, labels[static_cast<size_t>(n)]) << n;
+  }
+  CharacterDefaults.fill({});
 }
 
 // A file shorter than its 112 bytes, or of an unknown start mode, gives a story-map start.

@@ -21,7 +21,8 @@ using tool_testing::RunTool;
 class CommandLineTest : public testing_support::HeadlessTest {};
 
 TEST_F(CommandLineTest, HelpAndUnknownOptions) {
-  for (const char* tool : {"vostrim", "vostrim-demo", "vostrim-pac", "vostrim-asm", "vostrim-run"}) {
+  for (const char* tool :
+       {"vostrim", "vostrim-demo", "vostrim-pac", "vostrim-asm", "vostrim-party", "vostrim-run"}) {
     SCOPED_TRACE(tool);
     const std::string usage = std::string("usage: ") + tool + " ";
     RunResult help = RunTool(root_, tool, {"--help"});

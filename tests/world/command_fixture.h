@@ -17,6 +17,7 @@ class CommandTest : public ScriptTest {
   void SetUp() override {
     ScriptTest::SetUp();
     InitPartyData();
+    ClearPartyMembers();  // InitPartyData keeps what the records held before
     InitItems();
     ResetSoundFrontEnd();
     MessageWindow.open_step = kMessageOpen;
@@ -36,7 +37,7 @@ class CommandTest : public ScriptTest {
       AddPartyMember(m, level);
       PartyMemberRecord& r = PartyMember[static_cast<size_t>(m)];
       r.stats.hp = r.stats.mp = 50;
-      r.stats.max_hp = r.stats.max_mp = 100;
+      r.stats.max_hp_base = r.stats.max_mp_base = 100;
       ++m;
     }
     for (int32_t r = 0; r < 3 && r < m; ++r) JoinFieldParty(r);

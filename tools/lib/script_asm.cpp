@@ -9,6 +9,7 @@
 
 #include "core/byte_reader.h"
 #include "platform/text.h"
+#include "tools/lib/source_numbers.h"
 #include "world/script_opcodes.h"
 #include "world/script_vm.h"
 
@@ -31,21 +32,7 @@ bool IsNameChar(char c) { return IsNameStart(c) || std::isdigit(static_cast<unsi
 std::optional<int64_t> ParseNumber(std::string_view s) {
   s = Trim(s);
   if (s.size() == 3 && s.front() == '\'' && s.back() == '\'') return static_cast<unsigned char>(s[1]);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  }
-  if (s.empty()) return std::nullopt;
-  uint64_t value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
-  if (ec != std::errc() || end != s.data() + s.size() || value > 0xFFFFFFFFull) return std::nullopt;
-  return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  return ParseSourceNumber(s);
 }
 
 int64_t NumberIn(std::string_view s, int64_t low, int64_t high, const char* what) {
