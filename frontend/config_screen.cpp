@@ -391,15 +391,7 @@ const std::array<PictureRect, 24> PadLayoutCells = MakeCells<24>(PadCell);
 
 void SetSettingsApplier(void (*apply)()) { g_apply_settings = apply; }
 
-void OpenConfigScreen() {
-  SequenceState.step = kTitleConfigScreen;
-  SubScreenState.active = 1;
-  SubScreenState.step = 0;
-  SequenceState.brightness = 128;
-  SubScreenState.sub_cursor = 0;
-  ClearMouseGroup(1);
-  ClearMouseGroup(2);
-}
+void OpenConfigScreen() { OpenSubScreen(kTitleConfigScreen); }
 
 int32_t ConfigScreen() {
   SubScreenStateRecord& s = SubScreenState;

@@ -131,23 +131,7 @@ void DrawEndingScene(uint16_t*) {
   DrawCredits();
 }
 
-int32_t EndingMain() {
-  SequenceStateRecord& s = SequenceState;
-  switch (s.sub_state) {
-    case 0:
-      SetSequenceFrameRate(61);
-      InitSequenceScreen();
-      s.sub_state = 1;
-      return 0;
-    case 1:
-      if (RunStaffRoll() != 0) s.sub_state = 2;
-      return 0;
-    default:
-      FreePictures();
-      s.sub_state = 0;
-      return 1;
-  }
-}
+int32_t EndingMain() { return RunSequenceMain(RunStaffRoll); }
 
 int32_t UpdateEnding() { return RunFrontEndTick(&g_next_tick, EndingMain, DrawEndingScene); }
 

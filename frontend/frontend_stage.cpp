@@ -173,6 +173,24 @@ int32_t RunFrontEndTick(uint32_t* next_tick, int32_t (*main_routine)(),
   return done;
 }
 
+int32_t RunSequenceMain(int32_t (*run_sequence)()) {
+  SequenceStateRecord& s = SequenceState;
+  switch (s.sub_state) {
+    case 0:
+      SetSequenceFrameRate(61);
+      InitSequenceScreen();
+      s.sub_state = 1;
+      return 0;
+    case 1:
+      if (run_sequence() != 0) s.sub_state = 2;
+      return 0;
+    default:
+      FreePictures();
+      s.sub_state = 0;
+      return 1;
+  }
+}
+
 // --- Picture drawers -----------------------------------------------------------------------------
 
 int32_t StageBrightness(int32_t brightness) {

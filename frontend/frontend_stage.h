@@ -103,6 +103,10 @@ void PresentSequenceFrame(int32_t cursor_flag);
 // 1 when the main routine reported done, 0 otherwise (also when no tick was due).
 int32_t RunFrontEndTick(uint32_t* next_tick, int32_t (*main_routine)(),
                         void (*scene_drawer)(uint16_t*));
+// The main routine of the opening and the ending: sub-state 0 sets the 16 ms tick and the
+// sequence screen, 1 runs the sequence until it reports the end, 2 frees the pictures; 1 once
+// finished.
+int32_t RunSequenceMain(int32_t (*run_sequence)());
 // Chooses the target surface, locks it, runs the drawer on the canvas and puts the canvas on the
 // surface. A failed lock skips the drawing.
 void ComposeSequenceFrame(void (*scene_drawer)(uint16_t*));

@@ -558,23 +558,7 @@ void DrawOpeningScene(uint16_t*) {
   }
 }
 
-int32_t OpeningMain() {
-  SequenceStateRecord& s = SequenceState;
-  switch (s.sub_state) {
-    case 0:
-      SetSequenceFrameRate(61);
-      InitSequenceScreen();
-      s.sub_state = 1;
-      return 0;
-    case 1:
-      if (RunOpeningCues() != 0) s.sub_state = 2;
-      return 0;
-    default:
-      FreePictures();
-      s.sub_state = 0;
-      return 1;
-  }
-}
+int32_t OpeningMain() { return RunSequenceMain(RunOpeningCues); }
 
 int32_t UpdateOpening() { return RunFrontEndTick(&g_next_tick, OpeningMain, DrawOpeningScene); }
 
