@@ -159,9 +159,13 @@ int main(int argc, char** argv) {
                                             {"bs.bmp", ConditionIconPicture(), false},
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
-  for (auto* group : {tools::DemoTitlePictures, tools::DemoConfigPictures,
-                      tools::DemoOpeningPictures, tools::DemoEndingPictures})
-    for (PacMemberSource& member : group()) pictures.push_back(std::move(member));
+  const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
+  std::string staff_roll;
+  if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
+  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(),
+                      tools::DemoOpeningPictures(),
+                      tools::DemoEndingPictures(tools::ParseStaffRoll(staff_roll))})
+    for (const PacMemberSource& member : group) pictures.push_back(member);
   std::string error;
   if (!BuildDemoPartySprites(DemoArtGraphicsDir(), &pictures, &error)) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
@@ -176,7 +180,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
-  const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out)) return 1;
   return 0;
 }

@@ -35,10 +35,14 @@ constexpr int32_t kKeyEsc = 0x01, kKeyEnter = 0x1C, kArrowUp = 0xC8, kArrowDown 
 
 // The members of the fixture's "grpdata.pac", as the demo builder makes them.
 inline std::vector<PacMemberSource> FrontEndMembers() {
+  std::ifstream in(std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path().parent_path() /
+                   "demo" / "staff_roll.txt");
+  const std::string staff_roll((std::istreambuf_iterator<char>(in)), {});
   std::vector<PacMemberSource> members = tools::DemoScreenPictures();
-  for (auto* group : {tools::DemoTitlePictures, tools::DemoConfigPictures,
-                      tools::DemoOpeningPictures, tools::DemoEndingPictures})
-    for (PacMemberSource& m : group()) members.push_back(std::move(m));
+  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(),
+                      tools::DemoOpeningPictures(),
+                      tools::DemoEndingPictures(tools::ParseStaffRoll(staff_roll))})
+    for (const PacMemberSource& m : group) members.push_back(m);
   return members;
 }
 

@@ -17,10 +17,6 @@
 namespace tools {
 namespace {
 
-constexpr const char* kStaffRollText =
-#include "demo/staff_roll.inc"
-    ;
-
 // Palette layout of every picture: 0 black (transparent in sprites), 1-127 the ground
 // gradient, 128-191 the shape gradient, 192-254 the text ramp (deep to light), 255 white.
 constexpr uint8_t kGroundFirst = 1, kGroundLast = 127, kShapeFirst = 128, kShapeLast = 191;
@@ -296,11 +292,11 @@ std::string Name(const char* format, int32_t a, int32_t b = 0) {
 
 }  // namespace
 
-std::vector<std::string> DemoStaffRollLines() {
+std::vector<std::string> ParseStaffRoll(const std::string& text) {
   std::vector<std::string> lines;
-  std::istringstream in(kStaffRollText);
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
   return lines;
 }
 
@@ -398,7 +394,7 @@ std::vector<PacMemberSource> DemoOpeningPictures() {
   return out;
 }
 
-std::vector<PacMemberSource> DemoEndingPictures() {
+std::vector<PacMemberSource> DemoEndingPictures(const std::vector<std::string>& lines) {
   std::vector<PacMemberSource> out;
   for (int32_t n = 1; n <= 16; ++n)
     out.push_back(Member(Name("ed%02d.bmp", n), Landscape(640, 480, n * 23, n)));
@@ -406,7 +402,6 @@ std::vector<PacMemberSource> DemoEndingPictures() {
   CentredText(mark, 6, "ＦＩＮ", 36);
   out.push_back(Member("ed99.bmp", mark));
 
-  const std::vector<std::string> lines = DemoStaffRollLines();
   constexpr int32_t kOffsets[23] = {-60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                     0,   0, 0, 0, 0, 0, 0, 0, -70, 0, -40};
   for (int32_t n = 0; n < 23; ++n) {

@@ -13,12 +13,13 @@
 
 namespace tools {
 
-// The staff roll's credit lines, one picture each (from demo/staff_roll.inc).
-std::vector<std::string> DemoStaffRollLines();
+// The staff roll's credit lines, one picture each, from the text of demo/staff_roll.txt:
+// every line that is not empty and not a comment (#).
+std::vector<std::string> ParseStaffRoll(const std::string& text);
 
 std::vector<PacMemberSource> DemoTitlePictures();
 std::vector<PacMemberSource> DemoConfigPictures();
 std::vector<PacMemberSource> DemoOpeningPictures();
-std::vector<PacMemberSource> DemoEndingPictures();
+std::vector<PacMemberSource> DemoEndingPictures(const std::vector<std::string>& staff_lines);
 
 }  // namespace tools
