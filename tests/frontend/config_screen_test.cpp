@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/mouse_regions.h"
 #include "frontend/config_screen.h"
 #include "tests/frontend/frontend_fixture.h"
 
@@ -166,6 +167,60 @@ TEST_F(ConfigTest, TheWindowsSlideAlongTheCurveAndTheBackdropShowsWhileTheyMove)
   SubScreenState.close_mark = 20;
   SubScreenState.open_counter = 23;
   EXPECT_EQ(SubScreenSlide(408), 408 * 24 / 144);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace frontend_test;
+
+// During play the configuration screen runs inside the play mode's tick; here its steps are
+// called directly with the pad records a tick would have read.
+class ConfigDuringPlayTest : public FrontEndTest {
+ protected:
+  void OpenInPlay(int32_t key_mode) {
+    SetGameState(kStateField);
+    KeyMode = key_mode;
+    OpenConfigScreen();
+    PadPressed = PadState{};
+    for (int i = 0; i < 20 && !SubScreenInputAllowed(); ++i) {
+      ConfigScreen();
+      DrawConfigScreenOnStage();
+    }
+    ASSERT_TRUE(SubScreenInputAllowed());
+  }
+  void Press(int32_t PadState::*direction) {
+    PadPressed = PadState{};
+    PadPressed.*direction = 1;
+    ConfigScreen();
+    PadPressed = PadState{};
+  }
+};
+
+TEST_F(ConfigDuringPlayTest, InJoystickModeTheMouseNeitherMovesTheCursorNorIsMovedByTheKeys) {
+  platform::SetMousePosition(5, 5);
+  OpenInPlay(kKeyModeJoystick);
+  EXPECT_EQ(SubScreenState.sub_cursor, 0);  // not the region under the pointer (none)
+  MouseHitState.hovered = 13;  // as if the pointer lay on the voice "off" cell
+  ConfigScreen();
+  EXPECT_EQ(SubScreenState.sub_cursor, 0);
+  Press(&PadState::down);
+  EXPECT_EQ(SubScreenState.sub_cursor, 5);  // row 1, FrameSkip 0 in column 2
+  const platform::MouseState& pointer = platform::Mouse();
+  EXPECT_EQ(pointer.x, 5);
+  EXPECT_EQ(pointer.y, 5);
+}
+
+TEST_F(ConfigDuringPlayTest, InKeyboardModeTheKeysMoveThePointerOntoTheCell) {
+  OpenInPlay(kKeyModeKeyMouse);
+  Press(&PadState::down);
+  Press(&PadState::down);
+  ASSERT_EQ(SubScreenState.sub_cursor, 7);
+  // Cell 7 is (364, 132, 48, 24): its bottom-left pixel.
+  const platform::MouseState& pointer = platform::Mouse();
+  EXPECT_EQ(pointer.x, 364);
+  EXPECT_EQ(pointer.y, 155);
 }
 
 }  // namespace
