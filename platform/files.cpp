@@ -247,6 +247,12 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, size_t m
   return bytes;
 }
 
+std::optional<std::vector<uint8_t>> ReadDataFileBytes(std::string_view game_name, size_t max_bytes) {
+  auto path = ResolveDataPath(game_name);
+  if (!path) return {};
+  return ReadFileBytes(*path, max_bytes);
+}
+
 std::optional<std::vector<uint8_t>> ReadFilePrefix(const fs::path& path, size_t max_bytes) {
   FileHandle f = OpenFileForRead(path);
   if (!f) return {};

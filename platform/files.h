@@ -52,6 +52,9 @@ constexpr size_t kMaxWholeFileBytes = size_t{64} << 20;
 // than max_bytes or kMaxWholeFileBytes (refused before anything is read).
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path,
                                                   size_t max_bytes = kMaxWholeFileBytes);
+// The same for a data file named by its game name.
+std::optional<std::vector<uint8_t>> ReadDataFileBytes(std::string_view game_name,
+                                                      size_t max_bytes = kMaxWholeFileBytes);
 // The first max_bytes of a regular file of any size (all of a shorter one).
 std::optional<std::vector<uint8_t>> ReadFilePrefix(const std::filesystem::path& path,
                                                    size_t max_bytes);

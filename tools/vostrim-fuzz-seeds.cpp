@@ -1,6 +1,6 @@
 // vostrim-fuzz-seeds OUT: writes the fuzz targets' small seed corpus, OUT/TARGET/NAME, made by
 // the project's writers where the input is a file of the game's, and by hand where it is the
-// makings of one. The corpus in fuzz/corpus/ is this tool's output (scripts/fuzz.sh --seeds
+// makings of one. (The script machine's target keeps the corpus its replay test holds it to.) The corpus in fuzz/corpus/ is this tool's output (scripts/fuzz.sh --seeds
 // writes it again); CI replays it and runs each target a fixed number of times from it.
 #include <cstdio>
 #include <filesystem>
@@ -140,8 +140,6 @@ std::vector<Seed> Seeds() {
       {"music_stream", "raw", Wav(1, 16, 300)},
       {"pac_archive", "two", pac},
       {"pac_archive", "cut", Cut(pac, 40)},
-      {"script", "talk", talk},
-      {"script", "loop", loop},
       {"script_asm", "talk", Text(kTalk)},
       {"script_asm", "loop", Text(kLoop)},
       {"script_asm", "raw", Text("block 2 @12\n db 1, 0x2A\n OpEval v1, [v5 3 * 2 +]\n")},

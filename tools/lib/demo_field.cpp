@@ -193,8 +193,9 @@ bool ParseDemoMapText(const std::string& text, MapFileLayers* out, std::string* 
 }
 
 bool BuildDemoField(const fs::path& sources, const fs::path& out,
-                    std::vector<PacMemberSource>* grp_members, std::string* error) {
-  std::vector<PacMemberSource> maps;
+                    std::vector<PacMemberSource>* grp_members,
+                    std::vector<PacMemberSource>* map_members, std::string* error) {
+  std::vector<PacMemberSource>& maps = *map_members;
   maps.push_back({kTilesetName, TilesetBmp(), false});
   for (const MapSourceFile& m : kMaps) {
     const fs::path path = sources / "field" / m.text;
@@ -205,8 +206,6 @@ bool BuildDemoField(const fs::path& sources, const fs::path& out,
     if (!ParseDemoMapText(*text, &layers, &why)) return Fail(error, path.string() + ": " + why);
     maps.push_back({m.member, BuildMapFile(layers), false});
   }
-  if (!WritePacArchive(out / "mapdata.pac", maps))
-    return Fail(error, "cannot write " + (out / "mapdata.pac").string());
 
   std::error_code ec;
   fs::create_directories(out / "SCR", ec);

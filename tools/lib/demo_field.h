@@ -21,10 +21,11 @@ bool ParseDemoMapText(const std::string& text, MapFileLayers* out, std::string* 
 // the first character in the party and sent onto the map.
 std::vector<uint8_t> DemoFieldStartFile();
 
-// Writes "mapdata.pac", SCR\scr_NNN.scr and "field-start.dbg" under out, and adds the pictures
-// and animations the maps use to grp_members (for "grpdata.pac"). False with a message on a
-// source that cannot be read or built.
+// Adds the maps and their tileset to map_members (for "mapdata.pac") and the pictures and
+// animations they use to grp_members (for "grpdata.pac"), and writes SCR\scr_NNN.scr and
+// "field-start.dbg" under out. False with a message on a source that cannot be read or built.
 bool BuildDemoField(const std::filesystem::path& sources, const std::filesystem::path& out,
-                    std::vector<PacMemberSource>* grp_members, std::string* error);
+                    std::vector<PacMemberSource>* grp_members,
+                    std::vector<PacMemberSource>* map_members, std::string* error);
 
 }  // namespace tools
