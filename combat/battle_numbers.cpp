@@ -2,3 +2,5 @@
 
 void LoadBattleResources() {}
 void DrawBattleNumber(platform::Surface*, int32_t, int32_t, int32_t, uint32_t) {}
+void FreeBattleResources() {}
+void DrawHitPopups(platform::Surface*) {}

@@ -11,3 +11,5 @@ struct Surface;
 void LoadBattleResources();
 void DrawBattleNumber(platform::Surface* surface, int32_t x, int32_t y, int32_t kind,
                       uint32_t value);
+void FreeBattleResources();
+void DrawHitPopups(platform::Surface* surface);

@@ -4,3 +4,4 @@ void DrawAutomap(platform::Surface*) {}
 void DrawFloorCaption(platform::Surface*) {}
 void ResetAutomap() {}
 void FreeAutomap() {}
+void UpdateAutomapVisit() {}

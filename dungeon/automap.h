@@ -9,3 +9,5 @@ void DrawAutomap(platform::Surface* surface);
 void DrawFloorCaption(platform::Surface* surface);
 void ResetAutomap();
 void FreeAutomap();
+// Marks the blocks around the leader as seen (least version: nothing is kept).
+void UpdateAutomapVisit();

@@ -1,5 +1,6 @@
 #include "dungeon/chests_switches.h"
 
+#include "dungeon/dungeon_mode.h"
 #include "engine/sprite_tables.h"
 
 std::array<TreasureChestRecord, 32> TreasureChest{};
@@ -19,3 +20,12 @@ void FreeFloorSwitches() {
     FloorSwitch[n] = FloorSwitchRecord{};
   }
 }
+
+int32_t OpenChestAt(int32_t, int32_t) { return 0; }
+void RunChestEvent() { SetDungeonPhase(0); }
+int32_t TriggerSwitchAt(int32_t, int32_t) { return 0; }
+int32_t GetTriggeredSwitch() { return -1; }
+void RunSwitchEffect() { SetDungeonPhase(0); }
+int32_t CheckDamageFloors() { return 0; }
+void UpdateDamageFloorTint() {}
+void ResetDamageFloorTint() {}

@@ -33,3 +33,17 @@ extern SwitchEffectNumbersRecord SwitchEffectNumbers;
 void ClearChests();
 void InitFloorSwitches();
 void FreeFloorSwitches();
+
+// Least versions until chests, switches and damage floors are built: no chest opens, no switch
+// fires, no floor hurts.
+// 1 when the chest at the cell opened now.
+int32_t OpenChestAt(int32_t x, int32_t y);
+void RunChestEvent();
+// 1 when the switch at the cell fired now.
+int32_t TriggerSwitchAt(int32_t x, int32_t y);
+// The switch being resolved, -1 none.
+int32_t GetTriggeredSwitch();
+void RunSwitchEffect();
+int32_t CheckDamageFloors();
+void UpdateDamageFloorTint();
+void ResetDamageFloorTint();

@@ -7,3 +7,19 @@ void SetDungeonTint(uint8_t r, uint8_t g, uint8_t b) {
   SetMapTintRaw(r, g, b);
   SPR_SetBright2(r, g, b);
 }
+
+namespace {
+int32_t g_dungeon_no = 0, g_dungeon_floor = 0;
+}  // namespace
+
+int32_t LoadDungeonTable() { return 0; }
+const DungeonEntry* GetDungeonEntry(int32_t) { return nullptr; }
+int32_t GenerateDungeonFloor(uint32_t, uint32_t) { return kFloorBuilt; }
+int32_t GetDungeonNo() { return g_dungeon_no; }
+int32_t GetDungeonFloor() { return g_dungeon_floor; }
+void SetDungeonFloor(int32_t dungeon, int32_t floor) {
+  g_dungeon_no = dungeon;
+  g_dungeon_floor = floor;
+}
+int32_t GetPartCell(int32_t, int32_t) { return -1; }
+DungeonFloorInfo GetDungeonFloorInfo() { return {}; }

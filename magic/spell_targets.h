@@ -1,7 +1,13 @@
 // The spells' target choice and its cursors (least version until casting is built: no cursor).
 #pragma once
 
+namespace platform {
+struct Surface;
+}
+
 #include <cstdint>
 
 // The magic target cursor's overlay pieces (count in and out); nothing outside a cast.
 void AddMagicCursorOverlays(uint32_t* count);
+// Draws the spell's target cursors and marks (nothing outside a cast).
+void DrawMagic(platform::Surface* surface);

@@ -23,3 +23,7 @@ int32_t GetFloorMonsterType(int32_t kind_slot) {
 
 std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit{};
 int32_t IsGiantMonsterFloor() { return 0; }
+
+void FreeFloorMonsterTypes() { g_floor_monster_types = {}; }
+int32_t GetMonsterTypeId(int32_t) { return -1; }
+void SetMonsterAllied(int32_t, int32_t) {}

@@ -50,3 +50,5 @@ void FreeShadowSprites() {
 
 void UpdateMemberShadows() {}
 void UpdateMonsterShadows(int32_t) {}
+
+void LoadMemberBattleAnime(int32_t field_slot) { NotifyObserver("LoadMemberBattleAnime", {field_slot}); }

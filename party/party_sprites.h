@@ -29,3 +29,6 @@ void FreeShadowSprites();
 // Once a tick: the shadows placed under their owners.
 void UpdateMemberShadows();
 void UpdateMonsterShadows(int32_t field);
+// Loads the battle set of field slot s's member into data slot 2 x s + 1 (least version: the
+// observer is told).
+void LoadMemberBattleAnime(int32_t field_slot);

@@ -1,6 +1,7 @@
 #include "party/roster.h"
 
 #include "core/game_observer.h"
+#include "dungeon/dungeon_mode.h"
 #include "party/conditions.h"
 #include "party/party_member.h"
 
@@ -45,3 +46,23 @@ void ReloadFieldPartySpritesCore() {}
 void MoveMemberBack(int32_t) { DrawConditionIcons(); }
 
 void StepFollowers() {}
+
+FollowerTrailRecord FollowerTrail;
+
+void StepParty(int32_t direction, uint32_t run) {
+  if (direction < 0 || direction > 7) return;
+  std::array<FollowerTrailRecord::Cell, 3> at{};
+  for (size_t s = 0; s < FieldParty.size(); ++s) {
+    const FieldPartyEntry& e = FieldParty[s];
+    if (!e.used || e.member >= static_cast<uint32_t>(kPlayableMemberCount)) continue;
+    PartyMemberRecord& m = PartyMember[e.member];
+    at[s] = {m.x, m.y};
+    m.action = run ? kActionRun : kActionWalk;
+  }
+  FollowerTrail.targets[1] = {at[0], at[0]};
+  FollowerTrail.targets[2] = {at[1], at[0]};
+  FollowerTrail.catch_up = 1;
+}
+void RotatePartyOrder(int32_t) {}
+uint32_t GetReplacedMemberMask() { return 0; }
+void FlashPartyMembers() { SetDungeonPhase(13); }

@@ -1,0 +1,4 @@
+#include "combat/hit_sequencer.h"
+
+void ResetHitSequencer() {}
+void UpdateHitSequencer() {}
