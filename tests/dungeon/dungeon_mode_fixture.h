@@ -68,6 +68,9 @@ inline void ResetDungeonWorld() {
   SetFieldBattle(0);
   SetStairsTaken(0);
   SetChoiceLatch(-1);
+  SpriteBright = SpriteBrightRecord{};
+  GraphicTable.fill(GraphicCell{});
+  CaptureScreenTint();  // the untinted map and sprites are the base of the effect tint
   SetScreenTintPercent(100, 100, 100);
   ResetPartyWalk();
   ResetDungeonDraw();
