@@ -240,7 +240,7 @@ void RunDungeonPhase() {
   }
   UpdateDungeonFrame();
   EndPartyStep();
-  if (GetReplacedMemberMask() != 0 && ReplacedMemberCheckPhase(g_mode.phase)) {
+  if (GetFlashMask() != 0 && ReplacedMemberCheckPhase(g_mode.phase)) {
     DebugPrint("af:%d\n", static_cast<int32_t>(g_mode.phase));
     g_mode.phase = kPhaseFlashMembers;
   }

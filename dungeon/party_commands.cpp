@@ -29,12 +29,9 @@
 #include "world/map_view.h"
 
 namespace {
+// The command input's own state; the selection, acted flags, pressed direction, turn latch and
+// run flag are the field party's PartyCommand.
 struct PartyCommandStateRecord {
-  int32_t selected = -1;
-  std::array<uint32_t, 3> acted{};
-  uint32_t pressed = 0;
-  uint32_t turn_latch = 0;
-  uint32_t run = 0;
   int32_t attack_kind = -1;
   int32_t steps_per_monster_turn = 1;
   uint32_t left_was_held = 0;
@@ -53,7 +50,9 @@ constexpr int32_t kSideStairsDungeon = 20;
 constexpr int32_t kDown = 0, kDownLeft = 1, kLeft = 2, kUpLeft = 3, kUp = 4, kUpRight = 5,
                   kRight = 6, kDownRight = 7;
 
-int32_t SelectedSlot() { return g_command.selected < 0 ? 0 : g_command.selected; }
+int32_t SelectedSlot() {
+  return PartyCommand.selected < 0 || PartyCommand.selected > 2 ? 0 : PartyCommand.selected;
+}
 
 int32_t MemberOfSlot(int32_t slot) {
   if (slot < 0 || slot > 2) return -1;
@@ -70,22 +69,19 @@ bool HasCondition(int32_t member, int32_t id) {
 }
 int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
 
-int32_t ReadI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 struct WeaponFacts {
   int32_t kind = 0;
   int32_t reach = 1;
 };
+// The weapon's kind and reach in blocks (1 without a weapon).
 WeaponFacts WeaponOf(const PartyMemberRecord& m) {
   WeaponFacts w;
   const int32_t item = m.equipment[kEquipWeapon];
   if (item < 1) return w;
-  std::array<uint8_t, kItemDataBytes> record{};
-  GetItemData(item, record.data());
-  w.kind = ReadI32(&record[20]);
-  w.reach = record[77];
+  ItemData record;
+  GetItemData(item, &record);
+  w.kind = record.kind;
+  w.reach = record.range;
   return w;
 }
 
@@ -107,7 +103,7 @@ void BeginMemberAttack(int32_t slot, PartyMemberRecord& m, bool test_targets) {
   const int32_t kind = AttackKindOfWeapon(w.kind);
   if (kind >= 0) g_command.attack_kind = kind;
   if (w.kind == 9) SPR_SetSpriteAnimeFlags(slot, kAnimeEndHold);
-  LoadMemberBattleAnime(slot);
+  LoadMemberBattleAnime(slot, 1);
   if (!test_targets) return;
   const int32_t f = m.direction & 7;
   const int32_t bx = (m.x & ~3) + 4 * DirectionTable[static_cast<size_t>(f)].dx;
@@ -135,23 +131,20 @@ bool InReach(const PartyMemberRecord& m, int32_t monster_x, int32_t monster_y) {
 
 void ResetCommandWithPhase(uint32_t phase) {
   SetDungeonPhase(static_cast<int32_t>(phase));
-  g_command.acted.fill(0);
-  g_command.selected = -1;
+  PartyCommand.acted.fill(0);
+  PartyCommand.selected = -1;
 }
-int32_t GetSelectedFieldSlot() { return g_command.selected; }
-void SetSelectedFieldSlot(int32_t field_slot) { g_command.selected = field_slot; }
-uint32_t GetPressedDirection() { return g_command.pressed; }
-void SetPressedDirection(uint32_t direction) { g_command.pressed = direction; }
-void SetCommandFlagB(uint32_t flag) { g_command.turn_latch = flag; }
-void SetRunFlag(uint32_t flag) { g_command.run = flag; }
-uint32_t GetRunFlag() { return g_command.run; }
-uint32_t GetTurnLatch() { return g_command.turn_latch; }
+int32_t GetRunFlag() { return PartyCommand.run_flag; }
+int32_t GetTurnLatch() { return PartyCommand.command_latch; }
 int32_t GetAttackKind() { return g_command.attack_kind; }
 uint32_t IsSlotActed(int32_t field_slot) {
-  return field_slot >= 0 && field_slot < 3 ? g_command.acted[static_cast<size_t>(field_slot)] : 0;
+  return field_slot >= 0 && field_slot < 3
+             ? static_cast<uint32_t>(PartyCommand.acted[static_cast<size_t>(field_slot)])
+             : 0;
 }
 void SetSlotActed(int32_t field_slot, uint32_t acted) {
-  if (field_slot >= 0 && field_slot < 3) g_command.acted[static_cast<size_t>(field_slot)] = acted;
+  if (field_slot >= 0 && field_slot < 3)
+    PartyCommand.acted[static_cast<size_t>(field_slot)] = static_cast<int32_t>(acted);
 }
 void SetStepsPerMonsterTurn(int32_t steps) { g_command.steps_per_monster_turn = steps; }
 
@@ -176,17 +169,17 @@ void ReadPartyCommandKeys() {
   switch (GetBusyActivity()) {
     case 1:
       MenuInput(l, e);
-      if (IsMenuActive()) g_command.pressed = 0;
+      if (IsMenuActive()) PartyCommand.pressed_direction = 0;
       return;
     case 2: HandleTechniqueInput(l, e); return;
     case 3: return;
     default: break;
   }
   const int32_t held = HeldDirection(l);
-  if (held) g_command.pressed = static_cast<uint32_t>(held);
-  if (g_command.pressed) {
+  if (held) PartyCommand.pressed_direction = held;
+  if (PartyCommand.pressed_direction) {
     if (slot == 0 && HasCondition(member, kCondConfusion))
-      g_command.pressed = static_cast<uint32_t>(GameRand() % 8 + 1);
+      PartyCommand.pressed_direction = GameRand() % 8 + 1;
     SetDungeonPhase(kPhaseStep);
   }
   DecideFacingAction(l.button[0], e.button[0]);
@@ -196,7 +189,7 @@ void ReadPartyCommandKeys() {
   if (GetDungeonPhase() == kPhaseChest) return;
   if (l.button[1] || IsKeyDown(kKeyLeftShift) || IsKeyDown(kKeyRightShift)) {
     if (slot == 0) {
-      if (!IsMenuWindowActive(3, 0)) g_command.run = 1;
+      if (!IsMenuWindowActive(3, 0)) PartyCommand.run_flag = 1;
     } else {
       EndPartyCommand();
     }
@@ -204,14 +197,14 @@ void ReadPartyCommandKeys() {
   if (e.button[2] && roster_slot >= 0 && CastEquippedItemMagic(roster_slot))
     SetDungeonPhase(kPhaseBeginAction);
   if (l.button[3]) {
-    g_command.turn_latch = 1;
+    PartyCommand.command_latch = 1;
     SetDungeonPhase(kPhaseTurn);
-  } else if (g_command.selected >= 0) {
-    if ((g_command.selected == 1 || g_command.selected == 2) && g_command.pressed) {
-      g_command.turn_latch = 1;
+  } else if (PartyCommand.selected >= 0) {
+    if ((PartyCommand.selected == 1 || PartyCommand.selected == 2) && PartyCommand.pressed_direction) {
+      PartyCommand.command_latch = 1;
       SetDungeonPhase(kPhaseTurn);
     } else {
-      g_command.pressed = 0;
+      PartyCommand.pressed_direction = 0;
       if (GetDungeonPhase() == kPhaseStep) SetDungeonPhase(kPhaseCommand);
     }
   }
@@ -323,8 +316,8 @@ void UpdateDungeonCursor(int16_t mouse_x, int16_t mouse_y) {
   }
   if (g_command.hold_latch) {
     if (dir != -1) {
-      g_command.pressed = static_cast<uint32_t>(dir);
-      g_command.turn_latch = 1;
+      PartyCommand.pressed_direction = dir;
+      PartyCommand.command_latch = 1;
       SetDungeonPhase(kPhaseTurn);
     }
     return store();
@@ -341,7 +334,7 @@ void UpdateDungeonCursor(int16_t mouse_x, int16_t mouse_y) {
         const TreasureChestRecord& c = TreasureChest[static_cast<size_t>(chest - 1)];
         const int32_t facing = DirectionOfSigns((c.x - m->x) / 4, (c.y - m->y) / 4);
         if (facing >= 0 && facing == m->direction) {
-          g_command.pressed = 0;
+          PartyCommand.pressed_direction = 0;
           if (OpenChestAt(c.x, c.y) == 1) SetDungeonPhase(kPhaseChest);
         } else if (facing >= 0) {
           SetMemberFacing(static_cast<uint32_t>(member), facing);
@@ -349,15 +342,15 @@ void UpdateDungeonCursor(int16_t mouse_x, int16_t mouse_y) {
       }
       return store();
     }
-    g_command.pressed = static_cast<uint32_t>(dir);
-    if (far) g_command.run = 1;
+    PartyCommand.pressed_direction = dir;
+    if (far) PartyCommand.run_flag = 1;
     if (HasCondition(member, kCondConfusion))
-      g_command.pressed = static_cast<uint32_t>(GameRand() % 8 + 1);
+      PartyCommand.pressed_direction = GameRand() % 8 + 1;
     SetDungeonPhase(kPhaseStep);
   } else {
     SetMemberFacing(static_cast<uint32_t>(member),
                     HasCondition(member, kCondConfusion) ? GameRand() % 8 : dir - 1);
-    g_command.pressed = 0;
+    PartyCommand.pressed_direction = 0;
     SetDungeonPhase(kPhaseBeginAction);
   }
   store();
@@ -365,8 +358,8 @@ void UpdateDungeonCursor(int16_t mouse_x, int16_t mouse_y) {
 
 int32_t CanLeaderStep() {
   const PartyMemberRecord* leader = MemberAt(0);
-  if (!leader || g_command.pressed < 1 || g_command.pressed > 8) return 1;
-  const int32_t d = static_cast<int32_t>(g_command.pressed) - 1;
+  if (!leader || PartyCommand.pressed_direction < 1 || PartyCommand.pressed_direction > 8) return 1;
+  const int32_t d = PartyCommand.pressed_direction - 1;
   const DirectionStep step = DirectionTable[static_cast<size_t>(d)];
   const int32_t lx = leader->x & ~3, ly = leader->y & ~3;
   const int32_t tx = lx + 4 * step.dx, ty = ly + 4 * step.dy;
@@ -421,31 +414,31 @@ int32_t CanLeaderStep() {
 void UpdatePartyStepMode() {
   switch (GetDungeonPhase()) {
     case kPhaseTurn: {
-      if (!g_command.turn_latch) return;
+      if (!PartyCommand.command_latch) return;
       const int32_t slot = SelectedSlot();
       const int32_t member = MemberOfSlot(slot);
       if (PartyMemberRecord* m = MemberAt(slot)) {
         m->action = 3;
-        if (g_command.pressed)
-          SetMemberFacing(static_cast<uint32_t>(member), static_cast<int32_t>(g_command.pressed) - 1);
+        if (PartyCommand.pressed_direction)
+          SetMemberFacing(static_cast<uint32_t>(member), PartyCommand.pressed_direction - 1);
         m->action = kActionIdle;
       }
-      g_command.pressed = 0;
+      PartyCommand.pressed_direction = 0;
       SetDungeonPhase(kPhaseCommand);
       return;
     }
     case kPhaseStep: {
       PartyMemberRecord* leader = MemberAt(0);
-      if (!leader || leader->action != kActionIdle || g_command.pressed == 0) {
+      if (!leader || leader->action != kActionIdle || PartyCommand.pressed_direction == 0) {
         ReportDungeonPhaseError();
         // A step that cannot start must not hold the dispatcher in this tick.
         SetDungeonPhase(kPhaseCommand);
         return;
       }
-      const int32_t d = static_cast<int32_t>(g_command.pressed) - 1;
+      const int32_t d = PartyCommand.pressed_direction - 1;
       switch (CanLeaderStep()) {
         case 0:
-          StepParty(d, g_command.run);
+          StepParty(d, PartyCommand.run_flag);
           if (--g_command.steps_per_monster_turn <= 0) {
             SetDungeonPhase(kPhaseMonstersPlanStep);
             g_command.steps_per_monster_turn = 1;
@@ -454,14 +447,14 @@ void UpdatePartyStepMode() {
           }
           return;
         case 3:
-          StepParty(d, g_command.run);
+          StepParty(d, PartyCommand.run_flag);
           return;
         default:
           SetDungeonPhase(kPhaseCommand);
           SetMemberFacing(FieldParty[0].member, d);
           for (int32_t s = 0; s < 3; ++s)
             if (PartyMemberRecord* m = MemberAt(s)) m->action = kActionIdle;
-          g_command.pressed = 0;
+          PartyCommand.pressed_direction = 0;
           return;
       }
     }
@@ -473,7 +466,7 @@ void UpdatePartyStepMode() {
           g_command.attack_kind = 4;
         } else if (GetMagicPhase() != 0) {
           m->action = 17;
-          LoadMemberBattleAnime(slot);
+          LoadMemberBattleAnime(slot, 1);
           g_command.attack_kind = 3;
           SPR_SetSpriteAnimeFlags(slot, kAnimeEndHold);
         } else {
@@ -497,7 +490,7 @@ void UpdatePartyStepMode() {
         SetDungeonPhase(GetPendingCounterPhase());
         return;
       }
-      g_command.selected = slot;
+      PartyCommand.selected = slot;
       BeginMemberAttack(slot, *m, true);
       m->action_ticks = 0;
       SPR_RestartSpriteAnime(slot);
@@ -512,21 +505,21 @@ void UpdatePartyStepMode() {
 
 void PassSelectedMember() {
   const int32_t slot = SelectedSlot();
-  g_command.acted[static_cast<size_t>(slot)] = 1;
-  g_command.selected = slot + 1;
-  if (g_command.selected < 3) {
+  PartyCommand.acted[static_cast<size_t>(slot)] = 1;
+  PartyCommand.selected = slot + 1;
+  if (PartyCommand.selected < 3) {
     SetDungeonPhase(kPhaseCommand);
     return;
   }
-  if (g_command.acted[0] && g_command.acted[1] && g_command.acted[2]) {
+  if (PartyCommand.acted[0] && PartyCommand.acted[1] && PartyCommand.acted[2]) {
     SetDungeonPhase(kPhaseMonsters);
-    g_command.acted.fill(0);
-    g_command.selected = -1;
+    PartyCommand.acted.fill(0);
+    PartyCommand.selected = -1;
     return;
   }
   for (int32_t s = 0; s < 3; ++s) {
-    if (!g_command.acted[static_cast<size_t>(s)]) {
-      g_command.selected = s;
+    if (!PartyCommand.acted[static_cast<size_t>(s)]) {
+      PartyCommand.selected = s;
       break;
     }
   }

@@ -1,5 +1,6 @@
 // The party's commands on the dungeon grid: keys, pad and mouse turned into the command state and
-// the phases 1, 2, 9 and 14, and whether the leader may enter the next block.
+// the phases 1, 2, 9 and 14, and whether the leader may enter the next block. The selection and
+// the command words themselves are kept with the field party (party/roster.h).
 #pragma once
 
 #include <cstdint>
@@ -8,16 +9,9 @@
 
 // Sets the dungeon phase, clears the acted flags and the selection.
 void ResetCommandWithPhase(uint32_t phase);
-int32_t GetSelectedFieldSlot();
-void SetSelectedFieldSlot(int32_t field_slot);
-// 0 none, 1-8 a direction code + 1.
-uint32_t GetPressedDirection();
-void SetPressedDirection(uint32_t direction);
-// The turn latch and the run flag.
-void SetCommandFlagB(uint32_t flag);
-void SetRunFlag(uint32_t flag);
-uint32_t GetRunFlag();
-uint32_t GetTurnLatch();
+// The run flag and the turn latch (set with SetRunFlag and SetCommandFlagB).
+int32_t GetRunFlag();
+int32_t GetTurnLatch();
 // 0 adjacent, 1 two-block reach, 2 ranged, 3 spell, 4 technique; -1 before the first action.
 int32_t GetAttackKind();
 uint32_t IsSlotActed(int32_t field_slot);
@@ -37,7 +31,9 @@ void DecideFacingAction(int32_t held, int32_t went_down);
 void UpdatePartyStepMode();
 // 0 free, 1 blocked, 2 a monster stands there, 3 stairs (the stairs phase is then set).
 int32_t CanLeaderStep();
-// Marks the selected member acted and selects the next; phase 12 once all three acted.
+// Passes the selected field member's turn (-1 counts as slot 0): it is marked acted and the
+// selection moves on; past the last slot the monsters' phase begins when all three acted,
+// otherwise the first one that has not acted is selected.
 void PassSelectedMember();
 
 // The pressed-direction value (1-8) the pointer offset (dx, dy) in cells points at; 0 on the

@@ -56,37 +56,6 @@ int32_t SpeedOf(const PartyMemberRecord* m) {
   if (!m) return 0;
   return m->action == kActionWalk ? 8 : m->action == kActionRun ? 16 : 0;
 }
-int32_t ReadI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-// Keeps the view on a member: the leader stands 18 cells right and 14 down of the origin.
-void ScrollViewTo(const PartyMemberRecord& m) {
-  RequestMapScroll((m.x - 18 - MapView.origin_x) * 16, (m.y - 14 - MapView.origin_y) * 16);
-}
-
-// After an action: the next field slot that may command, or the end of the party's turn.
-void ChooseNextMember() {
-  if (IsMapScrolling()) return;
-  const int32_t selected = SelectedSlot();
-  for (int32_t s = selected + 1; s < 3; ++s) {
-    PartyMemberRecord* m = SlotMember(s);
-    if (!m || IsSlotActed(s)) continue;
-    if (!MemberAble(static_cast<int32_t>(FieldParty[static_cast<size_t>(s)].member))) {
-      SetSlotActed(s, 1);
-      continue;
-    }
-    SetSelectedFieldSlot(s);
-    ScrollViewTo(*m);
-    return;
-  }
-  if (IsSlotActed(selected)) {
-    SetSelectedFieldSlot(-1);
-    if (PartyMemberRecord* leader = SlotMember(0)) ScrollViewTo(*leader);
-  }
-}
-
 // One action ended well: its one-action conditions become the stance bits of the next turn.
 void CarryOneActionConditions(int32_t member) {
   for (int32_t bit = 0; bit < 6; ++bit) ClearStanceFlag(member, 0, 1 << bit);
@@ -100,10 +69,10 @@ void CarryOneActionConditions(int32_t member) {
 }
 
 // The shared shape of the three attack functions.
-int32_t RunAttack(size_t latch, int32_t kind, int32_t count, const uint8_t* weapon) {
+int32_t RunAttack(size_t latch, int32_t kind, int32_t count, const ItemData& weapon) {
   if (!g_walk.action_running[latch]) {
     BeginAttackAction(0, static_cast<int32_t>(FieldParty[static_cast<size_t>(SelectedSlot())].member),
-                      kind, count, weapon[74]);
+                      kind, count, weapon.attribute);
     g_walk.action_running[latch] = 1;
     return 0;
   }
@@ -111,10 +80,10 @@ int32_t RunAttack(size_t latch, int32_t kind, int32_t count, const uint8_t* weap
   if (r != 0) g_walk.action_running[latch] = 0;
   return r;
 }
-std::array<uint8_t, kItemDataBytes> SelectedWeapon() {
-  std::array<uint8_t, kItemDataBytes> record{};
+ItemData SelectedWeapon() {
+  ItemData record;
   const PartyMemberRecord* m = SlotMember(SelectedSlot());
-  GetItemData(m ? m->equipment[kEquipWeapon] : 0, record.data());
+  GetItemData(m ? m->equipment[kEquipWeapon] : 0, &record);
   return record;
 }
 int32_t RunAttackOfKind(int32_t kind) {
@@ -182,7 +151,7 @@ void UpdatePartyActionMode() {
       const int32_t slot = SelectedSlot();
       if (SlotMember(slot)) CarryOneActionConditions(static_cast<int32_t>(FieldParty[static_cast<size_t>(slot)].member));
       SetSlotActed(slot, 1);
-      ChooseNextMember();
+      SelectNextAbleMember();
       g_walk.action_finished = 1;
     } else if (phase == kPhaseAction && r == 2) {
       SetDungeonPhase(kPhaseCommand);
@@ -209,24 +178,24 @@ int32_t MeleeAttackAction() {
   const auto weapon = SelectedWeapon();
   const PartyMemberRecord* m = SlotMember(SelectedSlot());
   const int32_t kind = m && m->equipment[kEquipWeapon] == 187 ? 16 : 1;
-  return RunAttack(0, kind, 1, weapon.data());
+  return RunAttack(0, kind, 1, weapon);
 }
 int32_t ReachAttackAction() {
   const auto weapon = SelectedWeapon();
-  return RunAttack(1, 2, 2, weapon.data());
+  return RunAttack(1, 2, 2, weapon);
 }
 int32_t RangedAttackAction() {
   const auto weapon = SelectedWeapon();
-  if (ReadI32(&weapon[28]) == -1) DebugMessage("ranged attack without a weapon\n");
-  const int32_t kind = 3 + 4 * weapon[78] + (ReadI32(&weapon[20]) == 9 ? 8 : 0);
-  int32_t count = weapon[77];
+  if (weapon.price == -1) DebugMessage("ranged attack without a weapon\n");
+  const int32_t kind = 3 + 4 * weapon.pierce + (weapon.kind == 9 ? 8 : 0);
+  int32_t count = weapon.range;
   const int32_t member = static_cast<int32_t>(FieldParty[static_cast<size_t>(SelectedSlot())].member);
   if (GetUnitCondition(0, member, 15)) {
     count += 2;
   } else if (GetUnitCondition(0, member, 14)) {
     count += 1;
   }
-  return RunAttack(2, kind, count, weapon.data());
+  return RunAttack(2, kind, count, weapon);
 }
 
 void WalkPartyFrame() {
@@ -249,7 +218,7 @@ void WalkPartyFrame() {
       continue;
     }
     int32_t d = GetFollowerStepDir(static_cast<uint32_t>(slot), 1);
-    if (slot == 2 && g_walk.walked + v >= 32 && FollowerTrail.catch_up == 2)
+    if (slot == 2 && g_walk.walked + v >= 32 && GetStepKind() == kStepSecondFollowerBehind)
       d = GetFollowerStepDir(static_cast<uint32_t>(slot), 2);
     if (d != -1) {
       m->direction = static_cast<int16_t>(d);
@@ -276,7 +245,8 @@ void AdvancePartyWalk(int32_t v) {
   const int32_t d2 = second && !g_walk.no_direction[2] ? second->direction : -1;
   g_walk.lead_x += v;
   g_walk.lead_y += v;
-  const int32_t v2 = FollowerTrail.catch_up * SpeedOf(second);
+  const int32_t catch_up = GetStepKind() == kStepSecondFollowerBehind ? 2 : 1;
+  const int32_t v2 = catch_up * SpeedOf(second);
   g_walk.second_x += v2;
   g_walk.second_y += v2;
   // One axis at a time: the leader and follower 1 move a cell when the leader's accumulator
@@ -321,7 +291,8 @@ void AdvancePartyWalk(int32_t v) {
 int32_t GetFollowerStepDir(uint32_t slot, int32_t target) {
   const PartyMemberRecord* m = SlotMember(static_cast<int32_t>(slot));
   if (!m || slot < 1 || slot > 2 || target < 1 || target > 2) return -1;
-  const FollowerTrailRecord::Cell t = FollowerTrail.targets[slot][static_cast<size_t>(target - 1)];
+  const FollowerTrail& trail = PartyTrailPoints[slot - 1];
+  const TrailPoint t = target == 1 ? trail.first : trail.final;
   const int32_t sx = t.x > m->x ? 1 : t.x < m->x ? -1 : 0;
   const int32_t sy = t.y > m->y ? 1 : t.y < m->y ? -1 : 0;
   if (sx == 0 && sy == 0) return -1;

@@ -58,7 +58,8 @@ inline void ResetDungeonWorld() {
   ClearPartyMembers();
   PartyRoster.fill({0, 0xFFFFFFFFu, -1});
   FieldParty.fill({0, 0xFFFFFFFFu, 0xFFFFFFFFu});
-  FollowerTrail = FollowerTrailRecord{};
+  PartyTrailPoints = {};
+  PartyCommand = PartyCommandRecord{};
   ResetCommandWithPhase(0);
   SetPressedDirection(0);
   SetRunFlag(0);

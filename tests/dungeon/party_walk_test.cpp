@@ -83,11 +83,11 @@ TEST_F(PartyWalkTest, TakingStairsWalksTheStepAndThenFadesOut) {
 }
 
 TEST_F(PartyWalkTest, TheFollowerDirectionPointsAtItsTrailTarget) {
-  FollowerTrail.targets[1][0] = {24, 17};
+  PartyTrailPoints[0].first = {24, 17};
   EXPECT_EQ(GetFollowerStepDir(1, 1), 7);  // right and down
-  FollowerTrail.targets[1][0] = {20, 13};
+  PartyTrailPoints[0].first = {20, 13};
   EXPECT_EQ(GetFollowerStepDir(1, 1), -1);
-  FollowerTrail.targets[1][0] = {16, 9};
+  PartyTrailPoints[0].first = {16, 9};
   EXPECT_EQ(GetFollowerStepDir(1, 1), 3);  // left and up
 }
 
