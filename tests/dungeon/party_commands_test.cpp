@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dungeon/floor_builder.h"
+#include "engine/input.h"
 #include "tests/dungeon/dungeon_mode_fixture.h"
 
 namespace {
@@ -181,6 +182,70 @@ TEST_F(GridStepTest, TurningInPlaceWaitsForTheTurnLatch) {
   EXPECT_EQ(PartyMember[0].direction, 6);
   EXPECT_EQ(PartyMember[0].action, 0);
   EXPECT_EQ(GetPressedDirection(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer at map cell (cx, cy) with the view at (2, 3).
+void PointAtCell(int32_t cx, int32_t cy, int16_t* x, int16_t* y) {
+  *x = static_cast<int16_t>(32 + (cx - 2) * 16 + 4);
+  *y = static_cast<int16_t>(16 + (cy - 3) * 16 + 4);
+}
+
+class MouseCommandTest : public GridStepTest {
+ protected:
+  void TearDown() override {
+    MouseState = MouseStateRecord{};
+    GridStepTest::TearDown();
+  }
+  static void Left(bool held) { MouseState.left.held = held ? 1 : 0; }
+};
+
+TEST_F(MouseCommandTest, AClickFarBelowTheLeaderRunsAStepDown) {
+  int16_t x = 0, y = 0;
+  PointAtCell(20, 25, &x, &y);  // dx 0, dy -8: down, far
+  Left(true);
+  UpdateDungeonCursor(x, y);
+  EXPECT_EQ(GetDungeonPhase(), kPhaseStep);
+  EXPECT_EQ(GetPressedDirection(), 1);
+  EXPECT_EQ(GetRunFlag(), 1);
+}
+
+TEST_F(MouseCommandTest, ANearClickToTheRightWalks) {
+  int16_t x = 0, y = 0;
+  PointAtCell(26, 17, &x, &y);  // dx -6, dy 0: right, near
+  Left(true);
+  UpdateDungeonCursor(x, y);
+  EXPECT_EQ(GetDungeonPhase(), kPhaseStep);
+  EXPECT_EQ(GetPressedDirection(), 7);
+  EXPECT_EQ(GetRunFlag(), 0);
+}
+
+TEST_F(MouseCommandTest, HoldingTheButtonOnTheLeaderTurnsItTowardThePointer) {
+  int16_t x = 0, y = 0;
+  PointAtCell(20, 17, &x, &y);  // on the leader: no direction
+  Left(true);
+  UpdateDungeonCursor(x, y);
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
+  UpdateDungeonCursor(x, y);  // still held on the same spot: the hold latch is set
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
+  PointAtCell(12, 17, &x, &y);  // dx 8, dy 0: left
+  UpdateDungeonCursor(x, y);
+  EXPECT_EQ(GetDungeonPhase(), kPhaseTurn);
+  EXPECT_EQ(GetPressedDirection(), 3);
+  EXPECT_EQ(GetTurnLatch(), 1);
+}
+
+TEST_F(MouseCommandTest, NoMouseCommandOutsideTheCommandPhase) {
+  int16_t x = 0, y = 0;
+  PointAtCell(20, 25, &x, &y);
+  Left(true);
+  SetDungeonPhase(kPhaseMonsters);
+  UpdateDungeonCursor(x, y);
+  EXPECT_EQ(GetDungeonPhase(), kPhaseMonsters);
+  EXPECT_EQ(GetPressedDirection(), 0);
 }
 
 }  // namespace
