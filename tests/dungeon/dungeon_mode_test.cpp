@@ -117,3 +117,35 @@ TEST_F(DungeonModeTest, TheTitleChoiceAnsweredContinueReturnsToPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DungeonModeTest, EnteringTheModeChoosesItsFirstPhase) {
+  EnterDungeonMode();
+  EXPECT_EQ(GetDungeonPhase(), kPhaseBuildFloor);
+  EXPECT_EQ(GetDungeonSubMode(), kSubModeNone);  // the first phase's handler starts play
+  SetFieldBattle(1);
+  EnterDungeonMode();
+  EXPECT_EQ(GetDungeonPhase(), kPhaseStartFieldBattle);
+  EXPECT_EQ(MapView.view_width, 576);
+  EXPECT_EQ(MapView.view_height, 448);
+  FreeDungeonModeImages();
+}
+
+TEST_F(DungeonModeTest, TheFirstFloorIsBuiltAndFadedInBeforeThePartyCommands) {
+  SetScreenTintPercent(0, 0, 0);
+  EnterDungeonMode();
+  RunDungeonPhase();  // 21 builds the floor and chains into the fade-in
+  EXPECT_EQ(GetDungeonPhase(), kPhaseFadeIn);
+  EXPECT_EQ(GetDungeonSubMode(), kSubModePlay);
+  int ticks = 1;
+  while (GetDungeonPhase() == kPhaseFadeIn && ticks < 40) {
+    RunDungeonPhase();
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 14);  // 13 steps of 8 percent, then the tick that sees 100
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
+  FreeDungeonModeImages();
+}
+
+}  // namespace
