@@ -571,14 +571,14 @@ void DrawMapInfoPanel(Surface* surface, int32_t entry) {
   int32_t part = 0;
   if (const PartyMemberRecord* leader = FieldMember(0))
     part = GetPartCell((leader->x - 18) / 64, (leader->y - 14) / 64);
-  const DungeonFloorInfo info = GetDungeonFloorInfo();
+  const DungeonFloorStateRecord& info = DungeonFloorState;
   DrawDebugTextColor(desc.pixels, 32, top, pitch, desc.height, kWhite, "MAP INFOMATION.");
   DrawDebugTextColor(desc.pixels, 32, top + 8, pitch, desc.height, kWhite, "STAGE     NO :%02d",
                      GetDungeonNo());
   DrawDebugTextColor(desc.pixels, 32, top + 16, pitch, desc.height, kWhite, "LEVEL     NO :%02d",
                      GetDungeonFloor());
   DrawDebugTextColor(desc.pixels, 32, top + 24, pitch, desc.height, kWhite,
-                     "Variation NO :%02d MapPartsNo :%02d", info.variation, part);
+                     "Variation NO :%02d MapPartsNo :%02d", static_cast<int32_t>(info.variation), part);
   DrawDebugTextColor(desc.pixels, 32, top + 32, pitch, desc.height, kWhite,
                      "UP   STAIRS  :%03d %03d", info.up_x, info.up_y);
   DrawDebugTextColor(desc.pixels, 32, top + 40, pitch, desc.height, kWhite,

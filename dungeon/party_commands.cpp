@@ -134,6 +134,7 @@ void ResetCommandWithPhase(uint32_t phase) {
   PartyCommand.acted.fill(0);
   PartyCommand.selected = -1;
 }
+void ResetPartyCommandInput() { g_command = PartyCommandStateRecord{}; }
 int32_t GetRunFlag() { return PartyCommand.run_flag; }
 int32_t GetTurnLatch() { return PartyCommand.command_latch; }
 int32_t GetAttackKind() { return g_command.attack_kind; }

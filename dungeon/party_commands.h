@@ -19,6 +19,9 @@ void SetSlotActed(int32_t field_slot, uint32_t acted);
 // The steps the party takes before the monsters plan (1: after every step).
 void SetStepsPerMonsterTurn(int32_t steps);
 
+// The input's own latches and the attack kind back to their start (a new session, tests).
+void ResetPartyCommandInput();
+
 // The pad record's fourteen entries (up, down, left, right, buttons 1-10) with the joystick's
 // button layout applied.
 void GetPadButtonsCore(PadState* out, const PadState& pad);

@@ -2,3 +2,4 @@
 
 void AddMagicCursorOverlays(uint32_t*) {}
 void DrawMagic(platform::Surface*) {}
+int32_t GetMagicPrompt() { return 0; }

@@ -11,3 +11,5 @@ struct Surface;
 void AddMagicCursorOverlays(uint32_t* count);
 // Draws the spell's target cursors and marks (nothing outside a cast).
 void DrawMagic(platform::Surface* surface);
+// Not 0 while a magic target prompt is shown (never, until casting is built).
+int32_t GetMagicPrompt();

@@ -11,3 +11,4 @@ void AbortTechnique() {}
 int32_t GetTechniqueTarget() { return -1; }
 void DrawTechniqueOverlay(platform::Surface*) {}
 void CaptureScreenEffect(platform::Surface*) {}
+int32_t GetTechniquePrompt() { return 0; }

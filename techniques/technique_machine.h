@@ -24,3 +24,5 @@ void AbortTechnique();
 int32_t GetTechniqueTarget();
 void DrawTechniqueOverlay(platform::Surface* surface);
 void CaptureScreenEffect(platform::Surface* surface);
+// Not 0 while a technique target prompt is shown (never, until the techniques are built).
+int32_t GetTechniquePrompt();

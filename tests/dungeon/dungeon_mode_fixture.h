@@ -14,6 +14,7 @@
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "party/party_member.h"
+#include "party/party_sprites.h"
 #include "party/roster.h"
 #include "core/game_state.h"
 #include "tests/support/harness.h"
@@ -48,6 +49,8 @@ inline void SetBlockAttr(int32_t bx, int32_t by, uint8_t attr) {
 inline void ResetDungeonWorld() {
   FreeMapEngine();
   UnloadTileMap();
+  FreeShadowSprites();
+  ClearShadowFlags();
   SPR_Release();
   ResetSpriteTables();
   MapView = MapViewState{};
@@ -64,7 +67,7 @@ inline void ResetDungeonWorld() {
   SetPressedDirection(0);
   SetRunFlag(0);
   SetCommandFlagB(0);
-  SetStepsPerMonsterTurn(1);
+  ResetPartyCommandInput();
   SetDungeonSubMode(kSubModeNone);
   SetFieldBattle(0);
   SetStairsTaken(0);
