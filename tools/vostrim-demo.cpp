@@ -1,10 +1,12 @@
 // vostrim-demo OUT [DEMO]: builds the demo data folder that the run command starts the game on:
 // the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, the
-// screen pictures (the world map, the window frames, the digits), the condition icons shown over
+// screen pictures (the world map, the window frames, the digits, the title, the configuration
+// screen, the opening, the ending and its staff roll), the condition icons shown over
 // the party members ("bs.msa", "bs.bmp") and the party's sprites (cut from the freedink-data
 // figures), the character data files of DEMO/party.txt and the item table of DEMO/items.txt in
-// DAT\ (DEMO: the repository's demo/ by default), and the dungeons of DEMO/dungeons.txt:
-// DAT\Dungeon.dat and, in "mapdata.pac", their part maps, map chips and stairs.
+// DAT\ (DEMO: the repository's demo/ by default), the first field map in "mapdata.pac", and the
+// dungeons of DEMO/dungeons.txt: DAT\Dungeon.dat and, in "mapdata.pac", their part maps, map
+// chips and stairs.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,8 @@
 
 #include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_first_map.h"
+#include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
@@ -180,7 +184,10 @@ std::vector<uint8_t> StairsAnimations() {
   return BuildMsaf(f);
 }
 
-bool WriteDemoDungeons(const std::filesystem::path& demo, const std::filesystem::path& out) {
+// Writes DAT\Dungeon.dat and adds the dungeons' part maps, chips and stairs to the map archive's
+// members.
+bool WriteDemoDungeons(const std::filesystem::path& demo, const std::filesystem::path& out,
+                       std::vector<PacMemberSource>* map_members) {
   const std::filesystem::path source_path = demo / "dungeons.txt";
   std::string source;
   if (!ReadDemoSource(source_path, &source)) return false;
@@ -193,7 +200,9 @@ bool WriteDemoDungeons(const std::filesystem::path& demo, const std::filesystem:
   const std::vector<uint8_t> table = BuildDungeonFile(dungeons);
   if (!platform::WriteFileAtomic(out / "DAT" / "Dungeon.dat", table.data(), table.size())) return false;
   // Part set 1: plain rooms, and in variation 1 rooms with a spiked floor before two pillars.
-  std::vector<PacMemberSource> members = BuildPartMapSet(1, 1, PartMapStyle{});
+  std::vector<PacMemberSource>& members = *map_members;
+  for (PacMemberSource& member : BuildPartMapSet(1, 1, PartMapStyle{}))
+    members.push_back(std::move(member));
   PartMapStyle spiked;
   spiked.damage_floors = {{7, 4}, {8, 4}, {7, 11}, {8, 11}};
   for (uint16_t mask = 1; mask <= 15; ++mask)
@@ -201,7 +210,7 @@ bool WriteDemoDungeons(const std::filesystem::path& demo, const std::filesystem:
   members.push_back({"DUN_01f.bmp", DungeonChipPicture(), false});
   members.push_back({"DUN_01.msa", StairsAnimations(), false});
   members.push_back({"DUN_01o.bmp", StairsPicture(), false});
-  return WritePacArchive(out / "mapdata.pac", members);
+  return true;
 }
 
 // Builds the item table from the demo's item source into OUT/DAT.
@@ -250,19 +259,35 @@ int main(int argc, char** argv) {
                                             {"bs.bmp", ConditionIconPicture(), false},
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
+  std::string staff_roll;
+  if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
+  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(),
+                      tools::DemoOpeningPictures(),
+                      tools::DemoEndingPictures(tools::ParseStaffRoll(staff_roll))})
+    for (const PacMemberSource& member : group) pictures.push_back(member);
   std::string error;
   if (!BuildDemoPartySprites(DemoArtGraphicsDir(), &pictures, &error)) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
+    return 1;
+  }
+  if (!tools::WriteDemoFirstMapScript(out)) {
+    std::fprintf(stderr, "vostrim-demo: cannot write the first field map in %s\n", argv[1]);
     return 1;
   }
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
-  const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out)) return 1;
-  if (!WriteDemoDungeons(demo, out)) {
+  // One map archive: the field maps and the dungeons' part maps.
+  std::vector<PacMemberSource> map_members = tools::DemoFirstMapMembers();
+  if (!WriteDemoDungeons(demo, out, &map_members)) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo dungeons in %s\n", argv[1]);
+    return 1;
+  }
+  if (!WritePacArchive(out / "mapdata.pac", map_members)) {
+    std::fprintf(stderr, "vostrim-demo: cannot write %s/mapdata.pac\n", argv[1]);
     return 1;
   }
   return 0;
