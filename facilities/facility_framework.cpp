@@ -25,3 +25,5 @@ void ClearFacilityState() {
   FacilityState = FacilityStateRecord{};
   SlotMachineState = SlotMachineStateRecord{};
 }
+
+int32_t GetFacilityDrawMode() { return FacilityState.active ? 2 : 0; }

@@ -28,3 +28,6 @@ int32_t GetMonsterLimit() { return g_monster_limit; }
 
 std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit{};
 int32_t IsGiantMonsterFloor() { return 0; }
+
+int32_t GetMonsterTypeId(int32_t) { return -1; }
+void SetMonsterAllied(int32_t, int32_t) {}

@@ -30,3 +30,7 @@ struct MonsterUnitRecord {
 extern std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit;
 // 1 on the floor of the giant monster (never, until the monsters are built).
 int32_t IsGiantMonsterFloor();
+// The monster type of a type slot, -1 when the slot is empty.
+int32_t GetMonsterTypeId(int32_t type_slot);
+// Makes monster unit m (every unit for -1) allied or not.
+void SetMonsterAllied(int32_t monster, int32_t allied);

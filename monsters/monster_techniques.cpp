@@ -1,0 +1,3 @@
+#include "monsters/monster_techniques.h"
+
+void UpdateMonsterTech() {}

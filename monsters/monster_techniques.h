@@ -1,0 +1,4 @@
+// The monster technique state machine (least version until it is built: none ever runs).
+#pragma once
+
+void UpdateMonsterTech();
