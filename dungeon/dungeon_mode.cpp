@@ -17,3 +17,4 @@ void SetDungeonSubMode(int32_t mode) { g_dungeon_sub_mode = mode; }
 
 int32_t IsFieldBattle() { return g_field_battle; }
 void SetFieldBattle(int32_t flag) { g_field_battle = flag; }
+int32_t IsMonsterBetFight() { return 0; }

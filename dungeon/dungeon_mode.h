@@ -18,3 +18,6 @@ void SetDungeonSubMode(int32_t mode);
 // 1 while dungeon mode runs a battle on the current field map.
 int32_t IsFieldBattle();
 void SetFieldBattle(int32_t flag);
+
+// 1 while the monster-bet arena fight runs (least version: never).
+int32_t IsMonsterBetFight();

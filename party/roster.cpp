@@ -45,3 +45,24 @@ void ReloadFieldPartySpritesCore() {}
 void MoveMemberBack(int32_t) { DrawConditionIcons(); }
 
 void StepFollowers() {}
+
+int32_t GetFieldMemberCell(int32_t field_slot, int32_t* x, int32_t* y) {
+  if (field_slot < 0 || field_slot > 2) return 0;
+  const FieldPartyEntry& entry = FieldParty[static_cast<size_t>(field_slot)];
+  if (!entry.used || entry.member >= 8) return 0;
+  const PartyMemberRecord& m = PartyMember[entry.member];
+  if (x) *x = m.x;
+  if (y) *y = m.y;
+  return 1;
+}
+
+int32_t FieldMemberAt(int32_t x, int32_t y) {
+  for (int32_t s = 0; s < 3; ++s) {
+    int32_t cx = 0, cy = 0;
+    if (!GetFieldMemberCell(s, &cx, &cy)) continue;
+    if ((cx & ~3) == (x & ~3) && (cy & ~3) == (y & ~3)) return s + 1;
+  }
+  return 0;
+}
+
+void SelectAbleLeader() {}

@@ -20,3 +20,11 @@ void ReloadFieldPartySpritesCore();
 void MoveMemberBack(int32_t field_slot);
 // Sets the trail positions of the followers to their cells (nothing until the trail is built).
 void StepFollowers();
+
+// The map cell of field slot s's member (least version until the trail is built: the member's
+// own cell); 0 when the slot is empty.
+int32_t GetFieldMemberCell(int32_t field_slot, int32_t* x, int32_t* y);
+// Field slot + 1 of the member whose block holds the cell (x, y), 0 when none.
+int32_t FieldMemberAt(int32_t x, int32_t y);
+// Hands the command to the first able field member (least version: nothing changes).
+void SelectAbleLeader();

@@ -1,0 +1,3 @@
+#include "combat/hit_sequencer.h"
+
+void ResetHitSequencer() {}
