@@ -4,6 +4,7 @@
 //
 // Input: three little-endian u16 lengths, then the bytes of "mnstr2.dat", "MnstrAct.dat" and
 // "MnstTech.dat" one after another; what is left over is one 92-byte "mnstr.dat" record.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>

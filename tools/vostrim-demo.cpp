@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_monsters.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/msaf_writer.h"
@@ -138,10 +139,15 @@ int main(int argc, char** argv) {
                                            {"bs.bmp", ConditionIconPicture(), false},
                                            {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  for (PacMemberSource& member : tools::DemoMonsterSprites()) pictures.push_back(std::move(member));
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
   if (!WriteDemoParty(argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR, out)) return 1;
+  if (!WriteMonsterFiles(tools::DemoMonsterFiles(), out / "DAT")) {
+    std::fprintf(stderr, "vostrim-demo: cannot write the monster files in %s/DAT\n", argv[1]);
+    return 1;
+  }
   return 0;
 }
