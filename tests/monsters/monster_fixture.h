@@ -15,6 +15,7 @@
 #include "monsters/monster_placement.h"
 #include "monsters/monster_techniques.h"
 #include "party/party_member.h"
+#include "party/roster.h"
 #include "tests/support/harness.h"
 #include "world/map_file.h"
 #include "world/map_view.h"
@@ -77,6 +78,8 @@ class MonsterTest : public testing_support::HeadlessTest {
     r.field_slot = static_cast<uint16_t>(s);
     FieldParty[static_cast<size_t>(s)] = {1, static_cast<uint32_t>(m), static_cast<uint32_t>(s)};
     PartyRoster[static_cast<size_t>(s)] = {1, static_cast<uint32_t>(m), s};
+    // A follower is reported at the end of its trail.
+    if (s > 0) PartyTrailPoints[static_cast<size_t>(s - 1)] = {{x, y}, {x, y}};
   }
   static void Wall(int32_t x, int32_t y) {
     CurrentTileMap.attrs[static_cast<size_t>(y * kMapCells + x)] = 1;
