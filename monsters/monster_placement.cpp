@@ -160,8 +160,8 @@ int32_t RegisterMonster(int32_t type_slot, int32_t level, int32_t x, int32_t y) 
   const int32_t i = FreeUnitForType(type_slot);
   if (i < 0) return -1;
   if (MonsterPartsPerSlot[static_cast<size_t>(type_slot)] - 1 > MonsterPartBudget) return -2;
-  StartUnit(i, type_slot, x, y, 0);
-  Unit(i).facing = static_cast<uint32_t>(GameRand() % 8);
+  const int32_t facing = GameRand() % 8;  // drawn before the fade counter
+  StartUnit(i, type_slot, x, y, facing);
   SetMonsterLevelStats(i, level);
   MakeBody(i, kBodyPriority);
   ShowMonsterShadow(0, i);
