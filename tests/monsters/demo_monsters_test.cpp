@@ -1,9 +1,15 @@
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "core/random.h"
 #include "dungeon/floor_builder.h"
+#include "engine/display.h"
+#include "engine/sprite_anime_file.h"
+#include "engine/sprite_draw.h"
 #include "engine/sprite_tables.h"
+#include "platform/png_file.h"
+#include "platform/video.h"
 #include "tests/monsters/monster_fixture.h"
 #include "tools/lib/demo_monsters.h"
 
@@ -83,6 +89,37 @@ TEST_F(DemoMonstersTest, TheDemoFloorsLoadTheirTypesAndTheHydraGetsItsParts) {
   LoadFloorMonsters(0, 2);
   EXPECT_EQ(FindMonsterTypeSlot(4), 3);
   EXPECT_EQ(GetMonsterActionKind(MonsterRecord[3].attack_no[1]), kMonsterActionMagic);
+}
+
+// The brawler at cell (40, 41) with the view at (30, 35) stands at screen (10 x 16 + 32,
+// 6 x 16 + 16) = (192, 112); its 32 x 32 picture has its hot spot at (16, 28), so it covers
+// x 176-207 and y 84-115: its body colour at picture (16, 17), an eye at (11, 13).
+TEST_F(DemoMonstersTest, AMonsterIsDrawnAtItsCellWithItsOwnPicture) {
+  SetPixelFormatFor(platform::PixelLayout::Rgb565);
+  auto target = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+  std::fill(target->pixels.begin(), target->pixels.end(), uint16_t{0});
+  SPR_SetTargetSurface(target.get());
+  SPR_SetClipRect(0, 0, 640, 480);
+  LoadFloorMonsters(0, 1);
+  MapView.origin_x = 30;
+  MapView.origin_y = 35;
+  const int32_t m = RegisterEventMonster(0, 2, 40, 41, 0);
+  ASSERT_GE(m, 0);
+  UpdateMonsters();
+  SPR_UpdateSpriteAnime();
+  SPR_DrawSprites();
+  const auto at = [&](int x, int y) { return target->pixels[static_cast<size_t>(y) * target->pitch_pixels + x]; };
+  EXPECT_EQ(at(176 + 16, 84 + 17), MakeColour16(80, 200, 90));
+  EXPECT_EQ(at(176 + 11, 84 + 13), MakeColour16(250, 250, 250));
+  EXPECT_EQ(at(176 + 16, 84 + 4), MakeColour16(20, 20, 30));  // the outline at the top
+  EXPECT_EQ(at(176 + 16, 84 + 3), 0);                          // above the outline
+  if (std::getenv("VOSTRIM_MONSTER_PNG")) platform::WritePng(std::getenv("VOSTRIM_MONSTER_PNG"), platform::SurfaceToRgb(*target));
+  EXPECT_EQ(at(300, 300), 0);
+  SetMonsterSpriteAttr(m, 0);
+  std::fill(target->pixels.begin(), target->pixels.end(), uint16_t{0});
+  SPR_DrawSprites();
+  EXPECT_EQ(at(176 + 16, 84 + 17), 0);
+  SPR_SetTargetSurface(nullptr);
 }
 
 TEST_F(DemoMonstersTest, ThirtyTurnsFromAFixedSeedEndAndGiveTheSameResultEachTime) {
