@@ -3,10 +3,21 @@
 #include "world/map_file.h"
 #include "world/map_view.h"
 
-void BeginAttackAction(int32_t, int32_t, int32_t, int32_t, int32_t) {}
-int32_t UpdateAttackAction() { return 1; }
-int32_t GetPendingCounterSlot() { return 0; }
-int32_t GetPendingCounterPhase() { return 0; }
+PendingCounterAttackRecord PendingCounterAttack{};
+
+namespace {
+int32_t g_attack_active = 0;
+}  // namespace
+
+void BeginAttackAction(int32_t, int32_t, int32_t, int32_t, int32_t) { g_attack_active = 1; }
+
+int32_t UpdateAttackAction() {
+  g_attack_active = 0;
+  return 1;
+}
+
+int32_t GetPendingCounterSlot() { return static_cast<int32_t>(PendingCounterAttack.field_slot); }
+int32_t GetPendingCounterPhase() { return static_cast<int32_t>(PendingCounterAttack.return_phase); }
 
 AttackTargetsRecord AttackTargets;
 

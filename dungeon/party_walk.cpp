@@ -10,6 +10,7 @@
 #include "dungeon/party_commands.h"
 #include "engine/sprite_tables.h"
 #include "magic/casting.h"
+#include "monsters/monster_ai.h"
 #include "monsters/monster_phase.h"
 #include "party/conditions.h"
 #include "party/growth.h"

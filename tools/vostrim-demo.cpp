@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_field.h"
+#include "tools/lib/demo_monsters.h"
 #include "tools/lib/demo_first_map.h"
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
                                             {"bs.bmp", ConditionIconPicture(), false},
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  for (PacMemberSource& member : tools::DemoMonsterSprites()) pictures.push_back(std::move(member));
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
@@ -288,6 +290,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out)) return 1;
+  if (!WriteMonsterFiles(tools::DemoMonsterFiles(), out / "DAT")) {
+    std::fprintf(stderr, "vostrim-demo: cannot write the monster files in %s/DAT\n", argv[1]);
+    return 1;
+  }
   if (!WriteDemoDungeons(demo, out, &map_members)) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo dungeons in %s\n", argv[1]);
     return 1;

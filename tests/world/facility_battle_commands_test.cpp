@@ -146,8 +146,11 @@ TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
     MonsterBetState.entrant_type = c.entrants;
     SetupMonsterBetArena();
     EXPECT_EQ(GetMonsterBetActive(), 1);
-    for (int32_t k = 0; k < 5; ++k)
-      EXPECT_EQ(GetFloorMonsterType(k), c.entrants[static_cast<size_t>(k)] + 1);
+    // An entrant's type is its number + 1; a slot without an entrant holds no type (-1).
+    for (int32_t k = 0; k < 5; ++k) {
+      const int32_t type = c.entrants[static_cast<size_t>(k)] + 1;
+      EXPECT_EQ(GetMonsterTypeId(k), type >= 1 ? type : -1);
+    }
     EXPECT_EQ(testing_support::Calls().Count("RegisterNpcMonster"), c.registered);
     const testing_support::RecordedCall* monster = testing_support::Calls().FindLast("RegisterNpcMonster");
     ASSERT_NE(monster, nullptr);
