@@ -1,7 +1,10 @@
 #include "party/gold.h"
 
+#include <algorithm>
+
 namespace {
 int32_t g_money = 0;
+int32_t g_bank_balance = 0;
 }  // namespace
 
 int32_t GetMoney() { return g_money; }
@@ -33,3 +36,6 @@ int32_t SubtractMoney(int32_t amount, int32_t keep_on_failure) {
 }
 
 void ClearPartyGold() { g_money = 0; }
+
+int32_t GetBankBalance() { return g_bank_balance; }
+void SetBankBalance(int32_t amount) { g_bank_balance = std::clamp(amount, 0, kMoneyMax); }

@@ -164,6 +164,12 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, size_t m
   return bytes;
 }
 
+namespace {
+BeforeRenameHook g_before_rename = nullptr;
+}  // namespace
+
+void SetBeforeRenameHook(BeforeRenameHook hook) { g_before_rename = hook; }
+
 bool WriteFileAtomic(const fs::path& path, const void* data, size_t size) {
   fs::path temp = path;
   temp += ".tmp" + std::to_string(::getpid());
@@ -173,6 +179,7 @@ bool WriteFileAtomic(const fs::path& path, const void* data, size_t size) {
   ok = std::fflush(f) == 0 && ok;
   ok = ::fsync(::fileno(f)) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
+  if (ok && g_before_rename) ok = g_before_rename(temp);
   std::error_code ec;
   if (ok) fs::rename(temp, path, ec);
   if (!ok || ec) {

@@ -49,5 +49,9 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& p
 
 // Writes through a temporary file in the same folder, flushed, then renamed over the target.
 bool WriteFileAtomic(const std::filesystem::path& path, const void* data, size_t size);
+// Tests: called with the written and flushed temporary file just before the rename; returning
+// false makes the write fail there (the temporary file is removed). nullptr for none.
+using BeforeRenameHook = bool (*)(const std::filesystem::path& temporary);
+void SetBeforeRenameHook(BeforeRenameHook hook);
 
 }  // namespace platform
