@@ -1,28 +1,36 @@
 #include "dungeon/party_commands.h"
 
-#include <array>
+#include <cstddef>
 
 #include "dungeon/dungeon_mode.h"
-
-namespace {
-struct PartyCommandStateRecord {
-  int32_t selected = -1;
-  std::array<uint32_t, 3> acted{};
-  uint32_t pressed = 0;
-  uint32_t turn_latch = 0;
-  uint32_t run = 0;
-};
-PartyCommandStateRecord g_command;
-}  // namespace
+#include "party/roster.h"
 
 void ResetCommandWithPhase(uint32_t phase) {
   SetDungeonPhase(static_cast<int32_t>(phase));
-  g_command.acted.fill(0);
-  g_command.selected = -1;
+  PartyCommand.acted.fill(0);
+  PartyCommand.selected = -1;
 }
-int32_t GetSelectedFieldSlot() { return g_command.selected; }
-void SetSelectedFieldSlot(int32_t field_slot) { g_command.selected = field_slot; }
-uint32_t GetPressedDirection() { return g_command.pressed; }
-void SetPressedDirection(uint32_t direction) { g_command.pressed = direction; }
-void SetCommandFlagB(uint32_t flag) { g_command.turn_latch = flag; }
-void SetRunFlag(uint32_t flag) { g_command.run = flag; }
+
+void PassSelectedMember() {
+  constexpr int32_t kCommandPhase = 0, kMonsterPhase = 12;
+  PartyCommandRecord& c = PartyCommand;
+  if (c.selected < 0 || c.selected > 2) c.selected = 0;
+  c.acted[static_cast<size_t>(c.selected)] = 1;
+  ++c.selected;
+  if (c.selected < 3) {
+    SetDungeonPhase(kCommandPhase);
+    return;
+  }
+  if (c.acted[0] && c.acted[1] && c.acted[2]) {
+    SetDungeonPhase(kMonsterPhase);
+    c.acted.fill(0);
+    c.selected = -1;
+    return;
+  }
+  for (int32_t s = 0; s < 3; ++s) {
+    if (c.acted[static_cast<size_t>(s)]) continue;
+    c.selected = s;
+    break;
+  }
+  SetDungeonPhase(kCommandPhase);
+}

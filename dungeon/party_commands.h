@@ -1,17 +1,12 @@
-// The party's command state in dungeon mode: the selected field slot, who has acted, the pressed
-// direction and the latches (least version until the party's commands are built: only the state
-// the conditions and the end of the command phase touch).
+// The party's command phase in dungeon mode (the selection and command words themselves are
+// kept with the field party, party/roster.h).
 #pragma once
 
 #include <cstdint>
 
 // Sets the dungeon phase, clears the acted flags and the selection.
 void ResetCommandWithPhase(uint32_t phase);
-int32_t GetSelectedFieldSlot();
-void SetSelectedFieldSlot(int32_t field_slot);
-// 0 none, 1-8 a direction code + 1.
-uint32_t GetPressedDirection();
-void SetPressedDirection(uint32_t direction);
-// The turn latch and the run flag.
-void SetCommandFlagB(uint32_t flag);
-void SetRunFlag(uint32_t flag);
+// Passes the selected field member's turn (-1 counts as slot 0): it is marked acted and the
+// selection moves on; past the last slot the monsters' phase begins when all three acted,
+// otherwise the first one that has not acted is selected.
+void PassSelectedMember();

@@ -91,35 +91,15 @@ void LoadBaseBlock(std::span<const uint8_t> in) {
   BaseStage = r.I16();
 }
 
-void StoreBag(std::span<uint8_t> image) {
-  for (size_t s = 0; s < PartyBag.slots.size(); ++s) {
-    PutU32(image, kSaveBagAt + 12 * s, PartyBag.slots[s].reserved);
-    PutU32(image, kSaveBagAt + 12 * s + 4, PartyBag.slots[s].item);
-    PutU32(image, kSaveBagAt + 12 * s + 8, PartyBag.slots[s].count);
-  }
-  PutU32(image, kSaveBagUsedAt, PartyBag.used);
-}
-void LoadBag(std::span<const uint8_t> image) {
-  ByteReader r(image, kSaveBagAt);
-  for (auto& slot : PartyBag.slots) slot = BagSlot{r.U32(), r.U32(), r.U32()};
-  PartyBag.used = r.U32();
-}
+static_assert(kSaveBagAt + kStoredBagBytes == kSaveChestFlagsAt);
 
-void StoreGear(std::span<uint8_t> image) {
-  for (size_t k = 0; k < UltimateGear.size(); ++k) {
-    PutU16(image, kSaveGearAt + 4 * k, static_cast<uint16_t>(UltimateGear[k].item));
-    image[kSaveGearAt + 4 * k + 2] = static_cast<uint8_t>(UltimateGear[k].level);
-    image[kSaveGearAt + 4 * k + 3] = UltimateGear[k].attribute;
-  }
-}
-// Older formats kept only the first entry; the others keep the running game's values.
-void LoadGear(std::span<const uint8_t> image, size_t entries) {
-  ByteReader r(image, kSaveGearAt);
-  for (size_t k = 0; k < entries; ++k) {
-    UltimateGear[k].item = r.I16();
-    UltimateGear[k].level = static_cast<int8_t>(r.U8());
-    UltimateGear[k].attribute = r.U8();
-  }
+// Older formats kept only the first forgeable gear entry; the others keep the running game's.
+void LoadGear(std::span<const uint8_t, kSaveImageBytes> image, uint8_t format) {
+  std::array<uint8_t, kStoredUltimateGearBytes> gear{};
+  StoreUltimateGear(gear);
+  const size_t bytes = format == kSaveFormatCurrent ? kStoredUltimateGearBytes : 4;
+  std::copy_n(image.begin() + kSaveGearAt, bytes, gear.begin());
+  RestoreUltimateGear(gear);
 }
 
 PartyMemberRecord* Leader() {
@@ -417,13 +397,13 @@ void AssembleSaveImage(std::span<uint8_t, kSaveImageBytes> image) {
   StoreLearnTables(image.subspan<kSaveMagicLearnAt, kMagicLearnTableBytes>(),
                    image.subspan<kSaveTechLearnAt, kTechLearnTableBytes>());
   StoreBaseBlock(image.subspan(kSaveBaseAt, kBaseBlockBytes));
-  StoreBag(image);
+  StorePartyBag(image.subspan<kSaveBagAt, kStoredBagBytes>());
   std::copy(ChestOpenedFlags.begin(), ChestOpenedFlags.end(), image.begin() + kSaveChestFlagsAt);
   for (size_t i = 0; i < GameVariables.size(); ++i) PutI32(image, kSaveVariablesAt + 4 * i, GameVariables[i]);
   PutI32(image, kSaveGoldAt, GetMoney());
   PutI32(image, kSaveBankAt, GetBankBalance());
   PutI32(image, kSaveCoinsAt, GetCasinoPurse());
-  StoreGear(image);
+  StoreUltimateGear(image.subspan<kSaveGearAt, kStoredUltimateGearBytes>());
   PutU32(image, kSaveMapAt, static_cast<uint32_t>(CurrentMapNo));
   if (const PartyMemberRecord* lead = Leader()) {
     PutI32(image, kSaveLeaderXAt, lead->x & ~1);
@@ -468,17 +448,16 @@ int32_t RestoreSaveImage(std::span<const uint8_t> bytes) {
   LoadLearnTables(image.subspan<kSaveMagicLearnAt, kMagicLearnTableBytes>(),
                   image.subspan<kSaveTechLearnAt, kTechLearnTableBytes>());
   LoadBaseBlock(image.subspan(kSaveBaseAt, kBaseBlockBytes));
-  LoadBag(image);
+  RestorePartyBag(image.subspan<kSaveBagAt, kStoredBagBytes>());  // checked above
   std::copy_n(image.begin() + kSaveChestFlagsAt, ChestOpenedFlags.size(), ChestOpenedFlags.begin());
   ByteReader r(image);
   for (size_t i = 0; i < GameVariables.size(); ++i) GameVariables[i] = r.I32At(kSaveVariablesAt + 4 * i);
   CopyEndingFlagToScript();
-  // Exactly the stored gold, none included.
-  SubtractMoney(GetMoney(), 1);
-  AddMoney(r.I32At(kSaveGoldAt), 1);
+  // Exactly the stored gold, 0 included.
+  SetMoney(r.I32At(kSaveGoldAt));
   SetBankBalance(r.I32At(kSaveBankAt));
   SetCasinoPurse(r.I32At(kSaveCoinsAt));
-  LoadGear(image, header.format == kSaveFormatCurrent ? kUltimateGearCount : 1);
+  LoadGear(image, header.format);
   SetScriptGlobalStart(header.episode, header.progress);
 
   const auto map = static_cast<int32_t>(r.U32At(kSaveMapAt));
@@ -496,7 +475,7 @@ int32_t ResetNewGame() {
   std::fill(ChestOpenedFlags.begin(), ChestOpenedFlags.end(), 0);
   ClearGameVariables();
   CopyEndingFlagToScript();
-  SubtractMoney(GetMoney(), 1);
+  SetMoney(0);
   SetBankBalance(0);
   SetCasinoPurse(0);
   for (UltimateGearEntry& gear : UltimateGear) gear.level = 0, gear.attribute = 0;

@@ -14,18 +14,8 @@
 
 namespace {
 
-constexpr size_t kItemKindAt = 20, kItemPriceAt = 28;
-constexpr size_t kItemAttackAt = 52, kItemSecondAttackAt = 58;
-constexpr int32_t kFirstWeaponKind = 6, kFirstArmourKind = 19, kAccessoryKind = 21;
-
-int32_t ReadI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) |
-                              (static_cast<uint32_t>(p[3]) << 24));
-}
-int32_t ReadI16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
+constexpr int32_t kFirstWeaponKind = kItemKindFirstWeapon, kFirstArmourKind = kItemKindFirstArmour,
+                  kAccessoryKind = kItemKindAccessory;
 
 // The member of a used field slot whose record exists.
 PartyMemberRecord* FieldSlotMember(int32_t field_slot, int32_t* member) {
@@ -237,15 +227,15 @@ int32_t ExpToNextLevel(int32_t member) {
 }
 
 int32_t GetEquipmentStatBonus(int32_t stat, int32_t item, int32_t* forge_sum) {
-  std::array<uint8_t, kItemDataBytes> data{};
-  GetItemData(item, data.data());
-  const int32_t kind = ReadI32(&data[kItemKindAt]);
-  const int32_t price = ReadI32(&data[kItemPriceAt]);
+  ItemData data;
+  GetItemData(item, &data);
+  const int32_t kind = data.kind;
   int32_t bonus = 0;
-  if (kind >= kFirstWeaponKind && kind <= kAccessoryKind && price != -1 && stat >= 0 &&
-      stat <= 2) {
-    const size_t at = static_cast<size_t>(stat) * 2;
-    bonus = ReadI16(&data[kItemAttackAt + at]) + ReadI16(&data[kItemSecondAttackAt + at]);
+  if (kind >= kFirstWeaponKind && kind <= kAccessoryKind && data.price != kItemPriceNone &&
+      stat >= 0 && stat <= 2) {
+    const std::array<int16_t, 3> first = {data.attack, data.defence, data.magic};
+    const std::array<int16_t, 3> second = {data.attack2, data.defence2, data.magic2};
+    bonus = first[static_cast<size_t>(stat)] + second[static_cast<size_t>(stat)];
   }
   const int32_t gear = FindUltimateGearSlot(item);
   if (gear >= 0 && forge_sum) {

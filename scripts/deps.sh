@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its tools and its tests need. Safe to run again.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config freedink-data
   libsdl2-dev libasound2-dev libfreetype-dev libfontconfig-dev fonts-arphic-uming libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libimgui-dev xvfb xauth)
 missing=()

@@ -1,23 +1,25 @@
 // vostrim-demo OUT [DEMO]: builds the demo data folder that the run command starts the game on:
 // the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, the
-// screen pictures (the world map, the window frames, the digits) and the condition icons shown
-// over the party members ("bs.msa", "bs.bmp"), and the character data files of DEMO/party.txt
-// in DAT\ (DEMO: the repository's demo/ by default).
+// screen pictures (the world map, the window frames, the digits), the condition icons shown over
+// the party members ("bs.msa", "bs.bmp") and the party's sprites (cut from the freedink-data
+// figures), the character data files of DEMO/party.txt and the item table of DEMO/items.txt in
+// DAT\ (DEMO: the repository's demo/ by default).
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
+#include "tools/lib/item_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/party_writer.h"
+#include "tools/lib/tool_files.h"
 
 namespace {
 
@@ -83,15 +85,18 @@ std::vector<uint8_t> ConditionIconAnimations() {
   return BuildMsaf(f);
 }
 
+// The text of a demo source; false (and a message) when it cannot be read.
+bool ReadDemoSource(const std::filesystem::path& path, std::string* source) {
+  if (ReadWholeFile(path, source)) return true;
+  std::fprintf(stderr, "vostrim-demo: cannot read %s\n", path.c_str());
+  return false;
+}
+
 // Builds the character data files from the demo's party source into OUT/DAT.
 bool WriteDemoParty(const std::filesystem::path& demo, const std::filesystem::path& out) {
   const std::filesystem::path source_path = demo / "party.txt";
-  std::ifstream in(source_path, std::ios::binary);
-  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in && !in.eof()) {
-    std::fprintf(stderr, "vostrim-demo: cannot read %s\n", source_path.c_str());
-    return false;
-  }
+  std::string source;
+  if (!ReadDemoSource(source_path, &source)) return false;
   PartyFiles files;
   std::string error;
   if (!BuildPartyFiles(source, &files, &error)) {
@@ -105,11 +110,24 @@ bool WriteDemoParty(const std::filesystem::path& demo, const std::filesystem::pa
   return true;
 }
 
+// Builds the item table from the demo's item source into OUT/DAT.
+bool WriteDemoItems(const std::filesystem::path& demo, const std::filesystem::path& out) {
+  const std::filesystem::path source_path = demo / "items.txt";
+  std::string source;
+  if (!ReadDemoSource(source_path, &source)) return false;
+  std::string error;
+  if (!WriteItemFile(out / "DAT" / "item.dat", source, &error)) {
+    std::fprintf(stderr, "%s: %s\n", source_path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 constexpr const char* kUsage =
     "usage: vostrim-demo OUT [DEMO]    write the demo data folder OUT (made when missing) from\n"
-    "                                  the sources in DEMO (the repository's demo/)\n";
+    "                                  the sources in DEMO (the repository's demo/ by default)\n";
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
@@ -135,13 +153,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false},
-                                           {"bs.bmp", ConditionIconPicture(), false},
-                                           {"bs.msa", ConditionIconAnimations(), false}};
+                                            {"bs.bmp", ConditionIconPicture(), false},
+                                            {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  std::string error;
+  if (!BuildDemoPartySprites(DemoArtGraphicsDir(), &pictures, &error)) {
+    std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
+    return 1;
+  }
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
-  if (!WriteDemoParty(argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR, out)) return 1;
+  const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
+  if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out)) return 1;
   return 0;
 }

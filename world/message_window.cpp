@@ -619,11 +619,11 @@ int32_t ShowItemGetMessage(int32_t item, int32_t style) {
   if (item == 0) {
     std::snprintf(text, sizeof text, "%s", ToBig5("空了‧‧‧").c_str());
   } else {
-    std::array<uint8_t, kItemDataBytes> data{};
-    GetItemData(item, data.data());
-    char name[kItemDataBytes + 1] = {};
-    std::memcpy(name, data.data(), data.size());
-    std::memcpy(&icon, data.data() + 20, sizeof icon);
+    ItemData data;
+    GetItemData(item, &data);
+    char name[sizeof data.name + 1] = {};
+    std::memcpy(name, data.name.data(), data.name.size());
+    icon = data.kind;
     if (CountItemInBag(0, item) < 99) {
       AddItemToBag(0, item, 1, 0);
       std::snprintf(text, sizeof text, ToBig5("　得到了<c3%16s>。").c_str(), name);

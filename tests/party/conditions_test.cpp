@@ -342,26 +342,30 @@ TEST_F(ConditionIconTest, AnIconSitsOverItsMemberAndParalysisStopsTheSprite) {
   EXPECT_EQ(y, 200);
   EXPECT_EQ(FlagsOf(1), kAnimeEndLoop);
 
+  // Paralysed, member 0 goes behind member 1: the stopped sprite and the icon are field slot
+  // 1's now, and member 1's icon went with it to slot 0.
   SetUnitCondition(kSideMember, 0, kCondParalysis, 1, 0);
-  EXPECT_EQ(IconOf(486), 1);
-  EXPECT_EQ(FlagsOf(0), 0);
-  EXPECT_EQ(IconOf(487), 0);  // the other member's icon is kept
+  EXPECT_EQ(FieldParty[0].member, 1u);
+  EXPECT_EQ(FieldParty[1].member, 0u);
+  EXPECT_EQ(IconOf(487), 1);
+  EXPECT_EQ(FlagsOf(1), 0);
+  EXPECT_EQ(IconOf(486), 0);  // the other member's icon is kept
 
   // Cured, the member's sprite moves again and its next condition's icon shows.
   SetUnitCondition(kSideMember, 0, kCondSilence, 1, 0);
   SetUnitCondition(kSideMember, 0, kCondParalysis, 0, 0);
-  EXPECT_EQ(FlagsOf(0), kAnimeEndLoop);
-  EXPECT_EQ(IconOf(486), 4);
+  EXPECT_EQ(FlagsOf(1), kAnimeEndLoop);
+  EXPECT_EQ(IconOf(487), 4);
   SetUnitCondition(kSideMember, 0, kCondSilence, 0, 0);
-  EXPECT_EQ(IconOf(486), -1);
+  EXPECT_EQ(IconOf(487), -1);
 
   // Redrawing shows each member's lowest-numbered condition.
   SetUnitCondition(kSideMember, 1, kCondAmnesia, 1, 0);
-  EXPECT_EQ(IconOf(487), 5);
+  EXPECT_EQ(IconOf(486), 5);
   DrawConditionIcons();
-  EXPECT_EQ(IconOf(487), 0);
+  EXPECT_EQ(IconOf(486), 0);
   ResetUnitConditions(kSideMember, 1);
-  EXPECT_EQ(IconOf(487), -1);
+  EXPECT_EQ(IconOf(486), -1);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"
+#include "party/roster.h"
+#include "platform/png_file.h"
+#include "tools/lib/msaf_writer.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/video.h"
@@ -46,7 +49,7 @@ int32_t LastMenuOpened() {
 }
 
 constexpr int32_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E;
-constexpr int32_t kIdleMap = 1, kBusyMap = 2;
+constexpr int32_t kIdleMap = 1, kBusyMap = 2, kPartyMap = 3;
 
 std::vector<uint8_t> Assemble(const std::string& source) {
   std::vector<uint8_t> file;
@@ -74,17 +77,18 @@ std::vector<uint8_t> Tileset() {
   return BuildBmp8(w, 16, px, pal);
 }
 
-// 48 x 40 cells: diagonal bands of the four tiles and a block of tile 3 near the start point.
-MapFileLayers FieldMapSource() {
+// 48 x 40 cells (or wider): diagonal bands of the four tiles and a block of tile 3 near the
+// start point.
+MapFileLayers FieldMapSource(uint32_t width = 48) {
   MapFileLayers m;
-  m.width = 48;
+  m.width = width;
   m.height = 40;
-  m.tiles.resize(48 * 40);
+  m.tiles.resize(width * 40);
   for (uint32_t y = 0; y < 40; ++y)
-    for (uint32_t x = 0; x < 48; ++x)
-      m.tiles[y * 48 + x] = static_cast<uint16_t>(((x + y) / 3) % 3);
+    for (uint32_t x = 0; x < width; ++x)
+      m.tiles[y * width + x] = static_cast<uint16_t>(((x + y) / 3) % 3);
   for (uint32_t y = 18; y < 22; ++y)
-    for (uint32_t x = 20; x < 26; ++x) m.tiles[y * 48 + x] = 3;
+    for (uint32_t x = 20; x < 26; ++x) m.tiles[y * width + x] = 3;
   return m;
 }
 
@@ -98,6 +102,44 @@ uint16_t PixelAt(Surface* surface, int32_t x, int32_t y) {
   const uint16_t v = d.pixels[static_cast<ptrdiff_t>(y) * (d.pitch / 2) + x];
   UnlockSurface(surface);
   return v;
+}
+
+// The party's figures: member m is a 10x20 block of colour index m + 1 with a two-pixel dark
+// band along its top edge; walking, it alternates with the same block raised by two pixels. The
+// hot spot is the middle of the bottom edge, where the figure's feet stand.
+constexpr int32_t kFigureWidth = 10, kFigureHeight = 20;
+const BmpRgb kFigureColours[4] = {{250, 60, 60}, {60, 250, 60}, {60, 60, 250}, {250, 250, 60}};
+
+std::vector<PacMemberSource> PartyFigures() {
+  std::vector<PacMemberSource> out;
+  std::vector<uint8_t> px(static_cast<size_t>(4 * kFigureWidth * kFigureHeight));
+  for (int32_t y = 0; y < kFigureHeight; ++y)
+    for (int32_t x = 0; x < 4 * kFigureWidth; ++x)
+      px[static_cast<size_t>(y * 4 * kFigureWidth + x)] =
+          static_cast<uint8_t>(y < 2 ? 9 : x / kFigureWidth + 1);
+  std::vector<BmpRgb> pal(256);
+  for (int m = 0; m < 4; ++m) pal[static_cast<size_t>(m + 1)] = kFigureColours[m];
+  pal[9] = BmpRgb{20, 20, 20};
+  out.push_back({"figures.bmp", BuildBmp8(4 * kFigureWidth, kFigureHeight, px, pal), false});
+  for (int m = 0; m < 4; ++m) {
+    MsafFile f;
+    f.pictures = {"figures.bmp"};
+    MsafCell cell;
+    cell.width = kFigureWidth;
+    cell.height = kFigureHeight;
+    cell.source_x = static_cast<int16_t>(m * kFigureWidth);
+    cell.hot_x = kFigureWidth / 2;
+    cell.hot_y = kFigureHeight;
+    MsafCell raised = cell;
+    raised.hot_y = kFigureHeight + 2;
+    f.patterns = {{cell}, {raised}};
+    for (int a = 0; a < 8; ++a) f.animations.push_back({MsafShow(0, 30000), MsafEnd()});
+    for (int a = 0; a < 8; ++a) f.animations.push_back({MsafShow(0, 4), MsafShow(1, 4), MsafEnd()});
+    const std::vector<uint8_t> file = BuildMsaf(f);
+    out.push_back({"char0" + std::to_string(m) + "00.msa", file, false});
+    if (m == 0) out.push_back({"char000b.msa", file, false});
+  }
+  return out;
 }
 
 class FieldModeTest : public testing_support::HeadlessTest {
@@ -135,15 +177,18 @@ class FieldModeTest : public testing_support::HeadlessTest {
     const auto tileset = Tileset();
     std::vector<PacMemberSource> members;
     char name[32];
-    for (int32_t map : {kIdleMap, kBusyMap}) {
+    for (int32_t map : {kIdleMap, kBusyMap, kPartyMap}) {
       std::snprintf(name, sizeof name, "Fld%03d.bmp", FieldGraphicsSetTable[map]);
       members.push_back({name, tileset, false});
       std::snprintf(name, sizeof name, "Evt_%03d.map", map);
-      members.push_back({name, BuildMapFile(FieldMapSource()), false});
+      members.push_back({name, BuildMapFile(FieldMapSource(map == kPartyMap ? 120 : 48)), false});
     }
     ASSERT_TRUE(WritePacArchive(data_ / "mapdata.pac", members));
+    ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", PartyFigures()));
     WriteFile("SCR/scr_001.scr", Assemble("block 0\n ChangeMap 1\n OpEnd\n"));
     WriteFile("SCR/scr_002.scr", Assemble("block 0\n ChangeMap 2\n OpWaitFrames 10000\n OpEnd\n"));
+    // The party's map puts the leader where the transfer's camera looks.
+    WriteFile("SCR/scr_003.scr", Assemble("block 0\n ChangeMap 3\n RefreshFieldView\n OpEnd\n"));
   }
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     auto path = data_ / name;
@@ -575,6 +620,66 @@ TEST(FieldSubMode, TheAccessorsSetAndReadIt) {
     EXPECT_EQ(FieldSubMode, v);
   }
   SetFieldSubMode(kFieldPlay);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldModeTest, ThePartyStandsAndWalksOnTheFieldWithTheFollowersOnItsTrail) {
+  for (int32_t m : {0, 1, 2, 3}) AddPartyMember(m, 1);  // member 3 stays in reserve
+  for (int32_t r : {0, 1, 2}) JoinFieldParty(r);
+  EnterField(kPartyMap, 48, 40);
+  for (int i = 0; i < 6; ++i) Pass(34);
+  // The map script put the leader where the camera looks; the followers wait on the same spot.
+  EXPECT_EQ(PartyMember[0].x, 48);
+  EXPECT_EQ(PartyMember[2].x, 48);
+  // A walk to the right, then a rest: the followers close up along the leader's trail.
+  Key(kKeyRight, true);
+  for (int i = 0; i < 64; ++i) Pass(34);
+  Key(kKeyRight, false);
+  for (int i = 0; i < 40; ++i) Pass(34);
+  ASSERT_EQ(PartyMember[0].action, kActionIdle);
+  EXPECT_GT(PartyMember[0].x, PartyMember[1].x);
+  EXPECT_GT(PartyMember[1].x, PartyMember[2].x);
+  EXPECT_EQ(PartyMember[3].field_slot, kOffMapFieldSlot);
+
+  // Each figure stands on its position: the hot spot (the middle of its bottom edge) at the
+  // unit's screen point (pixel - camera + the view window's corner at (32, 16)), field slot k
+  // drawn k pixels higher; its colour fills the block above the two-pixel dark band.
+  auto expect_figures = [&](const char* when) {
+    const platform::Surface& frame = platform::LastPresentedFrame();
+    for (int32_t k = 0; k < 3; ++k) {
+      SCOPED_TRACE(testing::Message() << when << ": field slot " << k);
+      const PartyMemberRecord& r = PartyMember[static_cast<size_t>(k)];
+      const int32_t sx = r.x * 8 + r.fine_x - 8 * FieldCamera.camX - FieldCamera.remX + 32;
+      const int32_t sy = r.y * 8 + r.fine_y - 8 * FieldCamera.camY - FieldCamera.remY + 16 - k -
+                         r.z - (r.action == kActionWalk && SprAnime[k].Step == 1 ? 2 : 0);
+      const BmpRgb c = kFigureColours[k];
+      const uint16_t colour = static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) |
+                                                    (c.b >> 3));
+      auto at = [&](int32_t x, int32_t y) {
+        return frame.pixels[static_cast<size_t>(y * frame.pitch_pixels + x)];
+      };
+      EXPECT_EQ(at(sx, sy - 1), colour);                    // the feet
+      EXPECT_EQ(at(sx - 5, sy - kFigureHeight + 2), colour);  // the top-left corner below the band
+      EXPECT_EQ(at(sx + 4, sy - 3), colour);                // the right edge
+      EXPECT_NE(at(sx + 5, sy - 3), colour);                // just past it
+    }
+  };
+  expect_figures("standing");
+  EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "party_field_standing"));
+
+  // Walking on: the leader plays its walking animation (direction + 8), the followers keep to
+  // its trail behind it.
+  Key(kKeyRight, true);
+  for (int i = 0; i < 5; ++i) Pass(34);
+  EXPECT_EQ(PartyMember[0].action, kActionWalk);
+  EXPECT_EQ(SprAnime[0].AnimeNo, 6 + 8);
+  EXPECT_GT(PartyMember[0].x, PartyMember[1].x);
+  expect_figures("walking");
+  EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "party_field_walking"));
+  Key(kKeyRight, false);
 }
 
 }  // namespace

@@ -416,9 +416,12 @@ TEST_F(ScriptTest, MoneyCommands) {
     EXPECT_EQ(GetMoney(), c.expected) << c.start << " " << c.add;
   }
   SetMoney(5);
-  Start("block 0\n SetMoney 0\n OpYield\n");
+  Start("block 0\n SetMoney 100000000\n OpYield\n");
   Tick();
   EXPECT_EQ(GetMoney(), 5);  // refused
+  Start("block 0\n SetMoney 0\n OpYield\n");
+  Tick();
+  EXPECT_EQ(GetMoney(), 0);  // an empty purse is a value the gold may hold
 }
 
 TEST_F(ScriptTest, ShakeCommandsStartTheScreenShake) {

@@ -169,7 +169,7 @@ TEST_F(NpcAnimationTest, ReleasingKeepsWhatTheMapSetUp) {
   EXPECT_EQ(NpcAnimeSlot[61].loaded, 1u);
   EXPECT_EQ(AnimeCellTotal, 30u);
   EXPECT_EQ(PartyMember[kFirstNpcObject + 2].used, 0);
-  EXPECT_EQ(GetMonsterShadow(2), 0);
+  EXPECT_EQ(IsMonsterShadowShown(2), 0);
   ExpectPacked();
 }
 
@@ -402,7 +402,7 @@ TEST_F(NpcAnimationTest, ExtraSetsRestartTheUnitsSprite) {
   SetUnitSpriteShown(6, kSpriteKindNpc, 0);
   EXPECT_EQ(PartyMember[object].used, 0);
   SetUnitSpriteShadow(6, kSpriteKindNpc, 1);
-  EXPECT_EQ(GetMonsterShadow(6), 1);
+  EXPECT_EQ(IsMonsterShadowShown(6), 1);
   // A party slot with nobody in it is left alone.
   SetUnitSpriteExtra(1, kSpriteKindParty, 3, 1);
   EXPECT_EQ(SprAnime[1].Used, 0);
@@ -418,11 +418,11 @@ TEST_F(NpcAnimationTest, ReleasingThePartysAnimations) {
   ReleasePartyAnimes(0);
   EXPECT_EQ(Anime[3].AnimeCount, 0u);
   EXPECT_GT(Anime[2].AnimeCount, 0u);
-  EXPECT_EQ(GetMemberShadow(6), 1);
+  EXPECT_EQ(IsMemberShadowShown(6), 1);
   ReleasePartyAnimes(1);
   EXPECT_EQ(Anime[2].AnimeCount, 0u);
   EXPECT_EQ(SprAnime[1].Used, 0);
-  EXPECT_EQ(GetMemberShadow(6), 0);
+  EXPECT_EQ(IsMemberShadowShown(6), 0);
 }
 
 TEST_F(NpcAnimationTest, AnimationsThatWouldReachTheMarksAreRefused) {

@@ -116,14 +116,15 @@ TEST_F(CommandTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   EXPECT_EQ(FindRosterSlotOfMember(1), -1);
   int32_t on_map = 0;
   for (const auto& f : FieldParty) on_map += f.used ? 1 : 0;
-  EXPECT_EQ(on_map, 3);  // members 0, 2 and 3
+  EXPECT_EQ(on_map, 2);  // members 0 and 2 close up; member 3 stays in reserve
+  EXPECT_EQ(FieldParty[1].member, 2u);
   EXPECT_EQ(IsUnitRegistered(kFirstPartyUnit), 1);
   EXPECT_EQ(PartyMember[0].stats.hp, 100);
   EXPECT_EQ(PartyMember[3].stats.mp, 100);
   EXPECT_EQ(GetUnitCondition(0, 3, 203), 0);
-  // The command's own two redraws, and one for each HP and each MP recovery of the three
+  // The command's own two redraws, and one for each HP and each MP recovery of the two
   // members on the map.
-  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 2 + 6);
+  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 2 + 4);
 
   // One not in the roster only redraws the life bar.
   const auto after_leaving = testing_support::Calls().Count("DrawLifeBar");

@@ -330,7 +330,7 @@ TEST_F(UnitMovementTest, FadesRemoveOrKeepTheObject) {
     UnitMoveStep(kNpc, 0);
     EXPECT_FALSE(IsUnitMoving(kNpc));
     EXPECT_EQ(PartyMember[kNpc].used, keep);
-    EXPECT_EQ(GetMonsterShadow(0), 1);
+    EXPECT_EQ(IsMonsterShadowShown(0), 1);
   }
   PartyMember[kNpc].used = 1;
   SetUnitFade(kNpc, 0, 0);

@@ -9,6 +9,9 @@
 #include "world/field_objects.h"
 #include "world/map_file.h"
 #include "world/npc_animation.h"
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/msaf_writer.h"
+#include "tools/lib/pac_writer.h"
 
 namespace {
 
@@ -71,8 +74,11 @@ TEST_F(UnitRegistryTest, AnNpcTakesTheLowestFreeSlotAndItsObjectAndSprite) {
   EXPECT_EQ(SprAnime[108].Used, 1);
   EXPECT_EQ(SprAnime[108].DataSlot, 92);
   EXPECT_EQ(GetUnitObject(21), 9);
-  ASSERT_NE(testing_support::Calls().FindLast("ShowMonsterShadow"), nullptr);
-  EXPECT_EQ(testing_support::Calls().FindLast("ShowMonsterShadow")->args, (std::vector<int32_t>{1, 1}));
+  // Its shadow copies the NPC's sprite.
+  EXPECT_EQ(IsMonsterShadowShown(1), 1);
+  EXPECT_EQ(GetMonsterShadowOwner(1), 1);
+  EXPECT_EQ(SprAnime[kUnitShadowInstance + 1].Used, 1);
+  EXPECT_EQ(SprAnime[kUnitShadowInstance + 1].DataSlot, 92);
 
   // Released, the slot is free again and the next NPC takes it.
   UnregisterUnit(20);
@@ -275,7 +281,7 @@ TEST_F(UnitRegistryTest, SetUnitDelFadesObjectsAndOnlyShowsEventSprites) {
   SetUnitDel(3, 16, 0);
   EXPECT_EQ(UnitMove[8].kind, 10);
   EXPECT_EQ(UnitMove[8].speed, 16);
-  EXPECT_EQ(GetMonsterShadow(0), 0);
+  EXPECT_EQ(IsMonsterShadowShown(0), 0);
   EXPECT_EQ(testing_support::Calls().Count("SetAnimeDisp"), 0);
 
   PartyMember[8].used = 0;
@@ -356,7 +362,7 @@ TEST_F(UnitRegistryTest, ShowingAndShadowsFollowTheKindOfUnit) {
   // Shadows off by roster slot (SetAnimeShadow: 3 and 6) and by field slot (SetAnimeDisp: 0
   // and 1); the other roster shadows stay.
   std::vector<int32_t> shadows;
-  for (int32_t r = 0; r < 8; ++r) shadows.push_back(GetMemberShadow(r));
+  for (int32_t r = 0; r < 8; ++r) shadows.push_back(IsMemberShadowShown(r));
   EXPECT_EQ(shadows, (std::vector<int32_t>{0, 0, 1, 0, 1, 1, 0, 1}));
   SetPartyVisible(1);
   EXPECT_EQ(PartyMember[5].used, 1);
@@ -365,7 +371,7 @@ TEST_F(UnitRegistryTest, ShowingAndShadowsFollowTheKindOfUnit) {
   SetMonsterShadow(0, 1);
   SetAnimeDisp(3, 0);
   EXPECT_EQ(PartyMember[8].used, 0);
-  EXPECT_EQ(GetMonsterShadow(0), 0);
+  EXPECT_EQ(IsMonsterShadowShown(0), 0);
 
   // A shown event sprite whose instance has stopped is started again on its file.
   RegisterEventSprite(4, 3);
@@ -445,33 +451,41 @@ TEST_F(UnitRegistryTest, CameraAndViewCommands) {
 }
 
 TEST_F(UnitRegistryTest, AnimationShimsChooseTheirLoaderAndSlot) {
-  struct Load {
-    int32_t kind;
-    const char* call;
-    std::vector<int32_t> args;
-  };
   // Kinds 1-5 load NPC and event animation files; their tests are with the NPC animations'.
-  const Load loads[] = {
-      {0, "LoadMemberAnimeSet", {2, 3}},
-  };
-  for (const Load& l : loads) {
-    testing_support::Calls().Clear();
-    LoadUnitAnime(2, l.kind, 40, '3');
-    ASSERT_NE(testing_support::Calls().FindLast(l.call), nullptr) << l.kind;
-    EXPECT_EQ(testing_support::Calls().FindLast(l.call)->args, l.args) << l.kind;
-  }
+  // Kind 0 loads set 3 of a character: member 2 is off the map, so its own slot 232 + 2 takes it.
+  MsafFile sprite;
+  sprite.pictures = {"c.bmp"};
+  MsafCell cell;
+  cell.width = cell.height = 4;
+  sprite.patterns = {{cell}};
+  for (int a = 0; a < 16; ++a) sprite.animations.push_back({MsafShow(0, 100), MsafEnd()});
+  const std::vector<uint8_t> file = BuildMsaf(sprite);
+  const BmpRgb palette[] = {{0, 0, 0}, {200, 0, 0}};
+  ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac",
+                              {{"char0203.msa", file, false},
+                               {"char0300.msa", file, false},
+                               {"c.bmp", BuildBmp8(4, 4, std::vector<uint8_t>(16, 1), palette),
+                                false}}));
+  LoadUnitAnime(2, 0, 40, '3');
+  EXPECT_EQ(SPR_GetAnimeCount(kOffMapAnimeSlot + 2), 16u);
   testing_support::Calls().Clear();
   LoadUnitAnime(2, 6, 40, '3');
   EXPECT_EQ(testing_support::Calls().calls().size(), 1u);  // only its own record
 
-
+  // The field party's sprites again, with the weapon look (1) or the field look (0).
   PutMember(0, 3, 0, 10, 10);
+  PartyRoster[0] = PartyRosterEntry{1, 3, 0};
   PartyMember[3].direction = 7;
-  ReloadPartySprites(1);
-  EXPECT_EQ(testing_support::Calls().FindLast("LoadFieldMemberSpriteArmed")->args,
-            (std::vector<int32_t>{3, 0, 0, 0, 7, 0}));
-  ReloadPartySprites(0);
-  EXPECT_EQ(testing_support::Calls().Count("ReloadFieldPartySprites"), 1);
+  for (int32_t armed : {1, 0}) {
+    SPR_FreeSpriteAnime(0);
+    SPR_FreeAnime(0, 1);
+    ReloadPartySprites(armed);
+    EXPECT_EQ(SprAnime[0].Used, 1) << armed;
+    EXPECT_EQ(SprAnime[0].DataSlot, 0) << armed;
+    EXPECT_EQ(SprAnime[0].AnimeNo, 7) << armed;
+    EXPECT_EQ(SPR_GetAnimeCount(0), 16u) << armed;
+  }
+  PartyRoster[0] = PartyRosterEntry{0, 0, -1};
 
   RegisterNpc(3, 0, 0, "n", 0);
   SetFeel(2, 3, 4, -5, 6, 1);

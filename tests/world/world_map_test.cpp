@@ -50,7 +50,7 @@ void AddMarker(std::vector<PacMemberSource>* members) {
                             return static_cast<uint8_t>(x == 0 || x == 11 || y == 0 ? 250 : 200);
                           }),
                       false});
-  members->push_back({"mark.san", BuildMsaf(MarkerSprite()), false});
+  members->push_back({"char0000.msa", BuildMsaf(MarkerSprite()), false});
 }
 
 class WorldMapTest : public MessageTest {
@@ -227,9 +227,9 @@ TEST_F(WorldMapTest, LoadingShowsTheConnectedPlacesInTableOrder) {
   }
   EXPECT_NE(shown[0].pixels16, shown[1].pixels16);
   // Character 0's sprite goes into data slot 0 and the marker stands at the place.
-  ASSERT_FALSE(testing_support::Calls().calls().empty());
-  EXPECT_EQ(testing_support::Calls().calls()[0].name, "LoadMemberSpriteAt");
-  EXPECT_EQ(testing_support::Calls().calls()[0].args, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(SPR_GetAnimeCount(0), 16u);  // the 16 animations of "char0000.msa"
+  EXPECT_EQ(SPR_GetSpriteAnimeNo(0, nullptr), 0);  // the marker stands facing down
+  EXPECT_EQ(SprAnime[0].DataSlot, 0);
 }
 
 TEST_F(WorldMapTest, FadesInOverSixteenTicksAndOnlyTicksWhenDue) {
@@ -467,8 +467,7 @@ TEST_F(WorldMapTest, TheFrameRateIsMeasuredOncePastASecond) {
 }
 
 TEST_F(WorldMapTest, AWholeFrameWithTheMarkerAndTheBars) {
-  // The marker's sprite stands in for character 0's (the party's sprites fill the slot later).
-  ASSERT_NE(SPR_LoadAnime("grpdata.pac", "mark.san", 0, 0), 0);
+  // The marker is character 0's sprite file, which the screen loads into data slot 0 itself.
   // The software cursor: one 8x8 arrow.
   ASSERT_EQ(LoadCursorImagePac("grpdata.pac", "point.bmp"), 1);
   const CursorFrame arrow = {0, 0, 8, 8};
@@ -531,7 +530,6 @@ TEST_F(WorldMapTest, OnTheDemoPicturesEachBarIsDrawnOnceAndAMovedChoiceLeavesNot
   std::vector<PacMemberSource> members = tools::DemoScreenPictures();
   AddMarker(&members);
   ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
-  ASSERT_NE(SPR_LoadAnime("grpdata.pac", "mark.san", 0, 0), 0);
   SetWorldMapNode(0);
   Tick();
   TickUntilSettled();

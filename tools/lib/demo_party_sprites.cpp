@@ -1,0 +1,157 @@
+#include "tools/lib/demo_party_sprites.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/dink_art.h"
+#include "tools/lib/msaf_writer.h"
+
+namespace {
+
+// Whose figure each character wears, by member id.
+constexpr std::array<const char*, 8> kFigures = {
+    "Dink/walk",         "People/Girl",     "People/Knight/Blue", "People/Soldier",
+    "People/Maiden/Red", "People/Merchant", "People/Oldman",      "People/Gnome/Blue"};
+
+// The number-pad direction of each direction code, then the ones to use when a figure has no
+// frames for it (most figures walk only diagonally).
+constexpr std::array<std::array<int32_t, 3>, 8> kPadDirections = {{
+    {2, 1, 3}, {1, 2, 4}, {4, 1, 7}, {7, 4, 8}, {8, 9, 7}, {9, 8, 6}, {6, 3, 9}, {3, 2, 6}}};
+
+constexpr uint16_t kWalkTicks = 3;
+constexpr uint16_t kStandTicks = 30000;
+
+bool IsWhite(const BmpRgb& c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+
+struct Sheet {
+  int32_t cell_w = 0, cell_h = 0, columns = 0, rows = 0;
+};
+
+// One figure's frames by number-pad direction, in frame order.
+std::map<int32_t, std::vector<const DinkFrame*>> WalkFramesByDirection(
+    const std::vector<DinkFrame>& frames) {
+  std::map<int32_t, std::vector<const DinkFrame*>> by;
+  for (const DinkFrame& f : frames)
+    if (f.direction >= 1 && f.direction <= 9 && f.direction != 5 && f.number >= 1)
+      by[f.direction].push_back(&f);
+  for (auto& [d, list] : by)
+    std::sort(list.begin(), list.end(),
+              [](const DinkFrame* a, const DinkFrame* b) { return a->number < b->number; });
+  return by;
+}
+
+// The row of the figure's lowest opaque pixel, plus one: where its feet stand.
+int32_t FeetRow(const DinkFrame& f) {
+  for (int32_t y = f.height - 1; y >= 0; --y)
+    for (int32_t x = 0; x < f.width; ++x)
+      if (!IsWhite(f.palette[f.pixels[static_cast<size_t>(y * f.width + x)]])) return y + 1;
+  return f.height;
+}
+
+bool BuildFigure(int32_t member, const std::vector<DinkFrame>& frames,
+                 std::vector<PacMemberSource>* out, std::string* error) {
+  const auto by = WalkFramesByDirection(frames);
+  if (by.empty()) {
+    *error = std::string("no walking frames in ") + kFigures[static_cast<size_t>(member)];
+    return false;
+  }
+  // The rows of the sheet: the pad directions in the order first used.
+  std::vector<int32_t> rows;
+  std::array<int32_t, 8> row_of_code{};
+  for (size_t code = 0; code < 8; ++code) {
+    int32_t pad = 0;
+    for (int32_t candidate : kPadDirections[code])
+      if (by.count(candidate)) {
+        pad = candidate;
+        break;
+      }
+    if (pad == 0) pad = by.begin()->first;
+    auto it = std::find(rows.begin(), rows.end(), pad);
+    if (it == rows.end()) it = rows.insert(rows.end(), pad);
+    row_of_code[code] = static_cast<int32_t>(it - rows.begin());
+  }
+  Sheet sheet;
+  sheet.rows = static_cast<int32_t>(rows.size());
+  for (int32_t pad : rows) {
+    sheet.columns = std::max(sheet.columns, static_cast<int32_t>(by.at(pad).size()));
+    for (const DinkFrame* f : by.at(pad)) {
+      sheet.cell_w = std::max(sheet.cell_w, f->width);
+      sheet.cell_h = std::max(sheet.cell_h, f->height);
+    }
+  }
+  // The game reads picture rows without padding: keep the sheet's width a multiple of 4.
+  const int32_t width = (sheet.columns * sheet.cell_w + 3) & ~3;
+  const int32_t height = sheet.rows * sheet.cell_h;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  MsafFile file;
+  char picture[16];
+  std::snprintf(picture, sizeof picture, "pc%d.bmp", member);
+  file.pictures = {picture};
+  std::vector<std::vector<uint16_t>> patterns_of_row(rows.size());
+  for (size_t row = 0; row < rows.size(); ++row) {
+    const auto& list = by.at(rows[row]);
+    for (size_t column = 0; column < list.size(); ++column) {
+      const DinkFrame& f = *list[column];
+      const int32_t sx = static_cast<int32_t>(column) * sheet.cell_w;
+      const int32_t sy = static_cast<int32_t>(row) * sheet.cell_h;
+      for (int32_t y = 0; y < f.height; ++y)
+        for (int32_t x = 0; x < f.width; ++x) {
+          const uint8_t index = f.pixels[static_cast<size_t>(y * f.width + x)];
+          // White is the package's transparent colour; index 0 is the game's.
+          pixels[static_cast<size_t>((sy + y) * width + sx + x)] =
+              IsWhite(f.palette[index]) ? 0 : index;
+        }
+      MsafCell cell;
+      cell.picture = 0;
+      cell.width = static_cast<int16_t>(f.width);
+      cell.height = static_cast<int16_t>(f.height);
+      cell.source_x = static_cast<int16_t>(sx);
+      cell.source_y = static_cast<int16_t>(sy);
+      cell.hot_x = static_cast<int16_t>(f.width / 2);
+      cell.hot_y = static_cast<int16_t>(FeetRow(f));
+      patterns_of_row[row].push_back(static_cast<uint16_t>(file.patterns.size()));
+      file.patterns.push_back({cell});
+    }
+  }
+  for (size_t code = 0; code < 8; ++code)
+    file.animations.push_back(
+        {MsafShow(patterns_of_row[static_cast<size_t>(row_of_code[code])][0], kStandTicks),
+         MsafEnd()});
+  for (size_t code = 0; code < 8; ++code) {
+    std::vector<MsafCommand> walk;
+    for (uint16_t pattern : patterns_of_row[static_cast<size_t>(row_of_code[code])])
+      walk.push_back(MsafShow(pattern, kWalkTicks));
+    walk.push_back(MsafEnd());
+    file.animations.push_back(walk);
+  }
+  std::vector<BmpRgb> palette(frames.front().palette.begin(), frames.front().palette.end());
+  out->push_back({picture, BuildBmp8(width, height, pixels, palette), false});
+  const std::vector<uint8_t> msa = BuildMsaf(file);
+  char name[16];
+  std::snprintf(name, sizeof name, "char%02d00.msa", member);
+  out->push_back({name, msa, false});
+  // In field mode the leader's figure is read from its own set.
+  if (member == 0) out->push_back({"char000b.msa", msa, false});
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path DemoArtGraphicsDir() { return "/usr/share/games/dink/dink/graphics"; }
+
+bool BuildDemoPartySprites(const std::filesystem::path& graphics,
+                           std::vector<PacMemberSource>* members, std::string* error) {
+  for (int32_t m = 0; m < static_cast<int32_t>(kFigures.size()); ++m) {
+    const std::filesystem::path pack = graphics / kFigures[static_cast<size_t>(m)] / "dir.ff";
+    const auto frames = ReadDinkPack(pack);
+    if (!frames || frames->empty()) {
+      *error = "cannot read " + pack.string() + " (install freedink-data: bash scripts/deps.sh)";
+      return false;
+    }
+    if (!BuildFigure(m, *frames, members, error)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,19 @@
+// The party's sprite files of the demo, drawn from the art package's walking figures: for each
+// of the eight characters "char<m>00.msa" (and member 0's field set "char000b.msa") with
+// animations 0-7 standing and 8-15 walking in the eight direction codes (0 down, 1 down-left,
+// 2 left, 3 up-left, 4 up, 5 up-right, 6 right, 7 down-right), and the sheet picture they cut.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/lib/pac_writer.h"
+
+// The art package's graphics folder (graphics/ of freedink-data).
+std::filesystem::path DemoArtGraphicsDir();
+
+// Members for "grpdata.pac". False with a message naming the missing file when the package is
+// not there.
+bool BuildDemoPartySprites(const std::filesystem::path& graphics,
+                           std::vector<PacMemberSource>* members, std::string* error);

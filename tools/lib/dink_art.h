@@ -1,0 +1,30 @@
+// Reads the sprite frames of the art package the demo is drawn with (freedink-data): a "dir.ff"
+// pack is a u32 count n and n entries {u32 offset, 13-byte NUL-padded name}; the last entry has
+// an empty name and the pack's size as its offset, so frame i spans offset i to offset i + 1.
+// Each frame is an ordinary 8-bit BMP (rows padded to 4 bytes, bottom row first).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/lib/bmp_writer.h"
+
+struct DinkFrame {
+  std::string name;          // as the pack names it, e.g. "DS-W1-01.BMP"
+  int32_t direction = 0;     // number-pad direction 1-9 from the name, 0 when it has none
+  int32_t number = 0;        // frame number from the name
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;         // width x height indices, top row first, no padding
+  std::array<BmpRgb, 256> palette{};
+};
+
+// The frames of one pack in pack order; nothing for a file that is not a readable pack. Frames
+// that are not 8-bit BMPs are left out.
+std::optional<std::vector<DinkFrame>> ReadDinkPack(const std::filesystem::path& dir_ff);
+// One standard 8-bit BMP; nothing when it is not one or its rows lie outside it.
+std::optional<DinkFrame> DecodeStandardBmp8(std::span<const uint8_t> bmp);
