@@ -1,9 +1,10 @@
 // vostrim-demo OUT [DEMO]: builds the demo data folder that the run command starts the game on:
 // the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, the
-// screen pictures (the world map, the window frames, the digits), the condition icons shown over
+// screen pictures (the world map, the window frames, the digits, the title, the configuration
+// screen, the opening, the ending and its staff roll), the condition icons shown over
 // the party members ("bs.msa", "bs.bmp") and the party's sprites (cut from the freedink-data
 // figures), the character data files of DEMO/party.txt and the item table of DEMO/items.txt in
-// DAT\ (DEMO: the repository's demo/ by default).
+// DAT\ (DEMO: the repository's demo/ by default), and the first field map in "mapdata.pac".
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_first_map.h"
+#include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
@@ -156,16 +159,27 @@ int main(int argc, char** argv) {
                                             {"bs.bmp", ConditionIconPicture(), false},
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
+  std::string staff_roll;
+  if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
+  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(),
+                      tools::DemoOpeningPictures(),
+                      tools::DemoEndingPictures(tools::ParseStaffRoll(staff_roll))})
+    for (const PacMemberSource& member : group) pictures.push_back(member);
   std::string error;
   if (!BuildDemoPartySprites(DemoArtGraphicsDir(), &pictures, &error)) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
+    return 1;
+  }
+  if (!WritePacArchive(out / "mapdata.pac", tools::DemoFirstMapMembers()) ||
+      !tools::WriteDemoFirstMapScript(out)) {
+    std::fprintf(stderr, "vostrim-demo: cannot write the first field map in %s\n", argv[1]);
     return 1;
   }
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
-  const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out)) return 1;
   return 0;
 }

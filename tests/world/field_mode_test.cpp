@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"
+#include "frontend/frontend_stage.h"
 #include "party/party_member.h"
 #include "party/roster.h"
 #include "platform/png_file.h"
@@ -369,11 +370,20 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   Key(kF1, false);
   Key(kF3, true);
   Pass(34);
-  EXPECT_EQ(testing_support::Calls().Count("OpenConfigScreen"), 1);
+  EXPECT_EQ(SequenceState.step, kTitleConfigScreen);
+  EXPECT_EQ(SubScreenState.active, 1);
   EXPECT_EQ(FieldSubMode, kFieldConfig);
-  Pass(34);  // the configuration screen closes on its first step until it is built
-  EXPECT_EQ(FieldSubMode, kFieldPlay);
   Key(kF3, false);
+  // The screen stays up while its windows slide in; cancel (Esc) closes it, after the slide out
+  // the field plays again.
+  for (int i = 0; i < 12; ++i) Pass(34);
+  EXPECT_EQ(FieldSubMode, kFieldConfig);
+  Key(0x01, true);
+  Pass(34);
+  Key(0x01, false);
+  for (int i = 0; i < 12; ++i) Pass(34);
+  EXPECT_EQ(FieldSubMode, kFieldPlay);
+  EXPECT_EQ(SubScreenState.active, 0);
 }
 
 TEST_F(FieldModeTest, TheTitleChoiceOfABlackFieldLeavesForTheTitleAtOnce) {
