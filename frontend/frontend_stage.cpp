@@ -15,6 +15,7 @@
 #include "engine/software_cursor.h"
 #include "engine/sprite_engine.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "world/tag_text.h"
 
 SequenceStateRecord SequenceState;
@@ -163,8 +164,12 @@ void ComposeSequenceFrame(void (*scene_drawer)(uint16_t*)) {
 int32_t RunFrontEndTick(uint32_t* next_tick, int32_t (*main_routine)(),
                         void (*scene_drawer)(uint16_t*)) {
   const uint32_t now = platform::NowMs();
-  if (!platform::TimeReached(now, *next_tick)) return 0;
+  if (!platform::TimeReached(now, *next_tick)) {
+    platform::WakeAt(*next_tick);  // the game sleeps until the tick is due
+    return 0;
+  }
   *next_tick = now + static_cast<uint32_t>(SequenceState.tick_period);
+  platform::WakeAt(*next_tick);
   SequenceState.elapsed = now - SequenceState.clock_start;
   ReadSequenceInput();
   const int32_t done = main_routine();

@@ -21,6 +21,7 @@
 #include "party/party_member.h"
 #include "party/roster.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "world/field_mode.h"
 
 namespace {
@@ -381,8 +382,12 @@ void DrawTitleScreen(uint16_t* screen) {
 
 int32_t UpdateTitle() {
   const uint32_t now = platform::NowMs();
-  if (!platform::TimeReached(now, g_next_tick)) return -1;
+  if (!platform::TimeReached(now, g_next_tick)) {
+    platform::WakeAt(g_next_tick);  // the game sleeps until the tick is due
+    return -1;
+  }
   g_next_tick = now + static_cast<uint32_t>(SequenceState.tick_period);
+  platform::WakeAt(g_next_tick);
   SequenceState.elapsed = now - SequenceState.clock_start;
   ReadSequenceInput();
   SelectCursor(17);

@@ -25,6 +25,7 @@
 #include "platform/video.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
+#include "platform/headless.h"
 #include "tests/support/call_recorder.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
@@ -33,6 +34,7 @@
 #include "tools/lib/script_asm.h"
 #include "world/choice_list.h"
 #include "world/event_host.h"
+#include "world/script_vm.h"
 #include "world/event_pictures.h"
 #include "world/field_map_loader.h"
 #include "world/field_mode.h"
@@ -50,7 +52,7 @@ int32_t LastMenuOpened() {
 }
 
 constexpr int32_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E;
-constexpr int32_t kIdleMap = 1, kBusyMap = 2, kPartyMap = 3;
+constexpr int32_t kIdleMap = 1, kBusyMap = 2, kPartyMap = 3, kLoopMap = 4;
 
 std::vector<uint8_t> Assemble(const std::string& source) {
   std::vector<uint8_t> file;
@@ -178,7 +180,7 @@ class FieldModeTest : public testing_support::HeadlessTest {
     const auto tileset = Tileset();
     std::vector<PacMemberSource> members;
     char name[32];
-    for (int32_t map : {kIdleMap, kBusyMap, kPartyMap}) {
+    for (int32_t map : {kIdleMap, kBusyMap, kPartyMap, kLoopMap}) {
       std::snprintf(name, sizeof name, "Fld%03d.bmp", FieldGraphicsSetTable[map]);
       members.push_back({name, tileset, false});
       std::snprintf(name, sizeof name, "Evt_%03d.map", map);
@@ -190,6 +192,9 @@ class FieldModeTest : public testing_support::HeadlessTest {
     WriteFile("SCR/scr_002.scr", Assemble("block 0\n ChangeMap 2\n OpWaitFrames 10000\n OpEnd\n"));
     // The party's map puts the leader where the transfer's camera looks.
     WriteFile("SCR/scr_003.scr", Assemble("block 0\n ChangeMap 3\n RefreshFieldView\n OpEnd\n"));
+    // A runaway: map changes in a loop that never waits.
+    WriteFile("SCR/scr_004.scr",
+              Assemble("block 0\nagain:\n ChangeMap 4\n OpInc v0\n OpJump again\n"));
   }
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     auto path = data_ / name;
@@ -621,6 +626,30 @@ TEST_F(FieldRenderTest, TheIrisOpensAnEllipseOnTheBackground) {
   IrisRadius = 3;
   ASSERT_EQ(DrawField(target_), 0);
   EXPECT_EQ(PixelAt(target_, 300, 200) & 0x8000, 0x8000);  // background everywhere
+}
+
+// A script looping on a map change does one tick's worth of work a tick and yields: the bound
+// is 1 000 000 units, a map change weighs 15 625 (a 64th), the increment and the jump 1 each,
+// so a tick that starts on the increment runs it, the jump, 63 more whole turns and one more map
+// change: 64 map changes and 64 increments. A close request during it ends the message loop.
+TEST_F(FieldModeTest, AScriptLoopingOnMapChangesYieldsEveryTickAndTheGameStillCloses) {
+  EnterField(kLoopMap);
+  Pass(34);
+  ASSERT_EQ(EventContext.State, kScriptRunning);
+  EXPECT_TRUE(EventContext.BoundReached);
+  for (int tick = 0; tick < 3; ++tick) {
+    const int32_t before = EventContext.Variables[0];
+    Pass(34);
+    EXPECT_EQ(EventContext.State, kScriptRunning);
+    EXPECT_TRUE(EventContext.BoundReached);
+    EXPECT_EQ(EventContext.Variables[0] - before, 64);
+    EXPECT_EQ(CurrentMapNo, kLoopMap);
+  }
+  const uint32_t asked = platform::NowMs() + 100;
+  platform::ScheduleCloseAt(asked);
+  EXPECT_EQ(RunMessageLoop(), 0);
+  EXPECT_FALSE(platform::WindowIsOpen());
+  EXPECT_LE(platform::NowMs() - asked, 1000u);  // within a second on the game's clock
 }
 
 TEST(FieldSubMode, TheAccessorsSetAndReadIt) {
