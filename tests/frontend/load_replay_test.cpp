@@ -6,6 +6,12 @@
 #include <filesystem>
 
 #include "core/game_state.h"
+#include "core/settings.h"
+#include "engine/input.h"
+#include "frontend/ending.h"
+#include "frontend/opening.h"
+#include "frontend/title_screen.h"
+#include "shell/frame_state.h"
 #include "frontend/frontend_stage.h"
 #include "frontend/save_files.h"
 #include "party/party_member.h"
@@ -13,7 +19,9 @@
 #include "platform/headless.h"
 #include "shell/program.h"
 #include "tests/support/harness.h"
+#include "world/event_host.h"
 #include "world/field_map_loader.h"
+#include "world/field_mode.h"
 #include "world/transfers.h"
 
 namespace {
@@ -25,6 +33,17 @@ class LoadReplayTest : public testing_support::HeadlessTest {
     const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
                                 data_.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
+    // A fresh program's front end, whatever tests ran before in this process.
+    ResetFrameState();
+    ResetInputState();
+    ResetFrontEndStage();
+    ResetTitleScreen();
+    ResetOpening();
+    ResetEnding();
+    GameSettings = GameSettingsRecord{};
+    ResetFieldMode();
+    ResetFieldMapState();
+    ResetEventHost();
   }
   // Member 0 at level 5 on the demo's first map, at (80, 64) facing 4, after 2 minutes of play.
   static void SaveDemoGame() {
