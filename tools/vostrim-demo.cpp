@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
-  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(),
+  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(), tools::DemoLoadPictures(),
                       tools::DemoOpeningPictures(),
                       tools::DemoEndingPictures(tools::ParseStaffRoll(staff_roll))})
     for (const PacMemberSource& member : group) pictures.push_back(member);
