@@ -9,7 +9,7 @@
 namespace {
 
 class LifeBarTest : public testing_support::HeadlessTest {
- protected:
+protected:
   void SetUp() override {
     HeadlessTest::SetUp();
     MenuWindow = {};
@@ -32,4 +32,4 @@ TEST_F(LifeBarTest, TheSwitchTogglesOnlyWhenNeeded) {
   EXPECT_EQ(IsMenuWindowActive(1, 0), 0);
 }
 
-}  // namespace
+} // namespace

@@ -27,6 +27,7 @@
 #include "tests/support/call_recorder.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
+#include "menus/menu_windows.h"
 #include "tools/lib/map_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/script_asm.h"
@@ -41,12 +42,6 @@
 
 namespace {
 
-// The menus field mode opened (until the menus are built, each opening is only observed).
-int32_t MenusOpened() { return testing_support::Calls().Count("OpenMenuWindow"); }
-int32_t LastMenuOpened() {
-  const testing_support::RecordedCall* call = testing_support::Calls().FindLast("OpenMenuWindow");
-  return call && !call->args.empty() ? call->args[0] : -1;
-}
 
 constexpr int32_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E;
 constexpr int32_t kIdleMap = 1, kBusyMap = 2, kPartyMap = 3;
@@ -338,23 +333,26 @@ TEST_F(FieldModeTest, TheTickRateSetsThePeriodAndIgnoresNonPositiveRates) {
 TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   EnterField(kIdleMap);
   Pass(34);
-  Key(kF1, true);
-  Pass(34);
-  EXPECT_EQ(FieldSubMode, kFieldMenu);
-  EXPECT_EQ(MenusOpened(), 1);
-  EXPECT_EQ(LastMenuOpened(), 4);
-  for (int i = 0; i < 3; ++i) Pass(34);  // held: no second opening
-  EXPECT_EQ(MenusOpened(), 1);
-  EXPECT_EQ(FieldSubMode, kFieldPlay);  // the menu closed (no menu stays active yet)
-  Key(kF1, false);
-  Pass(34);
-  Key(kF2, true);
-  Pass(34);
-  EXPECT_EQ(MenusOpened(), 2);
-  EXPECT_EQ(LastMenuOpened(), 2);
-  Key(kF2, false);
-  Pass(34);
-  Pass(34);
+  // F1 opens the item menu and F2 the party overview, each as the only window of a menu that
+  // stays up until it is closed; a held key opens nothing more.
+  const std::array<std::pair<int32_t, int32_t>, 2> keys{{{kF1, 4}, {kF2, 2}}};
+  for (const auto& [key, window] : keys) {
+    Key(key, true);
+    Pass(34);
+    EXPECT_EQ(FieldSubMode, kFieldMenu);
+    EXPECT_EQ(GetMenuWindow(), window);
+    EXPECT_EQ(IsMenuWindowActive(window), 1);
+    EXPECT_EQ(MenuWindowStack.top, 0);
+    for (int i = 0; i < 3; ++i) Pass(34);
+    EXPECT_EQ(MenuWindowStack.top, 0);
+    EXPECT_EQ(FieldSubMode, kFieldMenu);
+    Key(key, false);
+    CloseMenuWindow();
+    EXPECT_EQ(GetMenuWindow(), -1);
+    Pass(34);
+    EXPECT_EQ(FieldSubMode, kFieldPlay);
+    Pass(34);
+  }
 
   // While a script runs F1 and F2 do nothing, F3 still opens the configuration screen.
   SetTransfer(kTransferFieldMap, kBusyMap, 0, 48, 40, 0);
@@ -364,13 +362,14 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   ASSERT_EQ(CurrentMapNo, kBusyMap);
   Key(kF1, true);
   Pass(34);
-  EXPECT_EQ(MenusOpened(), 2);
+  EXPECT_EQ(GetMenuWindow(), -1);
   EXPECT_EQ(FieldSubMode, kFieldPlay);
   Key(kF1, false);
   Key(kF3, true);
   Pass(34);
   EXPECT_EQ(testing_support::Calls().Count("OpenConfigScreen"), 1);
   EXPECT_EQ(FieldSubMode, kFieldConfig);
+  EXPECT_EQ(GetMenuWindow(), -1);  // the settings window is not used
   Pass(34);  // the configuration screen closes on its first step until it is built
   EXPECT_EQ(FieldSubMode, kFieldPlay);
   Key(kF3, false);
