@@ -5,4 +5,5 @@
 void OpenConfigScreen() { NotifyObserver("OpenConfigScreen", {}); }
 int32_t ConfigScreen() { return 0; }
 void DrawConfigScreen(platform::Surface*) {}
-int32_t IsSubScreenBackdropShown() { return 0; }
+// No sub-screen window has moved in yet, so the screen under it is still to be drawn.
+int32_t IsSubScreenBackdropShown() { return 9; }

@@ -14,6 +14,7 @@
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_pictures.h"
+#include "tools/lib/menu_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/msaf_writer.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
                                             {"bs.bmp", ConditionIconPicture(), false},
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
   std::string error;
   if (!BuildDemoPartySprites(DemoArtGraphicsDir(), &pictures, &error)) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());

@@ -29,6 +29,7 @@
 #include "tools/lib/bmp_writer.h"
 #include "menus/menu_windows.h"
 #include "tools/lib/map_writer.h"
+#include "tools/lib/menu_pictures.h"
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/script_asm.h"
 #include "world/choice_list.h"
@@ -179,7 +180,9 @@ class FieldModeTest : public testing_support::HeadlessTest {
       members.push_back({name, BuildMapFile(FieldMapSource(map == kPartyMap ? 120 : 48)), false});
     }
     ASSERT_TRUE(WritePacArchive(data_ / "mapdata.pac", members));
-    ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", PartyFigures()));
+    std::vector<PacMemberSource> pictures = PartyFigures();
+    for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
+    ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", pictures));
     WriteFile("SCR/scr_001.scr", Assemble("block 0\n ChangeMap 1\n OpEnd\n"));
     WriteFile("SCR/scr_002.scr", Assemble("block 0\n ChangeMap 2\n OpWaitFrames 10000\n OpEnd\n"));
     // The party's map puts the leader where the transfer's camera looks.
@@ -679,6 +682,50 @@ TEST_F(FieldModeTest, ThePartyStandsAndWalksOnTheFieldWithTheFollowersOnItsTrail
   expect_figures("walking");
   EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "party_field_walking"));
   Key(kKeyRight, false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldModeTest, TheMenuKeyOpensTheCommandCrossAroundTheLeaderOverTheField) {
+  for (int32_t m : {0, 1, 2}) AddPartyMember(m, 1);
+  for (int32_t r : {0, 1, 2}) JoinFieldParty(r);
+  EnterField(kPartyMap, 48, 40);
+  for (int i = 0; i < 6; ++i) Pass(34);
+  OpenMenuWindow(0);  // as the menu key does
+  FieldInputLock = 1;
+  SetFieldSubMode(kFieldMenu);
+  for (int i = 0; i < 16; ++i) Pass(34);
+  EXPECT_EQ(MenuWindow[0].settled, 0u);
+  Pass(34);
+  ASSERT_EQ(MenuWindow[0].settled, 1u);
+  Pass(34);
+  // The cross centre: the leader's cell (halved, as the field's 8-pixel units are) less the
+  // camera's, in 16-pixel steps, plus the view corner (32, 16) and the cross offset (48, 32).
+  int32_t cam_x = 0, cam_y = 0;
+  GetCameraCell(&cam_x, &cam_y);
+  const PartyMemberRecord& r = PartyMember[0];
+  const int32_t cx = ((r.x + 2) / 2 - (cam_x + 2) / 2) * 16 + r.fine_x + 32 + 48;
+  const int32_t cy = ((r.y + 2) / 2 - (cam_y + 2) / 2) * 16 + r.fine_y + 16 + 32;
+  const platform::Surface& frame = platform::LastPresentedFrame();
+  auto at = [&](int32_t x, int32_t y) {
+    return frame.pixels[static_cast<size_t>(y * frame.pitch_pixels + x)];
+  };
+  auto rgb = [](int r8, int g8, int b8) {
+    return static_cast<uint16_t>(((r8 >> 3) << 11) | ((g8 >> 2) << 5) | (b8 >> 3));
+  };
+  // The left icon's disc is blue (60, 140, 220) in its cell left of the centre; the up icon's
+  // red (220, 80, 60) above it.
+  EXPECT_EQ(at(cx - 32 - 13, cy), rgb(60, 140, 220));
+  EXPECT_EQ(at(cx, cy - 32 - 13), rgb(220, 80, 60));
+  EXPECT_TRUE(testing_support::MatchesGolden(frame, "command_cross_over_field"));
+  // The centre closes the cross, and with it the menu.
+  CloseMenuWindow();
+  for (int i = 0; i < 18; ++i) Pass(34);
+  EXPECT_EQ(IsMenuActive(), 0);
+  EXPECT_EQ(FieldSubMode, kFieldPlay);
+  EXPECT_EQ(FieldInputLock, 0);
 }
 
 }  // namespace
