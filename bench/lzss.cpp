@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "engine/pac_archive.h"
@@ -130,6 +131,30 @@ void BM_DecodeLzss(benchmark::State& state) {
   state.counters["share_of_memcpy"] = decode / copy;
 }
 BENCHMARK(BM_DecodeLzss)->Unit(benchmark::kMillisecond);
+
+// The mix as an archive holds it: every 320x240 picture a member of its own, packed on its
+// own, and all of them decoded in turn (each member starts with a fresh ring).
+void BM_DecodeLzssMembers(benchmark::State& state) {
+  constexpr size_t kMember = 320 * 240;
+  static const std::vector<std::vector<uint8_t>> members = [] {
+    std::vector<std::vector<uint8_t>> m;
+    for (size_t at = 0; at + kMember <= kMixSize; at += kMember)
+      m.push_back(EncodeLzss(std::span<const uint8_t>(Mix().data() + at, kMember)));
+    return m;
+  }();
+  std::vector<uint8_t> out(kMember);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (const auto& packed : members) {
+      DecodeLzss(out, packed);
+      benchmark::DoNotOptimize(out.data());
+    }
+    bytes += members.size() * kMember;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.counters["members"] = static_cast<double>(members.size());
+}
+BENCHMARK(BM_DecodeLzssMembers)->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy(benchmark::State& state) {
   const auto& src = Mix();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/sprite_scene.h"
 #include "core/random.h"
 #include "engine/display.h"
 #include "engine/sprite_anime_file.h"
@@ -30,12 +31,8 @@ struct Scene {
 
 Scene& TheScene() {
   static Scene scene = [] {
-    platform::BackendOptions options;
-    options.kind = platform::BackendKind::Headless;
-    platform::SelectBackend(options);
-    SetPixelFormatFor(platform::PixelLayout::Rgb565);
     Scene s;
-    s.target = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+    s.target = bench_scene::HeadlessTarget();
     // A 256-chip sheet and a tree-like object (32x48, most pixels drawn).
     MapChipSheet.width = 256;
     MapChipSheet.height = 256;

@@ -1,6 +1,7 @@
 #include "engine/pac_archive.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -26,6 +27,12 @@ constexpr uint64_t kEntrySize = sizeof(PacDirectoryEntry);
 constexpr size_t kRingSize = 4096;
 constexpr size_t kRingMask = kRingSize - 1;
 constexpr size_t kRingPreset = kRingSize - 18;
+// The decoder's fast groups: the most input one group takes (its flags and eight matches), the
+// input that must be left after it, and the output room it needs (eight longest matches plus the
+// furthest a wide copy runs past its item).
+constexpr size_t kGroupInput = 17;
+constexpr size_t kInputAfterGroup = 40;
+constexpr size_t kGroupOutput = 8 * 18 + 16;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -136,18 +143,22 @@ int32_t DecodeLzss(std::span<uint8_t> output, std::span<const uint8_t> input, si
   while (o < capacity) {
     if (!(flags & 0x100)) {
       // A whole group of eight items that is surely in the input, whose output surely fits and
-      // whose matches all lie in the output: no checks per item.
-      if (i + 17 <= in_size && capacity - o >= 8 * 18 && o >= kRingSize) {
+      // whose matches all lie in the output: no checks per item. Copies go in fixed wide
+      // chunks that may run up to 15 bytes past the item; the output has room for them, and
+      // the input left after the group surely writes those bytes again (or ends the output
+      // first), so no byte the stream does not reach is changed.
+      if (in_size - i >= kGroupInput + kInputAfterGroup && capacity - o >= kGroupOutput &&
+          o >= kRingSize) {
         unsigned group = in[i++];
-        if (group == 0xFF) {  // eight literals
-          std::memcpy(out + o, in + i, 8);
-          o += 8;
-          i += 8;
-          continue;
-        }
-        for (int item = 0; item < 8; ++item, group >>= 1) {
+        for (int item = 0; item < 8;) {
           if (group & 1) {
-            out[o++] = in[i++];
+            // A run of literals, copied eight at a time.
+            const int run = std::countr_one(group);
+            std::memcpy(out + o, in + i, 8);
+            o += static_cast<size_t>(run);
+            i += static_cast<size_t>(run);
+            group >>= run;
+            item += run;
             continue;
           }
           const size_t ring_pos = in[i] | ((in[i + 1] & 0xF0u) << 4);
@@ -156,14 +167,29 @@ int32_t DecodeLzss(std::span<uint8_t> output, std::span<const uint8_t> input, si
           size_t distance = (o + kRingPreset - ring_pos) & kRingMask;
           if (distance == 0) distance = kRingSize;
           const uint8_t* src = out + (o - distance);
-          if (distance >= length) {
-            std::memcpy(out + o, src, length);
+          uint8_t* dst = out + o;
+          if (distance >= 16) {
+            std::memcpy(dst, src, 16);
+            if (length > 16) std::memcpy(dst + 16, src + 16, 16);
           } else if (distance == 1) {
-            std::memset(out + o, *src, length);  // a run of the last byte
+            std::memset(dst, *src, 16);  // a run of the last byte
+            if (length > 16) std::memset(dst + 16, *src, 16);
+          } else if (distance >= 8) {
+            // Each eight bytes read only what is already written.
+            std::memcpy(dst, src, 8);
+            std::memcpy(dst + 8, src + 8, 8);
+            if (length > 16) std::memcpy(dst + 16, src + 16, 8);
           } else {
-            for (size_t k = 0; k < length; ++k) out[o + k] = src[k];
+            // A short repeat: its period laid into eight bytes once, stored every whole number
+            // of periods that fits in eight (so every store starts the pattern afresh).
+            uint8_t pattern[8];
+            for (size_t k = 0; k < 8; ++k) pattern[k] = src[k % distance];
+            const size_t stride = 8 - 8 % distance;
+            for (size_t k = 0; k < length; k += stride) std::memcpy(dst + k, pattern, 8);
           }
           o += length;
+          group >>= 1;
+          ++item;
         }
         continue;
       }

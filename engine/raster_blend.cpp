@@ -88,11 +88,13 @@ int32_t HalfImpl(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buf
                  int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
                  int32_t src_pitch, const uint16_t* palette, uint32_t mode, const Rect* clip) {
   uint32_t m = CurrentMasks().average;
+  const FusedBlit fused{FusedKind::kHalf, mode == BlitOpaque, palette};
   if (mode == BlitOpaque)
     return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                          src_x, src_y, src_pitch, clip, HalfRow<true>{palette, m});
+                                          src_x, src_y, src_pitch, clip, HalfRow<true>{palette, m},
+                                          fused);
   return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
-                                        src_y, src_pitch, clip, HalfRow<false>{palette, m});
+                                        src_y, src_pitch, clip, HalfRow<false>{palette, m}, fused);
 }
 
 template <bool kMirrorH, bool kFlipV>
@@ -105,7 +107,8 @@ int32_t AddImpl(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buff
   BlendMasks bm = CurrentMasks();
   return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
                                         src_y, src_pitch, clip,
-                                        AddRow{palette, bm.average, bm.carry});
+                                        AddRow{palette, bm.average, bm.carry},
+                                        FusedBlit{FusedKind::kAdd, false, palette});
 }
 
 template <bool kMirrorH, bool kFlipV>
@@ -113,7 +116,8 @@ int32_t SubImpl(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buff
                 int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
                 int32_t src_pitch, const uint16_t* palette, const Rect* clip) {
   return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
-                                        src_y, src_pitch, clip, SubRow{palette, CurrentMasks()});
+                                        src_y, src_pitch, clip, SubRow{palette, CurrentMasks()},
+                                        FusedBlit{FusedKind::kSub, false, palette});
 }
 
 }  // namespace

@@ -186,17 +186,53 @@ inline void StorePair(uint16_t* p, uint32_t v) {
 
 namespace raster {
 
+// The sprite-sized blit families also exist as one fused pass per row (palette look-up, colour
+// key and blend together, the palette held in registers for the whole blit) for processors with
+// the wide vector instructions; the row operations below are the plain form every machine runs.
+enum class FusedKind : uint8_t { kNone, kCopy, kHalf, kAdd, kSub };
+
+struct FusedBlit {
+  FusedKind kind = FusedKind::kNone;
+  bool opaque = false;  // index 0 drawn too
+  const uint16_t* palette = nullptr;
+};
+
+// The clipped rows of an unscaled indexed blit: the first destination row, the first source
+// row (for a mirrored copy, the address of its last pixel), the step from one source row to the
+// next (negative when flipped) and the clipped size.
+struct ClippedRows {
+  uint16_t* dst;
+  ptrdiff_t dst_pitch;
+  const uint8_t* src;
+  ptrdiff_t src_step;
+  int32_t width, height;
+};
+
+// Whether the fused passes run: the processor has them and they are not switched off.
+bool FusedBlitsActive();
+// Draws the rows with the fused pass of `blit`; only called when FusedBlitsActive().
+void DrawFusedRows(const ClippedRows& rows, const FusedBlit& blit, bool mirror);
+
 // The frame of every unscaled indexed blitter: clip (mirror-aware where asked), then hand each
 // destination row with its source row to the row operation. For a mirrored copy the source
 // pointer is the row's last pixel and the operation reads it backwards; the operation learns the
-// direction from its last argument (a std::bool_constant).
+// direction from its last argument (a std::bool_constant). A family that has a fused pass names
+// it in `fused`, which then draws the rows instead when the processor has it.
 template <bool kMirrorH, bool kFlipV, typename RowOp>
 inline int32_t IndexedFrame(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                             int32_t buffer_height, int32_t w, int32_t h, const uint8_t* src,
                             int32_t sx, int32_t sy, int32_t src_pitch, const Rect* clip,
-                            RowOp row) {
+                            RowOp row, FusedBlit fused = {}) {
   Edges e = BufferClip(clip, pitch, buffer_height);
   if (!ClipMirrored(x, y, w, h, sx, sy, e, kMirrorH, kFlipV)) return 0;
+  if (fused.kind != FusedKind::kNone && FusedBlitsActive()) {
+    const ClippedRows rows{
+        PixelAt(dst, x, y, pitch), pitch,
+        ByteAt(src, kMirrorH ? sx + w - 1 : sx, kFlipV ? sy + h - 1 : sy, src_pitch),
+        kFlipV ? -static_cast<ptrdiff_t>(src_pitch) : static_cast<ptrdiff_t>(src_pitch), w, h};
+    DrawFusedRows(rows, fused, kMirrorH);
+    return 1;
+  }
   for (int32_t j = 0; j < h; ++j) {
     uint16_t* d = PixelAt(dst, x, y + j, pitch);
     int32_t source_row = kFlipV ? sy + h - 1 - j : sy + j;

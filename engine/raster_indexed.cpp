@@ -174,12 +174,13 @@ template <bool kMirrorH, bool kFlipV>
 int32_t IndexedCopy(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t buffer_height,
                     int32_t width, int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,
                     int32_t src_pitch, const uint16_t* palette, bool opaque, const Rect* clip) {
+  const FusedBlit fused{FusedKind::kCopy, opaque, palette};
   if (opaque) {
     return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src,
-                                          src_x, src_y, src_pitch, clip, OpaqueRow{palette});
+                                          src_x, src_y, src_pitch, clip, OpaqueRow{palette}, fused);
   }
   return IndexedFrame<kMirrorH, kFlipV>(dst, x, y, pitch, buffer_height, width, height, src, src_x,
-                                        src_y, src_pitch, clip, KeyedRow{palette});
+                                        src_y, src_pitch, clip, KeyedRow{palette}, fused);
 }
 
 }  // namespace

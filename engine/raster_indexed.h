@@ -68,6 +68,13 @@ void TintColour16(uint16_t* result, uint16_t colour, uint8_t red, uint8_t green,
 // As TintColour16, the channels widened to 8 bits and stored blue, green, red.
 void TintColour16ToRGB(uint8_t* result, uint16_t colour, uint8_t red, uint8_t green, uint8_t blue);
 
+// The plain, mirrored, flipped, 50 percent, add and subtract blits run as one fused vector pass
+// per row where the processor has the instructions for it (and as plain row loops elsewhere);
+// both give the same pixels. Switching the fused pass off makes every blit take the plain path;
+// the result is whether it was on. It cannot be switched on where the processor lacks it.
+bool FusedIndexedBlitsAvailable();
+bool SetFusedIndexedBlits(bool enabled);
+
 // Locks the surface, draws with BlitIndexed, unlocks. 0 when the lock failed, else 1.
 int32_t DrawIndexedImageToSurface(Surface* surface, int32_t x, int32_t y, int32_t width,
                                   int32_t height, const uint8_t* src, int32_t src_x, int32_t src_y,

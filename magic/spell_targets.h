@@ -5,3 +5,5 @@
 
 // The magic target cursor's overlay pieces (count in and out); nothing outside a cast.
 void AddMagicCursorOverlays(uint32_t* count);
+// Not 0 while a magic target prompt is shown (never, until casting is built).
+int32_t GetMagicPrompt();

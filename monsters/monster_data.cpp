@@ -8,6 +8,7 @@
 
 namespace {
 std::array<int32_t, 5> g_floor_monster_types{};
+int32_t g_monster_limit = 32;
 }  // namespace
 
 void InitMonsters() { GameSrand(platform::NowMs()); }
@@ -20,6 +21,10 @@ int32_t GetFloorMonsterType(int32_t kind_slot) {
   return kind_slot >= 0 && kind_slot < 5 ? g_floor_monster_types[static_cast<size_t>(kind_slot)]
                                          : 0;
 }
+
+void FreeFloorMonsterTypes() { g_floor_monster_types = {}; }
+void SetMonsterLimit(int32_t n) { g_monster_limit = n; }
+int32_t GetMonsterLimit() { return g_monster_limit; }
 
 std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit{};
 int32_t IsGiantMonsterFloor() { return 0; }

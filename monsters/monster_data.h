@@ -14,6 +14,11 @@ void FreeMonsters();
 void LoadFloorMonsterTypes(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4);
 // The kind slot's monster id + 1 as last loaded (0 none).
 int32_t GetFloorMonsterType(int32_t kind_slot);
+// Forgets the floor's monster kinds (least version: no units or banks to free yet).
+void FreeFloorMonsterTypes();
+// The floor's limit of live monsters.
+void SetMonsterLimit(int32_t n);
+int32_t GetMonsterLimit();
 
 // The live monsters as the party's conditions read them (least version until the monster units
 // are built): 32 units, none active.

@@ -1,8 +1,10 @@
 #include "platform/events.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -28,11 +30,28 @@ bool EventPending() {
   return IsHeadless() ? headless::EventPending() : sdl::EventPending();
 }
 
+namespace {
+bool g_wake_given = false;
+uint32_t g_wake_at = 0;
+// The longest idle wait: the CD drive's notices and the music window are looked at between
+// waits, and a time given far ahead by mistake must not stall the game.
+constexpr int32_t kLongestIdleMs = 100;
+}  // namespace
+
+void WakeAt(uint32_t ms) {
+  if (!g_wake_given || static_cast<int32_t>(ms - g_wake_at) < 0) g_wake_at = ms;
+  g_wake_given = true;
+}
+
 void IdlePass() {
-  if (IsHeadless())
+  const bool given = g_wake_given;
+  g_wake_given = false;
+  if (IsHeadless()) {
     headless::IdlePass();
-  else
-    sdl::IdlePass();
+    return;
+  }
+  const int32_t until = given ? static_cast<int32_t>(g_wake_at - NowMs()) : 1;
+  sdl::IdlePass(std::clamp(until, 0, kLongestIdleMs));
 }
 
 void RequestClose() { g_close_requested = 1; }

@@ -26,9 +26,13 @@ struct Event {
 bool PollEvent(Event& event);
 // True when an event waits, without taking it.
 bool EventPending();
-// Called when the game has nothing to do this pass. SDL: waits up to 1 ms for an event.
-// Headless: advances the virtual clock by 1 ms and plays the input due at the new time.
+// Called when the game has nothing to do this pass. SDL: waits for an event until the earliest
+// time given to WakeAt since the last pass (1 ms when none was given). Headless: advances the
+// virtual clock by 1 ms and plays the input due at the new time.
 void IdlePass();
+// A mode of the game says when its next tick is due, so that the idle pass sleeps until then
+// instead of waking every millisecond.
+void WakeAt(uint32_t ms);
 // Raises a close request from anywhere (signal handler safe).
 void RequestClose();
 // Closes on SIGTERM, SIGINT and SIGHUP, between frames like a window close.

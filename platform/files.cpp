@@ -147,8 +147,8 @@ FileHandle OpenDataFile(std::string_view game_name) {
   return OpenFileForRead(*path);
 }
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, size_t max_bytes) {
-  FileHandle f = OpenFileForRead(path);
+namespace {
+std::optional<std::vector<uint8_t>> ReadOpenFile(FileHandle f, size_t max_bytes) {
   if (!f) return {};
   std::vector<uint8_t> bytes;
   uint8_t buffer[65536];
@@ -162,6 +162,15 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, size_t m
     }
   }
   return bytes;
+}
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, size_t max_bytes) {
+  return ReadOpenFile(OpenFileForRead(path), max_bytes);
+}
+
+std::optional<std::vector<uint8_t>> ReadDataFileBytes(std::string_view game_name, size_t max_bytes) {
+  return ReadOpenFile(OpenDataFile(game_name), max_bytes);
 }
 
 bool WriteFileAtomic(const fs::path& path, const void* data, size_t size) {

@@ -46,6 +46,9 @@ FileHandle OpenFileForRead(const std::filesystem::path& path);
 // Reads at most max_bytes of a file; nothing when it cannot be opened or read.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path,
                                                   size_t max_bytes = SIZE_MAX);
+// The same for a data file named by its game name.
+std::optional<std::vector<uint8_t>> ReadDataFileBytes(std::string_view game_name,
+                                                      size_t max_bytes = SIZE_MAX);
 
 // Writes through a temporary file in the same folder, flushed, then renamed over the target.
 bool WriteFileAtomic(const std::filesystem::path& path, const void* data, size_t size);

@@ -135,6 +135,55 @@ int32_t PresentSurface(Surface* frame, Surface* screen) {
   return sdl::Present(*frame);
 }
 
+namespace {
+
+// Built also for the wide vector units and picked at load time where the processor has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#define VOSTRIM_WIDEN_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define VOSTRIM_WIDEN_CLONES
+#endif
+
+// One row: 5-6-5 or 5-5-5 to 8-8-8, written so that the compiler can vectorise it.
+template <bool k565>
+void WidenRow(const uint16_t* __restrict in, uint32_t* __restrict out, int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t p = in[i];
+    const uint32_t r5 = (p >> (k565 ? 11 : 10)) & 31;
+    const uint32_t b5 = p & 31;
+    uint32_t g8;
+    if constexpr (k565) {
+      const uint32_t g6 = (p >> 5) & 63;
+      g8 = (g6 << 2) | (g6 >> 4);
+    } else {
+      const uint32_t g5 = (p >> 5) & 31;
+      g8 = (g5 << 3) | (g5 >> 2);
+    }
+    const uint32_t r8 = (r5 << 3) | (r5 >> 2), b8 = (b5 << 3) | (b5 >> 2);
+    out[i] = 0xFF000000u | (r8 << 16) | (g8 << 8) | b8;
+  }
+}
+
+VOSTRIM_WIDEN_CLONES void WidenFrame(const uint16_t* in, int in_pitch, uint32_t* out,
+                                      int out_pitch, int w, int h, bool is565) {
+  for (int y = 0; y < h; ++y) {
+    const uint16_t* src = in + static_cast<size_t>(y) * in_pitch;
+    uint32_t* row = out + static_cast<size_t>(y) * out_pitch;
+    if (is565)
+      WidenRow<true>(src, row, w);
+    else
+      WidenRow<false>(src, row, w);
+  }
+}
+
+}  // namespace
+
+void ConvertFrameToArgb8888(const Surface& frame, uint32_t* out, int out_pitch) {
+  const int w = std::min(frame.width, 640), h = std::min(frame.height, 480);
+  WidenFrame(frame.pixels.data(), frame.pitch_pixels, out, out_pitch, w, h,
+             frame.layout == PixelLayout::Rgb565);
+}
+
 const Surface& LastPresentedFrame() { return headless::LastFrame(); }
 uint64_t PresentedFrameCount() { return headless::FrameCount(); }
 

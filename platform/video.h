@@ -67,6 +67,10 @@ int DesktopBitsPerPixel();
 // faults first (a lost screen surface loses the present as a lost frame does).
 int32_t PresentSurface(Surface* frame, Surface* screen = nullptr);
 
+// The 640x480 frame as 32-bit pixels 0xFFRRGGBB (what renderers take without converting), each
+// channel widened by repeating its top bits, in one pass; `out_pitch` in pixels.
+void ConvertFrameToArgb8888(const Surface& frame, uint32_t* out, int out_pitch);
+
 // Headless: the last frame presented (empty before the first) and how many were presented.
 const Surface& LastPresentedFrame();
 uint64_t PresentedFrameCount();

@@ -13,6 +13,7 @@
 #include "engine/sound.h"
 #include "engine/sprite_engine.h"
 #include "facilities/home_base.h"
+#include "frontend/config_screen.h"
 #include "frontend/ending.h"
 #include "frontend/opening.h"
 #include "frontend/title_screen.h"
@@ -22,6 +23,7 @@
 #include "party/cursor_sheet.h"
 #include "party/items.h"
 #include "party/party_member.h"
+#include "shell/apply_settings.h"
 #include "shell/debug_dialog.h"
 #include "shell/program.h"
 #include "techniques/technique_machine.h"
@@ -69,6 +71,7 @@ void InitGame() {
   g_shut_down = false;
   // Raising the process priority is left to the desktop here.
   KeyMode = 3;
+  SetSettingsApplier(ApplySettings);
   StartStep("InitFontFace", [] { InitFontFace(); });
   StartStep("ResetColorCycles", [] { ResetColorCycles(); });
   StartStep("SPR_Init", [] { SPR_Init(1, "grpdata.pac", nullptr); });

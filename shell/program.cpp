@@ -148,6 +148,13 @@ int GameMain() {
   InitDisplay(MainWindow);
   InitInput(0x17);
 
+  const int code = RunMessageLoop();
+  LeaveProgram();
+  return code;
+}
+
+int RunMessageLoop() {
+  g_quit_posted = false;
   while (!g_quit_posted) {
     if (platform::EventPending()) {
       platform::Event event;
@@ -160,6 +167,5 @@ int GameMain() {
       if (!g_quit_posted) platform::IdlePass();
     }
   }
-  LeaveProgram();
   return 0;
 }

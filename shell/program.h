@@ -12,6 +12,9 @@ extern uint32_t DebugOverlayFlag;
 // The program's main: one instance, the window, the display and input, then the message loop
 // until the quit. Runs on whichever platform backend was selected. Returns the exit code.
 int GameMain();
+// The message loop itself: events between frames, a frame, the idle wait, until the main window
+// is destroyed (a close request, the shutdown state).
+int RunMessageLoop();
 
 // The main window's handling of one event (close, typed character, keys).
 void HandleWindowEvent(const platform::Event& event);

@@ -2,3 +2,4 @@
 
 void LoadTechniqueCommonAnime() {}
 void FreeTechniqueCommonAnime() {}
+int32_t GetTechniquePrompt() { return 0; }

@@ -1,9 +1,12 @@
 // vostrim-demo OUT [DEMO]: builds the demo data folder that the run command starts the game on:
 // the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, the
-// screen pictures (the world map, the window frames, the digits), the condition icons shown over
+// screen pictures (the world map, the window frames, the digits, the title, the configuration
+// screen, the opening, the ending and its staff roll), the condition icons shown over
 // the party members ("bs.msa", "bs.bmp") and the party's sprites (cut from the freedink-data
 // figures), the character data files of DEMO/party.txt and the item table of DEMO/items.txt in
-// DAT\ (DEMO: the repository's demo/ by default).
+// DAT\ (DEMO: the repository's demo/ by default), the first field map in "mapdata.pac", and the
+// dungeons of DEMO/dungeons.txt: DAT\Dungeon.dat and, in "mapdata.pac", their part maps, map
+// chips and stairs.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,11 +14,15 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_first_map.h"
+#include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/menu_pictures.h"
 #include "tools/lib/demo_sounds.h"
+#include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
@@ -111,6 +118,102 @@ bool WriteDemoParty(const std::filesystem::path& demo, const std::filesystem::pa
   return true;
 }
 
+// The chips' palette, which the stairs share: static map objects are drawn into the map's
+// 8-bit view through the chips' colours. 10 the steps' edges, 11-18 the steps light to dark.
+std::vector<BmpRgb> DungeonPalette() {
+  std::vector<BmpRgb> palette = {{0, 0, 0},     {0, 0, 0},    {96, 96, 104}, {84, 84, 92},
+                                 {120, 72, 40}, {60, 36, 20}, {40, 48, 88},  {20, 24, 44},
+                                 {110, 40, 40}, {230, 220, 200}, {20, 20, 20}};
+  for (int k = 0; k < 8; ++k) {
+    const uint8_t v = static_cast<uint8_t>(228 - 24 * k);
+    palette.push_back({v, v, static_cast<uint8_t>(v - 20)});
+  }
+  return palette;
+}
+
+// The dungeon chips, 16x16 each in a row: 0 darkness, 1 stone floor, 2 brick wall, 3 pillar,
+// 4 spiked (damage) floor.
+std::vector<uint8_t> DungeonChipPicture() {
+  constexpr int kWidth = 128, kHeight = 16;
+  std::vector<uint8_t> pixels(kWidth * kHeight, 0);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const bool mortar = y % 8 == 7 || (x + (y / 8) * 8) % 16 == 15;
+      const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+      pixels[static_cast<size_t>(y * kWidth + 16 + x)] = ((x / 4 + y / 4) % 2) ? 2 : 3;
+      pixels[static_cast<size_t>(y * kWidth + 32 + x)] = mortar ? 5 : 4;
+      pixels[static_cast<size_t>(y * kWidth + 48 + x)] = rim ? 7 : 6;
+      pixels[static_cast<size_t>(y * kWidth + 64 + x)] = (x % 4 == 1 && y % 4 == 1) ? 9 : 8;
+    }
+  }
+  return BuildBmp8(kWidth, kHeight, pixels, DungeonPalette());
+}
+
+// The two stairs objects, 64x64 pictures side by side: steps going up (light) and down (dark).
+std::vector<uint8_t> StairsPicture() {
+  constexpr int kWidth = 128, kHeight = 64;
+  std::vector<uint8_t> pixels(kWidth * kHeight, 0);
+  for (int s = 0; s < 2; ++s) {
+    for (int y = 4; y < 60; ++y) {
+      for (int x = 4; x < 60; ++x) {
+        const int step = (y - 4) / 8;
+        const bool edge = (y - 4) % 8 == 0;
+        const int shade = s == 0 ? step : 7 - step;
+        pixels[static_cast<size_t>(y * kWidth + 64 * s + x)] =
+            static_cast<uint8_t>(edge ? 10 : 11 + shade);
+      }
+    }
+  }
+  return BuildBmp8(kWidth, kHeight, pixels, DungeonPalette());
+}
+
+// Object 1 the up stairs, object 2 the down stairs; each covers its 4x4-cell area from the
+// cell (2, 3) of that area the object stands on.
+std::vector<uint8_t> StairsAnimations() {
+  MsafFile f;
+  f.pictures = {"DUN_01o.bmp"};
+  for (int s = 0; s < 2; ++s) {
+    MsafCell cell;
+    cell.hot_x = 32;
+    cell.hot_y = 48;
+    cell.width = 64;
+    cell.height = 64;
+    cell.source_x = static_cast<int16_t>(64 * s);
+    f.patterns.push_back({cell});
+    f.animations.push_back({MsafShow(static_cast<uint16_t>(s), 1)});
+  }
+  return BuildMsaf(f);
+}
+
+// Writes DAT\Dungeon.dat and adds the dungeons' part maps, chips and stairs to the map archive's
+// members.
+bool WriteDemoDungeons(const std::filesystem::path& demo, const std::filesystem::path& out,
+                       std::vector<PacMemberSource>* map_members) {
+  const std::filesystem::path source_path = demo / "dungeons.txt";
+  std::string source;
+  if (!ReadDemoSource(source_path, &source)) return false;
+  std::vector<DungeonEntry> dungeons;
+  std::string error;
+  if (!ParseDungeonSource(source, &dungeons, &error)) {
+    std::fprintf(stderr, "%s: %s\n", source_path.c_str(), error.c_str());
+    return false;
+  }
+  const std::vector<uint8_t> table = BuildDungeonFile(dungeons);
+  if (!platform::WriteFileAtomic(out / "DAT" / "Dungeon.dat", table.data(), table.size())) return false;
+  // Part set 1: plain rooms, and in variation 1 rooms with a spiked floor before two pillars.
+  std::vector<PacMemberSource>& members = *map_members;
+  for (PacMemberSource& member : BuildPartMapSet(1, 1, PartMapStyle{}))
+    members.push_back(std::move(member));
+  PartMapStyle spiked;
+  spiked.damage_floors = {{7, 4}, {8, 4}, {7, 11}, {8, 11}};
+  for (uint16_t mask = 1; mask <= 15; ++mask)
+    members.push_back({DungeonPartMapName(1, mask, 1), BuildMapFile(BuildPartMap(mask, spiked)), false});
+  members.push_back({"DUN_01f.bmp", DungeonChipPicture(), false});
+  members.push_back({"DUN_01.msa", StairsAnimations(), false});
+  members.push_back({"DUN_01o.bmp", StairsPicture(), false});
+  return true;
+}
+
 // Builds the item table from the demo's item source into OUT/DAT.
 bool WriteDemoItems(const std::filesystem::path& demo, const std::filesystem::path& out) {
   const std::filesystem::path source_path = demo / "items.txt";
@@ -158,16 +261,36 @@ int main(int argc, char** argv) {
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
+  const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
+  std::string staff_roll;
+  if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
+  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(),
+                      tools::DemoOpeningPictures(),
+                      tools::DemoEndingPictures(tools::ParseStaffRoll(staff_roll))})
+    for (const PacMemberSource& member : group) pictures.push_back(member);
   std::string error;
   if (!BuildDemoPartySprites(DemoArtGraphicsDir(), &pictures, &error)) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
+    return 1;
+  }
+  if (!tools::WriteDemoFirstMapScript(out)) {
+    std::fprintf(stderr, "vostrim-demo: cannot write the first field map in %s\n", argv[1]);
     return 1;
   }
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
-  const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out)) return 1;
+  // One map archive: the field maps and the dungeons' part maps.
+  std::vector<PacMemberSource> map_members = tools::DemoFirstMapMembers();
+  if (!WriteDemoDungeons(demo, out, &map_members)) {
+    std::fprintf(stderr, "vostrim-demo: cannot write the demo dungeons in %s\n", argv[1]);
+    return 1;
+  }
+  if (!WritePacArchive(out / "mapdata.pac", map_members)) {
+    std::fprintf(stderr, "vostrim-demo: cannot write %s/mapdata.pac\n", argv[1]);
+    return 1;
+  }
   return 0;
 }

@@ -27,6 +27,7 @@
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "world/choice_list.h"
 #include "world/event_host.h"
 #include "world/event_pictures.h"
@@ -281,10 +282,14 @@ void InitFieldMode() {
 }
 
 int32_t FieldTick() {
-  if (static_cast<int32_t>(platform::NowMs() - FieldNextTick) <= 0) return kFieldModeContinues;
+  if (static_cast<int32_t>(platform::NowMs() - FieldNextTick) <= 0) {
+    platform::WakeAt(FieldNextTick + 1);  // the game sleeps until the tick is due
+    return kFieldModeContinues;
+  }
   // Missed ticks are not caught up.
   FieldNextTick = platform::NowMs() +
                   FieldTickPeriod / static_cast<uint32_t>(FieldFrameDivisor > 0 ? FieldFrameDivisor : 1);
+  platform::WakeAt(FieldNextTick + 1);
   ReadFieldInput();
   SelectCursor(17);
   const int32_t script_running = StepEventScript();

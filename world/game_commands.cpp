@@ -65,6 +65,47 @@ void ResetGameCommandCounters() {
   g_boss_battle_counter = 0;
 }
 
+uint32_t GameCommandWork(uint8_t opcode) {
+  // At most 64 of these fit in one tick's bound.
+  constexpr uint32_t kHeavy = kScriptInstructionsPerTick / 64;
+  switch (opcode) {
+    case 0x42:  // RunScriptFile
+    case 0x43:  // ChangeMap
+    case 0x44:  // EnterBaseMap
+    case 0x45:  // OverlayMap
+    case 0x48:  // LoadParallaxBackground
+    case 0x4F:  // MoveCameraPath
+    case 0x51:  // ReloadPartySprites
+    case 0x52:  // LoadUnitAnime
+    case 0x53:  // LoadNpcAnimeSecond
+    case 0x54:  // LoadMonsterKinds
+    case 0x56:  // LoadFeelMarks
+    case 0x5A:  // RegisterPc
+    case 0x5B:  // RegisterNpc
+    case 0x5C:  // RegisterNpcMonster
+    case 0x78:  // RefreshFieldView
+    case 0x79:  // JumpViewTo
+    case 0x83:  // ShowMessageFace
+    case 0x84:  // ChangeFace
+    case 0x86:  // SetTextFace
+    case 0xA2:  // RunFacility
+    case 0xA3:  // RunSlotMachine
+    case 0xA5:  // BossBattle
+    case 0xA6:  // OpenEventPictures
+    case 0xA8:  // LoadEventPicture
+    case 0xA9:  // LoadEventPictureHiColour
+    case 0xB3:  // EventPictureTransition
+    case 0xB4:  // TransferToMoveScreen
+    case 0xB5:  // TransferToDungeon
+    case 0xB6:  // PlayBgm
+    case 0xBA:  // PlayVoice
+    case 0xBC:  // PlaySoundOnChannel
+      return kHeavy;
+    default:
+      return 1;
+  }
+}
+
 int32_t ReadCommandOperand(uint32_t* cursor, int32_t width) {
   const ScriptContext* c = CurrentScriptContext();
   if (!c || !cursor) return 0;

@@ -12,6 +12,10 @@ extern uint32_t BossBattleSwitch;
 // 0x40-0xD3 yield without touching the program counter.
 int32_t ExecScriptGameCommand(uint8_t opcode);
 
+// The work units a game command counts against the tick's bound: 1 for most, many for those
+// that load files or rebuild the field (a map change, pictures, animations, a camera path).
+uint32_t GameCommandWork(uint8_t opcode);
+
 // Operand readers over the current script context's code; each advances the cursor.
 // A value operand: a kind byte, then 1, 2 or 4 bytes (zero-, sign-extended, unchanged); kind 0
 // names a local variable whose value is the operand. Any width but 2 and 4 reads one byte.

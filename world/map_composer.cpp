@@ -223,10 +223,11 @@ void ComposeMapView(Surface* surface) {
 void DrawDungeonOverlays(Surface* surface) {
   DrawWeather(surface);
   DrawAutomap(surface);
-  if (SwitchEffectNumbers.type == 2) {
-    for (const SwitchEffectNumber& n : SwitchEffectNumbers.numbers) {
-      if (n.kind_plus_one == 0) continue;
-      DrawBattleNumber(surface, n.x, n.y, n.kind_plus_one - 1, n.value);
+  // The numbers of a floor switch's effect while they bounce over the members.
+  if (SwitchEffect.state == 2) {
+    for (const SwitchEffectRecord& n : SwitchEffect.numbers) {
+      if (n.kind == 0) continue;
+      DrawBattleNumber(surface, n.x, n.y, n.kind, static_cast<uint32_t>(n.value));
     }
   }
   DrawFloorCaption(surface);

@@ -253,13 +253,69 @@ std::optional<uint32_t> ScriptOperandLength(char kind, std::span<const uint8_t> 
   return static_cast<uint32_t>(need);
 }
 
-std::optional<uint32_t> ScriptInstructionLength(std::span<const uint8_t> code, uint32_t pc) {
-  if (pc >= code.size()) return std::nullopt;
-  uint32_t at = pc + 1;
-  for (char kind : kOpcodeTable[code[pc]].operands) {
-    auto length = ScriptOperandLength(kind, code, at);
-    if (!length) return std::nullopt;
-    at += *length;
+namespace {
+
+// Bytes of an operand kind whose size does not depend on the code, or 0.
+constexpr uint32_t FixedOperandSize(char kind) {
+  switch (kind) {
+    case 'v': case 'c': case 'n': case 'B': case 'L': return 1;
+    case 'w': case '1': return 2;
+    case '2': return 3;
+    case 'i': case 'a': return 4;
+    case '4': return 5;
+    default: return 0;
   }
-  return at - pc;
+}
+
+// Counts the string and expression operands of an opcode.
+constexpr int CountVariableOperands(std::string_view operands) {
+  int n = 0;
+  for (char kind : operands) n += FixedOperandSize(kind) == 0 ? 1 : 0;
+  return n;
+}
+
+constexpr std::array<ScriptInstructionShape, 256> MakeShapes() {
+  std::array<ScriptInstructionShape, 256> shapes{};
+  for (int op = 0; op < 256; ++op) {
+    ScriptInstructionShape& s = shapes[op];
+    uint32_t at = 1;
+    bool variable = false;
+    for (char kind : kOpcodeTable[op].operands) {
+      const uint32_t size = FixedOperandSize(kind);
+      if (size == 0) {
+        variable = true;
+        s.variable_at = static_cast<uint8_t>(at);
+        s.variable_kind = kind;
+      } else if (variable) {
+        s.tail = static_cast<uint8_t>(s.tail + size);
+      } else {
+        at += size;
+      }
+    }
+    s.fixed_length = variable ? 0 : static_cast<uint8_t>(at);
+  }
+  return shapes;
+}
+
+constexpr bool AtMostOneVariableOperand() {
+  for (const auto& info : kOpcodeTable)
+    if (CountVariableOperands(info.operands) > 1) return false;
+  return true;
+}
+static_assert(AtMostOneVariableOperand(), "the shapes describe one string or expression at most");
+
+constexpr std::array<ScriptInstructionShape, 256> kShapes = MakeShapes();
+static_assert(kShapes[0].fixed_length == 1 && kShapes[9].fixed_length == 15);
+static_assert(kShapes[32].fixed_length == 0 && kShapes[32].variable_at == 2 &&
+              kShapes[32].variable_kind == 'e' && kShapes[32].tail == 0);
+static_assert(kShapes[0x45].variable_at == 1 && kShapes[0x45].tail == 10);  // OverlayMap "S44"
+
+}  // namespace
+
+const std::array<ScriptInstructionShape, 256> ScriptInstructionShapes = kShapes;
+
+std::optional<uint32_t> ScriptInstructionLength(std::span<const uint8_t> code, uint32_t pc) {
+  const uint32_t size = ScriptInstructionSize(code, pc);
+  if (size == 0) return std::nullopt;
+  return size;
 }

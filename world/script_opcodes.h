@@ -4,6 +4,7 @@
 // and write the readable form.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,6 +37,36 @@ std::optional<uint32_t> ScriptOperandLength(char kind, std::span<const uint8_t> 
 // Bytes of the whole instruction at code[pc], opcode included, or nothing when it does not fit.
 // An undefined opcode is one byte long.
 std::optional<uint32_t> ScriptInstructionLength(std::span<const uint8_t> code, uint32_t pc);
+
+// Every opcode's shape, made once from its operand kinds: the whole length when all operands
+// have fixed sizes (nearly all do); else where its one string or expression starts (bytes from
+// the opcode), which of the two it is, and the fixed bytes after it.
+struct ScriptInstructionShape {
+  uint8_t fixed_length;  // 0: the instruction has a string or an expression
+  uint8_t variable_at;
+  char variable_kind;    // 'S' or 'e'
+  uint8_t tail;
+};
+extern const std::array<ScriptInstructionShape, 256> ScriptInstructionShapes;
+
+// ScriptInstructionLength for the machine's inner loop: 0 when the instruction does not fit.
+inline uint32_t ScriptInstructionSize(std::span<const uint8_t> code, uint32_t pc) {
+  if (pc >= code.size()) return 0;
+  const ScriptInstructionShape& shape = ScriptInstructionShapes[code[pc]];
+  const uint64_t room = code.size() - pc;
+  if (shape.fixed_length != 0) return room >= shape.fixed_length ? shape.fixed_length : 0;
+  const uint64_t at = shape.variable_at;
+  uint64_t length;
+  if (shape.variable_kind == 'S') {
+    if (at >= room) return 0;
+    length = at + 1 + code[pc + at];
+  } else {
+    if (at + 2 > room) return 0;
+    length = at + 2 + (code[pc + at] | (code[pc + at + 1] << 8));
+  }
+  length += shape.tail;
+  return length <= room ? static_cast<uint32_t>(length) : 0;
+}
 
 // Expression tokens of opcode 0x20 (OpEval).
 constexpr uint8_t kTokenImmediate = 0;  // then a signed 32-bit value

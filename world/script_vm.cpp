@@ -20,6 +20,12 @@ namespace {
 ScriptContext* g_current = nullptr;
 uint64_t g_instruction_count = 0;
 
+// Operand words of an instruction already known to lie inside the code: a reader over exactly
+// those bytes, which the compiler folds to a plain load.
+[[gnu::always_inline]] inline uint32_t OperandWord(const uint8_t* p) { return ByteReader(p, 4).U32(); }
+[[gnu::always_inline]] inline int16_t OperandHalf(const uint8_t* p) { return ByteReader(p, 2).I16(); }
+
+
 // Forget everything a load gave the context: no block can start until a load succeeds.
 void ClearLoadedScript(ScriptContext* c) {
   c->Code.clear();
@@ -81,35 +87,38 @@ bool ApplyOperator(uint8_t op, int32_t a, int32_t b, int32_t* out) {
 // Postfix evaluation: an operator takes the two values before it and leaves its result in
 // their place. A malformed expression (a token of no known kind, an operator short of
 // operands, an undefined operator, nothing left) gives 0.
-int32_t EvaluateExpression(const ScriptContext& c, uint32_t at, uint32_t length) {
+int32_t EvaluateExpression(const ScriptContext& c, const uint8_t* tokens, uint32_t at,
+                           uint32_t length) {
+  // The whole expression lies inside the code (the instruction was checked before it ran), so
+  // its tokens are read directly; `at` is where it starts, for the messages.
   std::array<int32_t, 256> stack;
   size_t depth = 0;
-  const uint32_t end = at + length;
+  uint32_t k = 0;
   auto fail = [&](const char* why) {
-    DebugPrint("Script Error : bad expression (%s) at %u", why, at);
+    DebugPrint("Script Error : bad expression (%s) at %u", why, at + k);
     return 0;
   };
-  while (at < end) {
-    uint8_t kind = ScriptCodeByte(c, at);
+  while (k < length) {
+    const uint8_t kind = tokens[k];
     if (kind == kTokenImmediate) {
-      if (end - at < 5) return fail("short token");
+      if (length - k < 5) return fail("short token");
       if (depth == stack.size()) return fail("too long");
-      stack[depth++] = static_cast<int32_t>(ReadScriptU32(&c.Code[at + 1]));
-      at += 5;
+      stack[depth++] = static_cast<int32_t>(OperandWord(tokens + k + 1));
+      k += 5;
     } else if (kind == kTokenVariable) {
-      if (end - at < 2) return fail("short token");
+      if (length - k < 2) return fail("short token");
       if (depth == stack.size()) return fail("too long");
-      stack[depth++] = ReadScriptVariable(c, ScriptCodeByte(c, at + 1));
-      at += 2;
+      stack[depth++] = ReadScriptVariable(c, tokens[k + 1]);
+      k += 2;
     } else if (kind == kTokenOperator) {
-      if (end - at < 2) return fail("short token");
+      if (length - k < 2) return fail("short token");
       if (depth < 2) return fail("operator without operands");
       int32_t result;
-      if (!ApplyOperator(ScriptCodeByte(c, at + 1), stack[depth - 2], stack[depth - 1], &result))
+      if (!ApplyOperator(tokens[k + 1], stack[depth - 2], stack[depth - 1], &result))
         return fail("operator");
       stack[depth - 2] = result;
       --depth;
-      at += 2;
+      k += 2;
     } else {
       return fail("token");
     }
@@ -130,12 +139,6 @@ bool IsChainedScriptName(std::string_view name) {
   if (sep == std::string_view::npos) return platform::IsPlainFileName(name);
   return IsScriptFolderName(name.substr(0, sep)) &&
          platform::IsPlainFileName(name.substr(sep + 1));
-}
-
-int32_t Jump(ScriptContext& c, uint32_t target) {
-  if (target >= c.Code.size()) return FaultEnd(c, "jump outside the code", target);
-  c.ProgramCounter = target;
-  return 1;
 }
 
 bool Push(ScriptContext& c, uint32_t word) {
@@ -252,9 +255,276 @@ void EndScript(ScriptContext* c) {
   }
 }
 
+namespace {
+
+// The variable a byte names, or 0 with the reader's debug message.
+inline int32_t Var(const ScriptContext& c, uint32_t index) {
+  return index < kScriptVariableCount ? c.Variables[index] : ReadScriptVariable(c, index);
+}
+inline void SetVar(ScriptContext& c, uint32_t index, int32_t value) {
+  if (index < kScriptVariableCount)
+    c.Variables[index] = value;
+  else
+    WriteScriptVariable(c, index, value);
+}
+
+// Runs instructions of the current context until one stops the tick, the work bound of the
+// tick is spent or `max_instructions` have run. 1 when the script would go on, 0 when an
+// instruction stopped it (a wait, a yield, an end, a fault). The program counter and the code
+// stay in locals while machine opcodes run; they are handed back to the context before anything
+// that reads or changes it (a game command, a fault, a load) and read back after.
+int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounded) {
+  const uint32_t started = platform::NowMs();
+  int64_t work = kScriptInstructionsPerTick;
+  uint64_t count = 0;
+  uint32_t pc = c.ProgramCounter;
+  const uint8_t* code = c.Code.data();
+  uint32_t size = static_cast<uint32_t>(c.Code.size());
+  auto reload = [&] {
+    pc = c.ProgramCounter;
+    code = c.Code.data();
+    size = static_cast<uint32_t>(c.Code.size());
+  };
+  auto stop = [&](int32_t result) {
+    g_instruction_count += count;
+    return result;
+  };
+  // False after the fault of a target outside the code (the script has ended).
+  auto jump = [&](uint32_t target) {
+    if (target >= size) {
+      c.ProgramCounter = pc;
+      FaultEnd(c, "jump outside the code", target);
+      return false;
+    }
+    pc = target;
+    return true;
+  };
+  for (;;) {
+    ++count;
+    if (pc >= size) {
+      c.ProgramCounter = pc;
+      return stop(FaultEnd(c, "program counter outside the code", pc));
+    }
+    const uint8_t opcode = code[pc];
+    if (ScriptInstructionSize(c.Code, pc) == 0) {
+      c.ProgramCounter = pc;
+      return stop(FaultEnd(c, "instruction runs past the end of the code", pc));
+    }
+    // The whole instruction lies inside the code from here on.
+    const uint8_t* at = code + pc;
+    auto imm = [at](uint32_t offset) { return static_cast<int32_t>(OperandWord(at + offset)); };
+    auto addr = [at](uint32_t offset) { return OperandWord(at + offset); };
+    int32_t go = 1;
+    uint32_t weight = 1;
+    switch (opcode) {
+      case 1:
+        c.ProgramCounter = pc;
+        EndScript(&c);
+        return stop(0);
+      case 2:
+        if (at[2] < kScriptVariableCount)
+          SetVar(c, at[1], c.Variables[at[2]]);
+        else
+          ReadScriptVariable(c, at[2]);  // reports it; nothing is stored
+        pc += 3;
+        break;
+      case 3:
+        SetVar(c, at[1], imm(2));
+        pc += 6;
+        break;
+      case 4:
+        if (at[1] < kScriptVariableCount && at[2] < kScriptVariableCount)
+          std::swap(c.Variables[at[1]], c.Variables[at[2]]);
+        else
+          DebugPrint("Script Error : variable %u or %u does not exist", at[1], at[2]);
+        pc += 3;
+        break;
+      case 5:
+        SetVar(c, at[1], GameRand());
+        pc += 2;
+        break;
+      case 6:
+        if (!Compare(Var(c, at[1]), at[2], Var(c, at[3]))) {
+          pc += 8;
+        } else if (!jump(addr(4))) {
+          return stop(0);
+        }
+        break;
+      case 7:
+        if (!Compare(Var(c, at[1]), at[2], imm(3))) {
+          pc += 11;
+        } else if (!jump(addr(7))) {
+          return stop(0);
+        }
+        break;
+      case 8:
+        if (!jump(Compare(Var(c, at[1]), at[2], Var(c, at[3])) ? addr(4) : addr(8)))
+          return stop(0);
+        break;
+      case 9:
+        if (!jump(Compare(Var(c, at[1]), at[2], imm(3)) ? addr(7) : addr(11))) return stop(0);
+        break;
+      case 10: {
+        const int32_t v = Var(c, at[1]);
+        if (v >= 1) {
+          SetVar(c, at[1], v - 1);
+          if (!jump(addr(2))) return stop(0);
+        } else {
+          pc += 6;
+        }
+        break;
+      }
+      case 11:
+        if (!jump(addr(1))) return stop(0);
+        break;
+      case 12: case 13: case 14: case 15: {
+        const uint32_t v = static_cast<uint32_t>(Var(c, at[1]));
+        const uint32_t r = opcode == 12 ? v + 1 : opcode == 13 ? v - 1 : opcode == 14 ? ~v : 0u - v;
+        SetVar(c, at[1], Wrap(r));
+        pc += 2;
+        break;
+      }
+      case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23:
+      case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31: {
+        const bool immediate = (opcode & 1) != 0;
+        const uint32_t next = pc + (immediate ? 6 : 3);
+        if (at[1] >= kScriptVariableCount || (!immediate && at[2] >= kScriptVariableCount)) {
+          DebugPrint("Script Error : variable %u or %u does not exist", at[1], at[2]);
+          pc = next;
+          break;
+        }
+        const int32_t x = immediate ? imm(2) : c.Variables[at[2]];
+        const int32_t d = c.Variables[at[1]];
+        const uint32_t ud = static_cast<uint32_t>(d), ux = static_cast<uint32_t>(x);
+        int32_t r = 0;
+        switch ((opcode - 16) / 2) {
+          case 0: r = Wrap(ud + ux); break;
+          case 1: r = Wrap(ud - ux); break;
+          case 2: r = Wrap(ud * ux); break;
+          case 3: r = Divide(d, x); break;
+          case 4: r = Remainder(d, x); break;
+          case 5: r = Wrap(ud & ux); break;
+          case 6: r = Wrap(ud | ux); break;
+          case 7: r = Wrap(ud ^ ux); break;
+        }
+        c.Variables[at[1]] = r;
+        pc = next;
+        break;
+      }
+      case 32: {
+        const uint32_t length = static_cast<uint16_t>(OperandHalf(at + 2));
+        SetVar(c, at[1], EvaluateExpression(c, at + 4, pc + 4, length));
+        pc += length + 4;
+        break;
+      }
+      case 33:
+        if (c.StackPointer + kScriptVariableCount > kScriptStackWords) {
+          c.ProgramCounter = pc;
+          return stop(FaultEnd(c, "stack overflow", c.StackPointer));
+        }
+        for (int32_t i = 0; i < kScriptVariableCount; ++i)
+          c.Stack[c.StackPointer++] = static_cast<uint32_t>(c.Variables[i]);
+        pc += 1;
+        break;
+      case 34:
+        if (c.StackPointer < kScriptVariableCount) {
+          c.ProgramCounter = pc;
+          return stop(FaultEnd(c, "stack underflow", c.StackPointer));
+        }
+        for (int32_t i = kScriptVariableCount - 1; i >= 0; --i)
+          c.Variables[i] = static_cast<int32_t>(c.Stack[--c.StackPointer]);
+        pc += 1;
+        break;
+      case 35: {
+        const uint8_t block = at[1];
+        const uint32_t entry = c.BlockTable[block];
+        if (entry == 0) {
+          DebugMessage("Script Call Error : ScriptBlock(%d) Code None", block);
+          pc += 2;  // the call is passed over
+          break;
+        }
+        if (!Push(c, pc + 2)) {
+          c.ProgramCounter = pc;
+          return stop(FaultEnd(c, "stack overflow", c.StackPointer));
+        }
+        if (!jump(entry - 1)) return stop(0);
+        break;
+      }
+      case 36:
+        if (c.StackPointer == 0) {
+          c.ProgramCounter = pc;
+          return stop(FaultEnd(c, "return with an empty stack", 0));
+        }
+        if (!jump(c.Stack[--c.StackPointer])) return stop(0);
+        break;
+      case 37:
+        c.WaitCount = 0;
+        c.WaitTicks = static_cast<uint32_t>(static_cast<int32_t>(OperandHalf(at + 1)));
+        c.State = kScriptWaitTicks;
+        c.ProgramCounter = pc + 3;
+        return stop(0);
+      case 38:
+        c.WaitUntil =
+            platform::NowMs() + static_cast<uint32_t>(static_cast<int32_t>(OperandHalf(at + 1)));
+        c.State = kScriptWaitTime;
+        c.ProgramCounter = pc + 3;
+        return stop(0);
+      case 39:
+        c.ProgramCounter = pc + 1;
+        return stop(0);
+      case 40: {
+        c.ProgramCounter = pc;
+        std::string name(reinterpret_cast<const char*>(at + 2), at[1]);
+        name.resize(std::strlen(name.c_str()));
+        UnloadScript(&c);
+        if (!IsChainedScriptName(name)) {
+          DebugPrint("Script Error : refused script name [%s]", name.c_str());
+          ClearLoadedScript(&c);
+          return stop(0);
+        }
+        if (LoadScriptFile(name.c_str(), &c)) c.State = kScriptLoaded;
+        return stop(0);
+      }
+      case 0: case 41:
+        c.ProgramCounter = pc;
+        return stop(0);  // not defined: the script stays on them
+      default:
+        // A game command reads its operands through the context and may change or replace it.
+        c.ProgramCounter = pc;
+        go = ExecScriptGameCommand(opcode);
+        reload();
+        weight = GameCommandWork(opcode);
+        break;
+    }
+    if (!go) {
+      c.ProgramCounter = pc;
+      return stop(0);
+    }
+    if (count >= max_instructions) {
+      c.ProgramCounter = pc;
+      return stop(1);
+    }
+    if (!bounded) continue;
+    work -= weight;
+    // The clock is read after every heavy command and now and then between light ones.
+    const bool clock_due = weight > 1 || (count & 0xFFF) == 0;
+    const bool late = clock_due && static_cast<uint32_t>(platform::NowMs() - started) >= kScriptTickMs;
+    if (work <= 0 || late) {
+      c.ProgramCounter = pc;
+      c.BoundReached = true;
+      DebugPrint("Script Error : the tick's work is spent (%llu instructions), yielding at %u",
+                 static_cast<unsigned long long>(count), pc);
+      return stop(1);
+    }
+  }
+}
+
+}  // namespace
+
 int32_t RunScript(ScriptContext* c) {
   if (!c) return kScriptIdle;
   g_current = c;
+  c->BoundReached = false;
   if (c->State == kScriptWaitTime) {
     if (platform::TimeReached(platform::NowMs(), c->WaitUntil)) c->State = kScriptRunning;
   } else if (c->State == kScriptWaitTicks) {
@@ -263,185 +533,12 @@ int32_t RunScript(ScriptContext* c) {
     else
       c->State = kScriptRunning;
   }
-  if (c->State == kScriptRunning) {
-    uint32_t budget = kScriptInstructionsPerTick;
-    while (ExecScriptOpcode()) {
-      if (--budget == 0) {
-        DebugPrint("Script Error : %u instructions in one tick, yielding at %u",
-                   kScriptInstructionsPerTick, c->ProgramCounter);
-        break;
-      }
-    }
-  }
+  if (c->State == kScriptRunning) RunInstructions(*c, UINT64_MAX, true);
   return c->State;
 }
 
 int32_t ExecScriptOpcode() {
   ScriptContext* c = g_current;
   if (!c) return 0;
-  ++g_instruction_count;
-  if (c->ProgramCounter >= c->Code.size())
-    return FaultEnd(*c, "program counter outside the code", c->ProgramCounter);
-  if (!ScriptInstructionLength(c->Code, c->ProgramCounter))
-    return FaultEnd(*c, "instruction runs past the end of the code", c->ProgramCounter);
-  uint8_t opcode = c->Code[c->ProgramCounter];
-  if (opcode < 42) return ExecScriptVmOp(opcode);
-  return ExecScriptGameCommand(opcode);
-}
-
-int32_t ExecScriptVmOp(uint8_t opcode) {
-  ScriptContext* cp = g_current;
-  if (!cp) return 0;
-  ScriptContext& c = *cp;
-  // The whole instruction lies inside the code (checked by the caller).
-  const uint32_t pc = c.ProgramCounter;
-  const uint8_t* at = c.Code.data() + pc;
-  auto var = [&](uint32_t index) { return ReadScriptVariable(c, index); };
-  auto set = [&](uint32_t index, int32_t value) { WriteScriptVariable(c, index, value); };
-  auto imm = [&](uint32_t offset) { return static_cast<int32_t>(ReadScriptU32(at + offset)); };
-  auto addr = [&](uint32_t offset) { return ReadScriptU32(at + offset); };
-
-  switch (opcode) {
-    case 1:
-      EndScript(&c);
-      return 0;
-    case 2:
-      if (at[2] < kScriptVariableCount)
-        set(at[1], c.Variables[at[2]]);
-      else
-        var(at[2]);  // reports it; nothing is stored
-      c.ProgramCounter = pc + 3;
-      return 1;
-    case 3:
-      set(at[1], imm(2));
-      c.ProgramCounter = pc + 6;
-      return 1;
-    case 4:
-      if (at[1] < kScriptVariableCount && at[2] < kScriptVariableCount)
-        std::swap(c.Variables[at[1]], c.Variables[at[2]]);
-      else
-        DebugPrint("Script Error : variable %u or %u does not exist", at[1], at[2]);
-      c.ProgramCounter = pc + 3;
-      return 1;
-    case 5:
-      set(at[1], GameRand());
-      c.ProgramCounter = pc + 2;
-      return 1;
-    case 6:
-      if (Compare(var(at[1]), at[2], var(at[3]))) return Jump(c, addr(4));
-      c.ProgramCounter = pc + 8;
-      return 1;
-    case 7:
-      if (Compare(var(at[1]), at[2], imm(3))) return Jump(c, addr(7));
-      c.ProgramCounter = pc + 11;
-      return 1;
-    case 8:
-      return Jump(c, Compare(var(at[1]), at[2], var(at[3])) ? addr(4) : addr(8));
-    case 9:
-      return Jump(c, Compare(var(at[1]), at[2], imm(3)) ? addr(7) : addr(11));
-    case 10:
-      if (var(at[1]) >= 1) {
-        set(at[1], var(at[1]) - 1);
-        return Jump(c, addr(2));
-      }
-      c.ProgramCounter = pc + 6;
-      return 1;
-    case 11:
-      return Jump(c, addr(1));
-    case 12: case 13: case 14: case 15: {
-      uint32_t v = static_cast<uint32_t>(var(at[1]));
-      uint32_t r = opcode == 12 ? v + 1 : opcode == 13 ? v - 1 : opcode == 14 ? ~v : 0u - v;
-      set(at[1], Wrap(r));
-      c.ProgramCounter = pc + 2;
-      return 1;
-    }
-    case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23:
-    case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31: {
-      const bool immediate = (opcode & 1) != 0;
-      if (at[1] >= kScriptVariableCount || (!immediate && at[2] >= kScriptVariableCount)) {
-        DebugPrint("Script Error : variable %u or %u does not exist", at[1], at[2]);
-        c.ProgramCounter = pc + (immediate ? 6 : 3);
-        return 1;
-      }
-      int32_t x = immediate ? imm(2) : var(at[2]);
-      int32_t d = var(at[1]);
-      uint32_t ud = static_cast<uint32_t>(d), ux = static_cast<uint32_t>(x);
-      int32_t r = 0;
-      switch ((opcode - 16) / 2) {
-        case 0: r = Wrap(ud + ux); break;
-        case 1: r = Wrap(ud - ux); break;
-        case 2: r = Wrap(ud * ux); break;
-        case 3: r = Divide(d, x); break;
-        case 4: r = Remainder(d, x); break;
-        case 5: r = Wrap(ud & ux); break;
-        case 6: r = Wrap(ud | ux); break;
-        case 7: r = Wrap(ud ^ ux); break;
-      }
-      set(at[1], r);
-      c.ProgramCounter = pc + (immediate ? 6 : 3);
-      return 1;
-    }
-    case 32: {
-      uint32_t length = static_cast<uint16_t>(ReadScriptU16(at + 2));
-      set(at[1], EvaluateExpression(c, pc + 4, length));
-      c.ProgramCounter = pc + length + 4;
-      return 1;
-    }
-    case 33:
-      if (c.StackPointer + kScriptVariableCount > kScriptStackWords)
-        return FaultEnd(c, "stack overflow", c.StackPointer);
-      for (int32_t i = 0; i < kScriptVariableCount; ++i)
-        c.Stack[c.StackPointer++] = static_cast<uint32_t>(c.Variables[i]);
-      c.ProgramCounter = pc + 1;
-      return 1;
-    case 34:
-      if (c.StackPointer < kScriptVariableCount)
-        return FaultEnd(c, "stack underflow", c.StackPointer);
-      for (int32_t i = kScriptVariableCount - 1; i >= 0; --i)
-        c.Variables[i] = static_cast<int32_t>(c.Stack[--c.StackPointer]);
-      c.ProgramCounter = pc + 1;
-      return 1;
-    case 35: {
-      uint8_t block = at[1];
-      uint32_t entry = c.BlockTable[block];
-      if (entry == 0) {
-        DebugMessage("Script Call Error : ScriptBlock(%d) Code None", block);
-        c.ProgramCounter = pc + 2;  // the call is passed over
-        return 1;
-      }
-      if (!Push(c, pc + 2)) return FaultEnd(c, "stack overflow", c.StackPointer);
-      return Jump(c, entry - 1);
-    }
-    case 36:
-      if (c.StackPointer == 0) return FaultEnd(c, "return with an empty stack", 0);
-      return Jump(c, c.Stack[--c.StackPointer]);
-    case 37:
-      c.WaitCount = 0;
-      c.WaitTicks = static_cast<uint32_t>(static_cast<int32_t>(ReadScriptU16(at + 1)));
-      c.State = kScriptWaitTicks;
-      c.ProgramCounter = pc + 3;
-      return 0;
-    case 38:
-      c.WaitUntil = platform::NowMs() + static_cast<uint32_t>(static_cast<int32_t>(ReadScriptU16(at + 1)));
-      c.State = kScriptWaitTime;
-      c.ProgramCounter = pc + 3;
-      return 0;
-    case 39:
-      c.ProgramCounter = pc + 1;
-      return 0;
-    case 40: {
-      std::string name(reinterpret_cast<const char*>(at + 2), at[1]);
-      name.resize(std::strlen(name.c_str()));
-      UnloadScript(&c);
-      if (!IsChainedScriptName(name)) {
-        DebugPrint("Script Error : refused script name [%s]", name.c_str());
-        ClearLoadedScript(&c);
-        return 0;
-      }
-      if (LoadScriptFile(name.c_str(), &c)) c.State = kScriptLoaded;
-      return 0;
-    }
-    default:
-      return 0;  // 0 and 41 are not defined: the script stays on them
-  }
+  return RunInstructions(*c, 1, false);
 }

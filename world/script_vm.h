@@ -15,9 +15,13 @@ constexpr int32_t kScriptStackWords = 512;
 constexpr int32_t kScriptVariableCount = 48;
 // No file of the game comes near this; anything larger is refused before it is read.
 constexpr uint32_t kScriptFileMaxSize = 16u << 20;
-// A tick that has run this many instructions yields, so that a script stuck in a loop without
-// a waiting instruction cannot hang the game.
+// The work of one tick is bounded, so that a script stuck in a loop without a waiting
+// instruction cannot hang the game: a tick yields when its work units are spent (an
+// instruction of the machine is one unit, a game command that loads or rebuilds something
+// weighs many, see GameCommandWork) or when it has worked kScriptTickMs on the game's clock.
+// The script goes on from there on the next tick.
 constexpr uint32_t kScriptInstructionsPerTick = 1000000;
+constexpr uint32_t kScriptTickMs = 20;
 
 enum ScriptState : uint8_t {
   kScriptIdle = 0,
@@ -39,6 +43,9 @@ struct ScriptContext {
   // The file size long and zero-filled: the code, then zeros where the head would be.
   std::vector<uint8_t> Code;
   uint8_t State = kScriptIdle;
+  // Whether the last step ended because the tick's work bound was reached (the script itself
+  // would have gone on).
+  bool BoundReached = false;
 };
 
 // Loads a file by its game name ("SCR\\scr_001.scr"). 1 loaded (state idle), 0 failed; after a
@@ -69,8 +76,9 @@ void WriteScriptVariable(ScriptContext& context, uint32_t index, int32_t value);
 // Bytes of the current code at offset; 0 past its end.
 uint8_t ScriptCodeByte(const ScriptContext& context, uint32_t offset);
 
+// Runs the one instruction at the current context's program counter (without the tick's work
+// bound): 1 when the script would go on, 0 when it stopped.
 int32_t ExecScriptOpcode();
-int32_t ExecScriptVmOp(uint8_t opcode);
 
 // Instructions executed by the machine since the program started (for the benchmark).
 uint64_t ScriptInstructionCount();

@@ -18,6 +18,7 @@
 #include "engine/sprite_tables.h"
 #include "party/party_sprites.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "world/choice_list.h"
 #include "world/field_mode.h"
 #include "world/message_window.h"
@@ -241,8 +242,12 @@ int32_t UpdateWorldMap() {
   WorldMapStateRecord& w = WorldMapState;
   const uint32_t now = platform::NowMs();
   // A tick once the clock has passed the next-tick time, as field mode does.
-  if (static_cast<int32_t>(now - w.next_tick) <= 0) return -1;
+  if (static_cast<int32_t>(now - w.next_tick) <= 0) {
+    platform::WakeAt(w.next_tick + 1);  // the game sleeps until the tick is due
+    return -1;
+  }
   w.next_tick = now + static_cast<uint32_t>(w.tick_period);
+  platform::WakeAt(w.next_tick + 1);
 
   if (!w.counting) {
     w.counting = 1;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <vector>
 
 #include "platform/sdl/sdl_debug_dialog.h"
 #include "platform/sdl/sdl_joystick.h"
@@ -20,7 +21,9 @@ struct Video {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  PixelLayout texture_layout = PixelLayout::Rgb565;
+  // The frame last shown, and whether the window needs it shown again (uncovered, resized).
+  std::vector<uint16_t> shown;
+  bool must_show = true;
   bool shift_at_start = false;
 };
 
@@ -39,6 +42,7 @@ bool InitVideo() {
 void DestroyTexture() {
   if (g.texture) SDL_DestroyTexture(g.texture);
   g.texture = nullptr;
+  g.must_show = true;
 }
 
 }  // namespace
@@ -98,28 +102,42 @@ void SetSystemCursorVisible(bool visible) {
   if (InitVideo()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+// The 32-bit format the frame is uploaded in: the window's own when it is one of the two that
+// take 0xFFRRGGBB words as they are (a software renderer then copies rows without converting),
+// else ARGB8888, which every accelerated renderer takes natively.
+Uint32 UploadFormat() {
+  const Uint32 window_format = g.window ? SDL_GetWindowPixelFormat(g.window) : 0;
+  if (window_format == SDL_PIXELFORMAT_RGB888 || window_format == SDL_PIXELFORMAT_ARGB8888)
+    return window_format;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 int32_t UploadFrame(const Surface& frame) {
   if (!g.renderer) return kSurfaceFailed;
-  if (g.texture && g.texture_layout != frame.layout) DestroyTexture();
   if (!g.texture) {
-    Uint32 format = frame.layout == PixelLayout::Rgb555 ? SDL_PIXELFORMAT_RGB555
-                                                        : SDL_PIXELFORMAT_RGB565;
-    g.texture = SDL_CreateTexture(g.renderer, format, SDL_TEXTUREACCESS_STREAMING, 640, 480);
-    g.texture_layout = frame.layout;
+    g.texture = SDL_CreateTexture(g.renderer, UploadFormat(), SDL_TEXTUREACCESS_STREAMING, 640, 480);
     if (!g.texture) return kSurfaceFailed;
+    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_NONE);
   }
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(g.texture, nullptr, &pixels, &pitch) != 0) return kSurfaceFailed;
-  for (int y = 0; y < 480; ++y)
-    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch,
-                frame.pixels.data() + static_cast<size_t>(y) * frame.pitch_pixels, 640 * 2);
+  // Both pixel layouts are widened by our own code, once, into the texture.
+  ConvertFrameToArgb8888(frame, static_cast<uint32_t*>(pixels), pitch / 4);
   SDL_UnlockTexture(g.texture);
   return kSurfaceOk;
 }
 
 int32_t Present(const Surface& frame) {
+  // A frame that is the one on the screen already is not shown again: on a still picture (the
+  // title, a paused scene) the game then costs next to nothing between ticks.
+  const size_t n = static_cast<size_t>(frame.pitch_pixels) * 480;
+  if (!g.must_show && g.texture && frame.pixels.size() >= n && g.shown.size() == n &&
+      std::memcmp(g.shown.data(), frame.pixels.data(), n * 2) == 0)
+    return kSurfaceOk;
   if (int32_t r = UploadFrame(frame)) return r;
+  if (frame.pixels.size() >= n) g.shown.assign(frame.pixels.begin(), frame.pixels.begin() + static_cast<ptrdiff_t>(n));
+  g.must_show = false;
   SDL_RenderClear(g.renderer);
   SDL_RenderCopy(g.renderer, g.texture, nullptr, nullptr);
   SDL_RenderPresent(g.renderer);
@@ -151,6 +169,12 @@ bool PollEvent(Event& event) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           event = {EventKind::CloseRequested, 0};
           return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          g.must_show = true;
+          break;
         }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           event = {EventKind::FocusGained, 0};
@@ -207,8 +231,13 @@ bool EventPending() {
   return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
 
-void IdlePass() {
-  if (g.initialised) SDL_WaitEventTimeout(nullptr, 1);
+void IdlePass(int ms) {
+  if (!g.initialised) return;
+  if (ms <= 0) {
+    SDL_PumpEvents();
+    return;
+  }
+  SDL_WaitEventTimeout(nullptr, ms);
 }
 
 bool ShiftHeldAtStart() { return g.shift_at_start; }

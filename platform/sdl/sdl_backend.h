@@ -20,7 +20,8 @@ void WarpMouse(int x, int y);
 
 bool PollEvent(Event& event);
 bool EventPending();
-void IdlePass();
+// Waits up to ms for an event.
+void IdlePass(int ms);
 bool ShiftHeldAtStart();
 
 void ShowMessageBox(const std::string& caption_utf8, const std::string& text_utf8);

@@ -1,6 +1,7 @@
 // The LZSS reader of archive members and the packer that writes streams for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -100,6 +101,37 @@ TEST(DecodeLzss, AgreesWithThePlainRingOnRandomStreams) {
     for (uint8_t& b : stream) b = static_cast<uint8_t>(rng());
     const size_t capacity = rng() % 40000;
     EXPECT_EQ(Decode(stream, capacity), ReferenceDecode(stream, capacity));
+  }
+}
+
+// The wide copies of the decoder may write past an item for a moment; whatever the stream does
+// not reach must still keep its old bytes. Random streams and packed pictures cut off at random
+// points (the end of the input falls inside a group, just after one, or inside a match), into
+// room that is larger than, equal to or smaller than what the stream gives.
+TEST(DecodeLzss, LeavesEveryByteTheStreamDoesNotReach) {
+  std::mt19937 rng(77);
+  Bytes picture(30000);
+  for (size_t k = 0; k < picture.size(); ++k)
+    picture[k] = static_cast<uint8_t>((k % 320) / 7 + ((k / 320) % 5 == 0 ? rng() % 3 : 0));
+  const Bytes packed = EncodeLzss(picture);
+  for (int round = 0; round < 600; ++round) {
+    SCOPED_TRACE(round);
+    Bytes stream;
+    if (round % 2) {
+      stream.resize(rng() % 8000);
+      for (uint8_t& b : stream) b = static_cast<uint8_t>(rng());
+    } else {
+      stream.assign(packed.begin(), packed.begin() + static_cast<ptrdiff_t>(rng() % packed.size()));
+    }
+    const size_t capacity = rng() % 40000;
+    const uint8_t guard = static_cast<uint8_t>(rng());
+    Bytes out(capacity, guard);
+    size_t written = 0;
+    DecodeLzss(out, stream, &written);
+    const Bytes want = ReferenceDecode(stream, capacity);
+    ASSERT_EQ(written, want.size());
+    ASSERT_TRUE(std::equal(want.begin(), want.end(), out.begin()));
+    for (size_t k = written; k < capacity; ++k) ASSERT_EQ(out[k], guard) << "byte " << k;
   }
 }
 

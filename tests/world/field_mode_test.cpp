@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"
+#include "frontend/frontend_stage.h"
 #include "party/party_member.h"
 #include "party/roster.h"
 #include "platform/png_file.h"
@@ -24,9 +25,11 @@
 #include "platform/video.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
+#include "platform/headless.h"
 #include "tests/support/call_recorder.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
+#include "engine/bmp_picture.h"
 #include "menus/menu_windows.h"
 #include "tools/lib/map_writer.h"
 #include "tools/lib/menu_pictures.h"
@@ -34,6 +37,7 @@
 #include "tools/lib/script_asm.h"
 #include "world/choice_list.h"
 #include "world/event_host.h"
+#include "world/script_vm.h"
 #include "world/event_pictures.h"
 #include "world/field_map_loader.h"
 #include "world/field_mode.h"
@@ -43,9 +47,8 @@
 
 namespace {
 
-
 constexpr int32_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E;
-constexpr int32_t kIdleMap = 1, kBusyMap = 2, kPartyMap = 3;
+constexpr int32_t kIdleMap = 1, kBusyMap = 2, kPartyMap = 3, kLoopMap = 4;
 
 std::vector<uint8_t> Assemble(const std::string& source) {
   std::vector<uint8_t> file;
@@ -173,20 +176,21 @@ class FieldModeTest : public testing_support::HeadlessTest {
     const auto tileset = Tileset();
     std::vector<PacMemberSource> members;
     char name[32];
-    for (int32_t map : {kIdleMap, kBusyMap, kPartyMap}) {
+    for (int32_t map : {kIdleMap, kBusyMap, kPartyMap, kLoopMap}) {
       std::snprintf(name, sizeof name, "Fld%03d.bmp", FieldGraphicsSetTable[map]);
       members.push_back({name, tileset, false});
       std::snprintf(name, sizeof name, "Evt_%03d.map", map);
       members.push_back({name, BuildMapFile(FieldMapSource(map == kPartyMap ? 120 : 48)), false});
     }
     ASSERT_TRUE(WritePacArchive(data_ / "mapdata.pac", members));
-    std::vector<PacMemberSource> pictures = PartyFigures();
-    for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
-    ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", pictures));
+    ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", PartyFigures()));
     WriteFile("SCR/scr_001.scr", Assemble("block 0\n ChangeMap 1\n OpEnd\n"));
     WriteFile("SCR/scr_002.scr", Assemble("block 0\n ChangeMap 2\n OpWaitFrames 10000\n OpEnd\n"));
     // The party's map puts the leader where the transfer's camera looks.
     WriteFile("SCR/scr_003.scr", Assemble("block 0\n ChangeMap 3\n RefreshFieldView\n OpEnd\n"));
+    // A runaway: map changes in a loop that never waits.
+    WriteFile("SCR/scr_004.scr",
+              Assemble("block 0\nagain:\n ChangeMap 4\n OpInc v0\n OpJump again\n"));
   }
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     auto path = data_ / name;
@@ -370,12 +374,21 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   Key(kF1, false);
   Key(kF3, true);
   Pass(34);
-  EXPECT_EQ(testing_support::Calls().Count("OpenConfigScreen"), 1);
+  EXPECT_EQ(SequenceState.step, kTitleConfigScreen);
+  EXPECT_EQ(SubScreenState.active, 1);
   EXPECT_EQ(FieldSubMode, kFieldConfig);
   EXPECT_EQ(GetMenuWindow(), -1);  // the settings window is not used
-  Pass(34);  // the configuration screen closes on its first step until it is built
-  EXPECT_EQ(FieldSubMode, kFieldPlay);
   Key(kF3, false);
+  // The screen stays up while its windows slide in; cancel (Esc) closes it, after the slide out
+  // the field plays again.
+  for (int i = 0; i < 12; ++i) Pass(34);
+  EXPECT_EQ(FieldSubMode, kFieldConfig);
+  Key(0x01, true);
+  Pass(34);
+  Key(0x01, false);
+  for (int i = 0; i < 12; ++i) Pass(34);
+  EXPECT_EQ(FieldSubMode, kFieldPlay);
+  EXPECT_EQ(SubScreenState.active, 0);
 }
 
 TEST_F(FieldModeTest, TheTitleChoiceOfABlackFieldLeavesForTheTitleAtOnce) {
@@ -615,6 +628,30 @@ TEST_F(FieldRenderTest, TheIrisOpensAnEllipseOnTheBackground) {
   EXPECT_EQ(PixelAt(target_, 300, 200) & 0x8000, 0x8000);  // background everywhere
 }
 
+// A script looping on a map change does one tick's worth of work a tick and yields: the bound
+// is 1 000 000 units, a map change weighs 15 625 (a 64th), the increment and the jump 1 each,
+// so a tick that starts on the increment runs it, the jump, 63 more whole turns and one more map
+// change: 64 map changes and 64 increments. A close request during it ends the message loop.
+TEST_F(FieldModeTest, AScriptLoopingOnMapChangesYieldsEveryTickAndTheGameStillCloses) {
+  EnterField(kLoopMap);
+  Pass(34);
+  ASSERT_EQ(EventContext.State, kScriptRunning);
+  EXPECT_TRUE(EventContext.BoundReached);
+  for (int tick = 0; tick < 3; ++tick) {
+    const int32_t before = EventContext.Variables[0];
+    Pass(34);
+    EXPECT_EQ(EventContext.State, kScriptRunning);
+    EXPECT_TRUE(EventContext.BoundReached);
+    EXPECT_EQ(EventContext.Variables[0] - before, 64);
+    EXPECT_EQ(CurrentMapNo, kLoopMap);
+  }
+  const uint32_t asked = platform::NowMs() + 100;
+  platform::ScheduleCloseAt(asked);
+  EXPECT_EQ(RunMessageLoop(), 0);
+  EXPECT_FALSE(platform::WindowIsOpen());
+  EXPECT_LE(platform::NowMs() - asked, 1000u);  // within a second on the game's clock
+}
+
 TEST(FieldSubMode, TheAccessorsSetAndReadIt) {
   for (uint32_t v : {9u, 0u, 10u}) {
     SetFieldSubMode(v);
@@ -689,6 +726,13 @@ TEST_F(FieldModeTest, ThePartyStandsAndWalksOnTheFieldWithTheFollowersOnItsTrail
 namespace {
 
 TEST_F(FieldModeTest, TheMenuKeyOpensTheCommandCrossAroundTheLeaderOverTheField) {
+  // The cross's pictures join the party's figures; the life bar's picture stays out of this
+  // frame.
+  std::vector<PacMemberSource> pictures = PartyFigures();
+  for (PacMemberSource& member : tools::MenuPictures())
+    if (member.name != "LifeBar2.bmp") pictures.push_back(std::move(member));
+  ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", pictures));
+  ASSERT_EQ(LoadImage8FromPac("grpdata.pac", "grp004.bmp", &MenuPanelImage), 1);
   for (int32_t m : {0, 1, 2}) AddPartyMember(m, 1);
   for (int32_t r : {0, 1, 2}) JoinFieldParty(r);
   EnterField(kPartyMap, 48, 40);

@@ -1,5 +1,8 @@
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "core/game_text.h"
 #include "tests/world/script_fixture.h"
@@ -152,6 +155,41 @@ TEST(ScriptAsm, CommandAssemblesAndDisassembles) {
   std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
   EXPECT_NE(message.find("line 2: OpEnd takes 0 operands, not 1"), std::string::npos) << message;
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The machine takes instruction lengths from shapes made once; they must be what walking the
+// operand kinds one by one gives, for every opcode, for code that cuts an instruction off at
+// every point and for string and expression lengths that do and do not fit.
+TEST(ScriptOpcodes, TheLengthShapesAgreeWithTheOperandWalk) {
+  std::mt19937 rng(5);
+  int fitted = 0, cut = 0;
+  for (int op = 0; op < 256; ++op) {
+    for (int round = 0; round < 200; ++round) {
+      std::vector<uint8_t> code(1 + rng() % 40);
+      for (uint8_t& b : code) b = static_cast<uint8_t>(rng() % (round % 2 ? 256 : 24));
+      code[0] = static_cast<uint8_t>(op);
+      std::optional<uint32_t> walked = 1;
+      uint32_t at = 1;
+      for (char kind : GetScriptOpcodeInfo(static_cast<uint8_t>(op)).operands) {
+        auto length = ScriptOperandLength(kind, code, at);
+        if (!length) {
+          walked.reset();
+          break;
+        }
+        at += *length;
+      }
+      if (walked) walked = at;
+      const auto got = ScriptInstructionLength(code, 0);
+      ASSERT_EQ(got, walked) << "opcode " << op << " round " << round;
+      (got ? fitted : cut) += 1;
+    }
+  }
+  EXPECT_GT(fitted, 1000);
+  EXPECT_GT(cut, 1000);
 }
 
 }  // namespace

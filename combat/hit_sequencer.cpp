@@ -1,0 +1,13 @@
+#include "combat/hit_sequencer.h"
+
+#include "party/party_member.h"
+
+int32_t StepMemberDeathFade(int32_t field_slot) {
+  if (field_slot < 0 || field_slot >= static_cast<int32_t>(FieldParty.size())) return 0;
+  const FieldPartyEntry& e = FieldParty[static_cast<size_t>(field_slot)];
+  if (!e.used || e.member >= static_cast<uint32_t>(kPlayableMemberCount)) return 0;
+  PartyMemberRecord& m = PartyMember[e.member];
+  if (m.action != kActionDown) return 0;
+  m.action = kActionRemoved;
+  return 1;
+}

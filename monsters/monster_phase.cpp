@@ -1,0 +1,3 @@
+#include "monsters/monster_phase.h"
+
+int32_t CountPendingMonsterActions() { return 0; }

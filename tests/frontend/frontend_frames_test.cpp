@@ -1,0 +1,160 @@
+// Whole frames of the front end on the headless backend (golden frames beside pixels worked out
+// from the screens' geometry), and the replay from the opening to a new game's first map.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/picture_draw.h"
+#include "platform/headless.h"
+#include "shell/program.h"
+#include "tests/frontend/frontend_fixture.h"
+#include "world/field_map_loader.h"
+#include "world/field_mode.h"
+
+namespace {
+
+using namespace frontend_test;
+
+class FrontEndFrameTest : public FrontEndTest {
+ protected:
+  int32_t T() const { return static_cast<int32_t>(SequenceState.elapsed); }
+};
+
+// The first inked column of the sheet's left edge piece at row y: what a window box draws at
+// its left edge.
+int32_t LeftEdgeInk(const ImageBuf& sheet, int32_t y) {
+  for (int32_t x = 0; x < 8; ++x)
+    if (sheet.pixels[static_cast<size_t>(y) * sheet.width + x] != 0) return x;
+  return -1;
+}
+
+TEST_F(FrontEndFrameTest, TitleMenuHighlightsTheItemUnderTheCursor) {
+  EnterTitleMenu();
+  SelectTitleItem(1);
+  for (int i = 0; i < 20; ++i) Pass();
+  const platform::Surface cursor_on_1 = platform::LastPresentedFrame();
+  Tap(kArrowUp);
+  for (int i = 0; i < 4; ++i) Pass();
+  // Item k is (176, 300 + 40k, 288, 40); only the two rows whose highlight changed differ.
+  const ImageBuf rows = DecodedMember("title01.bmp");
+  auto at = [](const platform::Surface& s, int32_t x, int32_t y) {
+    return s.pixels[static_cast<size_t>(y) * s.pitch_pixels + x];
+  };
+  // The highlighted half of row 0 has ink at source (288 + 24, 20): screen (200, 320).
+  ASSERT_NE(rows.pixels[20 * rows.width + 312], 0);
+  EXPECT_EQ(ScreenPixel(200, 320), PixelOf(rows, 312, 20));
+  EXPECT_NE(ScreenPixel(200, 320), at(cursor_on_1, 200, 320));
+  EXPECT_NE(ScreenPixel(200, 360), at(cursor_on_1, 200, 360));
+  EXPECT_EQ(ScreenPixel(100, 320), at(cursor_on_1, 100, 320));  // left of the items
+  EXPECT_EQ(ScreenPixel(200, 460), at(cursor_on_1, 200, 460));  // item 3 unchanged
+  EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "title_menu"));
+}
+
+TEST_F(FrontEndFrameTest, ConfigurationScreenWithItsThreeWindowsOpen) {
+  EnterTitleMenu();
+  SelectTitleItem(2);
+  Tap(kKeyEnter);
+  ASSERT_TRUE(RunUntil([] { return SubScreenInputAllowed(); }, 2000));
+  Tap(kArrowUp);
+  for (int i = 0; i < 4; ++i) Pass();
+  ASSERT_EQ(SubScreenState.sub_cursor, 0);
+  const ImageBuf sheet = DecodedMember("win.bmp");
+  const int32_t ink = LeftEdgeInk(sheet, 12);
+  ASSERT_GE(ink, 0);
+  const uint16_t edge = PixelOf(sheet, ink, 12);
+  // Windows 1 (120, 72, 400, 266) and 2 (40, 348, 560, 108), at rest.
+  EXPECT_EQ(ScreenPixel(120 + ink, 72 + 100), edge);
+  EXPECT_EQ(ScreenPixel(40 + ink, 348 + 50), edge);
+  EXPECT_EQ(ScreenPixel(240 + ink, 24 + 20), edge);  // window 0 (240, 24, 160, 40)
+  EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "config_screen"));
+}
+
+TEST_F(FrontEndFrameTest, OpeningSevenSecondsIntoTheMusic) {
+  ASSERT_TRUE(RunUntil([this] { return SequenceState.step == 3 && T() >= 7000; }, 12000));
+  // Cue 3 at 7 s: P0 whole at (0, 0) at 128, P1 at (0, 280), the caption P3 solid at (340, 280).
+  const ImageBuf p0 = DecodedMember("open01a.bmp");
+  EXPECT_EQ(ScreenPixel(5, 5), PixelOf(p0, 5, 5));
+  const ImageBuf p3 = DecodedMember("open01d.bmp");
+  for (int32_t y = 0; y < p3.height; ++y)
+    for (int32_t x = 0; x < p3.width; ++x)
+      if (p3.pixels[static_cast<size_t>(y) * p3.width + x] != 0 && (x & 3) == 0 && y % 7 == 3) {
+        ASSERT_EQ(ScreenPixel(340 + x, 280 + y), PixelOf(p3, x, y)) << x << "," << y;
+      }
+  EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "opening_cue3"));
+}
+
+TEST_F(FrontEndFrameTest, StaffRollAt62Seconds) {
+  SetGameState(kStateEnding);
+  Pass();
+  Pass();
+  SequenceState.clock_start = platform::NowMs() + 16 - 62000;
+  Pass();
+  ASSERT_EQ(T(), 62000);
+  // Picture 6 (ed07) is fully in: 9800 x 6 + 2000 < 62000 < 9800 x 7 - 2000.
+  const ImageBuf picture = DecodedMember("ed07.bmp");
+  EXPECT_EQ(ScreenPixel(5, 5), PixelOf(picture, 5, 5));
+  // Credit 12 (54 s) stands at y = 54000 x 480 / 14400 - 62000 x 480 / 14400 + 480 = 214 and
+  // x = 220: its ink adds light to the picture, its see-through pixels and the column left of it
+  // leave the picture as it is.
+  const ImageBuf credit = DecodedMember("staff12.bmp");
+  int32_t checked = 0;
+  for (int32_t y = 0; y < credit.height; ++y) {
+    EXPECT_EQ(ScreenPixel(219, 214 + y), PixelOf(picture, 219, 214 + y));
+    for (int32_t x = 0; x < credit.width - 4; ++x) {
+      const uint16_t bare = PixelOf(picture, 220 + x, 214 + y);
+      if (credit.pixels[static_cast<size_t>(y) * credit.width + x] == 0) {
+        EXPECT_EQ(ScreenPixel(220 + x, 214 + y), bare);
+      } else if (PixelOf(credit, x, y) != 0 && bare != 0xFFFF) {  // white stays white
+        EXPECT_NE(ScreenPixel(220 + x, 214 + y), bare) << x << "," << y;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+  EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "staff_roll"));
+}
+
+// The replay of tests/frontend/new_game_replay.txt on the demo data.
+class NewGameReplayTest : public testing_support::HeadlessTest {
+ protected:
+  std::filesystem::path Replay() const {
+    return std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path() / "frontend" / "new_game_replay.txt";
+  }
+  void BuildDemo() {
+    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
+                                data_.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+};
+
+TEST_F(NewGameReplayTest, FromTheOpeningThroughTheTitleToTheFirstFieldMap) {
+  BuildDemo();
+  std::string error;
+  ASSERT_TRUE(platform::ScheduleInputFile(Replay(), &error)) << error;
+  int32_t at_title = -1, at_confirm = -1, state_after = -1, map_after = -1;
+  platform::ScheduleShot(7000, [&] { at_title = GetGameState(); });
+  platform::ScheduleShot(8700, [&] { at_confirm = SequenceState.step; });
+  platform::ScheduleShot(13000, [&] {
+    state_after = GetGameState();
+    map_after = static_cast<int32_t>(CurrentMapNo);
+  });
+  platform::ScheduleCloseAt(13500);
+  EXPECT_EQ(GameMain(), 0);
+  EXPECT_EQ(at_title, kStateTitle);
+  EXPECT_EQ(at_confirm, kTitleNewGameConfirm);
+  EXPECT_EQ(state_after, kStateField);
+  EXPECT_EQ(map_after, 63);
+}
+
+TEST_F(NewGameReplayTest, TheSameReplayRunsWithTheCommand) {
+  BuildDemo();
+  const std::filesystem::path shot = root_ / "confirm.png";
+  const std::string command = "cd '" + root_.string() + "' && '" +
+                              testing_support::ToolPath("vostrim-run").string() + "' --data '" +
+                              data_.string() + "' --ms 13500 --input '" + Replay().string() +
+                              "' --shot 8700:'" + shot.string() + "' > out.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+}  // namespace

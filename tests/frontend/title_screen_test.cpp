@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "engine/mouse_regions.h"
+#include "party/party_member.h"
+#include "platform/video.h"
+#include "tests/frontend/frontend_fixture.h"
+#include "world/game_variables.h"
+#include "world/transfers.h"
+
+namespace {
+
+using frontend_test::FrontEndTest;
+using namespace frontend_test;
+
+class TitleTest : public FrontEndTest {
+ protected:
+  uint32_t SinceTitleStart() const { return platform::NowMs() - title_start_; }
+  void WaitForInput() {
+    ASSERT_TRUE(RunUntil([] { return SubScreenInputAllowed(); }, 2000));
+  }
+};
+
+TEST_F(TitleTest, IdleFor53SecondsReturnsToTheOpeningAndMovingTheCursorDoesNotDelayIt) {
+  EnterTitleMenu();
+  ASSERT_TRUE(RunUntil([&] { return SinceTitleStart() >= 20000; }, 21000));
+  Tap(kArrowDown);
+  ASSERT_TRUE(RunUntil([&] { return SinceTitleStart() >= 52990; }, 34000));
+  EXPECT_EQ(GetGameState(), kStateTitle);
+  // Past 53 s the title fades over 33 ticks of 16 ms and leaves for the opening.
+  ASSERT_TRUE(RunUntil([] { return GetGameState() == kStateOpening; }, 1000));
+  EXPECT_LE(SinceTitleStart(), 53000u + 36 * 16);
+}
+
+TEST_F(TitleTest, OpeningAndCancellingTheConfigurationRestartsTheIdleTime) {
+  EnterTitleMenu();
+  ASSERT_TRUE(RunUntil([&] { return SinceTitleStart() >= 30000; }, 31000));
+  SelectTitleItem(2);
+  Tap(kKeyEnter);
+  ASSERT_EQ(SequenceState.step, kTitleConfigScreen);
+  WaitForInput();
+  Tap(kKeyEsc);
+  ASSERT_TRUE(RunUntil([] { return SequenceState.step == kTitleMenuStep; }, 1000));
+  const uint32_t closed = platform::NowMs();
+  ASSERT_TRUE(RunUntil([&] { return SinceTitleStart() >= 54000; }, 25000));
+  EXPECT_EQ(GetGameState(), kStateTitle);
+  ASSERT_TRUE(RunUntil([] { return GetGameState() == kStateOpening; }, 31000));
+  EXPECT_GE(platform::NowMs() - closed, 53000u);
+  EXPECT_LE(platform::NowMs() - closed, 53000u + 36 * 16);
+}
+
+TEST_F(TitleTest, ANewGameStartsMemberZeroAtLevelOneAloneOnTheFirstMap) {
+  EnterTitleMenu();
+  SelectTitleItem(0);
+  Tap(kKeyEnter);
+  ASSERT_EQ(SequenceState.step, kTitleNewGameConfirm);
+  WaitForInput();
+  Tap(kArrowUp);  // onto "start game"
+  EXPECT_EQ(SubScreenState.sub_cursor, 0);
+  Tap(kKeyEnter);
+  ASSERT_TRUE(RunUntil([] { return GetGameState() != kStateTitle; }, 2000));
+  EXPECT_EQ(GetGameState(), kStateFieldMapChange);
+  EXPECT_EQ(PartyRoster[0].used, 1u);
+  EXPECT_EQ(PartyRoster[0].member, 0u);
+  EXPECT_EQ(GetMemberLevel(0), 1);
+  for (size_t r = 1; r < PartyRoster.size(); ++r) EXPECT_EQ(PartyRoster[r].used, 0u) << r;
+  EXPECT_EQ(FieldParty[0].used, 1u);
+  EXPECT_EQ(FieldParty[0].member, 0u);
+  EXPECT_EQ(FieldParty[1].used, 0u);
+  EXPECT_EQ(TransferRequest.kind, kTransferFieldMap);
+  EXPECT_EQ(TransferRequest.map, 63);
+  EXPECT_EQ(GameVariables[kGameVarEpisode], 1);
+  EXPECT_EQ(GameVariables[kGameVarProgress], 0);
+}
+
+TEST_F(TitleTest, CancellingAConfirmationByKeyWarpsBackButByMouseLeavesThePointer) {
+  EnterTitleMenu();
+  SelectTitleItem(3);
+  Tap(kKeyEnter);
+  ASSERT_EQ(SequenceState.step, kTitleQuitConfirm);
+  WaitForInput();
+  platform::SetMousePosition(10, 10);
+  Pass();
+  Tap(kKeyEsc);
+  ASSERT_TRUE(RunUntil([] { return SequenceState.step == kTitleMenuStep; }, 1000));
+  Pass();
+  // The bottom-left pixel of item 3 (176, 300 + 3 x 40, 288, 40).
+  EXPECT_EQ(MouseState.x, 176);
+  EXPECT_EQ(MouseState.y, 459);
+
+  Tap(kKeyEnter);  // the pointer is on item 3 again
+  ASSERT_EQ(SequenceState.step, kTitleQuitConfirm);
+  WaitForInput();
+  platform::SetMousePosition(300, 260);  // on the cancel line (238, 252, 164, 24)
+  Pass();
+  EXPECT_EQ(SubScreenState.sub_cursor, 1);
+  platform::SetMouseButton(1, true);
+  Pass();
+  platform::SetMouseButton(1, false);
+  ASSERT_TRUE(RunUntil([] { return SequenceState.step == kTitleMenuStep; }, 1000));
+  Pass();
+  EXPECT_EQ(MouseState.x, 300);
+  EXPECT_EQ(MouseState.y, 260);
+}
+
+TEST_F(TitleTest, QuitConfirmedLeavesWithTheQuitState) {
+  EnterTitleMenu();
+  SelectTitleItem(3);
+  Tap(kKeyEnter);
+  WaitForInput();
+  Tap(kArrowUp);
+  Tap(kKeyEnter);
+  EXPECT_EQ(SubScreenState.next_frame_state, 12);
+  ASSERT_TRUE(RunUntil([] { return GetGameState() != kStateTitle; }, 2000));
+  EXPECT_EQ(GetGameState(), kStateShutdown);
+}
+
+TEST_F(TitleTest, DecideWithThePointerOverNoItemDoesNothing) {
+  EnterTitleMenu();
+  platform::SetMousePosition(10, 10);
+  Pass();
+  EXPECT_EQ(SubScreenState.title_cursor, -1);
+  Tap(kKeyEnter);
+  Pass();
+  EXPECT_EQ(SequenceState.step, kTitleMenuStep);
+  EXPECT_EQ(SubScreenState.active, 0);
+}
+
+TEST_F(TitleTest, WithFrameSkipTwoOnlyEveryThirdTickIsDrawnAndTheIntroStillTakes62Ticks) {
+  GameSettings.FrameSkip = 2;
+  SetGameState(kStateTitle);
+  Pass();  // the start tick: not drawn
+  const uint64_t frames = platform::PresentedFrameCount();
+  int ticks = 0;
+  while (SequenceState.step != kTitleMenuStep && ticks < 100) {
+    Pass();
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 62);
+  // Calls 4, 7, ..., 61 of the 63 draw: twenty frames.
+  EXPECT_EQ(platform::PresentedFrameCount() - frames, 20u);
+}
+
+TEST_F(TitleTest, TheStageTimesTicksAndCuesAsItsRecordSays) {
+  SetSequenceFrameRate(60);
+  EXPECT_EQ(SequenceState.tick_period, 16);
+  SetSequenceFrameRate(61);
+  EXPECT_EQ(SequenceState.tick_period, 16);
+  SetSequenceFrameRate(0);
+  EXPECT_EQ(SequenceState.tick_period, 16);
+  SetSequenceFrameRate(25);
+  EXPECT_EQ(SequenceState.tick_period, 40);
+
+  SequenceState.step = 4;
+  SequenceState.tick_counter = 7;
+  SequenceState.cue_done = 1;
+  SequenceState.elapsed = 100;
+  AdvanceCue(101, 5);  // not yet
+  EXPECT_EQ(SequenceState.step, 4);
+  EXPECT_EQ(SequenceState.tick_counter, 8);
+  AdvanceCue(0, 5);  // a time already passed advances at once
+  EXPECT_EQ(SequenceState.step, 5);
+  EXPECT_EQ(SequenceState.tick_counter, 0);
+  EXPECT_EQ(SequenceState.cue_done, 0);
+}
+
+}  // namespace
