@@ -23,6 +23,7 @@
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_pictures.h"
+#include "tools/lib/menu_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::DemoMonsterSprites()) pictures.push_back(std::move(member));
+  for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
