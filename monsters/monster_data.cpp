@@ -27,4 +27,9 @@ void SetMonsterLimit(int32_t n) { g_monster_limit = n; }
 int32_t GetMonsterLimit() { return g_monster_limit; }
 
 std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit{};
+std::array<MonsterRecordData, kMonsterTypeSlotCount> MonsterRecord{};
+const MonsterRecordData& MonsterRecordOf(int32_t monster) {
+  const uint32_t slot = IsMonsterUnit(monster) ? MonsterUnit[static_cast<size_t>(monster)].type_slot : 0;
+  return MonsterRecord[slot < kMonsterTypeSlotCount ? slot : 0];
+}
 int32_t IsGiantMonsterFloor() { return 0; }

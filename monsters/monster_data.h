@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "party/conditions.h"
+#include "party/party_member.h"
 
 // Reseeds the random generator from the clock (the data files come later).
 void InitMonsters();
@@ -20,13 +21,24 @@ void FreeFloorMonsterTypes();
 void SetMonsterLimit(int32_t n);
 int32_t GetMonsterLimit();
 
-// The live monsters as the party's conditions read them (least version until the monster units
-// are built): 32 units, none active.
+// The live monsters as the party's conditions and the spells read them (least version until the
+// monster units are built): 32 units, none active.
 constexpr int32_t kMonsterUnitCount = 32;
+constexpr int32_t kMonsterTypeSlotCount = 5;
 struct MonsterUnitRecord {
   uint32_t active = 0;
+  uint32_t type_slot = 0;
+  UnitStats stats;
   ConditionBlock conditions;
 };
 extern std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit;
+// A type slot's record as the spells read it (least version: only the six element bytes).
+struct MonsterRecordData {
+  std::array<uint8_t, 6> element_bytes{};
+};
+extern std::array<MonsterRecordData, kMonsterTypeSlotCount> MonsterRecord;
+inline bool IsMonsterUnit(int32_t m) { return m >= 0 && m < kMonsterUnitCount; }
+// The record of a unit (its type slot's); units keep a slot 0-4.
+const MonsterRecordData& MonsterRecordOf(int32_t monster);
 // 1 on the floor of the giant monster (never, until the monsters are built).
 int32_t IsGiantMonsterFloor();
