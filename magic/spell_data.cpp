@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "core/byte_reader.h"
 #include "core/debug_messages.h"
@@ -149,14 +151,23 @@ bool ParseMgcAttrFile(std::span<const uint8_t> file) {
                                                   DecodeMgcAttrRow);
 }
 
+namespace {
+// The head of a data file, as much as the table can take (a longer file is not refused: its
+// records past the table's room are never read).
+std::optional<std::vector<uint8_t>> ReadTableFile(const char* game_name, size_t room) {
+  const auto path = platform::ResolveDataPath(game_name);
+  return path ? platform::ReadFilePrefix(*path, room) : std::nullopt;
+}
+}  // namespace
+
 int32_t LoadMagicData() {
   int32_t read = 0;
-  const auto magic = platform::ReadDataFileBytes(kMagicFile, 4 + kMagicCapacity * kMagicRecordBytes);
+  const auto magic = ReadTableFile(kMagicFile, 4 + kMagicCapacity * kMagicRecordBytes);
   if (magic && ParseMagicFile(*magic))
     read = 1;
   else
     DebugMessage("魔法データ（%s)が見つかりません。\n", kMagicFile);
-  const auto attr = platform::ReadDataFileBytes(kMgcAttrFile, 4 + kMgcAttrCapacity * kMgcAttrRowBytes);
+  const auto attr = ReadTableFile(kMgcAttrFile, 4 + kMgcAttrCapacity * kMgcAttrRowBytes);
   if (attr && ParseMgcAttrFile(*attr))
     read = 1;
   else

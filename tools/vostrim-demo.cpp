@@ -6,7 +6,8 @@
 // figures), the character data files of DEMO/party.txt and the item table of DEMO/items.txt in
 // DAT\ (DEMO: the repository's demo/ by default), the first field map in "mapdata.pac", and the
 // dungeons of DEMO/dungeons.txt: DAT\Dungeon.dat and, in "mapdata.pac", their part maps, map
-// chips and stairs.
+// chips and stairs; and the village and the meadow (maps 1 and 2) of DEMO/field/ with their
+// scripts from DEMO/scripts/ and the pictures they use.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_field.h"
 #include "tools/lib/demo_first_map.h"
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
@@ -288,14 +290,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write the first field map in %s\n", argv[1]);
     return 1;
   }
+  // One map archive: the field maps and the dungeons' part maps.
+  std::vector<PacMemberSource> map_members = tools::DemoFirstMapMembers();
+  if (!tools::BuildDemoField(demo, out, &pictures, &map_members, &error)) {
+    std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
+    return 1;
+  }
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
   if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out) || !WriteDemoMagic(demo, out))
     return 1;
-  // One map archive: the field maps and the dungeons' part maps.
-  std::vector<PacMemberSource> map_members = tools::DemoFirstMapMembers();
   if (!WriteDemoDungeons(demo, out, &map_members)) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo dungeons in %s\n", argv[1]);
     return 1;

@@ -14,6 +14,7 @@
 #include "party/conditions.h"
 #include "party/items.h"
 #include "party/party_member.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "tests/support/harness.h"
 #include "tools/lib/item_writer.h"
@@ -165,6 +166,14 @@ TEST_F(SpellDataTest, CountsAreReadUpToTheTablesRoomAndTheWholeRecordsPresent) {
     ASSERT_TRUE(ParseMgcAttrFile(CountThen(c.declared, c.present, kMgcAttrRowBytes)));
     EXPECT_EQ(MgcAttrCount, c.kept);
   }
+  // Read from the data folder: a file longer than the table's room still gives its first 64.
+  std::vector<uint8_t> big = CountThen(70, 70, kMagicRecordBytes);
+  std::filesystem::create_directories(data_ / "DAT");
+  ASSERT_TRUE(platform::WriteFileAtomic(data_ / "DAT" / "MAGIC.DAT", big.data(), big.size()));
+  MagicCount = 0;
+  EXPECT_EQ(LoadMagicData(), 1);
+  EXPECT_EQ(MagicCount, 64);
+  EXPECT_EQ(GetMagicCost(63), 63);
   MagicCount = 7;
   EXPECT_FALSE(ParseMagicFile(std::vector<uint8_t>{1, 0, 0}));
   EXPECT_EQ(MagicCount, 7);
