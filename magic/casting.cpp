@@ -26,3 +26,11 @@ int32_t FinishMagicCast() {
 }
 
 int32_t IsMagicCastActive() { return g_casting; }
+
+MagicCastRecord MagicCast{};
+
+void ClearMagicCast() {
+  MagicCast.active = 0;
+  MagicCast.phase = 0;
+  MagicCast.step = 0;
+}

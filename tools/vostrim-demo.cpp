@@ -27,6 +27,7 @@
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
+#include "tools/lib/magic_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/party_writer.h"
@@ -218,6 +219,18 @@ bool WriteDemoDungeons(const std::filesystem::path& demo, const std::filesystem:
 }
 
 // Builds the item table from the demo's item source into OUT/DAT.
+bool WriteDemoMagic(const std::filesystem::path& demo, const std::filesystem::path& out) {
+  const std::filesystem::path source_path = demo / "magic.txt";
+  std::string source;
+  if (!ReadDemoSource(source_path, &source)) return false;
+  std::string error;
+  if (!WriteMagicFiles(out / "DAT", source, &error)) {
+    std::fprintf(stderr, "%s: %s\n", source_path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool WriteDemoItems(const std::filesystem::path& demo, const std::filesystem::path& out) {
   const std::filesystem::path source_path = demo / "items.txt";
   std::string source;
@@ -291,7 +304,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
-  if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out)) return 1;
+  if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out) || !WriteDemoMagic(demo, out))
+    return 1;
   if (!WriteMonsterFiles(tools::DemoMonsterFiles(), out / "DAT")) {
     std::fprintf(stderr, "vostrim-demo: cannot write the monster files in %s/DAT\n", argv[1]);
     return 1;
