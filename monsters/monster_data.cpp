@@ -26,5 +26,11 @@ void FreeFloorMonsterTypes() { g_floor_monster_types = {}; }
 void SetMonsterLimit(int32_t n) { g_monster_limit = n; }
 int32_t GetMonsterLimit() { return g_monster_limit; }
 
+std::array<MonsterRecordData, kMonsterTypeSlotCount> MonsterRecord{};
 std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit{};
+
+const MonsterRecordData& MonsterRecordOf(int32_t monster) {
+  const uint32_t slot = IsMonsterUnit(monster) ? MonsterUnit[static_cast<size_t>(monster)].type_slot : 0;
+  return MonsterRecord[slot < MonsterRecord.size() ? slot : 0];
+}
 int32_t IsGiantMonsterFloor() { return 0; }

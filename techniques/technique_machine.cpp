@@ -3,3 +3,15 @@
 void LoadTechniqueCommonAnime() {}
 void FreeTechniqueCommonAnime() {}
 int32_t GetTechniquePrompt() { return 0; }
+
+namespace {
+int32_t g_technique_phase = 0;
+int32_t g_technique_id = 0;
+}  // namespace
+
+int32_t GetTechniquePhase() { return g_technique_phase; }
+int32_t GetTechniqueId() { return g_technique_id; }
+void SetRunningTechnique(int32_t id, int32_t phase) {
+  g_technique_id = id;
+  g_technique_phase = phase;
+}

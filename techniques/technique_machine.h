@@ -8,3 +8,9 @@ void LoadTechniqueCommonAnime();
 void FreeTechniqueCommonAnime();
 // Not 0 while a technique target prompt is shown (never, until the techniques are built).
 int32_t GetTechniquePrompt();
+
+// The running party technique (least version until the techniques are built: only what starting
+// one records). The phase is 0 when none runs; the id is that of the technique started last.
+int32_t GetTechniquePhase();
+int32_t GetTechniqueId();
+void SetRunningTechnique(int32_t id, int32_t phase);
