@@ -11,3 +11,5 @@ int32_t StepMemberDeathFade(int32_t field_slot) {
   m.action = kActionRemoved;
   return 1;
 }
+
+void ResetHitSequencer() {}

@@ -19,6 +19,7 @@
 #include "tools/lib/demo_first_map.h"
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
+#include "tools/lib/demo_battle_pictures.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/dungeon_writer.h"
@@ -259,6 +260,7 @@ int main(int argc, char** argv) {
                                             {"bs.bmp", ConditionIconPicture(), false},
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  for (PacMemberSource& member : tools::DemoBattlePictures()) pictures.push_back(std::move(member));
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;

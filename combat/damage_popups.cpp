@@ -1,0 +1,3 @@
+#include "combat/damage_popups.h"
+
+void ClearDamagePopups() {}
