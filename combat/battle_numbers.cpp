@@ -168,3 +168,5 @@ int32_t DrawBattleNumber(platform::Surface* surface, int32_t x, int32_t y, int32
   }
   return UnlockSurface(surface);
 }
+
+void DrawHitPopups(platform::Surface*) {}

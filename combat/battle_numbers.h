@@ -60,3 +60,6 @@ void ShowEffectHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spar
 // unlock's.
 int32_t DrawBattleNumber(platform::Surface* surface, int32_t x, int32_t y, int32_t kind,
                          int32_t value);
+
+// The hit popups over the battle (least version until they are built: nothing is drawn).
+void DrawHitPopups(platform::Surface* surface);

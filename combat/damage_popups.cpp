@@ -1,3 +1,11 @@
 #include "combat/damage_popups.h"
 
 void ClearDamagePopups() {}
+void UpdateDamagePopups() {}
+void UpdateEffectKills() {}
+void DrawDamagePopups(platform::Surface*) {}
+void ResetEffectPopups() {}
+void SetEffectPopupsEnabled(int32_t) {}
+void SetEffectKillEnabled(int32_t) {}
+void UpdateEffectKillRecords() {}
+void ApplyEffectToMember(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}

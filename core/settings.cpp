@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/settings_store.h"
 
@@ -41,7 +42,12 @@ std::array<SettingEntry, 10> LoadOrder() {
 void SetRegistryPath(std::string_view path) { g_registry_path = std::string(path); }
 
 int32_t WriteRegistryDword(std::string_view name, uint32_t value) {
-  switch (platform::WriteSetting(g_registry_path, name, value)) {
+  const platform::SettingValue one{name, value};
+  return WriteRegistryDwords(std::span(&one, 1));
+}
+
+int32_t WriteRegistryDwords(std::span<const platform::SettingValue> values) {
+  switch (platform::WriteSettings(g_registry_path, values)) {
     case platform::SettingWrite::Written: return 1;
     case platform::SettingWrite::Failed: return 0;
     case platform::SettingWrite::NoStore: break;
@@ -71,6 +77,8 @@ int32_t ReadRegistryValue(std::string_view name, void* buffer, uint32_t* size) {
 
 void LoadSettings() {
   SetRegistryPath(kSettingsKeyPath);
+  // The defaults to write back, gathered so that a first start writes the store once.
+  std::vector<platform::SettingValue> defaults;
   for (const SettingEntry& entry : LoadOrder()) {
     // The size is the whole buffer for every read, whatever the last value's size was.
     uint8_t buffer[8] = {};
@@ -84,13 +92,14 @@ void LoadSettings() {
     // The default is written back only where nothing is stored: a value that is there but
     // could not be read stays as the player (or another copy of the game) left it.
     if (result == -1 || result == kRegistryValueMissing)
-      WriteRegistryDword(entry.name, static_cast<uint32_t>(entry.default_value));
+      defaults.push_back({entry.name, static_cast<uint32_t>(entry.default_value)});
   }
+  if (!defaults.empty()) WriteRegistryDwords(defaults);
 }
 
 int32_t SaveSettings() {
   SetRegistryPath(kSettingsKeyPath);
-  const std::array<std::pair<const char*, int32_t>, 9> values = {{
+  const std::array<std::pair<const char*, int32_t>, 9> entries = {{
       {"MessageWait", GameSettings.MessageWait},
       {"KeyWait", GameSettings.KeyWait},
       {"EffectSkip", GameSettings.EffectSkip},
@@ -101,8 +110,7 @@ int32_t SaveSettings() {
       {"MusicSwitch", GameSettings.MusicSwitch},
       {"KeyMode", KeyMode},
   }};
-  int32_t result = 0;
-  for (const auto& [name, value] : values)
-    result = WriteRegistryDword(name, static_cast<uint32_t>(value));
-  return result;
+  std::vector<platform::SettingValue> values;
+  for (const auto& [name, value] : entries) values.push_back({name, static_cast<uint32_t>(value)});
+  return WriteRegistryDwords(values);
 }

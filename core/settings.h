@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "platform/settings_store.h"
 
 // Eight values kept together, each stored under the value name of the same name.
 struct GameSettingsRecord {
@@ -42,6 +45,8 @@ constexpr int32_t kRegistryMoreData = 234;     // the buffer is smaller than the
 void SetRegistryPath(std::string_view path);
 // 1 written, 0 the write failed, -1 the key cannot be created or opened.
 int32_t WriteRegistryDword(std::string_view name, uint32_t value);
+// The same for several values at once, in one write of the store.
+int32_t WriteRegistryDwords(std::span<const platform::SettingValue> values);
 // Reads the value's four bytes (little-endian) into the buffer; *size is the buffer's size on
 // the way in and the value's size on the way out. 0 on success, else one of the codes above or
 // -1 when the key cannot be opened.

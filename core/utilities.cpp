@@ -21,13 +21,15 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   return true;
 }
 
-// Where a user file lives, or an empty path for a name that is no user file.
-std::filesystem::path UserFilePath(std::string_view name) {
-  if (!platform::IsPlainFileName(name)) return {};
-  if (EndsWithNoCase(name, ".kxs")) return platform::SaveDir() / std::string(name);
-  if (EndsWithNoCase(name, "kx00.dbg") && name.size() == 8)
-    return platform::ConfigDir() / std::string(name);
-  return {};
+// Where a user file lives; nothing for a name that is no user file, an empty path for a user
+// file whose folder is unknown (no HOME).
+std::optional<std::filesystem::path> UserFilePath(std::string_view name) {
+  if (!platform::IsPlainFileName(name)) return std::nullopt;
+  std::filesystem::path folder;
+  if (EndsWithNoCase(name, ".kxs")) folder = platform::SaveDir();
+  else if (EndsWithNoCase(name, "kx00.dbg") && name.size() == 8) folder = platform::ConfigDir();
+  else return std::nullopt;
+  return folder.empty() ? folder : folder / std::string(name);
 }
 
 }  // namespace
@@ -113,27 +115,28 @@ size_t DecodeRunsU8(std::span<uint8_t> dst, const uint8_t* src, size_t n) {
 }
 
 uint32_t ReadWholeFile(std::string_view name, std::span<uint8_t> buffer, uint32_t count) {
-  std::filesystem::path path = UserFilePath(name);
-  if (path.empty()) {
-    auto resolved = platform::ResolveDataPath(name);
-    if (!resolved) return 0;
+  std::filesystem::path path;
+  if (auto user = UserFilePath(name)) {
+    path = *user;
+  } else if (auto resolved = platform::ResolveDataPath(name)) {
     path = *resolved;
   }
+  if (path.empty()) return 0;
   size_t want = count == 0 ? buffer.size() : std::min<size_t>(count, buffer.size());
-  auto bytes = platform::ReadFileBytes(path, want);
+  auto bytes = platform::ReadFilePrefix(path, want);
   if (!bytes) return 0;
   std::copy(bytes->begin(), bytes->end(), buffer.begin());
   return static_cast<uint32_t>(bytes->size());
 }
 
 uint32_t WriteWholeFile(std::string_view name, std::span<const uint8_t> data) {
-  std::filesystem::path path = UserFilePath(name);
-  if (path.empty()) {
+  auto path = UserFilePath(name);
+  if (!path) {
     DebugPrint("WriteWholeFile: %.*s is not a file the game writes", static_cast<int>(name.size()),
                name.data());
     return 0;
   }
-  if (!platform::WriteFileAtomic(path, data.data(), data.size())) return 0;
+  if (path->empty() || !platform::WriteFileAtomic(*path, data.data(), data.size())) return 0;
   return static_cast<uint32_t>(data.size());
 }
 

@@ -107,6 +107,7 @@ int32_t LoadImageFileBody(std::string_view file_name, ImageBuf* image) {
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return 0;
   const long file_size = std::ftell(file.get());
   if (file_size < 0 || layout->End() > static_cast<uint64_t>(file_size)) return 0;
+  if (layout->End() > platform::kMaxWholeFileBytes) return 0;  // no picture of the game's
   if (std::fseek(file.get(), static_cast<long>(kHeadersSize), SEEK_SET) != 0) return 0;
   bmp.resize(static_cast<size_t>(layout->End()));
   const size_t rest = bmp.size() - kHeadersSize;

@@ -16,6 +16,8 @@ FontTemplateRecord FontTemplate;
 
 namespace {
 
+// A built font file holds one cell per Big5 character: well under a megabyte at any size used.
+constexpr size_t kMaxFontFileBytes = size_t{8} << 20;
 constexpr const char* kDefaultFontFace = "AR PL UMing TW";
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kFontSlotCount; }
@@ -43,7 +45,8 @@ std::string DataFontName(int32_t size) {
 std::filesystem::path CachedFontPath(int32_t size) {
   char name[32];
   std::snprintf(name, sizeof name, "font%02d.dat", size);
-  return platform::CacheDir() / name;
+  std::filesystem::path cache = platform::CacheDir();
+  return cache.empty() ? cache : cache / name;  // no cache folder: nothing is kept
 }
 
 // The two bytes of glyph position g, in the order the set is laid out.
@@ -97,7 +100,7 @@ std::vector<uint8_t> FontFileBytes(int32_t size, const std::array<char, kFontFac
 // names a size without glyphs, which leaves the slot with that size and its old glyphs), false
 // when it is no font file of the whole Big5 set and is to be built again.
 bool TryLoadFontFile(const std::filesystem::path& path, int32_t slot) {
-  auto bytes = platform::ReadFileBytes(path);
+  auto bytes = platform::ReadFileBytes(path, kMaxFontFileBytes);
   if (!bytes) return false;
   FontFileContent content;
   const FontFileResult result = ReadFontFile(*bytes, &content);

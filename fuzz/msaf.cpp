@@ -12,53 +12,14 @@
 #include "core/byte_reader.h"
 #include "engine/display.h"
 #include "engine/sprite_engine.h"
+#include "fuzz/msaf_recipe.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/video.h"
-#include "tools/lib/msaf_writer.h"
 
 namespace {
 
-// Reads the input as a recipe for a well-formed file, so that the interpreter is reached with
-// every mix of commands, counts and cell rectangles, not only with what survives the checks.
-// Past the input's end every number reads 0.
-std::vector<uint8_t> FileFromRecipe(const uint8_t* data, size_t size) {
-  ByteReader r(data, size);
-  MsafFile f;
-  int pictures = 1 + r.U8() % 3;
-  for (int b = 0; b < pictures; ++b) f.pictures.push_back("p.bmp");
-  int patterns = 1 + r.U8() % 8;
-  for (int p = 0; p < patterns; ++p) {
-    std::vector<MsafCell> cells(r.U8() % 5);
-    for (MsafCell& c : cells) {
-      c.picture = static_cast<uint16_t>(r.U8() % pictures);
-      c.hot_x = static_cast<int16_t>(static_cast<int8_t>(r.U8()));
-      c.hot_y = static_cast<int16_t>(static_cast<int8_t>(r.U8()));
-      c.width = static_cast<int16_t>(r.U8() % 80);
-      c.height = static_cast<int16_t>(r.U8() % 60);
-      c.source_x = static_cast<int16_t>(r.U8() % 70 - 4);
-      c.source_y = static_cast<int16_t>(r.U8() % 50 - 4);
-      c.mode = static_cast<uint16_t>(r.U8() & 1 ? r.U16() : 0);
-      c.red = r.U8();
-    }
-    f.patterns.push_back(cells);
-  }
-  int animes = 1 + r.U8() % 6;
-  for (int a = 0; a < animes; ++a) {
-    std::vector<MsafCommand> commands(r.U8() % 24);
-    for (MsafCommand& c : commands) {
-      static const uint16_t kOps[] = {0, 1, 1, 1, 2, 4, 5, 3, 1, 2, 4, 1, 1, 4, 2, 9};
-      c.op = kOps[r.U8() % 16];
-      c.a = static_cast<uint16_t>(r.U8() % 6);
-      c.b = static_cast<uint16_t>(r.U8() % patterns);
-      c.dx = static_cast<int16_t>(static_cast<int8_t>(r.U8()));
-      c.dy = static_cast<int16_t>(static_cast<int8_t>(r.U8()));
-      c.user_code = r.U8();
-    }
-    f.animations.push_back(commands);
-  }
-  return BuildMsaf(f);
-}
+using fuzz_recipe::MsafFromRecipe;
 
 ImageBuf g_picture;
 std::unique_ptr<platform::Surface> g_target;
@@ -86,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> recipe;
   std::span<const uint8_t> file(data, size);
   if (size == 0 || data[0] != 'M') {
-    recipe = FileFromRecipe(data, size);
+    recipe = MsafFromRecipe(data, size);
     file = recipe;
   }
   const int32_t first_cell = size > 0 ? data[size - 1] * 20 : 0;

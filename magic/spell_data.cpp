@@ -2,3 +2,4 @@
 
 void InitMagic() {}
 void FreeMagicArt() {}
+int32_t GetMagicCategory(int32_t) { return 0; }

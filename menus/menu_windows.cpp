@@ -18,3 +18,7 @@ void DrawMenuWindows(platform::Surface*) {}
 int32_t IsMenuActive() { return 0; }
 void MenuInput(PadState, PadState) {}
 void ShowMenuMemberSprites() {}
+void CloseAllMenuWindows() {}
+int32_t GetMenuWindow() { return -1; }
+int32_t GetMenuBackdropMode() { return 0; }
+void DrawMenuDebugInfo(uint16_t*, int32_t, int32_t, int32_t, int32_t) {}

@@ -28,3 +28,11 @@ void DrawMenuWindows(platform::Surface* surface);
 int32_t IsMenuActive();
 void MenuInput(PadState level, PadState pressed);
 void ShowMenuMemberSprites();
+// Closes every window and restores full brightness.
+void CloseAllMenuWindows();
+// The current window, -1 none.
+int32_t GetMenuWindow();
+// 0 none, 1 snapshot pending, 2 frozen, 3 release pending.
+int32_t GetMenuBackdropMode();
+// The menu debug panel (least version: nothing to show).
+void DrawMenuDebugInfo(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32_t height);

@@ -184,7 +184,7 @@ void InitItems() {
 
 int32_t LoadItemData() {
   const auto path = platform::ResolveDataPath(kItemFile);
-  const auto bytes = path ? platform::ReadFileBytes(*path, 4 + kItemTableSize * kItemDataBytes)
+  const auto bytes = path ? platform::ReadFilePrefix(*path, 4 + kItemTableSize * kItemDataBytes)
                           : std::nullopt;
   if (!bytes || !ParseItemTable(*bytes)) {
     DebugMessage("%s が開けません", kItemFile);

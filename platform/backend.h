@@ -15,6 +15,7 @@ struct BackendOptions {
   PixelLayout layout = PixelLayout::Rgb565;
   int desktop_bits_per_pixel = 16;  // what the desktop-depth query answers (headless only)
   bool shift_held_at_start = false; // SHIFT down from the first moment (headless only)
+  bool single_instance = true;      // a second copy of the game ends at once
 };
 
 // Chooses the backend once, before anything else of the platform is used.

@@ -1,9 +1,15 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -36,19 +42,63 @@ const std::vector<std::string>& ListFolder(const fs::path& dir) {
   return g_listing_cache.emplace(dir, std::move(names)).first->second;
 }
 
+// $XDG_... when it names a folder, else $HOME/fallback. Without either the game has no place of
+// its own to write to: it says so once per folder and gets an empty path (never /tmp, where
+// anyone could have laid a file or link in its way).
 fs::path UserFolder(const char* xdg_var, const char* fallback) {
   fs::path base;
   const char* v = std::getenv(xdg_var);
+  const char* home = std::getenv("HOME");
   if (v && *v == '/') {
     base = v;
+  } else if (home && *home == '/') {
+    base = fs::path(home) / fallback;
   } else {
-    const char* home = std::getenv("HOME");
-    base = fs::path(home && *home ? home : "/tmp") / fallback;
+    static std::set<std::string> reported;
+    if (reported.insert(xdg_var).second)
+      std::fprintf(stderr, "vostrim: cannot write to ~/%s/vostrim: neither %s nor HOME is set\n",
+                   fallback, xdg_var);
+    return {};
   }
   fs::path dir = base / "vostrim";
   std::error_code ec;
   fs::create_directories(dir, ec);
   return dir;
+}
+
+// "NAME.tmpPID" or "NAME.tmpPID.XXXXXX": a temporary of WriteFileAtomic for NAME; the pid of the
+// process that made it.
+std::optional<long> TemporaryOwner(std::string_view entry, std::string_view name) {
+  std::string prefix = std::string(name) + ".tmp";
+  if (entry.size() <= prefix.size() || entry.substr(0, prefix.size()) != prefix) return {};
+  std::string_view rest = entry.substr(prefix.size());
+  size_t digits = 0;
+  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 9) return {};
+  if (digits != rest.size() && (rest.size() != digits + 7 || rest[digits] != '.')) return {};
+  return std::stol(std::string(rest.substr(0, digits)));
+}
+
+// Temporaries that a write left behind when its process died before the rename.
+void RemoveStaleTemporaries(const fs::path& path) {
+  std::error_code ec;
+  const std::string name = path.filename().string();
+  for (fs::directory_iterator d(path.parent_path(), ec), end; !ec && d != end; d.increment(ec)) {
+    auto owner = TemporaryOwner(d->path().filename().string(), name);
+    if (!owner || *owner <= 0) continue;
+    if (::kill(static_cast<pid_t>(*owner), 0) == 0 || errno != ESRCH) continue;  // still at work
+    std::error_code remove_ec;
+    fs::remove(d->path(), remove_ec);
+  }
+}
+
+// The rename is only lasting once the folder that holds the new name is on the disc too.
+bool SyncFolder(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -138,7 +188,20 @@ std::optional<fs::path> ResolvePathIn(const fs::path& root, std::string_view gam
 }
 
 FileHandle OpenFileForRead(const fs::path& path) {
-  return FileHandle(std::fopen(path.c_str(), "rb"));
+  // Opened without blocking and looked at before anything is read: a FIFO or a device under a
+  // game name would otherwise hang the game on the open or the first read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return FileHandle(f);
 }
 
 FileHandle OpenDataFile(std::string_view game_name) {
@@ -148,46 +211,90 @@ FileHandle OpenDataFile(std::string_view game_name) {
 }
 
 namespace {
-std::optional<std::vector<uint8_t>> ReadOpenFile(FileHandle f, size_t max_bytes) {
-  if (!f) return {};
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  while (bytes.size() < max_bytes) {
-    size_t want = std::min(sizeof buffer, max_bytes - bytes.size());
-    size_t got = std::fread(buffer, 1, want, f.get());
-    bytes.insert(bytes.end(), buffer, buffer + got);
-    if (got < want) {
-      if (std::ferror(f.get())) return {};
+
+// Reads up to `want` bytes of an open file.
+std::optional<std::vector<uint8_t>> ReadOpenFile(std::FILE* f, size_t want) {
+  std::vector<uint8_t> bytes(want);
+  size_t got = 0;
+  while (got < want) {
+    size_t n = std::fread(bytes.data() + got, 1, want - got, f);
+    got += n;
+    if (n == 0) {
+      if (std::ferror(f)) return {};
       break;
     }
   }
+  bytes.resize(got);
   return bytes;
 }
+
+std::optional<uint64_t> OpenFileSize(std::FILE* f) {
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) != 0 || st.st_size < 0) return {};
+  return static_cast<uint64_t>(st.st_size);
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, size_t max_bytes) {
-  return ReadOpenFile(OpenFileForRead(path), max_bytes);
+  FileHandle f = OpenFileForRead(path);
+  if (!f) return {};
+  auto size = OpenFileSize(f.get());
+  // Refused before a byte is read or a buffer made for it.
+  if (!size || *size > std::min(max_bytes, kMaxWholeFileBytes)) return {};
+  auto bytes = ReadOpenFile(f.get(), static_cast<size_t>(*size));
+  if (!bytes || bytes->size() != *size) return {};  // changed while it was read
+  return bytes;
 }
 
 std::optional<std::vector<uint8_t>> ReadDataFileBytes(std::string_view game_name, size_t max_bytes) {
-  return ReadOpenFile(OpenDataFile(game_name), max_bytes);
+  auto path = ResolveDataPath(game_name);
+  if (!path) return {};
+  return ReadFileBytes(*path, max_bytes);
 }
 
-bool WriteFileAtomic(const fs::path& path, const void* data, size_t size) {
-  fs::path temp = path;
-  temp += ".tmp" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
+std::optional<std::vector<uint8_t>> ReadFilePrefix(const fs::path& path, size_t max_bytes) {
+  FileHandle f = OpenFileForRead(path);
+  if (!f) return {};
+  auto size = OpenFileSize(f.get());
+  if (!size) return {};
+  const uint64_t want = std::min<uint64_t>(*size, std::min(max_bytes, kMaxWholeFileBytes));
+  return ReadOpenFile(f.get(), static_cast<size_t>(want));
+}
+
+namespace {
+BeforeRenameHook g_before_rename = nullptr;
+}  // namespace
+
+void SetBeforeRenameHook(BeforeRenameHook hook) { g_before_rename = hook; }
+
+bool WriteFileAtomic(const fs::path& target, const void* data, size_t size) {
+  if (target.empty() || !target.has_filename()) return false;  // an unknown folder's file
   std::error_code ec;
-  if (ok) fs::rename(temp, path, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
+  const fs::path path = fs::absolute(target, ec);
+  if (ec) return false;
+  RemoveStaleTemporaries(path);
+  std::string temp = path.string() + ".tmp" + std::to_string(::getpid()) + ".XXXXXX";
+  // mkstemp creates the file exclusively: a file or link already lying there is never used.
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t done = 0; ok && done < size;) {
+    ssize_t n = ::write(fd, p + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && g_before_rename) ok = g_before_rename(temp);
+  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
     return false;
   }
+  SyncFolder(path.parent_path());
   return true;
 }
 

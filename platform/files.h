@@ -15,8 +15,9 @@ namespace platform {
 std::filesystem::path DataDir();
 void SetDataDir(const std::filesystem::path& dir);
 
-// $XDG_CONFIG_HOME/vostrim, $XDG_DATA_HOME/vostrim (saves), $XDG_CACHE_HOME/vostrim (built fonts).
-// Created on first use.
+// $XDG_CONFIG_HOME/vostrim, $XDG_DATA_HOME/vostrim (saves), $XDG_CACHE_HOME/vostrim (built fonts),
+// each else under $HOME. Created on first use. Empty (after one line on stderr) when neither the
+// variable nor HOME is set: nothing is then read or written there.
 std::filesystem::path ConfigDir();
 std::filesystem::path SaveDir();
 std::filesystem::path CacheDir();
@@ -41,16 +42,30 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 FileHandle OpenDataFile(std::string_view game_name);
+// Regular files only: a FIFO, a device or a folder gives nothing (and never blocks).
 FileHandle OpenFileForRead(const std::filesystem::path& path);
 
-// Reads at most max_bytes of a file; nothing when it cannot be opened or read.
+// No file the game reads whole is anywhere near this large.
+constexpr size_t kMaxWholeFileBytes = size_t{64} << 20;
+
+// Reads a whole regular file; nothing when it cannot be opened or read, or when it is larger
+// than max_bytes or kMaxWholeFileBytes (refused before anything is read).
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path,
-                                                  size_t max_bytes = SIZE_MAX);
+                                                  size_t max_bytes = kMaxWholeFileBytes);
 // The same for a data file named by its game name.
 std::optional<std::vector<uint8_t>> ReadDataFileBytes(std::string_view game_name,
-                                                      size_t max_bytes = SIZE_MAX);
+                                                      size_t max_bytes = kMaxWholeFileBytes);
+// The first max_bytes of a regular file of any size (all of a shorter one).
+std::optional<std::vector<uint8_t>> ReadFilePrefix(const std::filesystem::path& path,
+                                                   size_t max_bytes);
 
-// Writes through a temporary file in the same folder, flushed, then renamed over the target.
+// Writes through a temporary file created exclusively beside the target (no link followed),
+// flushed, renamed over the target, and the folder synced. Temporaries left by a process that
+// died mid-write are removed first. An empty path (a folder the game does not have) fails.
 bool WriteFileAtomic(const std::filesystem::path& path, const void* data, size_t size);
+// Tests: called with the written and flushed temporary file just before the rename; returning
+// false makes the write fail there (the temporary file is removed). nullptr for none.
+using BeforeRenameHook = bool (*)(const std::filesystem::path& temporary);
+void SetBeforeRenameHook(BeforeRenameHook hook);
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// One running game per user: a lock file named after the window title in the runtime folder.
+// One running game per user: a lock file named after the window title in the runtime folder
+// ($XDG_RUNTIME_DIR, else a folder of the user's that only the user may enter).
 #pragma once
 
 #include <string_view>

@@ -94,7 +94,10 @@ bool ParseNumber(std::string_view text, uint32_t* out) {
 
 }  // namespace
 
-fs::path SettingsFilePath() { return ConfigDir() / "settings.ini"; }
+fs::path SettingsFilePath() {
+  fs::path dir = ConfigDir();
+  return dir.empty() ? dir : dir / "settings.ini";
+}
 
 SettingRead FindSettingInText(std::string_view text, std::string_view key, std::string_view name,
                               uint32_t* value) {
@@ -159,12 +162,18 @@ SettingRead ReadSetting(std::string_view key, std::string_view name, uint32_t* v
 }
 
 SettingWrite WriteSetting(std::string_view key, std::string_view name, uint32_t value) {
+  const SettingValue one{name, value};
+  return WriteSettings(key, std::span(&one, 1));
+}
+
+SettingWrite WriteSettings(std::string_view key, std::span<const SettingValue> values) {
   bool exists = false;
   auto text = ReadStoreText(&exists);
   if (!text) return SettingWrite::NoStore;
   std::error_code ec;
   if (!fs::is_directory(ConfigDir(), ec)) return SettingWrite::NoStore;
-  std::string updated = SetSettingInText(*text, key, name, value);
+  std::string updated = *text;
+  for (const SettingValue& v : values) updated = SetSettingInText(updated, key, v.name, v.value);
   if (!WriteFileAtomic(SettingsFilePath(), updated.data(), updated.size()))
     return SettingWrite::Failed;
   return SettingWrite::Written;

@@ -5,11 +5,13 @@
 //   MessageWait=1
 //
 // Keys and names match without regard to case, as registry names do. Every write rewrites the
-// file through a temporary file (flushed, then renamed), keeping every other line as it was.
+// file through a temporary file (flushed, then renamed), keeping every other line as it was;
+// values written together cost one rewrite.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,12 @@ enum class SettingWrite {
 // A stored number is decimal, 0 to 4294967295, or -2147483648 to -1 for the same 32 bits.
 SettingRead ReadSetting(std::string_view key, std::string_view name, uint32_t* value);
 SettingWrite WriteSetting(std::string_view key, std::string_view name, uint32_t value);
+// Several values of one key in a single rewrite of the file, in this order.
+struct SettingValue {
+  std::string_view name;
+  uint32_t value = 0;
+};
+SettingWrite WriteSettings(std::string_view key, std::span<const SettingValue> values);
 
 std::filesystem::path SettingsFilePath();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "core/byte_reader.h"
 #include "core/game_state.h"
@@ -124,32 +125,40 @@ uint32_t Number(int32_t id) {
   return digits ? static_cast<uint32_t>(value) : 0;
 }
 
+// A start asked for before the program started, taken at the end of start-up.
+std::optional<DebugStartSettingsRecord> g_requested_start;
+
+// The controls as a stored choice sets them.
+void ShowStoredChoice(const DebugStartSettingsRecord& r) {
+  DebugStartSettings = r;
+  // A start mode the dialog does not know starts on the story map.
+  int32_t mode = r.start_mode <= 3 ? static_cast<int32_t>(r.start_mode) : 1;
+  Check(kDebugModeDungeon + mode, true);
+  SetNumber(kDebugStoryNumber, r.story_number);
+  SetNumber(kDebugProgressNumber, r.progress_number);
+  SetNumber(kDebugMapNumber, r.map_number);
+  SetNumber(kDebugDepth, r.depth);
+  SetNumber(kDebugStartX, r.start_x);
+  SetNumber(kDebugStartY, r.start_y);
+  for (int32_t n = 0; n < 8; ++n)
+    Check(DebugJoinedBoxId(n), r.members[static_cast<size_t>(n)].joined != 0);
+  for (int32_t n = 0; n < 8; ++n) Check(DebugSortieBoxId(n), false);
+  for (int32_t index : r.sortie)
+    if (index >= 0 && index <= 7) Check(DebugSortieBoxId(index), true);  // others are ignored
+  for (int32_t n = 0; n < 8; ++n)
+    SetNumber(DebugLevelEditId(n), r.members[static_cast<size_t>(n)].level);
+  if (DialogControl* world = Control(kDebugModeWorldMap)) world->enabled = false;
+  Check(kDebugBossBattleAbort, r.boss_battle_abort != 0);
+  Check(kDebugDungeonShortcut, r.dungeon_shortcut != 0);
+}
+
 // The dialog's first look: the stored choice, or the built-in one without a whole file.
 void InitDialogControls() {
   std::array<uint8_t, kDebugStartSettingsBytes> bytes{};
   uint32_t read = ReadWholeFile(kSettingsFile, bytes, kDebugStartSettingsBytes);
   DebugStartSettingsRecord r{};
   if (read == kDebugStartSettingsBytes && DecodeDebugStartSettings(bytes, &r)) {
-    DebugStartSettings = r;
-    // A start mode the dialog does not know starts on the story map.
-    int32_t mode = r.start_mode <= 3 ? static_cast<int32_t>(r.start_mode) : 1;
-    Check(kDebugModeDungeon + mode, true);
-    SetNumber(kDebugStoryNumber, r.story_number);
-    SetNumber(kDebugProgressNumber, r.progress_number);
-    SetNumber(kDebugMapNumber, r.map_number);
-    SetNumber(kDebugDepth, r.depth);
-    SetNumber(kDebugStartX, r.start_x);
-    SetNumber(kDebugStartY, r.start_y);
-    for (int32_t n = 0; n < 8; ++n)
-      Check(DebugJoinedBoxId(n), r.members[static_cast<size_t>(n)].joined != 0);
-    for (int32_t n = 0; n < 8; ++n) Check(DebugSortieBoxId(n), false);
-    for (int32_t index : r.sortie)
-      if (index >= 0 && index <= 7) Check(DebugSortieBoxId(index), true);  // others are ignored
-    for (int32_t n = 0; n < 8; ++n)
-      SetNumber(DebugLevelEditId(n), r.members[static_cast<size_t>(n)].level);
-    if (DialogControl* world = Control(kDebugModeWorldMap)) world->enabled = false;
-    Check(kDebugBossBattleAbort, r.boss_battle_abort != 0);
-    Check(kDebugDungeonShortcut, r.dungeon_shortcut != 0);
+    ShowStoredChoice(r);
     return;
   }
   Check(kDebugModeStory, true);
@@ -294,6 +303,19 @@ void OpenDebugDialog() {
   platform::SetSystemCursorVisible(true);
 }
 
+void RequestDebugStart(const DebugStartSettingsRecord& record) { g_requested_start = record; }
+
+bool RunRequestedDebugStart() {
+  if (!g_requested_start) return false;
+  g_dialog = MakeDialogTemplate();
+  DebugDialogWindow = &g_dialog;
+  ShowStoredChoice(*g_requested_start);
+  g_requested_start.reset();
+  g_shown = true;
+  Go();
+  return true;
+}
+
 bool OfferEventToDebugDialog(const platform::Event& event) {
   if (!DebugDialogWindow || event.kind != platform::EventKind::DialogCommand) return false;
   DebugDialogCommand(event.code);
@@ -342,4 +364,5 @@ void ResetDebugDialog() {
   DebugDialogWindow = nullptr;
   DebugStartSettings = DebugStartSettingsRecord{};
   BossBattleSwitch = 1;
+  g_requested_start.reset();
 }

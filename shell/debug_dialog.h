@@ -66,6 +66,11 @@ int32_t DebugSortieBoxId(int32_t n);
 // Opens the dialog (a windowed start's last start-up step): reads "kx00.dbg" into the
 // controls and shows the dialog's window beside the game window where there is a desktop.
 void OpenDebugDialog();
+// A start chosen ahead (a headless run's --debug-start): at the end of start-up the dialog takes
+// the record as it takes a stored "kx00.dbg" and GO is clicked at once, windowed or not.
+void RequestDebugStart(const DebugStartSettingsRecord& record);
+// Runs the requested start once; false when none was requested.
+bool RunRequestedDebugStart();
 // The message loop offers every event to the dialog first; true when the dialog took it.
 bool OfferEventToDebugDialog(const platform::Event& event);
 // What a click on a control does (Enter is a click on GO).

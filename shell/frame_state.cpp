@@ -129,6 +129,7 @@ void RunGameFrame() {
     case kStateStartUp:
       InitGame();
       SetGameState(WindowedStart == 1 ? kStateDebugDialog : kStateOpening);
+      RunRequestedDebugStart();  // its GO sets the state of its start mode
       break;
     case kStateOpening:
       if (UpdateOpening() != 0) SetGameState(kStateTitle);

@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "core/game_text.h"
@@ -11,6 +12,7 @@
 #include "party/growth.h"
 #include "party/gold.h"
 #include "dungeon/field_battle.h"
+#include "platform/files.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/video.h"
@@ -18,7 +20,7 @@
 #include "shell/frame_state.h"
 
 uint32_t WindowedStart = 0;
-uint32_t DebugOverlayFlag = 0;
+
 
 namespace {
 
@@ -73,6 +75,23 @@ bool IsTypedWordCharacter(int32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ';
 }
 
+// The archives every mode of the game draws from. A folder without them is no game data (often
+// the wrong folder): say so plainly rather than start on a black screen.
+constexpr std::array<const char*, 2> kRequiredArchives = {"grpdata.pac", "mapdata.pac"};
+
+bool DataFolderHasArchives() {
+  for (const char* archive : kRequiredArchives) {
+    if (platform::ResolveDataPath(archive)) continue;
+    std::fprintf(stderr,
+                 "vostrim: the data folder %s has no %s; build the demo data with "
+                 "'build/vostrim-demo DIR' (or 'bash scripts/run.sh', which builds and starts "
+                 "it) and start in DIR or with VOSTRIM_DATA=DIR\n",
+                 platform::DataDir().c_str(), archive);
+    return false;
+  }
+  return true;
+}
+
 // Ends the program's own resources on every way out of GameMain.
 void LeaveProgram() {
   platform::CloseWindow();
@@ -124,7 +143,12 @@ int GameMain() {
   ResetFrameState();
   ResetTypedWords();
   ResetInputState();
-  if (!platform::AcquireInstanceLock(kWindowTitle)) return 0;
+  if (platform::CurrentBackend().single_instance && !platform::AcquireInstanceLock(kWindowTitle))
+    return 0;
+  if (!DataFolderHasArchives()) {
+    platform::ReleaseInstanceLock();
+    return 1;
+  }
   platform::InstallCloseSignals();
   platform::OpenWindow(kWindowTitle);
   MainWindow = &g_main_window_token;

@@ -6,7 +6,8 @@
 // figures), the character data files of DEMO/party.txt and the item table of DEMO/items.txt in
 // DAT\ (DEMO: the repository's demo/ by default), the first field map in "mapdata.pac", and the
 // dungeons of DEMO/dungeons.txt: DAT\Dungeon.dat and, in "mapdata.pac", their part maps, map
-// chips and stairs.
+// chips and stairs; and the village and the meadow (maps 1 and 2) of DEMO/field/ with their
+// scripts from DEMO/scripts/ and the pictures they use.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,8 @@
 
 #include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_field.h"
+#include "tools/lib/demo_monsters.h"
 #include "tools/lib/demo_first_map.h"
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
@@ -261,10 +264,11 @@ int main(int argc, char** argv) {
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::DemoBattlePictures()) pictures.push_back(std::move(member));
+  for (PacMemberSource& member : tools::DemoMonsterSprites()) pictures.push_back(std::move(member));
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
-  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(),
+  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(), tools::DemoLoadPictures(),
                       tools::DemoOpeningPictures(),
                       tools::DemoEndingPictures(tools::ParseStaffRoll(staff_roll))})
     for (const PacMemberSource& member : group) pictures.push_back(member);
@@ -277,13 +281,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write the first field map in %s\n", argv[1]);
     return 1;
   }
+  // One map archive: the field maps and the dungeons' part maps.
+  std::vector<PacMemberSource> map_members = tools::DemoFirstMapMembers();
+  if (!tools::BuildDemoField(demo, out, &pictures, &map_members, &error)) {
+    std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
+    return 1;
+  }
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
   if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out)) return 1;
-  // One map archive: the field maps and the dungeons' part maps.
-  std::vector<PacMemberSource> map_members = tools::DemoFirstMapMembers();
+  if (!WriteMonsterFiles(tools::DemoMonsterFiles(), out / "DAT")) {
+    std::fprintf(stderr, "vostrim-demo: cannot write the monster files in %s/DAT\n", argv[1]);
+    return 1;
+  }
   if (!WriteDemoDungeons(demo, out, &map_members)) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo dungeons in %s\n", argv[1]);
     return 1;

@@ -105,7 +105,7 @@ int Pack(const std::vector<std::string>& args) {
     for (const PacMemberSource& m : members)
       if (EqualNoCase(m.name, name))
         return Fail(1, arg + ": a member named " + m.name + " is already packed");
-    auto bytes = platform::ReadFileBytes(arg, size_t{kPacMaxMemberSize} + 1);
+    auto bytes = platform::ReadFilePrefix(arg, size_t{kPacMaxMemberSize} + 1);
     if (!bytes) return Fail(1, arg + ": cannot read");
     if (bytes->size() > kPacMaxMemberSize)
       return Fail(1, arg + ": larger than " + std::to_string(kPacMaxMemberSize >> 20) +

@@ -1,10 +1,16 @@
 // vostrim-run: the real game on the headless backend, driven by a script of input.
 //   vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]... [--pixel 565|555]
-//               [--shift] [--desktop-bpp N]
+//               [--shift] [--desktop-bpp N] [--single-instance] [--debug-start FILE]
+//               [--peak-memory]
+// --single-instance ends at once, as the game does, while another copy holds the lock (without
+// it a run never skips); --debug-start starts as the debug start dialog does with that kx00.dbg;
+// --peak-memory prints the peak resident size on stderr at the end.
 // The virtual clock advances 1 ms per pass of the message loop. Message boxes are printed as
 // "messagebox: CAPTION: TEXT" and answered at once. The exit code is the game's, or 1 when the
 // game itself ended well but a shot could not be written.
 #include <cstdint>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,13 +23,15 @@
 #include "platform/headless.h"
 #include "platform/png_file.h"
 #include "platform/video.h"
+#include "shell/debug_dialog.h"
 #include "shell/program.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]...\n"
-    "                   [--pixel 565|555] [--shift] [--desktop-bpp N]\n";
+    "                   [--pixel 565|555] [--shift] [--desktop-bpp N] [--single-instance]\n"
+    "                   [--debug-start FILE] [--peak-memory]\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "vostrim-run: %s\n%s", why, kUsage);
@@ -44,7 +52,9 @@ bool ParseNumber(std::string_view text, long& out) {
 int main(int argc, char** argv) {
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
-  std::string data_dir, input_file;
+  options.single_instance = false;
+  std::string data_dir, input_file, debug_start;
+  bool peak_memory = false;
   long run_ms = -1;
   struct Shot {
     long ms;
@@ -90,6 +100,14 @@ int main(int argc, char** argv) {
       long bpp = 0;
       if (!v || !ParseNumber(v, bpp)) return Usage("--desktop-bpp needs a number");
       options.desktop_bits_per_pixel = static_cast<int>(bpp);
+    } else if (arg == "--single-instance") {
+      options.single_instance = true;
+    } else if (arg == "--debug-start") {
+      const char* v = value();
+      if (!v) return Usage("--debug-start needs a kx00.dbg file");
+      debug_start = v;
+    } else if (arg == "--peak-memory") {
+      peak_memory = true;
     } else {
       return Usage(("unknown argument " + std::string(arg)).c_str());
     }
@@ -103,6 +121,17 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vostrim-run: %s\n", error.c_str());
       return 2;
     }
+  }
+  if (!debug_start.empty()) {
+    // As the dialog reads kx00.dbg: its first 112 bytes, from a regular file only.
+    auto bytes = platform::ReadFilePrefix(debug_start, kDebugStartSettingsBytes);
+    DebugStartSettingsRecord record;
+    if (!bytes || !DecodeDebugStartSettings(*bytes, &record)) {
+      std::fprintf(stderr, "vostrim-run: %s is no %zu-byte debug start file\n",
+                   debug_start.c_str(), kDebugStartSettingsBytes);
+      return 2;
+    }
+    RequestDebugStart(record);
   }
   // A shot that cannot be written says why at once and fails the run. (A shot whose time
   // never comes, because the game ended first, is simply not taken.)
@@ -123,6 +152,11 @@ int main(int argc, char** argv) {
   if (run_ms >= 0) platform::ScheduleCloseAt(static_cast<uint32_t>(run_ms));
   int code = GameMain();
   platform::ShutdownBackend();
+  if (peak_memory) {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "vostrim-run: peak memory %ld KiB\n", usage.ru_maxrss);
+  }
   if (*failed_shots > 0 && code == 0) code = 1;
   return code;
 }

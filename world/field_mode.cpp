@@ -179,6 +179,8 @@ void MenuTickWork() {
   UpdateColorCycles();
   UpdateFieldSprites();
   if (!IsMenuActive()) {
+    // The menu key locked walking when it opened the menu; it is free again once it closes.
+    FieldInputLock = 0;
     FieldSubMode = kFieldPlay;
     return;
   }

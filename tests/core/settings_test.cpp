@@ -2,6 +2,8 @@
 #include "core/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -61,15 +63,49 @@ class SettingsTest : public testing_support::HeadlessTest {
   }
 };
 
+// Counts the files renamed into place in the settings folder (each write of the store is one).
+class StoreWriteCounter {
+ public:
+  StoreWriteCounter() {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0) ::inotify_add_watch(fd_, platform::ConfigDir().c_str(), IN_MOVED_TO);
+  }
+  ~StoreWriteCounter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Count() {
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+      for (ssize_t at = 0; at < n;) {
+        auto* e = reinterpret_cast<inotify_event*>(buffer + at);
+        if (e->len > 0 && std::string(e->name) == "settings.ini") ++count;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    return count;
+  }
+  bool Ready() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 TEST_F(SettingsTest, FirstStartWritesAndUsesTheDefaults) {
   ASSERT_FALSE(fs::exists(StoreFile()));
+  StoreWriteCounter writes;
+  ASSERT_TRUE(writes.Ready());
   LoadSettings();
+  EXPECT_EQ(writes.Count(), 1) << "all ten defaults in one write";
+  LoadSettings();
+  EXPECT_EQ(writes.Count(), 0) << "nothing to write back once all are stored";
+  SaveSettings();
+  EXPECT_EQ(writes.Count(), 1);
   const std::vector<int32_t> defaults = {1, 1, 0, 0, 0, 0, 1, 1, 0, 3};
   EXPECT_EQ(InMemory(), defaults);
   EXPECT_EQ(Stored(), defaults);
-  EXPECT_NE(StoreText().find("[SoftWare\\QMB\\KX]\nMessageWait=1\nKeyWait=1\n"),
-            std::string::npos)
-      << StoreText();
+  EXPECT_EQ(StoreText(),
+            "[SoftWare\\QMB\\KX]\nMessageWait=1\nKeyWait=1\nEffectSkip=0\nFrameSkip=0\n"
+            "KeyConfig=0\nPadConfig=0\nVoiceSwitch=1\nMusicSwitch=1\nEndingFlag=0\nKeyMode=3\n");
 }
 
 TEST_F(SettingsTest, StoredValuesReplaceTheDefaults) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +14,7 @@
 #include "core/utilities.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/settings_store.h"
 #include "platform/text.h"
 #include "tests/support/harness.h"
 
@@ -96,6 +101,98 @@ TEST_F(FilesTest, WholeFilesReadFromDataAndWriteOnlyTheGamesOwnFiles) {
   EXPECT_EQ(WriteWholeFile("..\\qpdata01.kxs", save), 0u);
   EXPECT_EQ(WriteWholeFile("grpdata.pac", save), 0u);
   EXPECT_EQ(ReadWholeFile("..\\outside.txt", buffer, 0), 0u);
+}
+
+// A FIFO under a game name would block an open or read for ever; a device would never end.
+TEST_F(FilesTest, FifosAndDevicesUnderGameNamesAreNoFiles) {
+  fs::remove(data_ / "DAT" / "Char.dat");
+  ASSERT_EQ(::mkfifo((data_ / "DAT" / "Char.dat").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((platform::ConfigDir() / "kx00.dbg").c_str(), 0600), 0);
+  std::array<uint8_t, 8> buffer{};
+  EXPECT_EQ(ReadWholeFile("DAT\\Char.dat", buffer, 0), 0u);
+  EXPECT_EQ(ReadWholeFile("kx00.dbg", buffer, 0), 0u);
+  EXPECT_EQ(platform::OpenDataFile("DAT\\Char.dat"), nullptr);
+  EXPECT_EQ(platform::OpenFileForRead(data_ / "DAT" / "Char.dat"), nullptr);
+  EXPECT_FALSE(platform::ReadFileBytes(platform::ConfigDir() / "kx00.dbg").has_value());
+  EXPECT_EQ(platform::OpenFileForRead("/dev/zero"), nullptr);
+  EXPECT_FALSE(platform::ReadFileBytes("/dev/zero").has_value());
+  EXPECT_EQ(platform::OpenFileForRead(data_ / "DAT"), nullptr);  // nor is a folder
+}
+
+TEST_F(FilesTest, WholeFileReadsRefuseFilesPastTheirCapBeforeReading) {
+  const fs::path big = data_ / "big.dat";
+  {
+    std::ofstream out(big, std::ios::binary);
+    out << "0123456789";
+  }
+  EXPECT_EQ(platform::ReadFileBytes(big, 10)->size(), 10u);
+  EXPECT_FALSE(platform::ReadFileBytes(big, 9).has_value());
+  EXPECT_EQ(platform::ReadFilePrefix(big, 4)->size(), 4u);  // a prefix of any file
+  // A sparse file just past the whole-file cap: refused at once, nothing allocated for it.
+  fs::resize_file(big, platform::kMaxWholeFileBytes + 1);
+  EXPECT_FALSE(platform::ReadFileBytes(big).has_value());
+  EXPECT_FALSE(platform::ReadFileBytes(big, SIZE_MAX).has_value());
+  EXPECT_EQ(platform::ReadFilePrefix(big, 3)->size(), 3u);
+}
+
+TEST_F(FilesTest, AtomicWritesUseFreshTemporariesAndClearThoseOfDeadWriters) {
+  const fs::path dir = platform::SaveDir();
+  const fs::path target = dir / "qpdata02.kxs";
+  // What a write that died before its rename leaves: the temporary of a process now gone (no
+  // pid reaches 999999999), of an older build without the random part, and one of a live
+  // writer (this process), which must stay.
+  const std::string own = std::to_string(::getpid());
+  for (const char* name : {"qpdata02.kxs.tmp999999999.AbC123", "qpdata02.kxs.tmp999999998"})
+    WriteFile(dir / name, "stale");
+  WriteFile(dir / ("qpdata02.kxs.tmp" + own + ".XyZ789"), "busy");
+  WriteFile(dir / "qpdata02.kxs.tmpnotapid", "other");  // not one of ours
+  // A link where the old build put its temporary is never written through.
+  ASSERT_EQ(::symlink((root_ / "outside.txt").c_str(), (dir / ("qpdata02.kxs.tmp" + own)).c_str()),
+            0);
+  const std::vector<uint8_t> save{7, 8, 9};
+  ASSERT_EQ(WriteWholeFile("qpdata02.kxs", save), 3u);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  const std::vector<std::string> expected = {"qpdata02.kxs", "qpdata02.kxs.tmp" + own,
+                                             "qpdata02.kxs.tmp" + own + ".XyZ789",
+                                             "qpdata02.kxs.tmpnotapid"};
+  EXPECT_EQ(left, expected);
+  std::ifstream outside(root_ / "outside.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "secret");
+  std::array<uint8_t, 8> buffer{};
+  EXPECT_EQ(ReadWholeFile("qpdata02.kxs", buffer, 0), 3u);
+  EXPECT_EQ(buffer[0], 7);
+}
+
+// Without HOME and the XDG folders there is no place of the game's own: it says so and writes
+// nothing, rather than putting its files in a shared folder.
+TEST_F(FilesTest, WithoutHomeNothingIsWrittenAndTheGameSaysWhere) {
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    ::unsetenv(v);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(platform::ConfigDir().empty());
+  EXPECT_TRUE(platform::ConfigDir().empty());
+  EXPECT_TRUE(platform::SaveDir().empty());
+  EXPECT_EQ(WriteWholeFile("kx00.dbg", std::vector<uint8_t>{1}), 0u);
+  EXPECT_EQ(WriteWholeFile("qpdata01.kxs", std::vector<uint8_t>{1}), 0u);
+  EXPECT_EQ(platform::WriteSetting("Key", "Value", 1), platform::SettingWrite::NoStore);
+  std::array<uint8_t, 8> buffer{};
+  WriteFile(data_ / "kx00.dbg", "data");  // never taken from the data folder instead
+  EXPECT_EQ(ReadWholeFile("kx00.dbg", buffer, 0), 0u);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+  // Once per folder, naming it and what is missing.
+  EXPECT_EQ(said,
+            "vostrim: cannot write to ~/.config/vostrim: neither XDG_CONFIG_HOME nor HOME is set\n"
+            "vostrim: cannot write to ~/.local/share/vostrim: neither XDG_DATA_HOME nor HOME is "
+            "set\n");
+  EXPECT_FALSE(fs::exists("/tmp/vostrim/kx00.dbg"));
 }
 
 TEST(Text, GameTextsConvertBothWays) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,13 +24,16 @@
 #include "party/gold.h"
 #include "party/items.h"
 #include "party/party_member.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/instance_lock.h"
 #include "platform/png_file.h"
 #include "platform/video.h"
+#include "shell/debug_dialog.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
 #include "tests/support/harness.h"
+#include "tools/lib/pac_writer.h"
 
 namespace {
 
@@ -49,6 +55,10 @@ const std::vector<std::string> kStopOrder = {
 
 class ProgramTest : public HeadlessTest {
  protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    testing_support::WriteBareArchives(data_);
+  }
   void StartWith(bool shift, int desktop_bpp) {
     platform::BackendOptions options;
     options.kind = platform::BackendKind::Headless;
@@ -59,7 +69,8 @@ class ProgramTest : public HeadlessTest {
   // Runs a shell command with this test's folders; returns its exit status and output.
   int RunCommand(const std::string& arguments, std::string* output,
                  const std::string& environment = "") {
-    std::string command = "cd '" + root_.string() + "' && " + environment + " '" +
+    std::string command = "cd '" + root_.string() + "' && VOSTRIM_DATA='" + data_.string() +
+                          "' " + environment + " '" +
                           testing_support::ToolPath("vostrim-run").string() + "' " + arguments +
                           " > out.txt 2>&1";
     int status = std::system(command.c_str());
@@ -166,16 +177,136 @@ TEST_F(ProgramTest, CommandRefusesBadOptionsWithUsage) {
   }
 }
 
-TEST_F(ProgramTest, SecondInstanceEndsAtOnceWithoutAWindow) {
+TEST_F(ProgramTest, OnlyASingleInstanceRunEndsAtOnceWhileAnotherHoldsTheLock) {
   ASSERT_TRUE(platform::AcquireInstanceLock("VOSTRIM TALWREN"));
   std::string output;
   // Were it to run, it would present frames and write the shot.
-  EXPECT_EQ(RunCommand("--ms 5000 --shot 200:shot.png", &output), 0);
+  EXPECT_EQ(RunCommand("--single-instance --ms 5000 --shot 200:shot.png", &output), 0);
   EXPECT_EQ(output, "");
   EXPECT_FALSE(std::filesystem::exists(root_ / "shot.png"));
-  platform::ReleaseInstanceLock();
-  EXPECT_EQ(RunCommand("--ms 500 --shot 200:shot.png", &output), 0);
+  // A run that did not ask for the lock runs whoever holds it.
+  EXPECT_EQ(RunCommand("--ms 500 --shot 200:shot.png", &output), 0) << output;
   EXPECT_TRUE(std::filesystem::exists(root_ / "shot.png"));
+  std::filesystem::remove(root_ / "shot.png");
+  platform::ReleaseInstanceLock();
+  EXPECT_EQ(RunCommand("--single-instance --ms 500 --shot 200:shot.png", &output), 0);
+  EXPECT_TRUE(std::filesystem::exists(root_ / "shot.png"));
+}
+
+TEST_F(ProgramTest, WithoutARuntimeFolderTheLockLivesInAFolderOnlyTheUserEnters) {
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(platform::AcquireInstanceLock("VOSTRIM TALWREN"));
+  const std::filesystem::path folder = root_ / "cache" / "vostrim" / "run";
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(std::filesystem::exists(folder / ("VOSTRIM TALWREN-" +
+                                                std::to_string(::getuid()) + ".lock")));
+  std::string output;
+  EXPECT_EQ(RunCommand("--single-instance --ms 500 --shot 200:shot.png", &output), 0);
+  EXPECT_FALSE(std::filesystem::exists(root_ / "shot.png"));
+  platform::ReleaseInstanceLock();
+  // A folder others may enter is not trusted with the lock: the game then runs unlocked.
+  std::filesystem::permissions(folder, std::filesystem::perms::all);
+  ASSERT_TRUE(platform::AcquireInstanceLock("VOSTRIM TALWREN"));
+  EXPECT_EQ(RunCommand("--single-instance --ms 500 --shot 200:shot.png", &output), 0);
+  EXPECT_TRUE(std::filesystem::exists(root_ / "shot.png"));
+  platform::ReleaseInstanceLock();
+  ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+}
+
+TEST_F(ProgramTest, ADataFolderWithoutTheArchivesSaysSoOnceAndExitsNonZero) {
+  struct Case {
+    std::string data;     // relative to the test's folder
+    std::string missing;  // the archive named
+  };
+  std::filesystem::create_directories(root_ / "half");
+  ASSERT_TRUE(WritePacArchive(root_ / "half" / "GRPDATA.PAC", {{"a.bmp", {1}, false}}));
+  std::filesystem::create_directories(root_ / "empty");
+  for (const Case& c : {Case{"nowhere", "grpdata.pac"}, Case{"empty", "grpdata.pac"},
+                        Case{"half", "mapdata.pac"}}) {
+    std::string output;
+    EXPECT_EQ(RunCommand("--data " + c.data + " --ms 2000 --shot 100:shot.png", &output), 1)
+        << c.data;
+    const std::string expected = "vostrim: the data folder " + c.data + " has no " + c.missing +
+                                 "; build the demo data with 'build/vostrim-demo DIR' (or 'bash "
+                                 "scripts/run.sh', which builds and starts it) and start in DIR "
+                                 "or with VOSTRIM_DATA=DIR\n";
+    EXPECT_EQ(output, expected);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "shot.png")) << "no frame is shown";
+  }
+}
+
+// A debug start file as the dialog stores it: the start mode, map, depth and position, and the
+// first character joined at level 1 and sent onto the map.
+std::string DebugStartFile(uint32_t mode, uint32_t map, uint32_t depth, uint32_t x, uint32_t y) {
+  DebugStartSettingsRecord r{};
+  r.start_mode = mode;
+  r.story_number = 1;
+  r.map_number = map;
+  r.depth = depth;
+  r.start_x = x;
+  r.start_y = y;
+  r.members[0] = {1, 1};
+  r.sortie = {0, -1, -1};
+  auto bytes = EncodeDebugStartSettings(r);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(ProgramTest, ADebugStartBeginsInItsModeAsTheDialogsGoWould) {
+  struct Case {
+    uint32_t mode;
+    int32_t state, or_state;  // the opening may already have given way to the title
+  };
+  for (const Case c : {Case{0, kStateDungeon, kStateDungeon}, Case{1, kStateField, kStateField},
+                       Case{2, kStateWorldMap, kStateWorldMap},
+                       Case{3, kStateOpening, kStateTitle}}) {
+    SCOPED_TRACE(c.mode);
+    ResetDebugDialog();
+    const std::string file = DebugStartFile(c.mode, 2, 1, 40, 30);
+    DebugStartSettingsRecord r{};
+    ASSERT_TRUE(DecodeDebugStartSettings(
+        std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), &r));
+    RequestDebugStart(r);
+    int32_t state = -1;
+    platform::ResetHeadless();
+    platform::ScheduleShot(300, [&] { state = GetGameState(); });
+    platform::ScheduleCloseAt(400);
+    EXPECT_EQ(GameMain(), 0);
+    EXPECT_TRUE(state == c.state || state == c.or_state) << state;
+    EXPECT_EQ(DebugStartSettings.start_mode, c.mode);
+    EXPECT_EQ(DebugStartSettings.map_number, 2u);
+    EXPECT_FALSE(IsDebugDialogShown());
+    EXPECT_FALSE(RunRequestedDebugStart()) << "taken once";
+  }
+  ResetDebugDialog();
+}
+
+TEST_F(ProgramTest, TheCommandTakesADebugStartFileAndRefusesWhatIsNone) {
+  std::ofstream(root_ / "field.dbg", std::ios::binary) << DebugStartFile(1, 2, 0, 40, 30);
+  std::ofstream(root_ / "long.dbg", std::ios::binary) << DebugStartFile(1, 2, 0, 40, 30) << "tail";
+  std::ofstream(root_ / "short.dbg", std::ios::binary) << "12345";
+  ASSERT_EQ(::mkfifo((root_ / "fifo.dbg").c_str(), 0600), 0);
+  std::string output;
+  EXPECT_EQ(RunCommand("--debug-start field.dbg --ms 500", &output), 0) << output;
+  // The start was stored as GO stores it.
+  std::ifstream stored(root_ / "config" / "vostrim" / "kx00.dbg", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}),
+            DebugStartFile(1, 2, 0, 40, 30));
+  // As the dialog does, a longer file gives its first 112 bytes.
+  EXPECT_EQ(RunCommand("--debug-start long.dbg --ms 500", &output), 0) << output;
+  for (const char* bad : {"short.dbg", "fifo.dbg", "missing.dbg"}) {
+    EXPECT_EQ(RunCommand(std::string("--debug-start ") + bad + " --ms 500", &output), 2) << bad;
+    EXPECT_EQ(output, std::string("vostrim-run: ") + bad + " is no 112-byte debug start file\n");
+  }
+}
+
+// The windowed start's dialog reads kx00.dbg from the settings folder: a FIFO there must not
+// hang the start (the dialog then shows its built-in choice).
+TEST_F(ProgramTest, AFifoNamedLikeTheDebugStartFileDoesNotHangTheWindowedStart) {
+  ASSERT_EQ(::mkfifo((platform::ConfigDir() / "kx00.dbg").c_str(), 0600), 0);
+  std::string output;
+  EXPECT_EQ(RunCommand("--shift --ms 500", &output), 0) << output;
 }
 
 void Type(const std::string& text) {

@@ -10,6 +10,7 @@
 #include "platform/headless.h"
 #include "platform/instance_lock.h"
 #include "platform/png_file.h"
+#include "tools/lib/pac_writer.h"
 #include "tests/support/call_recorder.h"
 
 namespace testing_support {
@@ -53,6 +54,12 @@ void HeadlessTest::TearDown() {
   platform::ResetHeadless();
   std::error_code ec;
   fs::remove_all(root_, ec);
+}
+
+void WriteBareArchives(const fs::path& dir) {
+  for (const char* archive : {"grpdata.pac", "mapdata.pac"})
+    if (!WritePacArchive(dir / archive, {{"none.dat", {1, 2, 3}, false}}))
+      throw std::runtime_error(std::string("cannot write ") + archive);
 }
 
 uint64_t FrameHash(const platform::Surface& s) {

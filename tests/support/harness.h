@@ -28,6 +28,10 @@ class HeadlessTest : public ::testing::Test {
   std::filesystem::path data_;
 };
 
+// Writes the two archives the game will not start without ("grpdata.pac", "mapdata.pac") into
+// dir, each with one member that nothing asks for: enough for a run that needs no pictures.
+void WriteBareArchives(const std::filesystem::path& dir);
+
 // FNV-1a over the visible pixels of a surface.
 uint64_t FrameHash(const platform::Surface& surface);
 

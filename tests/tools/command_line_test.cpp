@@ -18,7 +18,13 @@ namespace fs = std::filesystem;
 using tool_testing::RunResult;
 using tool_testing::RunTool;
 
-class CommandLineTest : public testing_support::HeadlessTest {};
+class CommandLineTest : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    testing_support::WriteBareArchives(data_);  // the runs start the game on data_
+  }
+};
 
 TEST_F(CommandLineTest, HelpAndUnknownOptions) {
   for (const char* tool :

@@ -391,6 +391,21 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   EXPECT_EQ(SubScreenState.active, 0);
 }
 
+TEST_F(FieldModeTest, TheMenuKeyLocksWalkingOnlyWhileTheMenuIsOpen) {
+  constexpr int32_t kSpace = 57;  // button 6, the menu key of the first key layout
+  EnterField(kIdleMap);
+  Pass(34);
+  ASSERT_EQ(FieldInputLock, 0);
+  Key(kSpace, true);
+  Pass(34);
+  EXPECT_EQ(FieldSubMode, kFieldMenu);
+  EXPECT_EQ(FieldInputLock, 1);
+  Key(kSpace, false);
+  Pass(34);  // the menu closes (no menu stays active yet)
+  EXPECT_EQ(FieldSubMode, kFieldPlay);
+  EXPECT_EQ(FieldInputLock, 0);
+}
+
 TEST_F(FieldModeTest, TheTitleChoiceOfABlackFieldLeavesForTheTitleAtOnce) {
   EnterField(kIdleMap);
   Pass(34);

@@ -90,6 +90,22 @@ TEST(ScriptAsm, RoundTripOfArbitraryCode) {
   }
 }
 
+// Bytes past the end that the size field gives are no part of the script: the listing says
+// they are left out, and it assembles to the file without them.
+TEST(ScriptAsm, BytesAfterTheSizedEndAreLeftOutAndSaidSo) {
+  const std::vector<uint8_t> script = Assemble("block 0\n OpInc v1\n OpEnd\n");
+  std::vector<uint8_t> file = script;
+  for (uint8_t b : {0x21, 0x00, 0x07, 0x01}) file.push_back(b);
+  std::string listing, error;
+  ASSERT_TRUE(DisassembleScript(file, &listing, &error)) << error;
+  EXPECT_NE(listing.find("; 4 bytes after the end the size field gives are left out\n"),
+            std::string::npos)
+      << listing;
+  EXPECT_EQ(Assemble(listing), script);
+  ASSERT_TRUE(DisassembleScript(script, &listing, &error));
+  EXPECT_EQ(listing.find("left out"), std::string::npos) << "nothing left out of a whole file";
+}
+
 TEST(ScriptAsm, TextsBecomeBig5AndOperandsTheirBytes) {
   std::vector<uint8_t> file = Assemble(
       "block 2\n SetName 5, \"據點裡的人\", 3\n SetGameVar v1, -1\n ShowMessageFace 65535, 255\n"

@@ -483,6 +483,11 @@ bool DisassembleScript(std::span<const uint8_t> file, std::string* source, std::
   }
 
   std::string out = "; script file: " + std::to_string(code.size()) + " bytes of code\n";
+  // The game reads no further than the size field says: bytes after that are not part of the
+  // script, and the source cannot give them back. Say so rather than drop them unnoticed.
+  if (file.size() > size)
+    out += "; " + std::to_string(file.size() - size) +
+           " bytes after the end the size field gives are left out\n";
   std::map<uint32_t, std::vector<int>> block_at;
   for (int n = 0; n < kScriptBlockCount; ++n) {
     uint32_t entry = head.U32();

@@ -25,6 +25,8 @@
 // "line N: what".
 bool AssembleScript(std::string_view source, std::vector<uint8_t>* file, std::string* error);
 
-// The source of a script file; assembling it gives the same bytes again. False when the
-// file is no script file (no 'E','V' head, a size field outside the file).
+// The source of a script file; assembling it gives the same bytes again, up to the end the
+// size field gives (bytes after it, which the game never reads, are left out and the source
+// says how many). False when the file is no script file (no 'E','V' head, a size field outside
+// the file).
 bool DisassembleScript(std::span<const uint8_t> file, std::string* source, std::string* error);

@@ -1,0 +1,31 @@
+; The meadow (field map 2): a shepherd who remembers what Mei was told. The road west leads back
+; to the village (map 1). Positions are in 8-pixel units, two to a map cell.
+; Story variables: 20 where the party arrives from (0 the village), 21 Mei's question.
+block 0
+  ChangeMap 2
+  LoadUnitAnime 0, 1, 4, 'a'        ; NPC animation 0: char040a.msa, the shepherd
+  RegisterNpc 0, 0, 255, "牧羊人", 4
+  SetUnitPos 0, 88, 44, 0, 0
+  SetUnitRandom 0, 8, 60, 70, 36, 110, 46, 2
+  SetNpcTalkBox 0, 10
+  SetEventArea 0, 36, 48, 0, 40, 54, 1, 20, 1    ; the road at the gap in the west fence
+  JumpViewTo 48, 51, 0, 6           ; in from the village, near the gap
+  OpEnd
+
+block 10                            ; the shepherd
+  ShowUnitMessage 0, 0, 1, 0
+  GetGameVar 21, v0
+  OpJumpIfImm v0, ==, 1, flowers
+  SetTextFace 0, 0, "羊兒最愛吃這裡的草。"
+  OpJump said
+flowers:
+  SetTextFace 0, 0, "小梅說你喜歡花？\n池塘邊的花開得最好。"
+said:
+  WaitMessage
+  HideMessageWindow
+  OpEnd
+
+block 20                            ; through the gap: back to the village
+  SetGameVar 20, 1
+  RunScriptFile "scr_001"
+  OpEnd

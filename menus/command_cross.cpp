@@ -1,0 +1,3 @@
+#include "menus/command_cross.h"
+
+void UpdateLeaderMarker() {}

@@ -1,0 +1,237 @@
+#include "tools/lib/demo_field.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
+#include "shell/debug_dialog.h"
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/msaf_writer.h"
+#include "tools/lib/script_asm.h"
+
+namespace tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Both maps use tile and object set 5, the set of map numbers 1 and 2.
+constexpr const char* kTilesetName = "Fld005.bmp";
+constexpr const char* kFigureSheet = "townfolk.bmp";
+constexpr int kFigureWidth = 16, kFigureHeight = 32, kFigures = 4;
+constexpr uint8_t kWall = 0xFF;  // every height band walled
+
+struct MapSourceFile {
+  const char* text;    // in demo/field/
+  const char* member;  // in mapdata.pac
+};
+constexpr std::array<MapSourceFile, 2> kMaps = {{{"village.map", "Evt_001.map"},
+                                                 {"meadow.map", "Evt_002.map"}}};
+constexpr std::array<const char*, 2> kScripts = {"scr_001", "scr_002"};
+
+std::optional<std::string> ReadText(const fs::path& path) {
+  auto bytes = platform::ReadFileBytes(path, 1 << 20);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+// The shared palette: 0 the colour key, then grass, path, water and wall shades, then the four
+// figures' clothes, skin, hair and outline.
+std::vector<BmpRgb> Palette() {
+  std::vector<BmpRgb> p(256, BmpRgb{0, 0, 0});
+  const BmpRgb colours[] = {
+      {255, 0, 255},                                 // 0 key
+      {72, 152, 64},   {56, 128, 48},                // 1, 2 grass
+      {196, 172, 112}, {168, 144, 92},               // 3, 4 path
+      {64, 112, 200},  {96, 148, 224},               // 5, 6 water
+      {120, 84, 52},   {88, 60, 36},                 // 7, 8 wall
+      {232, 196, 160}, {40, 32, 24},                 // 9 skin, 10 outline
+      {200, 60, 60},   {240, 200, 80}, {70, 90, 180}, {110, 160, 80},  // 11-14 clothes
+      {90, 60, 40},    {200, 200, 200},              // 15, 16 hair (dark, grey)
+  };
+  for (size_t i = 0; i < std::size(colours); ++i) p[i] = colours[i];
+  return p;
+}
+
+// Five 16x16 tiles side by side: grass, path, water, wall and trees, each with a little texture.
+std::vector<uint8_t> TilesetBmp() {
+  constexpr int w = 80, h = 16;
+  std::vector<uint8_t> px(w * h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int tile = x / 16, tx = x % 16;
+      const bool speck = ((tx * 7 + y * 13) % 11) == 0;
+      uint8_t v = 0;
+      switch (tile) {
+        case 0: v = speck ? 2 : 1; break;
+        case 1: v = speck ? 4 : 3; break;
+        case 2: v = ((tx + 2 * y) % 8 == 0) ? 6 : 5; break;
+        case 3: v = (y % 8 == 7 || (tx + (y / 8) * 8) % 16 == 0) ? 8 : 7; break;
+        default: {  // a round crown over the grass
+          const int dx = tx - 8, dy = y - 7;
+          v = dx * dx + dy * dy <= 42 ? (((tx + y) % 5 == 0) ? 1 : 2) : 2;
+          if (y >= 13 && tx >= 7 && tx <= 8) v = 8;
+          break;
+        }
+      }
+      px[static_cast<size_t>(y * w + x)] = v;
+    }
+  }
+  return BuildBmp8(w, h, px, Palette());
+}
+
+// The figures: row 0 standing, row 1 mid-stride; figure k wears clothes colour 11 + k.
+std::vector<uint8_t> FigureSheetBmp() {
+  constexpr int w = kFigureWidth * kFigures, h = 2 * kFigureHeight;
+  std::vector<uint8_t> px(w * h, 0);
+  auto put = [&](int x, int y, uint8_t v) { px[static_cast<size_t>(y * w + x)] = v; };
+  for (int k = 0; k < kFigures; ++k) {
+    for (int row = 0; row < 2; ++row) {
+      const int ox = k * kFigureWidth, oy = row * kFigureHeight;
+      for (int y = 0; y < kFigureHeight; ++y) {
+        for (int x = 0; x < kFigureWidth; ++x) {
+          const int dx = x - 8;
+          uint8_t v = 0;
+          if (y >= 2 && y < 12 && dx * dx + (y - 7) * (y - 7) <= 20)  // head
+            v = y < 6 ? static_cast<uint8_t>(k == 0 ? 16 : 15) : 9;
+          else if (y >= 12 && y < 24 && dx >= -5 && dx <= 4)  // body
+            v = static_cast<uint8_t>(11 + k);
+          else if (y >= 24 && y < 31) {  // legs, apart in the stride
+            const int spread = row == 1 ? 3 : 1;
+            if ((dx >= -spread - 3 && dx <= -spread) || (dx >= spread - 1 && dx <= spread + 2))
+              v = 10;
+          }
+          put(ox + x, oy + y, v);
+        }
+      }
+    }
+  }
+  return BuildBmp8(w, h, px, Palette());
+}
+
+// "Botan.bmp": the arrow that waits for the reader.
+std::vector<uint8_t> WaitArrowBmp() {
+  std::vector<uint8_t> px(16 * 16, 0);
+  for (int y = 2; y < 10; ++y)
+    for (int x = y - 1; x <= 16 - y; ++x) px[static_cast<size_t>(y * 16 + x)] = 12;
+  return BuildBmp8(16, 16, px, Palette());
+}
+
+// Figure k's animations: 0-7 standing in each direction, 8-15 walking.
+std::vector<uint8_t> FigureAnimation(int k) {
+  MsafFile f;
+  f.pictures = {kFigureSheet};
+  for (int row = 0; row < 2; ++row) {
+    MsafCell cell;
+    cell.picture = 0;
+    cell.hot_x = kFigureWidth / 2;
+    cell.hot_y = kFigureHeight - 2;
+    cell.width = kFigureWidth;
+    cell.height = kFigureHeight;
+    cell.source_x = static_cast<int16_t>(k * kFigureWidth);
+    cell.source_y = static_cast<int16_t>(row * kFigureHeight);
+    f.patterns.push_back({cell});
+  }
+  for (int direction = 0; direction < 8; ++direction)
+    f.animations.push_back({MsafShow(0, 30)});
+  for (int direction = 0; direction < 8; ++direction)
+    f.animations.push_back({MsafShow(1, 6), MsafShow(0, 6)});
+  return BuildMsaf(f);
+}
+
+bool Fail(std::string* error, const std::string& what) {
+  *error = what;
+  return false;
+}
+
+}  // namespace
+
+std::vector<uint8_t> DemoFieldStartFile() {
+  DebugStartSettingsRecord r{};
+  r.start_mode = 1;
+  r.story_number = 1;
+  r.map_number = 1;
+  r.start_x = 60;
+  r.start_y = 51;
+  r.members[0] = {1, 1};
+  r.sortie = {0, -1, -1};
+  auto bytes = EncodeDebugStartSettings(r);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool ParseDemoMapText(const std::string& text, MapFileLayers* out, std::string* error) {
+  std::vector<std::string> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == ';') continue;
+    if (!rows.empty() && line.size() != rows[0].size())
+      return Fail(error, "row " + std::to_string(rows.size() + 1) + " is " +
+                             std::to_string(line.size()) + " cells wide, not " +
+                             std::to_string(rows[0].size()));
+    rows.push_back(line);
+  }
+  if (rows.empty()) return Fail(error, "the map has no rows");
+  MapFileLayers m;
+  m.width = static_cast<uint32_t>(rows[0].size());
+  m.height = static_cast<uint32_t>(rows.size());
+  for (size_t y = 0; y < rows.size(); ++y) {
+    for (size_t x = 0; x < rows[y].size(); ++x) {
+      const char c = rows[y][x];
+      const std::string_view kinds = ".=~#T";
+      const size_t tile = kinds.find(c);
+      if (tile == std::string_view::npos)
+        return Fail(error, "row " + std::to_string(y + 1) + " has the unknown cell '" +
+                               std::string(1, c) + "'");
+      m.tiles.push_back(static_cast<uint16_t>(tile));
+      m.attrs.push_back(tile >= 2 ? kWall : 0);
+    }
+  }
+  *out = std::move(m);
+  return true;
+}
+
+bool BuildDemoField(const fs::path& sources, const fs::path& out,
+                    std::vector<PacMemberSource>* grp_members,
+                    std::vector<PacMemberSource>* map_members, std::string* error) {
+  std::vector<PacMemberSource>& maps = *map_members;
+  maps.push_back({kTilesetName, TilesetBmp(), false});
+  for (const MapSourceFile& m : kMaps) {
+    const fs::path path = sources / "field" / m.text;
+    auto text = ReadText(path);
+    if (!text) return Fail(error, "cannot read " + path.string());
+    MapFileLayers layers;
+    std::string why;
+    if (!ParseDemoMapText(*text, &layers, &why)) return Fail(error, path.string() + ": " + why);
+    maps.push_back({m.member, BuildMapFile(layers), false});
+  }
+
+  std::error_code ec;
+  fs::create_directories(out / "SCR", ec);
+  for (const char* script : kScripts) {
+    const fs::path path = sources / "scripts" / (std::string(script) + ".asm");
+    auto text = ReadText(path);
+    if (!text) return Fail(error, "cannot read " + path.string());
+    std::vector<uint8_t> file;
+    std::string why;
+    if (!AssembleScript(*text, &file, &why)) return Fail(error, path.string() + ": " + why);
+    const fs::path target = out / "SCR" / (std::string(script) + ".scr");
+    if (!platform::WriteFileAtomic(target, file.data(), file.size()))
+      return Fail(error, "cannot write " + target.string());
+  }
+  const auto start = DemoFieldStartFile();
+  if (!platform::WriteFileAtomic(out / "field-start.dbg", start.data(), start.size()))
+    return Fail(error, "cannot write " + (out / "field-start.dbg").string());
+
+  grp_members->push_back({kFigureSheet, FigureSheetBmp(), false});
+  grp_members->push_back({"Botan.bmp", WaitArrowBmp(), false});
+  for (int k = 0; k < kFigures; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "char%02d0a.msa", k + 1);
+    grp_members->push_back({name, FigureAnimation(k), false});
+  }
+  return true;
+}
+
+}  // namespace tools

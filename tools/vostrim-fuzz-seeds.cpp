@@ -1,0 +1,172 @@
+// vostrim-fuzz-seeds OUT: writes the fuzz targets' small seed corpus, OUT/TARGET/NAME, made by
+// the project's writers where the input is a file of the game's, and by hand where it is the
+// makings of one. (The script machine's target keeps the corpus its replay test holds it to.) The corpus in fuzz/corpus/ is this tool's output (scripts/fuzz.sh --seeds
+// writes it again); CI replays it and runs each target a fixed number of times from it.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_field.h"
+#include "tools/lib/font_writer.h"
+#include "tools/lib/lzss_encoder.h"
+#include "tools/lib/map_writer.h"
+#include "tools/lib/msaf_writer.h"
+#include "tools/lib/pac_writer.h"
+#include "tools/lib/script_asm.h"
+#include "tools/lib/wav_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes Cut(Bytes b, size_t size) {
+  b.resize(std::min(b.size(), size));
+  return b;
+}
+
+Bytes Bmp(int w, int h) {
+  Bytes px(static_cast<size_t>(w * h));
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 5);
+  std::vector<BmpRgb> pal(16, BmpRgb{200, 100, 50});
+  return BuildBmp8(w, h, px, pal);
+}
+
+Bytes Map(uint32_t w, uint32_t h) {
+  MapFileLayers m;
+  m.width = w;
+  m.height = h;
+  for (uint32_t i = 0; i < w * h; ++i) {
+    m.tiles.push_back(static_cast<uint16_t>(i % 3));
+    m.objects.push_back(static_cast<uint16_t>(i % 5 == 0));
+    m.attrs.push_back(static_cast<uint8_t>(i % 7 == 0 ? 0xFF : 0));
+    m.flags.push_back(static_cast<uint16_t>(i % 11 == 0 ? 5 : 0));
+  }
+  return BuildMapFile(m);
+}
+
+Bytes Wav(uint16_t channels, uint16_t bits, uint32_t frames,
+          tools::WavLayout layout = tools::WavLayout::FmtThenData) {
+  tools::WavShape shape{channels, 8000, bits};
+  tools::WavOptions options;
+  options.layout = layout;
+  return tools::BuildWav(shape, tools::MakeTone(shape, 440, 0.5, frames), options);
+}
+
+Bytes Msaf(const std::string& picture) {
+  MsafFile f;
+  f.pictures = {picture};
+  MsafCell cell;
+  cell.width = 8;
+  cell.height = 8;
+  cell.hot_x = 4;
+  cell.hot_y = 7;
+  f.patterns = {{cell}, {cell}};
+  f.patterns[1][0].source_x = 8;
+  f.animations = {{MsafShow(0, 3), MsafShow(1, 3)},
+                  {MsafLoop(2), MsafShow(1, 2), MsafLoopEnd(), MsafEnd()}};
+  return BuildMsaf(f);
+}
+
+Bytes Script(std::string_view source) {
+  Bytes file;
+  std::string error;
+  if (!AssembleScript(source, &file, &error)) {
+    std::fprintf(stderr, "vostrim-fuzz-seeds: %s\n", error.c_str());
+    std::exit(1);
+  }
+  return file;
+}
+
+constexpr std::string_view kTalk =
+    "block 0\n ShowUnitMessage 0, 0, 1, 0\n SetTextFace 0, 0, \"你好\"\n WaitMessage\n"
+    " AddChoice \"是\"\n AddChoice \"否\"\n ChoiceInput v1\n SetGameVar 21, v1\n OpEnd\n";
+constexpr std::string_view kLoop =
+    "block 0\nagain:\n OpInc v0\n OpJumpIfImm v0, <, 30, again\n ChangeMap 1\n OpWaitFrames 3\n"
+    " OpEnd\nblock 5\n OpCall 0\n OpReturn\n";
+
+struct Seed {
+  const char* target;
+  const char* name;
+  Bytes bytes;
+};
+
+std::vector<Seed> Seeds() {
+  const Bytes talk = Script(kTalk), loop = Script(kLoop);
+  const Bytes pac = BuildPacArchive({{"a.bmp", Bmp(4, 2), false}, {"b.map", Map(3, 2), true}});
+  const Bytes font = Cut(tools::MakeFontFile(12, "seed", tools::MakeTestGlyphs(12)), 600);
+  const Bytes lz = EncodeLzss(Text("abcabcabcabc the ring the ring"));
+  return {
+      {"anime_pictures", "file", Msaf("even.bmp")},
+      {"anime_pictures", "odd", Msaf("odd.bmp")},
+      {"anime_pictures", "recipe", {3, 2, 0, 1, 3, 1, 0, 0, 8, 8, 0, 0, 0, 2, 6, 1, 2}},
+      {"bmp", "even", Bmp(4, 2)},
+      {"bmp", "odd", Bmp(3, 3)},
+      {"bmp", "short", Cut(Bmp(8, 8), 70)},
+      {"camera_path", "path", Concat({10, 12, 4, 3, 2, 4}, Text("RRUULLDD"))},
+      {"camera_path", "still", {0, 0, 0, 0, 0, 1}},
+      {"cd_audio", "mono8", Wav(1, 8, 200)},
+      {"cd_audio", "stereo16", Wav(2, 16, 120, tools::WavLayout::ListBetween)},
+      {"cd_audio", "data_first", Wav(1, 16, 50, tools::WavLayout::DataThenFmt)},
+      {"debug_settings", "field", tools::DemoFieldStartFile()},
+      {"debug_settings", "short", Cut(tools::DemoFieldStartFile(), 40)},
+      {"field_map", "small", Map(4, 3)},
+      {"field_map", "recipe", {6, 5, 3, 3, 3, 3, 3, 1, 1, 2}},
+      {"font_file", "head", font},
+      {"home_base_maps", "stage3", {0, 0, 20, 10, 1, 0, 2, 0, 3, 0, 0, 3, 8, 12, 3, 7, 2}},
+      {"home_base_maps", "rooms", {40, 0, 30, 20, 4, 0, 0, 0, 0, 0, 0, 2, 1, 2, 3, 0x81, 5}},
+      {"lzss", "text", Concat({64, 0}, lz)},
+      {"lzss", "cut", Concat({8, 0}, Cut(lz, 5))},
+      {"map_file", "small", Map(4, 3)},
+      {"map_file", "one", Map(1, 1)},
+      {"mixer", "mono8", {1, 0, 1, 0, 1, 0, 128, 140, 160, 180, 200, 220, 240, 250, 9, 0, 3, 1}},
+      {"mixer", "stereo16", {2, 1, 1, 3, 1, 0, 0, 16, 0, 32, 0, 64, 0, 32, 0, 16, 5, 5, 1, 2}},
+      {"move_script", "walk", Concat({3, 4, 1, 2, 6, 0}, Text("UUDDLLRR"))},
+      {"msaf", "file", Msaf("p.bmp")},
+      {"msaf", "recipe", {2, 3, 1, 0, 4, 4, 8, 8, 2, 2, 0, 5, 2, 1, 1, 3, 4}},
+      {"music_stream", "loop", {0, 1, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 200}},
+      {"music_stream", "damaged", {1, 0, 1, 1, 0, 0, 0, 0, 9, 3, 1, 4, 0, 7, 255}},
+      {"music_stream", "raw", Wav(1, 16, 300)},
+      {"pac_archive", "two", pac},
+      {"pac_archive", "cut", Cut(pac, 40)},
+      {"script_asm", "talk", Text(kTalk)},
+      {"script_asm", "loop", Text(kLoop)},
+      {"script_asm", "raw", Text("block 2 @12\n db 1, 0x2A\n OpEval v1, [v5 3 * 2 +]\n")},
+      {"script_disasm", "talk", talk},
+      {"script_disasm", "loop", loop},
+      {"settings_store", "store", Text("[SoftWare\\QMB\\KX]\nMessageWait=1\nKeyMode=-1\n")},
+      {"tag_text", "tags", Concat({12, 3}, Text("<c3\xA4\x70><w2ab\ncd><d42>"))},
+      {"wav", "mono8", Wav(1, 8, 64)},
+      {"wav", "junk", Wav(2, 16, 32, tools::WavLayout::OddJunkFirst)},
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vostrim-fuzz-seeds OUT\n");
+    return 2;
+  }
+  for (const Seed& s : Seeds()) {
+    const fs::path dir = fs::path(argv[1]) / s.target;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!platform::WriteFileAtomic(dir / s.name, s.bytes.data(), s.bytes.size())) {
+      std::fprintf(stderr, "vostrim-fuzz-seeds: cannot write %s\n", (dir / s.name).c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
