@@ -1,5 +1,6 @@
 #include "combat/damage_popups.h"
 
+void ClearDamagePopups() {}
 void UpdateDamagePopups() {}
 void UpdateEffectKills() {}
 void DrawDamagePopups(platform::Surface*) {}

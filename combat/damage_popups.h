@@ -1,4 +1,5 @@
-// Damage popups and effect kills (least version until they are built: none is shown).
+// Damage popups and effect kills (least version until they are built: none is shown, there are
+// no popups to clear).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@ namespace platform {
 struct Surface;
 }
 
+void ClearDamagePopups();
 void UpdateDamagePopups();
 void UpdateEffectKills();
 void DrawDamagePopups(platform::Surface* surface);

@@ -3,7 +3,6 @@
 void LoadTechniqueCommonAnime() {}
 void FreeTechniqueCommonAnime() {}
 
-int32_t GetTechniquePhase() { return 0; }
 int32_t HandleTechniqueInput(PadState, PadState) { return 1; }
 void UpdateTechnique() {}
 int32_t FinishTechnique() { return 1; }
@@ -12,3 +11,15 @@ int32_t GetTechniqueTarget() { return -1; }
 void DrawTechniqueOverlay(platform::Surface*) {}
 void CaptureScreenEffect(platform::Surface*) {}
 int32_t GetTechniquePrompt() { return 0; }
+
+namespace {
+int32_t g_technique_phase = 0;
+int32_t g_technique_id = 0;
+}  // namespace
+
+int32_t GetTechniquePhase() { return g_technique_phase; }
+int32_t GetTechniqueId() { return g_technique_id; }
+void SetRunningTechnique(int32_t id, int32_t phase) {
+  g_technique_id = id;
+  g_technique_phase = phase;
+}

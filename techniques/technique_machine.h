@@ -12,9 +12,6 @@ struct Surface;
 
 void LoadTechniqueCommonAnime();
 void FreeTechniqueCommonAnime();
-
-// The running party technique (least version until the techniques are built: none ever runs).
-int32_t GetTechniquePhase();
 int32_t HandleTechniqueInput(PadState level, PadState pressed);
 void UpdateTechnique();
 // One tick of the finishing phases; 1 or 2 when done.
@@ -26,3 +23,9 @@ void DrawTechniqueOverlay(platform::Surface* surface);
 void CaptureScreenEffect(platform::Surface* surface);
 // Not 0 while a technique target prompt is shown (never, until the techniques are built).
 int32_t GetTechniquePrompt();
+
+// The running party technique (least version until the techniques are built: only what starting
+// one records). The phase is 0 when none runs; the id is that of the technique started last.
+int32_t GetTechniquePhase();
+int32_t GetTechniqueId();
+void SetRunningTechnique(int32_t id, int32_t phase);

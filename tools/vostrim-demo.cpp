@@ -22,6 +22,7 @@
 #include "tools/lib/demo_first_map.h"
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
+#include "tools/lib/demo_battle_pictures.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/menu_pictures.h"
 #include "tools/lib/demo_sounds.h"
@@ -276,6 +277,7 @@ int main(int argc, char** argv) {
                                             {"bs.bmp", ConditionIconPicture(), false},
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  for (PacMemberSource& member : tools::DemoBattlePictures()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::DemoMonsterSprites()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;

@@ -227,7 +227,7 @@ void DrawDungeonOverlays(Surface* surface) {
   if (SwitchEffect.state == 2) {
     for (const SwitchEffectRecord& n : SwitchEffect.numbers) {
       if (n.kind == 0) continue;
-      DrawBattleNumber(surface, n.x, n.y, n.kind, static_cast<uint32_t>(n.value));
+      DrawBattleNumber(surface, n.x, n.y, n.kind, n.value);
     }
   }
   DrawFloorCaption(surface);
