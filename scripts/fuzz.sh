@@ -32,7 +32,8 @@ fi
 export ASAN_OPTIONS=detect_leaks=1
 for t in "${targets[@]}"; do
   seeds="fuzz/corpus/$t"
-  [ -d "$seeds" ] || { echo "fuzz_$t has no seeds in $seeds"; exit 1; }
+  [ -d "$seeds" ] || { echo "fuzz_$t has no seeds in $seeds: add them to" \
+    "tools/vostrim-fuzz-seeds.cpp and run bash scripts/fuzz.sh --seeds"; exit 1; }
   if [ "$mode" = ci ]; then
     # The run works on a copy, so that the checked-in seeds never change.
     work="build-fuzz/ci-corpus/$t"
