@@ -15,3 +15,8 @@ int32_t AddCasinoPurse(int32_t coins) {
   g_coins_changed = true;
   return g_casino_purse;
 }
+
+void SetCasinoPurse(int32_t coins) {
+  g_casino_purse = std::clamp(coins, 0, kCasinoPurseMax);
+  g_coins_changed = true;
+}

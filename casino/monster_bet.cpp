@@ -25,3 +25,6 @@ int32_t CalcBetPayout() {
     default: return 0;
   }
 }
+
+int32_t IsMonsterBetActive() { return GetMonsterBetActive(); }
+void SetMonsterBetWinner(int32_t entrant) { MonsterBetState.winner = static_cast<int16_t>(entrant); }

@@ -27,3 +27,7 @@ int32_t GetBetTickets();
 int32_t CheckBetResult();
 // The tickets back without a winner, tickets x odds / 10 for a win, else 0.
 int32_t CalcBetPayout();
+// 1 from the set-up of a monster-bet fight until its result has been shown.
+int32_t IsMonsterBetActive();
+// The winning entrant, 65535 for none (a draw or time over).
+void SetMonsterBetWinner(int32_t entrant);

@@ -4,3 +4,4 @@ void LoadBattleResources() {}
 void FreeBattleResources() {}
 void ShowHitSpark(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void DrawBattleNumber(platform::Surface*, int32_t, int32_t, int32_t, uint32_t) {}
+void DrawHitPopups(platform::Surface*) {}

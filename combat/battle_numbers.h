@@ -14,3 +14,4 @@ void FreeBattleResources();
 void ShowHitSpark(int32_t index, int32_t x, int32_t y, int32_t kind, int32_t style);
 void DrawBattleNumber(platform::Surface* surface, int32_t x, int32_t y, int32_t kind,
                       uint32_t value);
+void DrawHitPopups(platform::Surface* surface);

@@ -2,6 +2,9 @@
 
 #include "party/party_member.h"
 
+void ResetHitSequencer() {}
+void UpdateHitSequencer() {}
+
 int32_t StepMemberDeathFade(int32_t field_slot) {
   if (field_slot < 0 || field_slot >= static_cast<int32_t>(FieldParty.size())) return 0;
   const FieldPartyEntry& e = FieldParty[static_cast<size_t>(field_slot)];

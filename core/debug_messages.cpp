@@ -29,3 +29,4 @@ void DebugPrint(const char* format, ...) {
   DebugFormatted(format, args);
   va_end(args);
 }
+uint32_t DebugOverlayFlag = 0;

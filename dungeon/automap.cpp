@@ -26,7 +26,6 @@ AutomapStateRecord AutomapState;
 std::array<std::array<uint16_t, 33>, 33> AutomapVisited{};
 
 namespace {
-constexpr int32_t kPhaseGameOver = 30, kPhaseReturnToTitle = 32;
 
 uint16_t Colour(uint32_t r, uint32_t g, uint32_t b) {
   return static_cast<uint16_t>((r << PixelFormat.RedPos) | (g << PixelFormat.GreenPos) |

@@ -15,7 +15,7 @@
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
-#include "monsters/monster_phase.h"
+#include "monsters/monster_ai.h"
 #include "party/conditions.h"
 #include "party/growth.h"
 #include "party/party_member.h"

@@ -1,20 +1,120 @@
-// Dungeon mode's frame, its phase and sub-mode, and the field-battle flag (least version until
-// dungeon mode is built: entering and the frame do nothing).
+// Dungeon mode's frame: the 30 ms tick with its fixed order of work, the input step, the keys
+// with a fixed meaning, the choice of the surface a tick composes into, the phase dispatcher and
+// the per-tick update chosen by the sub-mode, and entering the mode.
 #pragma once
 
 #include <cstdint>
 
-void EnterDungeonMode();
+#include "engine/display.h"
+
+// The turn state. Phases 8, 11, 16, 27 and above 33 have no handler.
+enum DungeonPhaseId : int32_t {
+  kPhaseCommand = 0,
+  kPhaseTurn = 1,
+  kPhaseStep = 2,
+  kPhaseMonstersPlanStep = 3,
+  kPhaseWalk = 4,
+  kPhaseMonstersWalk = 5,
+  kPhaseMonstersActStep = 6,
+  kPhaseMonsterActionStep = 7,
+  kPhaseBeginAction = 9,
+  kPhaseAction = 10,
+  kPhaseMonsters = 12,
+  kPhaseMonsterAction = 13,
+  kPhaseBeginCounter = 14,
+  kPhaseCounter = 15,
+  kPhaseUpStairs = 17,
+  kPhaseDownStairs = 18,
+  kPhaseChest = 19,
+  kPhaseSwitch = 20,
+  kPhaseBuildFloor = 21,
+  kPhaseFadeOut = 22,
+  kPhaseFadeIn = 23,
+  kPhaseEscape = 24,
+  kPhaseShop = 25,
+  kPhaseStartBetFight = 26,
+  kPhaseEndBetFight = 28,
+  kPhaseStartFieldBattle = 29,
+  kPhaseGameOver = 30,
+  kPhaseFlashMembers = 31,
+  kPhaseReturnToTitle = 32,
+  kPhaseCountdownDeath = 33,
+};
+
+// What a tick updates and draws.
+enum DungeonSubModeId : int32_t {
+  kSubModeNone = -1,   // no keys, no update, no picture
+  kSubModePlay = 0,
+  kSubModeMenu = 1,
+  kSubModeTechnique = 4,
+  kSubModeTechniqueWindows = 5,
+  kSubModeTitleChoice = 7,
+  kSubModeGameOver = 99,
+};
+
+constexpr uint32_t kDungeonTickMs = 30;
+// StairsTaken: the leader stepped onto up (17) or down (18) stairs.
+constexpr uint32_t kStairsUp = 17, kStairsDown = 18;
+
 void DungeonModeFrame();
-// Frees the picture EnterDungeonMode loads; harmless when nothing is loaded.
+void EnterDungeonMode();
+// Frees the countdown icon picture; harmless when nothing is loaded.
 void FreeDungeonModeImages();
 
-void SetDungeonPhase(int32_t phase);
 int32_t GetDungeonPhase();
-// 1 while an open menu or sub-screen covers the whole screen.
+// Stores the phase and returns the previous one.
+int32_t SetDungeonPhase(int32_t phase);
 int32_t GetDungeonSubMode();
+// 5 is ignored on the giant monster's floor.
 void SetDungeonSubMode(int32_t mode);
 
 // 1 while dungeon mode runs a battle on the current field map.
 int32_t IsFieldBattle();
 void SetFieldBattle(int32_t flag);
+
+// 1 asks for the video-memory back surface (the system-memory one when there is none), 2 for the
+// system-memory one; the choice takes effect at the next tick.
+void SelectBackSurface(int32_t request);
+// 1 video memory, 2 system memory.
+uint32_t GetBackSurfaceChoice();
+// The surface the current tick composes into.
+extern Surface* DungeonWorkSurface;
+
+struct DungeonZoomRecord {
+  uint32_t on = 0;
+  int32_t dst_x = 32, dst_y = 16, dst_w = 576, dst_h = 448;
+  int32_t src_x = 32, src_y = 16, src_w = 576, src_h = 448;
+};
+extern DungeonZoomRecord DungeonZoom;
+void SetDungeonZoom(uint32_t on);
+void SetDungeonZoomRects(int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy,
+                         int32_t sw, int32_t sh);
+
+// Sends the phase to the debug output and returns it.
+int32_t ReportDungeonPhaseError();
+// 3 a spell cast runs, 2 a technique runs, 1 a menu is active, else 0.
+int32_t GetBusyActivity();
+
+uint32_t GetStairsTaken();
+void SetStairsTaken(uint32_t stairs);
+// -1, or 0 from the answer of the return-to-title choice until the decide inputs are free.
+int32_t GetChoiceLatch();
+void SetChoiceLatch(int32_t latch);
+// The mouse position of the last input step (keyboard-and-mouse mode).
+void GetDungeonMousePos(int16_t* x, int16_t* y);
+
+// The steps of a tick, in the order DungeonModeFrame runs them.
+void SelectWorkSurface();
+void ReadDungeonInput();
+void HandleDungeonKeys();
+// 1 when the party cannot command this turn (it passed to the monsters).
+int32_t AutoEndPartyCommand();
+void RunDungeonPhase();
+void UpdateDungeonFrame();
+
+// The clock of the tick back to unset (a new session of the mode, tests).
+void ResetDungeonModeClock();
+
+struct ImageBuf;
+// The countdown icons ("daeth321.bmp"), loaded on entering the mode.
+const ImageBuf& CountdownIconPicture();

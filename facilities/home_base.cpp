@@ -13,3 +13,8 @@ void InitFacilityState(int32_t new_game) {
   for (size_t i = 1; i < BaseRoom.size(); ++i) BaseRoom[i] = BaseRoomEntry{-1, 0};
   BaseStage = 1;
 }
+
+int32_t GetBaseStageRoomCount() {
+  if (BaseStage >= 3) return 7;
+  return BaseStage == 2 ? 5 : 3;
+}

@@ -14,3 +14,6 @@ extern std::array<BaseRoomEntry, 7> BaseRoom;
 extern int16_t BaseStage;
 
 void InitFacilityState(int32_t new_game);
+
+// The rooms usable at the current stage (3, 5 or 7).
+int32_t GetBaseStageRoomCount();

@@ -31,3 +31,8 @@ void ApplyScreenTint() {
   SetMapTint(Percent(t.map_r, t.pr), Percent(t.map_g, t.pg), Percent(t.map_b, t.pb));
   SPR_SetBright2(Percent(t.spr_r, t.pr), Percent(t.spr_g, t.pg), Percent(t.spr_b, t.pb));
 }
+void GetScreenTintPercent(int32_t* r, int32_t* g, int32_t* b) {
+  if (r) *r = g_screen_tint.pr;
+  if (g) *g = g_screen_tint.pg;
+  if (b) *b = g_screen_tint.pb;
+}

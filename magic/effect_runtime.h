@@ -9,3 +9,4 @@
 void CaptureScreenTint();
 void SetScreenTintPercent(int32_t r, int32_t g, int32_t b);
 void ApplyScreenTint();
+void GetScreenTintPercent(int32_t* r, int32_t* g, int32_t* b);

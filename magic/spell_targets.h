@@ -1,9 +1,15 @@
 // The spells' target choice and its cursors (least version until casting is built: no cursor).
 #pragma once
 
+namespace platform {
+struct Surface;
+}
+
 #include <cstdint>
 
 // The magic target cursor's overlay pieces (count in and out); nothing outside a cast.
 void AddMagicCursorOverlays(uint32_t* count);
+// Draws the spell's target cursors and marks (nothing outside a cast).
+void DrawMagic(platform::Surface* surface);
 // Not 0 while a magic target prompt is shown (never, until casting is built).
 int32_t GetMagicPrompt();

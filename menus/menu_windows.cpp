@@ -1,20 +1,583 @@
 #include "menus/menu_windows.h"
 
-#include "core/game_observer.h"
+#include <algorithm>
+
+#include "core/settings.h"
+#include "dungeon/dungeon_mode.h"
+#include "engine/bmp_picture.h"
+#include "engine/digits.h"
+#include "engine/display.h"
+#include "engine/mouse_regions.h"
+#include "engine/software_cursor.h"
+#include "engine/sprite_anime_file.h"
+#include "engine/sprite_tables.h"
+#include "magic/effect_runtime.h"
+#include "menus/command_cross.h"
+#include "menus/item_menu.h"
+#include "menus/life_bar.h"
+#include "menus/magic_menus.h"
+#include "menus/party_overview.h"
+#include "menus/settings_window.h"
+#include "party/roster.h"
+#include "world/map_view.h"
 
 std::array<MenuWindowRecord, kMenuWindowCount> MenuWindow{};
+MenuWindowStackRecord MenuWindowStack{};
+uint32_t MenuBackdropMode = 0;
+BrightnessRampRecord BrightnessRamp{};
+int32_t MenuBrightness = 100;
+uint32_t MenuFrameCounter = 0;
+int32_t CrossHighlight = -1;
+int32_t CrossSelected = 0;
+std::array<int32_t, 2> CrossCursorPos{48, 48};
+Canvas16 MenuScreen;
+Canvas16 BackdropSnapshot;
+ImageBuf MenuPanelImage;
+ImageBuf MenuConsImage;
+ImageBuf MenuItemMarks;
+ImageBuf MenuMarks;
 
-void InitMenuSystem() {}
-void FreeMenuSystem() {}
+namespace {
 
-int32_t IsMenuWindowActive(int32_t window, int32_t) {
-  if (window < 0 || window >= kMenuWindowCount) return 0;
-  return MenuWindow[static_cast<size_t>(window)].active;
+constexpr const char *kMenuArchive = "grpdata.pac";
+// The menu sprite animations: their slot and first graphic cell.
+constexpr int32_t kSystemAnimeSlot = 240, kSystemAnimeFirstCell = 5320;
+// The menu pointer's cursor shape.
+constexpr uint32_t kMenuPointerShape = 17;
+constexpr int32_t kMenuPixels = kMenuScreenWidth * kMenuScreenHeight;
+
+bool IsWindowId(int32_t window) { return window >= 0 && window < kMenuWindowCount; }
+MenuWindowRecord &Window(int32_t window) { return MenuWindow[static_cast<size_t>(window)]; }
+
+// The window under the current one, -1 none.
+int32_t WindowBelow() {
+  const MenuWindowStackRecord &s = MenuWindowStack;
+  return s.top >= 0 ? s.stack[static_cast<size_t>(s.top)] : -1;
 }
 
-void OpenMenuWindow(int32_t window) { NotifyObserver("OpenMenuWindow", {window}); }
-void UpdateMenuWindows() {}
-void DrawMenuWindows(platform::Surface*) {}
-int32_t IsMenuActive() { return 0; }
-void MenuInput(PadState, PadState) {}
+// The toggle column: 1 when the window is gone (or opened) at once, 0 when a
+// close animation started. Ids without a toggle count as 1.
+int32_t RunToggle(int32_t window) {
+  switch (window) {
+    case kCommandCrossWindow:
+      ToggleCommandCross();
+      return 1;
+    case kPartyOverviewWindow:
+      return TogglePartyOverview();
+    case kItemMenuWindow:
+      return ToggleItemMenu();
+    case kSettingsWindow:
+      return ToggleSettingsWindow();
+    case kAbilityCrossWindow:
+      return ToggleAbilityCross();
+    case kMagicMenuWindow:
+      return ToggleMagicMenu();
+    case kTechniqueMenuWindow:
+      return ToggleTechniqueMenu();
+    case kStatusTabWindow:
+    case 14:
+    case 15:
+    case 16:
+      return ToggleWindowWithoutScreen(window);
+    default:
+      return 1;
+  }
+}
+
+bool ReopensWhenUncovered(int32_t window) {
+  return window == kCommandCrossWindow || window == kPartyOverviewWindow ||
+         window == kStatusTabWindow || window == kItemMenuWindow || window == kAbilityCrossWindow;
+}
+
+void UpdateClosingWindow(int32_t window) {
+  switch (window) {
+    case kCommandCrossWindow:
+      UpdateCommandCross();
+      break;
+    case kSettingsWindow:
+      UpdateSettingsWindow();
+      break;
+    default:
+      break;
+  }
+}
+
+void UpdateCurrentWindow(int32_t window) {
+  switch (window) {
+    case kCommandCrossWindow:
+      UpdateCommandCross();
+      break;
+    case kSettingsWindow:
+      UpdateSettingsWindow();
+      break;
+    case kAbilityCrossWindow:
+      UpdateAbilityCross();
+      break;
+    default:
+      break;
+  }
+}
+
+// The input column: the routine of each window that reads the pad while it is
+// current.
+using InputRoutine = void (*)(const PadState &held, const PadState &pressed);
+constexpr std::array<InputRoutine, kMenuWindowCount> kInputRoutines{CommandCrossInput,
+                                                                    nullptr,
+                                                                    PartyOverviewInput,
+                                                                    WindowWithoutScreenInput,
+                                                                    ItemMenuInput,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    AbilityCrossInput,
+                                                                    MagicMenuInput,
+                                                                    TechniqueMenuInput,
+                                                                    WindowWithoutScreenInput,
+                                                                    WindowWithoutScreenInput,
+                                                                    WindowWithoutScreenInput,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    nullptr};
+
+// One step of the frozen backdrop a draw. A failed lock leaves the step for the
+// next draw.
+void DrawMenuBackdrop(platform::Surface *surface) {
+  if (MenuBackdropMode == 0 || !surface) return;
+  SurfaceDesc desc;
+  if (LockSurface(surface, &desc) != 0) return;
+  const int32_t pitch = desc.pitch / 2;
+  const int32_t w = std::min(desc.width, kMenuScreenWidth);
+  const int32_t h = std::min(desc.height, kMenuScreenHeight);
+  auto copy_out = [&](const Canvas16 &from) {
+    if (from.size() != static_cast<size_t>(kMenuPixels)) return;
+    for (int32_t y = 0; y < h; ++y)
+      std::copy_n(&from[static_cast<size_t>(y * kMenuScreenWidth)], w,
+                  desc.pixels + static_cast<ptrdiff_t>(y) * pitch);
+  };
+  switch (MenuBackdropMode) {
+    case 1:
+      AllocCanvas16(&BackdropSnapshot, kMenuScreenWidth, kMenuScreenHeight, 0);
+      AllocCanvas16(&MenuScreen, kMenuScreenWidth, kMenuScreenHeight, 0);
+      for (int32_t y = 0; y < h; ++y) {
+        const uint16_t *row = desc.pixels + static_cast<ptrdiff_t>(y) * pitch;
+        std::copy_n(row, w, &BackdropSnapshot[static_cast<size_t>(y * kMenuScreenWidth)]);
+        std::copy_n(row, w, &MenuScreen[static_cast<size_t>(y * kMenuScreenWidth)]);
+      }
+      UnlockSurface(surface);
+      SetPartySpritesVisible(-1, 0);
+      FreeOverlaySprites();
+      MenuBackdropMode = 2;
+      return;
+    case 2:
+      copy_out(MenuScreen);
+      break;
+    case 3:
+      copy_out(MenuScreen);
+      FreeCanvas16(&BackdropSnapshot);
+      MenuBackdropMode = 0;
+      break;
+    default:
+      break;
+  }
+  UnlockSurface(surface);
+}
+
+void ResetMenuState() {
+  MenuWindowStack = MenuWindowStackRecord{};
+  MenuBackdropMode = 0;
+  BrightnessRamp = BrightnessRampRecord{};
+  MenuBrightness = 100;
+  MenuFrameCounter = 0;
+  CrossHighlight = -1;
+  CrossSelected = 0;
+  CrossCursorPos = {48, 48};
+}
+
+}  // namespace
+
+uint16_t MenuKeyColor() {
+  return static_cast<uint16_t>((1u << PixelFormat.RedPos) |
+                               ((8u >> PixelFormat.GreenLoss) << PixelFormat.GreenPos) |
+                               (1u << PixelFormat.BluePos));
+}
+
+// ---- Queries
+// ----------------------------------------------------------------------------------
+
+int32_t IsMenuWindowActive(int32_t window, int32_t) {
+  return IsWindowId(window) ? static_cast<int32_t>(Window(window).active) : 0;
+}
+int32_t IsMenuWindowSettled(int32_t window) {
+  return IsWindowId(window) ? static_cast<int32_t>(Window(window).settled) : 0;
+}
+int32_t GetMenuWindow() { return MenuWindowStack.current; }
+int32_t IsMenuActive() {
+  const MenuWindowStackRecord &s = MenuWindowStack;
+  return (s.current == -1 && s.closing == -1 && s.opening == -1) ? 0 : 1;
+}
+
+void SetMenuWindowParams(int32_t window, int32_t prm1, int32_t prm2, int32_t prm3, int32_t prm4,
+                         int32_t prm5) {
+  if (!IsWindowId(window)) return;
+  MenuWindowRecord &w = Window(window);
+  if (prm1 != -1) w.PRM1 = static_cast<uint8_t>(prm1 & 0xFF);
+  if (prm2 != -1) w.PRM2 = static_cast<int16_t>(prm2);
+  if (prm3 != -1) w.PRM3 = static_cast<int16_t>(prm3);
+  if (prm4 != -1) w.PRM4 = static_cast<int16_t>(prm4);
+  if (prm5 != -1) w.PRM5 = static_cast<int16_t>(prm5);
+}
+
+void SetMenuBackdropMode(int32_t on) {
+  if (on == 1)
+    MenuBackdropMode = 1;
+  else if (on == 0)
+    MenuBackdropMode = 3;
+}
+int32_t GetMenuBackdropMode() { return static_cast<int32_t>(MenuBackdropMode); }
+
+// ---- The stack
+// --------------------------------------------------------------------------------
+
+void OpenMenuWindow(int32_t window) {
+  MenuWindowStackRecord &s = MenuWindowStack;
+  if (!IsWindowId(window)) return;
+  if (s.closing != -1 || s.opening != -1 || window == s.current) return;
+  if (s.top >= kMenuStackDepth - 1) return;  // all eight entries in use
+  ++s.top;
+  s.stack[static_cast<size_t>(s.top)] = s.current;
+  s.current = window;
+  RunToggle(window);
+}
+
+void CloseMenuWindow() {
+  MenuWindowStackRecord &s = MenuWindowStack;
+  if (s.current == -1) return;
+  if (RunToggle(s.current) == 1) {
+    s.current = s.top >= 0 ? s.stack[static_cast<size_t>(s.top)] : -1;
+    if (ReopensWhenUncovered(s.current)) RunToggle(s.current);
+  }
+  if (s.top >= 0) --s.top;
+}
+
+void RemoveMenuWindow(int32_t window) {
+  MenuWindowStackRecord &s = MenuWindowStack;
+  if (!IsWindowId(window)) return;
+  bool found = false;
+  for (int32_t p = 0; p < kMenuStackDepth && p <= s.top; ++p) {
+    if (s.stack[static_cast<size_t>(p)] != window) continue;
+    found = true;
+    for (int32_t q = p; q < kMenuStackDepth - 1; ++q)
+      s.stack[static_cast<size_t>(q)] = s.stack[static_cast<size_t>(q + 1)];
+    s.stack[kMenuStackDepth - 1] = -1;
+    --s.top;
+    if (window == s.current) s.current = s.top >= 0 ? s.stack[static_cast<size_t>(s.top)] : -1;
+    --p;  // the entry that moved down is looked at too
+  }
+  if (found && (window == 2 || window == 3 || window == 14 || window == 15 || window == 16))
+    RunToggle(window);
+}
+
+void CloseAllMenuWindows() {
+  MenuWindowStackRecord &s = MenuWindowStack;
+  auto drop = [](int32_t window) {
+    if (!IsWindowId(window)) return;
+    MenuWindowRecord &w = Window(window);
+    w.active = 0;
+    w.settled = 0;
+    w.PRM1 = 0;
+    w.PRM2 = w.PRM3 = w.PRM4 = w.PRM5 = 0;
+  };
+  drop(s.current);
+  for (int32_t p = 0; p <= s.top && p < kMenuStackDepth; ++p) {
+    drop(s.stack[static_cast<size_t>(p)]);
+    s.stack[static_cast<size_t>(p)] = -1;
+  }
+  SetPartySpritesVisible(-1, 1);
+  SetDungeonSubMode(0);
+  CrossHighlight = -1;
+  CrossSelected = 0;
+  CrossCursorPos = {48, 48};
+  s.opening = s.closing = s.top = s.current = s.transition_target = -1;
+  MenuBackdropMode = 0;
+  FreeCanvas16(&BackdropSnapshot);
+  SetScreenTintPercent(100, 100, 100);
+}
+
+// ---- Per tick
+// ---------------------------------------------------------------------------------
+
+int32_t MenuInput(const PadState &held, const PadState &pressed) {
+  const MenuWindowStackRecord &s = MenuWindowStack;
+  if (s.closing != -1 || s.opening != -1) return 0;
+  if (IsWindowId(s.current)) {
+    const InputRoutine input = kInputRoutines[static_cast<size_t>(s.current)];
+    if (input) input(held, pressed);
+  }
+  return 1;
+}
+
+void UpdateMenuWindows() {
+  const MenuWindowStackRecord &s = MenuWindowStack;
+  if (s.current != -1) SelectCursor(kMenuPointerShape);
+  StepBrightnessRamp();
+  ++MenuFrameCounter;
+  // Read both before stepping: a window's update may hand the current window
+  // on.
+  const int32_t closing = s.closing;
+  if (closing != -1) UpdateClosingWindow(closing);
+  if (s.current != -1) UpdateCurrentWindow(s.current);
+}
+
+void DrawMenuWindows(platform::Surface *surface) {
+  DrawLifeBarWindow(surface);
+  DrawLeaderMarker(surface);
+  DrawMenuBackdrop(surface);
+  DrawCommandCross(surface);
+  if (MenuWindowStack.current == -1) return;
+  DrawAbilityCross(surface);
+}
+
 void ShowMenuMemberSprites() {}
+
+// ---- Start-up
+// ---------------------------------------------------------------------------------
+
+void InitMenuSystem() {
+  SetMenuHotspots();
+  for (MenuWindowRecord &w : MenuWindow) {
+    w.active = 0;
+    w.settled = 0;
+    w.PRM1 = 0;
+    w.PRM2 = w.PRM3 = w.PRM4 = 0;
+  }
+  ResetMenuState();
+  SPR_LoadAnime(kMenuArchive, "System.msa", kSystemAnimeSlot, kSystemAnimeFirstCell);
+  LoadImage8FromPac(kMenuArchive, "LifeBar2.bmp", &Window(kLifeBarWindow).image);
+  LoadImage8FromPac(kMenuArchive, "grp004.bmp", &MenuPanelImage);
+  LoadImage8FromPac(kMenuArchive, "cons.bmp", &MenuConsImage);
+  LoadImage8FromPac(kMenuArchive, "itmmrk.bmp", &MenuItemMarks);
+  LoadImage8FromPac(kMenuArchive, "menumark.bmp", &MenuMarks);
+  ToggleLifeBar();
+  LoadDigitSheet();
+  ResetLifeBarTrails();
+}
+
+void FreeMenuSystem() {
+  FreeDigitSheet();
+  FreeImageBuf(&Window(kLifeBarWindow).image);
+  FreeImageBuf(&MenuPanelImage);
+  FreeImageBuf(&MenuConsImage);
+  FreeImageBuf(&MenuItemMarks);
+  FreeImageBuf(&MenuMarks);
+  for (MenuWindowRecord &w : MenuWindow) FreeImageBuf(&w.image);
+  SPR_FreeAnime(kSystemAnimeSlot, 1);
+  FreeCommandCrossIcons();
+  FreeLifeBarCanvas();
+  FreeCanvas16(&BackdropSnapshot);
+  FreeCanvas16(&MenuScreen);
+}
+
+// ---- Mouse layouts
+// ----------------------------------------------------------------------------
+
+void SetCharacterTabHotspots(int32_t group) {
+  const auto g = static_cast<uint32_t>(group);
+  for (uint32_t k = 0; k < 5; ++k)
+    SetMouseRegion(g, 32 + k, 312 + 56 * static_cast<int32_t>(k), 24, 48, 16, 1);
+  SetMouseRegion(g, 37, 32, 32, 32, 32, 1);
+  SetMouseRegion(g, 38, 576, 32, 32, 32, 1);
+}
+
+namespace {
+void SetEquipSlotHotspots() {
+  for (uint32_t k = 0; k < 4; ++k)
+    SetMouseRegion(4, k, 69, 216 + 24 * static_cast<int32_t>(k), 128, 16, 1);
+}
+void SetScrollArrowHotspots(uint32_t group) {
+  SetMouseRegion(group, 0, 158, 304, 32, 16, 1);
+  SetMouseRegion(group, 1, 190, 304, 32, 16, 1);
+}
+void SetRosterSlotHotspots(uint32_t group) {
+  for (uint32_t k = 0; k < 8; ++k)
+    SetMouseRegion(group, 5 + k, 88 + 64 * static_cast<int32_t>(k), 376, 56, 72, 1);
+}
+}  // namespace
+
+void SetMenuHotspots() {
+  for (uint32_t r = 0; r < 4; ++r) {
+    const int32_t ri = static_cast<int32_t>(r);
+    SetMouseRegion(2, 2 * r, 40, 24 + 110 * ri, 16, 16, 1);
+    SetMouseRegion(2, 2 * r + 1, 324, 24 + 110 * ri, 16, 16, 1);
+    SetMouseRegion(2, 2 * r + 8, 48, 48 + 112 * ri, 56, 64, 1);
+    SetMouseRegion(2, 2 * r + 9, 328, 48 + 112 * ri, 56, 64, 1);
+    SetMouseRegion(2, 2 * r + 16, 40, 24 + 110 * ri, 276, 100, 1);
+    SetMouseRegion(2, 2 * r + 17, 324, 24 + 110 * ri, 276, 100, 1);
+  }
+  SetEquipSlotHotspots();
+  for (uint32_t k = 0; k < 12; ++k)
+    SetMouseRegion(4, 4 + k, 416, 208 + 20 * static_cast<int32_t>(k), 176, 20, 1);
+  SetMouseRegion(4, 16, 472, 448, 32, 16, 1);
+  SetMouseRegion(4, 17, 504, 448, 32, 16, 1);
+  SetMouseRegion(7, 0, 64, 32, 80, 24, 1);
+  SetMouseRegion(7, 1, 168, 32, 80, 24, 1);
+  SetMouseRegion(7, 2, 272, 32, 80, 24, 1);
+  SetMouseRegion(7, 3, 288, 352, 32, 16, 1);
+  SetMouseRegion(7, 4, 320, 352, 32, 16, 1);
+  SetRosterSlotHotspots(7);
+  SetMouseRegion(11, 0, 48, 400, 64, 16, 1);
+  SetMouseRegion(11, 1, 112, 400, 64, 16, 1);
+}
+
+void SetTabHotspots(int32_t window) {
+  switch (window) {
+    case kStatusTabWindow:
+      SetCharacterTabHotspots(3);
+      break;
+    case 15:
+      SetCharacterTabHotspots(5);
+      break;
+    case 16:
+      SetCharacterTabHotspots(6);
+      break;
+    case 14:
+      SetEquipSlotHotspots();
+      SetCharacterTabHotspots(4);
+      break;
+    case kMagicMenuWindow:
+      SetScrollArrowHotspots(9);
+      SetRosterSlotHotspots(9);
+      break;
+    case kTechniqueMenuWindow:
+      SetScrollArrowHotspots(10);
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t MenuHotspotAt(int32_t button) {
+  if (KeyMode == kKeyModeJoystick) return -1;
+  return GetClickedRegion(button);
+}
+int32_t MenuMouseButton(int32_t button) {
+  if (KeyMode == kKeyModeJoystick) return 0;
+  return IsMouseButtonOnScreen(static_cast<uint16_t>(button));
+}
+
+// ---- Brightness and the life bar's place
+// ------------------------------------------------------
+
+int32_t StartBrightnessRamp(int32_t from, int32_t to, int32_t frames) {
+  if (BrightnessRamp.state != 0) return 0;
+  BrightnessRamp = BrightnessRampRecord{1, from == -1 ? MenuBrightness : from, to, frames, 0};
+  MenuBrightness = BrightnessRamp.from;
+  return 1;
+}
+
+void StepBrightnessRamp() {
+  BrightnessRampRecord &r = BrightnessRamp;
+  if (r.state == 2) {
+    r.state = 0;
+    return;
+  }
+  if (r.state != 1) return;
+  const int32_t value = r.frames <= 0 ? r.to : r.from + (r.to - r.from) * r.step / r.frames;
+  SetScreenTintPercent(value, value, value);
+  MenuBrightness = value;
+  ++r.step;
+  if (r.step > r.frames) r.state = 2;
+}
+
+void DimForMenu(int32_t frames) {
+  if (GameSettings.EffectSkip) {
+    SetScreenTintPercent(40, 40, 40);
+    ShowLifeBarNow();
+  } else {
+    StartBrightnessRamp(100, 40, frames);
+  }
+}
+
+void UndimForMenu(int32_t frames) {
+  if (GameSettings.EffectSkip)
+    SetScreenTintPercent(100, 100, 100);
+  else
+    StartBrightnessRamp(40, 100, frames);
+}
+
+void HideLifeBar() {
+  MenuWindowRecord &w = Window(kLifeBarWindow);
+  w.active = 0;
+  w.settled = 0;
+  w.PRM3 = -48;
+}
+
+void ShowLifeBarNow() {
+  MenuWindowRecord &w = Window(kLifeBarWindow);
+  w.active = 1;
+  w.settled = 1;
+  w.PRM3 = 16;
+  DrawLifeBar();
+}
+
+// ---- Debug panel
+// ------------------------------------------------------------------------------
+
+void DrawMenuDebugInfo(uint16_t *pixels, int32_t x, int32_t y, int32_t pitch, int32_t height) {
+  const int32_t current = MenuWindowStack.current;
+  const bool shown = IsWindowId(current);
+  const MenuWindowRecord none{};
+  const MenuWindowRecord &w = shown ? Window(current) : none;
+  const uint16_t colour =
+      shown ? static_cast<uint16_t>(0xFFFF)
+            : static_cast<uint16_t>(((16u >> 3) << PixelFormat.RedPos) |
+                                    ((128u >> PixelFormat.GreenLoss) << PixelFormat.GreenPos) |
+                                    ((16u >> 3) << PixelFormat.BluePos));
+  DrawDebugTextColor(pixels, x, y, pitch, height, colour, "WINDOW INFOMATION.");
+  DrawDebugTextColor(pixels, x, y + 8, pitch, height, colour, "NO   :%04d", shown ? current : 0);
+  DrawDebugTextColor(pixels, x, y + 16, pitch, height, colour, "STATE:%04d", w.STATE);
+  DrawDebugTextColor(pixels, x, y + 24, pitch, height, colour, "PRM1 :%04d", w.PRM1);
+  DrawDebugTextColor(pixels, x, y + 32, pitch, height, colour, "PRM2 :%04d", w.PRM2);
+  DrawDebugTextColor(pixels, x, y + 40, pitch, height, colour, "PRM3 :%04d", w.PRM3);
+  DrawDebugTextColor(pixels, x, y + 48, pitch, height, colour, "PRM4 :%04d", w.PRM4);
+  DrawDebugTextColor(pixels, x, y + 56, pitch, height, colour, "PRM5 :%04d", w.PRM5);
+}
+
+// ---- Windows whose screens are still to come
+// --------------------------------------------------
+
+int32_t ToggleWindowWithoutScreen(int32_t window) {
+  if (!IsWindowId(window)) return 1;
+  MenuWindowRecord &w = Window(window);
+  w.active = w.active ? 0 : 1;
+  const bool over_cross =
+      WindowBelow() == kCommandCrossWindow &&
+      (window == kPartyOverviewWindow || window == kItemMenuWindow || window == kSettingsWindow);
+  if (w.active) {
+    // The cross swings out under a screen and freezes the backdrop when it is
+    // gone.
+    if (over_cross) ToggleCommandCross();
+    w.settled = 1;
+    w.STATE = 0;
+    w.PRM1 = 0;
+    w.PRM2 = w.PRM3 = w.PRM4 = w.PRM5 = 0;
+  } else {
+    w.settled = 0;
+    if (over_cross) {
+      SetMenuBackdropMode(0);
+      SetPartySpritesVisible(-1, 1);
+      UndimForMenu(16);
+    }
+  }
+  return 1;
+}
+
+void WindowWithoutScreenInput(const PadState &, const PadState &pressed) {
+  if (pressed.button[1] || MenuMouseButton(2)) CloseMenuWindow();
+}

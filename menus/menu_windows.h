@@ -1,30 +1,145 @@
-// The menu window system (least version until the menus are built: no menu ever opens, so field
-// mode's menu sub-mode falls back to play on its next tick).
+// The in-play menu: 24 numbered windows driven as a stack. Each window is a
+// per-tick state machine over its record (toggle, update while closing, update
+// while current, draw, input); this file owns the records, the stack and its
+// open/close protocol, the frozen backdrop, the brightness ramp that dims the
+// field under a menu, the fixed mouse layouts and the system's start-up and
+// release.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "engine/image_buf.h"
 #include "engine/pad_state.h"
+#include "engine/raster16.h"
 
 namespace platform {
 struct Surface;
 }
 
-// The 24 numbered menu windows; window 1 is the party life bar.
+// Window ids: 0 command cross, 1 life bar, 2 party overview, 3 character status
+// tab, 4 item menu, 9 settings, 11 ability cross, 12 magic menu, 13 technique
+// menu, 14-16 character tabs, 17 menu transition. The other ids are no window.
 constexpr int32_t kMenuWindowCount = 24;
+constexpr int32_t kCommandCrossWindow = 0;
+constexpr int32_t kLifeBarWindow = 1;
+constexpr int32_t kPartyOverviewWindow = 2;
+constexpr int32_t kStatusTabWindow = 3;
+constexpr int32_t kItemMenuWindow = 4;
+constexpr int32_t kSettingsWindow = 9;
+constexpr int32_t kAbilityCrossWindow = 11;
+constexpr int32_t kMagicMenuWindow = 12;
+constexpr int32_t kTechniqueMenuWindow = 13;
+constexpr int32_t kTransitionWindow = 17;
+
 struct MenuWindowRecord {
-  int32_t active = 0;
+  uint32_t active = 0;   // 1 while open or opening
+  uint32_t settled = 0;  // 1 once opened; stays 1 through the close animation
+  int32_t STATE = 0;     // the window's own step (-1: an item menu that is closing)
+  uint8_t PRM1 = 0;
+  int16_t PRM2 = 0;
+  int16_t PRM3 = 0;
+  int16_t PRM4 = 0;
+  int16_t PRM5 = 0;
+  ImageBuf image;  // a picture the window holds (borrowed by the crosses)
 };
 extern std::array<MenuWindowRecord, kMenuWindowCount> MenuWindow;
 
+constexpr int32_t kMenuStackDepth = 8;
+struct MenuWindowStackRecord {
+  int32_t current = -1;
+  std::array<int32_t, kMenuStackDepth> stack{-1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t top = -1;
+  int32_t closing = -1;
+  int32_t opening = -1;
+  int32_t transition_target = -1;
+};
+extern MenuWindowStackRecord MenuWindowStack;
+
+// 0 none, 1 snapshot wanted at the next draw, 2 frozen, 3 release wanted at the
+// next draw.
+extern uint32_t MenuBackdropMode;
+struct BrightnessRampRecord {
+  uint32_t state = 0;  // 0 idle, 1 running, 2 finished this tick
+  int32_t from = 0;
+  int32_t to = 0;
+  int32_t frames = 0;
+  int32_t step = 0;
+};
+extern BrightnessRampRecord BrightnessRamp;
+extern int32_t MenuBrightness;  // the last percentage applied by the ramp
+extern uint32_t MenuFrameCounter;
+
+// The command and ability crosses' highlight: the arm it heads for (-1 none),
+// the arm it has reached and its box's top-left.
+extern int32_t CrossHighlight;
+extern int32_t CrossSelected;
+extern std::array<int32_t, 2> CrossCursorPos;
+
+// The screen copy full-screen menus compose into and the clean frozen copy they
+// restore from.
+constexpr int32_t kMenuScreenWidth = 640, kMenuScreenHeight = 480;
+extern Canvas16 MenuScreen;
+extern Canvas16 BackdropSnapshot;
+
+// The menu pictures of "grpdata.pac" loaded at start-up.
+extern ImageBuf MenuPanelImage;  // "grp004.bmp": frame tiles, marker and cursor cells
+extern ImageBuf MenuConsImage;   // "cons.bmp"
+extern ImageBuf MenuItemMarks;   // "itmmrk.bmp"
+extern ImageBuf MenuMarks;       // "menumark.bmp"
+
+// The near-black colour menu canvases are filled with and keyed blits skip.
+uint16_t MenuKeyColor();
+
 void InitMenuSystem();
 void FreeMenuSystem();
-// The active flag of a numbered menu window (0 for an id outside the 24 windows).
-int32_t IsMenuWindowActive(int32_t window, int32_t unused);
-void OpenMenuWindow(int32_t window);
-void UpdateMenuWindows();
-void DrawMenuWindows(platform::Surface* surface);
+
+int32_t IsMenuWindowActive(int32_t window, int32_t unused = 0);
+int32_t IsMenuWindowSettled(int32_t window);
+// The current window, -1 none.
+int32_t GetMenuWindow();
+// 0 only when no window is current, closing or opening.
 int32_t IsMenuActive();
-void MenuInput(PadState level, PadState pressed);
+// Each argument that is not -1 is stored (PRM1 takes the low byte).
+void SetMenuWindowParams(int32_t window, int32_t prm1, int32_t prm2, int32_t prm3, int32_t prm4,
+                         int32_t prm5);
+// 1 freezes the backdrop at the next draw, 0 releases it; other values do
+// nothing.
+void SetMenuBackdropMode(int32_t on);
+int32_t GetMenuBackdropMode();
+
+void OpenMenuWindow(int32_t window);
+void CloseMenuWindow();
+void RemoveMenuWindow(int32_t window);
+void CloseAllMenuWindows();
+
+// Once a tick while a menu is up. MenuInput answers 0 while an animation runs.
+int32_t MenuInput(const PadState &held, const PadState &pressed);
+void UpdateMenuWindows();
+void DrawMenuWindows(platform::Surface *surface);
 void ShowMenuMemberSprites();
+
+// The fixed mouse layouts of the menu screens.
+void SetMenuHotspots();
+void SetTabHotspots(int32_t window);
+void SetCharacterTabHotspots(int32_t group);
+// The hovered region of the selected group when the button condition holds (-1:
+// hovering is enough), else -1; always -1 with the pad.
+int32_t MenuHotspotAt(int32_t button);
+int32_t MenuMouseButton(int32_t button);
+
+int32_t StartBrightnessRamp(int32_t from, int32_t to, int32_t frames);
+void StepBrightnessRamp();
+void DimForMenu(int32_t frames);
+void UndimForMenu(int32_t frames);
+void HideLifeBar();
+void ShowLifeBarNow();
+
+// The menu debug panel: the current window's record in eight lines.
+void DrawMenuDebugInfo(uint16_t *pixels, int32_t x, int32_t y, int32_t pitch, int32_t height);
+
+// Windows whose screens are still to come open at once, take no input but
+// cancel (which closes them) and draw nothing. A screen opened over the command
+// cross closes the cross's display.
+int32_t ToggleWindowWithoutScreen(int32_t window);
+void WindowWithoutScreenInput(const PadState &held, const PadState &pressed);

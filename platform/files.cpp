@@ -262,6 +262,12 @@ std::optional<std::vector<uint8_t>> ReadFilePrefix(const fs::path& path, size_t 
   return ReadOpenFile(f.get(), static_cast<size_t>(want));
 }
 
+namespace {
+BeforeRenameHook g_before_rename = nullptr;
+}  // namespace
+
+void SetBeforeRenameHook(BeforeRenameHook hook) { g_before_rename = hook; }
+
 bool WriteFileAtomic(const fs::path& target, const void* data, size_t size) {
   if (target.empty() || !target.has_filename()) return false;  // an unknown folder's file
   std::error_code ec;
@@ -282,6 +288,7 @@ bool WriteFileAtomic(const fs::path& target, const void* data, size_t size) {
   }
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
+  if (ok && g_before_rename) ok = g_before_rename(temp);
   if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());

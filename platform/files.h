@@ -63,5 +63,9 @@ std::optional<std::vector<uint8_t>> ReadFilePrefix(const std::filesystem::path& 
 // flushed, renamed over the target, and the folder synced. Temporaries left by a process that
 // died mid-write are removed first. An empty path (a folder the game does not have) fails.
 bool WriteFileAtomic(const std::filesystem::path& path, const void* data, size_t size);
+// Tests: called with the written and flushed temporary file just before the rename; returning
+// false makes the write fail there (the temporary file is removed). nullptr for none.
+using BeforeRenameHook = bool (*)(const std::filesystem::path& temporary);
+void SetBeforeRenameHook(BeforeRenameHook hook);
 
 }  // namespace platform

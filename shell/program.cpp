@@ -20,7 +20,7 @@
 #include "shell/frame_state.h"
 
 uint32_t WindowedStart = 0;
-uint32_t DebugOverlayFlag = 0;
+
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
+#include "core/debug_messages.h"  // DebugOverlayFlag
 #include "engine/display.h"
 #include "platform/events.h"
 
 extern uint32_t WindowedStart;
-extern uint32_t DebugOverlayFlag;
 
 // The program's main: one instance, the window, the display and input, then the message loop
 // until the quit. Runs on whichever platform backend was selected. Returns the exit code.

@@ -18,13 +18,16 @@
 #include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_field.h"
+#include "tools/lib/demo_monsters.h"
 #include "tools/lib/demo_first_map.h"
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_pictures.h"
+#include "tools/lib/menu_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
+#include "tools/lib/magic_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/party_writer.h"
@@ -216,6 +219,18 @@ bool WriteDemoDungeons(const std::filesystem::path& demo, const std::filesystem:
 }
 
 // Builds the item table from the demo's item source into OUT/DAT.
+bool WriteDemoMagic(const std::filesystem::path& demo, const std::filesystem::path& out) {
+  const std::filesystem::path source_path = demo / "magic.txt";
+  std::string source;
+  if (!ReadDemoSource(source_path, &source)) return false;
+  std::string error;
+  if (!WriteMagicFiles(out / "DAT", source, &error)) {
+    std::fprintf(stderr, "%s: %s\n", source_path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool WriteDemoItems(const std::filesystem::path& demo, const std::filesystem::path& out) {
   const std::filesystem::path source_path = demo / "items.txt";
   std::string source;
@@ -261,10 +276,12 @@ int main(int argc, char** argv) {
                                             {"bs.bmp", ConditionIconPicture(), false},
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
+  for (PacMemberSource& member : tools::DemoMonsterSprites()) pictures.push_back(std::move(member));
+  for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
-  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(),
+  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(), tools::DemoLoadPictures(),
                       tools::DemoOpeningPictures(),
                       tools::DemoEndingPictures(tools::ParseStaffRoll(staff_roll))})
     for (const PacMemberSource& member : group) pictures.push_back(member);
@@ -287,7 +304,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;
   }
-  if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out)) return 1;
+  if (!WriteDemoParty(demo, out) || !WriteDemoItems(demo, out) || !WriteDemoMagic(demo, out))
+    return 1;
+  if (!WriteMonsterFiles(tools::DemoMonsterFiles(), out / "DAT")) {
+    std::fprintf(stderr, "vostrim-demo: cannot write the monster files in %s/DAT\n", argv[1]);
+    return 1;
+  }
   if (!WriteDemoDungeons(demo, out, &map_members)) {
     std::fprintf(stderr, "vostrim-demo: cannot write the demo dungeons in %s\n", argv[1]);
     return 1;

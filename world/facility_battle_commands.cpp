@@ -120,7 +120,7 @@ void SetupMonsterBetArena() {
     types[i] = entrants[i] + 1;
     if (entrants[i] != -1) ++count;
   }
-  LoadFloorMonsterTypes(types[0], types[1], types[2], types[3], types[4]);
+  LoadFloorMonsterTypes(types);
   const int32_t level = PartyMember[0].stats.level;
   for (int32_t unit = 0; unit < count; ++unit) RegisterNpcMonster(unit, unit, level);
   const int32_t placed = count >= 3 && count <= 5 ? count : 2;

@@ -639,7 +639,7 @@ void LoadUnitAnime(int32_t target, int32_t kind, int32_t number, int32_t letter)
 
 void LoadMonsterKinds(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4) {
   NotifyObserver(__func__, {k0, k1, k2, k3, k4});
-  LoadFloorMonsterTypes(k0, k1, k2, k3, k4);
+  LoadFloorMonsterTypes({k0, k1, k2, k3, k4});
 }
 
 void UnloadNpcAnimeCmd(int32_t target, int32_t kind) {

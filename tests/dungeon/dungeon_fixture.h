@@ -18,7 +18,9 @@
 #include "party/party_member.h"
 #include "platform/clock.h"
 #include "tests/support/harness.h"
+#include "monsters/monster_data.h"
 #include "tools/lib/dungeon_writer.h"
+#include "tools/lib/monster_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
@@ -64,6 +66,7 @@ class DungeonTest : public testing_support::HeadlessTest {
     entries_ = {PlainDungeon()};
     WriteData();
     ASSERT_EQ(LoadDungeonTable(), 1);
+    InitMonsters();
     PutParty(3);
     SetDungeonTestMode(0);
   }
@@ -72,6 +75,7 @@ class DungeonTest : public testing_support::HeadlessTest {
     HeadlessTest::TearDown();
   }
   static void ResetWorld() {
+    FreeMonsters();
     FreeMapEngine();
     UnloadTileMap();
     SPR_Release();
@@ -98,6 +102,13 @@ class DungeonTest : public testing_support::HeadlessTest {
     std::vector<PacMemberSource> members = BuildPartMapSet(7, 2, style_);
     members.insert(members.end(), extra_members_.begin(), extra_members_.end());
     ASSERT_TRUE(WritePacArchive(data_ / "mapdata.pac", members));
+    // One plain monster type on every floor of dungeon 0.
+    MonsterFiles monsters;
+    monsters.records[1].ai_type = 1;
+    monsters.records[1].stats.max_hp_base = 10;
+    for (int16_t floor = 0; floor < 16; ++floor)
+      monsters.placement.push_back({0, floor, {1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}});
+    ASSERT_TRUE(WriteMonsterFiles(monsters, data_ / "DAT"));
   }
   // n members in the field party, each with 50 of 100 HP.
   static void PutParty(int32_t n) {

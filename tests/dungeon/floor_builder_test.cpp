@@ -150,9 +150,7 @@ TEST_F(DungeonTest, FloorSizeAndCountsFollowTheLayout) {
     EXPECT_EQ(GetFloorPartCount(), c.parts);
     EXPECT_EQ(CountChests(), c.chests);
     EXPECT_EQ(CountSwitches(), 1);
-    const testing_support::RecordedCall* placed = Calls().FindLast("PlaceFloorMonsters");
-    ASSERT_NE(placed, nullptr);
-    EXPECT_EQ(placed->args, std::vector<int32_t>{c.monsters});
+    EXPECT_EQ(GetMonsterCount(), c.monsters);
     // The part maps sit at (18 + 64 c, 14 + 64 r): the wall ring of the centre's part starts there.
     EXPECT_EQ(GetMapAttr(18, 14), kPartWallAttr);
   }
@@ -456,9 +454,7 @@ TEST_F(DungeonTest, TheFixedMapHasNoChestsNorSwitchAndShowsItsWholeAutomap) {
   EXPECT_EQ(PartyMember[1].x, 20);
   EXPECT_EQ(PartyMember[2].x, 18);
   EXPECT_EQ(PartyMember[0].direction, 0);
-  const testing_support::RecordedCall* placed = testing_support::Calls().FindLast("PlaceFloorMonsters");
-  ASSERT_NE(placed, nullptr);
-  EXPECT_EQ(placed->args, std::vector<int32_t>{32});
+  EXPECT_EQ(GetMonsterCount(), 32);
 }
 
 }  // namespace

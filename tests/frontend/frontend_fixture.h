@@ -39,7 +39,7 @@ inline std::vector<PacMemberSource> FrontEndMembers() {
                    "demo" / "staff_roll.txt");
   const std::string staff_roll((std::istreambuf_iterator<char>(in)), {});
   std::vector<PacMemberSource> members = tools::DemoScreenPictures();
-  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(),
+  for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(), tools::DemoLoadPictures(),
                       tools::DemoOpeningPictures(),
                       tools::DemoEndingPictures(tools::ParseStaffRoll(staff_roll))})
     for (const PacMemberSource& m : group) members.push_back(m);

@@ -6,6 +6,7 @@
 #include "casino/monster_bet.h"
 #include "casino/slot_machine.h"
 #include "core/game_state.h"
+#include "core/settings.h"
 #include "core/game_text.h"
 #include "dungeon/dungeon_mode.h"
 #include "engine/input.h"
@@ -46,21 +47,40 @@ class ScreenCommandsTest : public ScriptTest {
 };
 
 TEST_F(ScreenCommandsTest, AFacilityRunsUntilItsScreenReportsClosed) {
-  EXPECT_EQ(RunFacilityCmd(4, 2), 0);
+  GameSettings.EffectSkip = 1;  // every fade and window animation in one tick
+  EXPECT_EQ(RunFacilityCmd(8, 2), 0);
   EXPECT_EQ(FacilityState.active, 1);
-  EXPECT_EQ(FacilityState.kind, 4);
+  EXPECT_EQ(FacilityState.kind, 8);
   EXPECT_EQ(FacilityState.sub_kind, 2);
   EXPECT_EQ(ScreenCommands.facility_running, 1u);
-  FacilityState.kind = 99;  // a second run does not open it again
-  EXPECT_EQ(RunFacilityCmd(4, 2), 0);
-  EXPECT_EQ(FacilityState.kind, 99);
+  EXPECT_EQ(GetFieldSubMode(), kFieldFacilityOver);
+  FacilityState.sub_kind = 7;  // a second run does not open it again
+  // Load, enter, fade in, open the windows: then the screen runs.
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(RunFacilityCmd(8, 2), 0);
+  EXPECT_EQ(FacilityState.sub_kind, 7);
+  EXPECT_EQ(FacilityState.state, kFacilityRun);
+  EXPECT_EQ(GetFieldSubMode(), kFieldFacilityCover);
   PressCancel(true);
-  EXPECT_EQ(RunFacilityCmd(4, 2), 1);
+  int ticks = 0;
+  while (RunFacilityCmd(8, 2) == 0 && ticks < 20) ++ticks;
+  PressCancel(false);
+  // Ask the windows to close, close them, find window 0 closed, fade out; then free.
+  EXPECT_EQ(ticks, 4);
   EXPECT_EQ(ScreenCommands.facility_running, 0u);
   EXPECT_EQ(GetFieldSubMode(), kFieldPlay);
-  PressCancel(false);
+  EXPECT_EQ(FacilityState.active, 0);
   EXPECT_EQ(RunFacilityCmd(1, 0), 0);  // the next run opens a new screen
   EXPECT_EQ(FacilityState.kind, 1);
+  GameSettings.EffectSkip = 0;
+}
+
+TEST_F(ScreenCommandsTest, AFacilityKindWithoutAScreenClosesAtOnce) {
+  for (int kind : {4, 5, 12, 200}) {
+    EXPECT_EQ(RunFacilityCmd(kind, 0), 1) << kind;
+    EXPECT_EQ(ScreenCommands.facility_running, 0u);
+    EXPECT_EQ(FacilityState.active, 0);
+    EXPECT_EQ(GetFieldSubMode(), kFieldPlay);
+  }
 }
 
 TEST_F(ScreenCommandsTest, TheSlotMachineDoublesTheFieldRateWhileItRuns) {
@@ -81,17 +101,24 @@ TEST_F(ScreenCommandsTest, TheSlotMachineDoublesTheFieldRateWhileItRuns) {
 }
 
 TEST_F(ScreenCommandsTest, TheScriptWaitsBehindAFacility) {
+  GameSettings.EffectSkip = 1;
   Start("block 0\n RunFacility 2, 1\n SetGameVar 9, 1\n OpEnd\n");
-  for (int t = 0; t < 3; ++t) {
+  for (int t = 0; t < 6; ++t) {
     Tick();
     EXPECT_EQ(ctx_.ProgramCounter, 0u);
   }
   PressCancel(true);
-  Tick();  // closed: the command advances and ends the tick
+  int ticks = 0;
+  while (ctx_.ProgramCounter == 0u && ticks < 20) {
+    Tick();
+    ++ticks;
+  }
   PressCancel(false);
+  EXPECT_GT(ticks, 1);  // the windows close and the screen fades out first
   EXPECT_EQ(GameVariables[9], 0);
   Tick();
   EXPECT_EQ(GameVariables[9], 1);
+  GameSettings.EffectSkip = 0;
 }
 
 TEST_F(ScreenCommandsTest, AFieldBattleHandsTheMapOverAndTakesItBack) {
@@ -146,8 +173,11 @@ TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
     MonsterBetState.entrant_type = c.entrants;
     SetupMonsterBetArena();
     EXPECT_EQ(GetMonsterBetActive(), 1);
-    for (int32_t k = 0; k < 5; ++k)
-      EXPECT_EQ(GetFloorMonsterType(k), c.entrants[static_cast<size_t>(k)] + 1);
+    // An entrant's type is its number + 1; a slot without an entrant holds no type (-1).
+    for (int32_t k = 0; k < 5; ++k) {
+      const int32_t type = c.entrants[static_cast<size_t>(k)] + 1;
+      EXPECT_EQ(GetMonsterTypeId(k), type >= 1 ? type : -1);
+    }
     EXPECT_EQ(testing_support::Calls().Count("RegisterNpcMonster"), c.registered);
     const testing_support::RecordedCall* monster = testing_support::Calls().FindLast("RegisterNpcMonster");
     ASSERT_NE(monster, nullptr);

@@ -29,7 +29,10 @@
 #include "tests/support/call_recorder.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
+#include "engine/bmp_picture.h"
+#include "menus/menu_windows.h"
 #include "tools/lib/map_writer.h"
+#include "tools/lib/menu_pictures.h"
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/script_asm.h"
 #include "world/choice_list.h"
@@ -43,13 +46,6 @@
 #include "world/transfers.h"
 
 namespace {
-
-// The menus field mode opened (until the menus are built, each opening is only observed).
-int32_t MenusOpened() { return testing_support::Calls().Count("OpenMenuWindow"); }
-int32_t LastMenuOpened() {
-  const testing_support::RecordedCall* call = testing_support::Calls().FindLast("OpenMenuWindow");
-  return call && !call->args.empty() ? call->args[0] : -1;
-}
 
 constexpr int32_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E;
 constexpr int32_t kIdleMap = 1, kBusyMap = 2, kPartyMap = 3, kLoopMap = 4;
@@ -344,23 +340,26 @@ TEST_F(FieldModeTest, TheTickRateSetsThePeriodAndIgnoresNonPositiveRates) {
 TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   EnterField(kIdleMap);
   Pass(34);
-  Key(kF1, true);
-  Pass(34);
-  EXPECT_EQ(FieldSubMode, kFieldMenu);
-  EXPECT_EQ(MenusOpened(), 1);
-  EXPECT_EQ(LastMenuOpened(), 4);
-  for (int i = 0; i < 3; ++i) Pass(34);  // held: no second opening
-  EXPECT_EQ(MenusOpened(), 1);
-  EXPECT_EQ(FieldSubMode, kFieldPlay);  // the menu closed (no menu stays active yet)
-  Key(kF1, false);
-  Pass(34);
-  Key(kF2, true);
-  Pass(34);
-  EXPECT_EQ(MenusOpened(), 2);
-  EXPECT_EQ(LastMenuOpened(), 2);
-  Key(kF2, false);
-  Pass(34);
-  Pass(34);
+  // F1 opens the item menu and F2 the party overview, each as the only window of a menu that
+  // stays up until it is closed; a held key opens nothing more.
+  const std::array<std::pair<int32_t, int32_t>, 2> keys{{{kF1, 4}, {kF2, 2}}};
+  for (const auto& [key, window] : keys) {
+    Key(key, true);
+    Pass(34);
+    EXPECT_EQ(FieldSubMode, kFieldMenu);
+    EXPECT_EQ(GetMenuWindow(), window);
+    EXPECT_EQ(IsMenuWindowActive(window), 1);
+    EXPECT_EQ(MenuWindowStack.top, 0);
+    for (int i = 0; i < 3; ++i) Pass(34);
+    EXPECT_EQ(MenuWindowStack.top, 0);
+    EXPECT_EQ(FieldSubMode, kFieldMenu);
+    Key(key, false);
+    CloseMenuWindow();
+    EXPECT_EQ(GetMenuWindow(), -1);
+    Pass(34);
+    EXPECT_EQ(FieldSubMode, kFieldPlay);
+    Pass(34);
+  }
 
   // While a script runs F1 and F2 do nothing, F3 still opens the configuration screen.
   SetTransfer(kTransferFieldMap, kBusyMap, 0, 48, 40, 0);
@@ -370,7 +369,7 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   ASSERT_EQ(CurrentMapNo, kBusyMap);
   Key(kF1, true);
   Pass(34);
-  EXPECT_EQ(MenusOpened(), 2);
+  EXPECT_EQ(GetMenuWindow(), -1);
   EXPECT_EQ(FieldSubMode, kFieldPlay);
   Key(kF1, false);
   Key(kF3, true);
@@ -378,6 +377,7 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   EXPECT_EQ(SequenceState.step, kTitleConfigScreen);
   EXPECT_EQ(SubScreenState.active, 1);
   EXPECT_EQ(FieldSubMode, kFieldConfig);
+  EXPECT_EQ(GetMenuWindow(), -1);  // the settings window is not used
   Key(kF3, false);
   // The screen stays up while its windows slide in; cancel (Esc) closes it, after the slide out
   // the field plays again.
@@ -401,7 +401,15 @@ TEST_F(FieldModeTest, TheMenuKeyLocksWalkingOnlyWhileTheMenuIsOpen) {
   EXPECT_EQ(FieldSubMode, kFieldMenu);
   EXPECT_EQ(FieldInputLock, 1);
   Key(kSpace, false);
-  Pass(34);  // the menu closes (no menu stays active yet)
+  for (int32_t t = 0; t < 20; ++t) Pass(34);  // the command cross swings in (17 ticks) and stays
+  // open: walking stays locked
+  EXPECT_EQ(FieldSubMode, kFieldMenu);
+  EXPECT_EQ(FieldInputLock, 1);
+  constexpr int32_t kX = 45;  // button 2, cancel: the cross swings out (17 ticks) and the run ends
+  Key(kX, true);
+  Pass(34);
+  Key(kX, false);
+  for (int32_t t = 0; t < 20; ++t) Pass(34);
   EXPECT_EQ(FieldSubMode, kFieldPlay);
   EXPECT_EQ(FieldInputLock, 0);
 }
@@ -734,6 +742,57 @@ TEST_F(FieldModeTest, ThePartyStandsAndWalksOnTheFieldWithTheFollowersOnItsTrail
   expect_figures("walking");
   EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "party_field_walking"));
   Key(kKeyRight, false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldModeTest, TheMenuKeyOpensTheCommandCrossAroundTheLeaderOverTheField) {
+  // The cross's pictures join the party's figures; the life bar's picture stays out of this
+  // frame.
+  std::vector<PacMemberSource> pictures = PartyFigures();
+  for (PacMemberSource& member : tools::MenuPictures())
+    if (member.name != "LifeBar2.bmp") pictures.push_back(std::move(member));
+  ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", pictures));
+  ASSERT_EQ(LoadImage8FromPac("grpdata.pac", "grp004.bmp", &MenuPanelImage), 1);
+  for (int32_t m : {0, 1, 2}) AddPartyMember(m, 1);
+  for (int32_t r : {0, 1, 2}) JoinFieldParty(r);
+  EnterField(kPartyMap, 48, 40);
+  for (int i = 0; i < 6; ++i) Pass(34);
+  OpenMenuWindow(0);  // as the menu key does
+  FieldInputLock = 1;
+  SetFieldSubMode(kFieldMenu);
+  for (int i = 0; i < 16; ++i) Pass(34);
+  EXPECT_EQ(MenuWindow[0].settled, 0u);
+  Pass(34);
+  ASSERT_EQ(MenuWindow[0].settled, 1u);
+  Pass(34);
+  // The cross centre: the leader's cell (halved, as the field's 8-pixel units are) less the
+  // camera's, in 16-pixel steps, plus the view corner (32, 16) and the cross offset (48, 32).
+  int32_t cam_x = 0, cam_y = 0;
+  GetCameraCell(&cam_x, &cam_y);
+  const PartyMemberRecord& r = PartyMember[0];
+  const int32_t cx = ((r.x + 2) / 2 - (cam_x + 2) / 2) * 16 + r.fine_x + 32 + 48;
+  const int32_t cy = ((r.y + 2) / 2 - (cam_y + 2) / 2) * 16 + r.fine_y + 16 + 32;
+  const platform::Surface& frame = platform::LastPresentedFrame();
+  auto at = [&](int32_t x, int32_t y) {
+    return frame.pixels[static_cast<size_t>(y * frame.pitch_pixels + x)];
+  };
+  auto rgb = [](int r8, int g8, int b8) {
+    return static_cast<uint16_t>(((r8 >> 3) << 11) | ((g8 >> 2) << 5) | (b8 >> 3));
+  };
+  // The left icon's disc is blue (60, 140, 220) in its cell left of the centre; the up icon's
+  // red (220, 80, 60) above it.
+  EXPECT_EQ(at(cx - 32 - 13, cy), rgb(60, 140, 220));
+  EXPECT_EQ(at(cx, cy - 32 - 13), rgb(220, 80, 60));
+  EXPECT_TRUE(testing_support::MatchesGolden(frame, "command_cross_over_field"));
+  // The centre closes the cross, and with it the menu.
+  CloseMenuWindow();
+  for (int i = 0; i < 18; ++i) Pass(34);
+  EXPECT_EQ(IsMenuActive(), 0);
+  EXPECT_EQ(FieldSubMode, kFieldPlay);
+  EXPECT_EQ(FieldInputLock, 0);
 }
 
 }  // namespace

@@ -423,4 +423,27 @@ std::vector<PacMemberSource> DemoEndingPictures(const std::vector<std::string>& 
   return out;
 }
 
+// The load screen: "load00.bmp" to "load07.bmp", each character's figure in four 40x40 frames
+// side by side (a head and a body that bob), and "load08.bmp", the caption.
+std::vector<PacMemberSource> DemoLoadPictures() {
+  std::vector<PacMemberSource> out;
+  for (int32_t m = 0; m < 8; ++m) {
+    Canvas c(160, 40, ThemeFor(m * 45));
+    for (int32_t f = 0; f < 4; ++f) {
+      const int32_t x = 40 * f + 20, bob = f == 1 || f == 3 ? 1 : f == 2 ? 2 : 0;
+      for (int32_t y = 18 - bob; y < 38; ++y)
+        for (int32_t dx = -8; dx <= 8; ++dx)
+          c.Set(x + dx, y, static_cast<uint8_t>(kShapeFirst + 20 + (y - 18) * 2));
+      Disc(c, x, 11 - bob, 7, kTextFirst + 10, kWhite);
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "load%02d.bmp", m);
+    out.push_back(Member(name, c));
+  }
+  Canvas caption(88, 24, ThemeFor(40));
+  Text(caption, 4, 2, "讀取進度", 20);
+  out.push_back(Member("load08.bmp", caption));
+  return out;
+}
+
 }  // namespace tools

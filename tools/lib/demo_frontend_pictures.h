@@ -1,6 +1,7 @@
 // The demo's front-end pictures, drawn by rule: the title ("title00.bmp" background,
 // "title01.bmp" menu rows, "title02.bmp" logo, subtitle and glow), the configuration screen's
-// "config00.bmp" and "config01.bmp", the maker's logo "qmb1.bmp" and the opening's
+// "config00.bmp" and "config01.bmp", the load screen's
+// figures and caption "load%02d.bmp", the maker's logo "qmb1.bmp" and the opening's
 // "open%02d%c.bmp" layers, the ending pictures "ed%02d.bmp" (1-16 and the closing mark 99) and
 // the staff credits "staff%02d.bmp" (0-22, and the closing strip 23). Gradients, shapes and
 // text set with the game's font face; when the face is not installed the text stays blank.
@@ -19,6 +20,7 @@ std::vector<std::string> ParseStaffRoll(const std::string& text);
 
 std::vector<PacMemberSource> DemoTitlePictures();
 std::vector<PacMemberSource> DemoConfigPictures();
+std::vector<PacMemberSource> DemoLoadPictures();
 std::vector<PacMemberSource> DemoOpeningPictures();
 std::vector<PacMemberSource> DemoEndingPictures(const std::vector<std::string>& staff_lines);
 

@@ -1,0 +1,3 @@
+#include "monsters/technique_effects_lines.h"
+
+void DrawMonsterTechOverlay(platform::Surface*) {}

@@ -1,0 +1,135 @@
+// The party's walk through the phase dispatcher: a step, the monsters' turn stand-ins and the
+// first walk frame in one tick, a whole block in 8 ticks walking and 4 running, the followers
+// ending on the blocks the party left.
+#include <gtest/gtest.h>
+
+#include "tests/dungeon/dungeon_mode_fixture.h"
+
+namespace {
+
+using dungeon_testing::DungeonTest;
+
+// Leader at (20, 17) with follower 1 one block above it and follower 2 one above that.
+class PartyWalkTest : public DungeonTest {
+ protected:
+  void SetUp() override {
+    DungeonTest::SetUp();
+    AllocMapViewBuffers();
+    CentreViewOn(PlaceMember(0, 0, 20, 17));
+    PlaceMember(1, 1, 20, 13);
+    PlaceMember(2, 2, 20, 9);
+    SetDungeonSubMode(kSubModePlay);
+  }
+  // The tick's dispatch with a step down requested, as the command input leaves it.
+  static void StepDown(uint32_t run) {
+    SetPressedDirection(1);
+    SetRunFlag(run);
+    SetDungeonPhase(kPhaseStep);
+  }
+};
+
+TEST_F(PartyWalkTest, AStepRunsThroughTheChainingPhasesInOneTick) {
+  StepDown(0);
+  RunDungeonPhase();
+  // 2 step -> 3 monsters plan -> 4 walk frame -> 5 monsters walk, which ends the tick (and hands
+  // back 4 for the next frame).
+  EXPECT_EQ(GetDungeonPhase(), kPhaseWalk);
+  EXPECT_EQ(PartyMember[0].action, kActionWalk);
+  EXPECT_EQ(PartyMember[0].fine_y, 8);  // half a cell of the first 8 pixels
+  EXPECT_EQ(PartyMember[0].y, 17);
+  EXPECT_EQ(MapView.sub_y, 8);
+}
+
+TEST_F(PartyWalkTest, AWalkingStepTakesEightTicksAndTheFollowersTakeTheLeadersPlaces) {
+  StepDown(0);
+  for (int tick = 1; tick <= 7; ++tick) {
+    RunDungeonPhase();
+    ASSERT_EQ(GetDungeonPhase(), kPhaseWalk) << "tick " << tick;
+  }
+  RunDungeonPhase();
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
+  EXPECT_EQ(PartyMember[0].x, 20);
+  EXPECT_EQ(PartyMember[0].y, 21);
+  EXPECT_EQ(PartyMember[1].y, 17);
+  EXPECT_EQ(PartyMember[2].y, 13);
+  for (int m = 0; m < 3; ++m) EXPECT_EQ(PartyMember[static_cast<size_t>(m)].action, 0);
+  EXPECT_EQ(MapView.origin_y, 3 + 4);  // the view followed the leader by four cells
+  EXPECT_EQ(GetPressedDirection(), 0u);
+}
+
+TEST_F(PartyWalkTest, ARunningStepTakesFourTicks) {
+  StepDown(1);
+  for (int tick = 1; tick <= 3; ++tick) {
+    RunDungeonPhase();
+    ASSERT_EQ(GetDungeonPhase(), kPhaseWalk) << "tick " << tick;
+    EXPECT_EQ(PartyMember[0].action, kActionRun);
+  }
+  RunDungeonPhase();
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
+  EXPECT_EQ(PartyMember[0].y, 21);
+  EXPECT_EQ(PartyMember[1].y, 17);
+}
+
+TEST_F(PartyWalkTest, TakingStairsWalksTheStepAndThenFadesOut) {
+  dungeon_testing::SetBlockAttr(20, 12, 16);
+  SetPressedDirection(5);
+  SetDungeonPhase(kPhaseStep);
+  RunDungeonPhase();
+  EXPECT_EQ(GetDungeonPhase(), kPhaseUpStairs);
+  EXPECT_EQ(GetStairsTaken(), kStairsUp);
+  for (int tick = 2; tick <= 8; ++tick) RunDungeonPhase();
+  EXPECT_EQ(GetDungeonPhase(), kPhaseFadeOut);
+  EXPECT_EQ(PartyMember[0].y, 13);
+}
+
+TEST_F(PartyWalkTest, TheFollowerDirectionPointsAtItsTrailTarget) {
+  PartyTrailPoints[0].first = {24, 17};
+  EXPECT_EQ(GetFollowerStepDir(1, 1), 7);  // right and down
+  PartyTrailPoints[0].first = {20, 13};
+  EXPECT_EQ(GetFollowerStepDir(1, 1), -1);
+  PartyTrailPoints[0].first = {16, 9};
+  EXPECT_EQ(GetFollowerStepDir(1, 1), 3);  // left and up
+}
+
+TEST_F(PartyWalkTest, TheScreenPointFollowsTheCellTheFineOffsetAndTheViewPhase) {
+  PartyMember[0].fine_x = 3;
+  PartyMember[0].fine_y = -2;
+  MapView.sub_x = 5;
+  MapView.sub_y = 1;
+  int32_t x = 0, y = 0;
+  GetMemberScreenPos(0, &x, &y);
+  EXPECT_EQ(x, 18 * 16 + 3 - 5 + 32);
+  EXPECT_EQ(y, 14 * 16 - 2 - 1 + 16);
+}
+
+TEST_F(PartyWalkTest, AnEndedActionPassesToTheNextMemberOnceTheViewHasScrolledToIt) {
+  for (int32_t slot = 0; slot < 3; ++slot) {
+    SCOPED_TRACE(slot);
+    SetDungeonPhase(kPhaseBeginAction);
+    RunDungeonPhase();  // 9 begins the attack and 10 runs its first update
+    ASSERT_EQ(GetDungeonPhase(), kPhaseAction);
+    EXPECT_EQ(PartyMember[static_cast<size_t>(slot)].action, 9);  // nothing ahead
+    RunDungeonPhase();  // the attack ends: the member has acted, the view turns to the next
+    EXPECT_EQ(GetSelectedFieldSlot(), slot < 2 ? slot + 1 : -1);
+    ASSERT_TRUE(IsMapScrolling());
+    int ticks = 0;
+    while (IsMapScrolling() && ticks < 20) {
+      RunDungeonPhase();
+      EXPECT_EQ(GetDungeonPhase(), kPhaseAction);  // the turn waits for the view
+      ++ticks;
+    }
+    RunDungeonPhase();
+    if (slot < 2) {
+      EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
+      EXPECT_EQ(IsSlotActed(slot), 1u);
+    }
+  }
+  // After the last member the monsters' phase ran (and, with no monster, handed back).
+  EXPECT_EQ(GetDungeonPhase(), kPhaseMonsters);
+  RunDungeonPhase();
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
+  EXPECT_EQ(GetSelectedFieldSlot(), -1);
+  EXPECT_EQ(IsSlotActed(0) + IsSlotActed(1) + IsSlotActed(2), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The title's load screen on the headless backend: two saves made beforehand, the slot list,
+// the highlighted slot's party, play time and place, loading, the buzz of an empty slot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/sound_front.h"
+#include "frontend/load_screen.h"
+#include "frontend/save_files.h"
+#include "party/party_member.h"
+#include "platform/png_file.h"
+#include "tests/frontend/frontend_fixture.h"
+#include "tools/lib/demo_sounds.h"
+#include "world/field_map_loader.h"
+#include "world/game_variables.h"
+#include "world/transfers.h"
+
+namespace {
+
+using namespace frontend_test;
+namespace fs = std::filesystem;
+
+// A game of its own in a slot: members m0 and m1 in roster slots 0 and 1 on map 5.
+void SaveGameInSlot(int32_t slot, int32_t m0, int32_t m1, uint32_t play_time, int32_t episode) {
+  ClearPartyMembers();
+  for (auto& e : PartyRoster) e = PartyRosterEntry{0, 0xFFFFFFFFu, -1};
+  FieldParty.fill(FieldPartyEntry{0, 0xFFFFFFFFu, 0xFFFFFFFFu});
+  PartyRoster[0] = {1, static_cast<uint32_t>(m0), 0};
+  PartyRoster[1] = {1, static_cast<uint32_t>(m1), -1};
+  FieldParty[0] = {1, static_cast<uint32_t>(m0), 0};
+  for (int32_t m : {m0, m1}) {
+    PartyMemberRecord& r = PartyMember[static_cast<size_t>(m)];
+    r.stats.level = static_cast<uint8_t>(12 + m);
+    r.stats.hp = static_cast<uint16_t>(m == m0 ? 150 : 0);
+    r.stats.max_hp_base = 150;
+    r.stats.mp = 9;
+    r.stats.max_mp_base = 90;
+    r.used = 1;
+  }
+  PartyMember[static_cast<size_t>(m0)].x = 40;
+  PartyMember[static_cast<size_t>(m0)].y = 24;
+  PartyMember[static_cast<size_t>(m0)].direction = 2;
+  GameVariables[kGameVarEpisode] = episode;
+  CurrentMapNo = 5;
+  StartPlayClock(play_time);
+  ReadSaveSlotHeaders();
+  ASSERT_EQ(SaveGame(slot), 1);
+  ClearPartyMembers();
+  ClearGameVariables();
+  CurrentMapNo = 0;
+}
+
+class LoadScreenTest : public FrontEndTest {
+ protected:
+  void WriteExtraData() override {
+    // Only the buzz of a refused slot can sound.
+    ASSERT_TRUE(tools::WriteDemoSounds(data_));
+    fs::rename(data_ / "WAV" / "148.wav", data_ / "WAV" / "028.wav");
+    fs::remove(data_ / "WAV" / "147.wav");
+    fs::remove(data_ / "WAV" / "149.wav");
+    SaveGameInSlot(0, 3, 6, 3723000, 1);  // 1 h 2 min 3 s
+    SaveGameInSlot(2, 0, 5, 45000, 4);
+  }
+  // From the title menu into the load screen, its windows open and its input running.
+  void OpenLoad() {
+    TransferRequest = TransferRequestRecord{};
+    EnterTitleMenu();
+    SelectTitleItem(1);
+    Tap(kKeyEnter);
+    ASSERT_TRUE(RunUntil([] { return SequenceState.step == kTitleLoadScreen &&
+                                     SubScreenInputAllowed(); }, 2000));
+  }
+  static bool AnySoundBusy() {
+    for (int32_t c = 0; c < kSoundChannelCount; ++c)
+      if (IsSoundChannelBusy(c)) return true;
+    return false;
+  }
+};
+
+TEST_F(LoadScreenTest, WithTwoFilledSlots) {
+  OpenLoad();
+  Tap(kArrowDown);
+  Tap(kArrowUp);
+  for (int i = 0; i < 4; ++i) Pass();
+  ASSERT_EQ(SubScreenState.sub_cursor, 0);
+  EXPECT_EQ(SaveSlotHeaders[0].play_time, 3723000u);
+  const ImageBuf sheet = DecodedMember("win.bmp");
+  int32_t ink = -1;
+  for (int32_t x = 0; x < 8 && ink < 0; ++x)
+    if (sheet.pixels[12 * static_cast<size_t>(sheet.width) + x] != 0) ink = x;
+  ASSERT_GE(ink, 0);
+  const uint16_t edge = PixelOf(sheet, ink, 12);
+  // The five windows at rest: their left edges.
+  EXPECT_EQ(ScreenPixel(40 + ink, 74 + 100), edge);
+  EXPECT_EQ(ScreenPixel(40 + ink, 324 + 60), edge);
+  EXPECT_EQ(ScreenPixel(380 + ink, 74 + 90), edge);
+  EXPECT_EQ(ScreenPixel(380 + ink, 276 + 20), edge);
+  EXPECT_EQ(ScreenPixel(260 + ink, 24 + 20), edge);
+  // Member 3's figure in roster slot 0 at (384, 84): the head's centre, frame 0 to 3 at (20, 11)
+  // to (20, 9) of its 40x40 frame, is light; member 6 in roster slot 1 sits 44 lower.
+  const ImageBuf figures3 = DecodedMember("load03.bmp");
+  const uint16_t head = PixelOf(figures3, 20, 9);
+  EXPECT_EQ(ScreenPixel(384 + 20, 84 + 9), head);
+  EXPECT_EQ(ScreenPixel(384 + 20, 128 + 9), PixelOf(DecodedMember("load06.bmp"), 20, 9));
+  EXPECT_NE(ScreenPixel(384 + 20, 172 + 9), PixelOf(DecodedMember("load06.bmp"), 20, 9));
+  EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "load_screen"));
+}
+
+TEST_F(LoadScreenTest, PlayTimeFieldsFollowTheHighlightedSlot) {
+  OpenLoad();
+  Tap(kArrowDown);
+  Tap(kArrowUp);
+  Pass();
+  const platform::Surface slot0 = platform::LastPresentedFrame();
+  Tap(kArrowDown);  // slot 1: empty, the dash glyphs
+  Pass();
+  ASSERT_EQ(SubScreenState.sub_cursor, 1);
+  const platform::Surface slot1 = platform::LastPresentedFrame();
+  auto differs = [](const platform::Surface& a, const platform::Surface& b, int32_t x0, int32_t x1) {
+    for (int32_t y = 284; y < 300; ++y)
+      for (int32_t x = x0; x < x1; ++x)
+        if (a.pixels[static_cast<size_t>(y) * a.pitch_pixels + x] !=
+            b.pixels[static_cast<size_t>(y) * b.pitch_pixels + x])
+          return true;
+    return false;
+  };
+  // Hours from 484 (three digits of 12), minutes from 530 and seconds from 566 (two each); the
+  // colons at 518 and 554 and the label at 392 are the same on both.
+  EXPECT_TRUE(differs(slot0, slot1, 484, 518));
+  EXPECT_TRUE(differs(slot0, slot1, 530, 554));
+  EXPECT_TRUE(differs(slot0, slot1, 566, 590));
+  EXPECT_FALSE(differs(slot0, slot1, 518, 530));
+  EXPECT_FALSE(differs(slot0, slot1, 392, 420));
+}
+
+TEST_F(LoadScreenTest, TheCursorStopsAtTheFirstAndLastSlot) {
+  OpenLoad();
+  for (int i = 0; i < 12; ++i) Tap(kArrowDown);
+  EXPECT_EQ(SubScreenState.sub_cursor, 8);
+  for (int i = 0; i < 12; ++i) Tap(kArrowUp);
+  EXPECT_EQ(SubScreenState.sub_cursor, 0);
+}
+
+TEST_F(LoadScreenTest, AnEmptySlotBuzzesAndTheScreenStays) {
+  OpenLoad();
+  // The pointer rests on the title menu, over no slot: the first key move goes to slot 0.
+  Tap(kArrowDown);
+  Tap(kArrowDown);
+  ASSERT_EQ(SubScreenState.sub_cursor, 1);
+  ASSERT_FALSE(AnySoundBusy());
+  Key(kKeyEnter, true);
+  Pass();
+  EXPECT_TRUE(AnySoundBusy());  // "028", the only sound there is
+  Key(kKeyEnter, false);
+  for (int i = 0; i < 20; ++i) Pass();
+  EXPECT_EQ(SequenceState.step, kTitleLoadScreen);
+  EXPECT_TRUE(SubScreenInputAllowed());
+  EXPECT_EQ(TransferRequest.map, 0);
+}
+
+TEST_F(LoadScreenTest, DecideOnAUsedSlotLoadsItAndStartsPlay) {
+  OpenLoad();
+  for (int i = 0; i < 3; ++i) Tap(kArrowDown);
+  ASSERT_EQ(SubScreenState.sub_cursor, 2);
+  Tap(kKeyEnter);
+  EXPECT_FALSE(AnySoundBusy());  // no buzz
+  EXPECT_EQ(TransferRequest.map, 5);
+  EXPECT_EQ(TransferRequest.x, 40);
+  EXPECT_EQ(TransferRequest.y, 24);
+  EXPECT_EQ(PartyRoster[1].member, 5u);
+  EXPECT_EQ(GameVariables[kGameVarEpisode], 4);
+  EXPECT_EQ(GetPlayTime(), 45000u);
+  ASSERT_TRUE(RunUntil([] { return GetGameState() == kStateField; }, 4000));
+}
+
+TEST_F(LoadScreenTest, CancelGoesBackToTheTitleMenu) {
+  OpenLoad();
+  Tap(kKeyEsc);
+  ASSERT_TRUE(RunUntil([] { return SequenceState.step == kTitleMenuStep; }, 2000));
+  EXPECT_EQ(SubScreenState.active, 0);
+  EXPECT_EQ(TransferRequest.map, 0);
+}
+
+}  // namespace

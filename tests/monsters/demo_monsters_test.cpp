@@ -1,0 +1,134 @@
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/random.h"
+#include "dungeon/floor_builder.h"
+#include "engine/display.h"
+#include "engine/sprite_anime_file.h"
+#include "engine/sprite_draw.h"
+#include "engine/sprite_tables.h"
+#include "platform/png_file.h"
+#include "platform/video.h"
+#include "tests/monsters/monster_fixture.h"
+#include "tools/lib/demo_monsters.h"
+
+namespace monster_testing {
+namespace {
+
+class DemoMonstersTest : public MonsterTest {
+ protected:
+  void SetUp() override {
+    MonsterTest::SetUp();
+    ASSERT_TRUE(WriteMonsterFiles(tools::DemoMonsterFiles(), data_ / "DAT"));
+    ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", tools::DemoMonsterSprites()));
+    InitMonsters();
+  }
+
+  // A monster turn as the dispatcher runs it: the walks of phase 3 with the party's walk
+  // phase left out, then phase 6 until the party's command phase (or game over) comes back.
+  static int32_t RunTurn() {
+    int32_t ticks = 0;
+    SetDungeonPhase(kPhaseMonsterWalkAll);
+    RunMonsterPhase();
+    for (; ticks < 16; ++ticks) {
+      SetDungeonPhase(kPhaseMonsterWalkTick);
+      RunMonsterActions();
+    }
+    SetDungeonPhase(kPhaseMonsterThinkAct);
+    for (; ticks < 2000; ++ticks) {
+      const int32_t phase = GetDungeonPhase();
+      if (phase == kPhaseMonsterThinkAct)
+        RunMonsterPhase();
+      else if (phase == kPhaseMonsterThinkActRun)
+        RunMonsterActions();
+      else if (phase == kPhaseCounterAttack)
+        SetDungeonPhase(static_cast<int32_t>(PendingCounterAttack.return_phase));
+      else
+        break;
+    }
+    return ticks;
+  }
+
+  // Thirty turns of the third floor's types against a party of three from a fixed seed; the
+  // positions and HP of every unit afterwards.
+  static std::vector<int32_t> ThirtyTurns() {
+    FreeFloorMonsterTypes();
+    LoadFloorMonsters(0, 3);
+    PlaceMember(0, 0, 60, 61);
+    PlaceMember(1, 1, 56, 61);
+    PlaceMember(2, 2, 64, 61);
+    GameSrand(20261219);
+    RegisterMonster(0, 5, 40, 41);
+    RegisterMonster(1, 4, 80, 41);
+    RegisterMonster(2, 4, 60, 85);
+    RegisterMonster(1, 4, 36, 81);
+    for (int32_t turn = 0; turn < 30; ++turn) {
+      GameSrand(static_cast<uint32_t>(1000 + turn));
+      EXPECT_LT(RunTurn(), 2000) << turn;
+    }
+    std::vector<int32_t> state;
+    for (const MonsterUnitRecord& u : MonsterUnit)
+      state.insert(state.end(), {static_cast<int32_t>(u.active), u.x, u.y, u.stats.hp});
+    return state;
+  }
+};
+
+TEST_F(DemoMonstersTest, TheDemoFloorsLoadTheirTypesAndTheHydraGetsItsParts) {
+  LoadFloorMonsters(0, 3);
+  EXPECT_EQ(GetMonsterTypeId(0), 5);
+  EXPECT_STREQ(MonsterRecord[0].name.data(), "hydra");
+  EXPECT_EQ(SPR_GetAnimeCount(kMonsterBankFirst), 33u);
+  const int32_t hydra = RegisterMonster(0, 5, 40, 41);
+  ASSERT_GE(hydra, 0);
+  EXPECT_GE(Unit(hydra).stats.level, 3);
+  EXPECT_EQ(MonsterPartBudget, 30);
+  LoadMonsterVariantGraphics(hydra, 1);
+  EXPECT_EQ(MonsterTypeSlot[0].loaded_variant, 1);
+  EXPECT_EQ(SPR_GetAnimeCount(kMonsterBankFirst + 1), 8u);
+  LoadFloorMonsters(0, 2);
+  EXPECT_EQ(FindMonsterTypeSlot(4), 3);
+  EXPECT_EQ(GetMonsterActionKind(MonsterRecord[3].attack_no[1]), kMonsterActionMagic);
+}
+
+// The brawler at cell (40, 41) with the view at (30, 35) stands at screen (10 x 16 + 32,
+// 6 x 16 + 16) = (192, 112); its 32 x 32 picture has its hot spot at (16, 28), so it covers
+// x 176-207 and y 84-115: its body colour at picture (16, 17), an eye at (11, 13).
+TEST_F(DemoMonstersTest, AMonsterIsDrawnAtItsCellWithItsOwnPicture) {
+  SetPixelFormatFor(platform::PixelLayout::Rgb565);
+  auto target = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+  std::fill(target->pixels.begin(), target->pixels.end(), uint16_t{0});
+  SPR_SetTargetSurface(target.get());
+  SPR_SetClipRect(0, 0, 640, 480);
+  LoadFloorMonsters(0, 1);
+  MapView.origin_x = 30;
+  MapView.origin_y = 35;
+  const int32_t m = RegisterEventMonster(0, 2, 40, 41, 0);
+  ASSERT_GE(m, 0);
+  UpdateMonsters();
+  SPR_UpdateSpriteAnime();
+  SPR_DrawSprites();
+  const auto at = [&](int x, int y) { return target->pixels[static_cast<size_t>(y) * target->pitch_pixels + x]; };
+  EXPECT_EQ(at(176 + 16, 84 + 17), MakeColour16(80, 200, 90));
+  EXPECT_EQ(at(176 + 11, 84 + 13), MakeColour16(250, 250, 250));
+  EXPECT_EQ(at(176 + 16, 84 + 4), MakeColour16(20, 20, 30));  // the outline at the top
+  EXPECT_EQ(at(176 + 16, 84 + 3), 0);                          // above the outline
+  if (std::getenv("VOSTRIM_MONSTER_PNG")) platform::WritePng(std::getenv("VOSTRIM_MONSTER_PNG"), platform::SurfaceToRgb(*target));
+  EXPECT_EQ(at(300, 300), 0);
+  SetMonsterSpriteAttr(m, 0);
+  std::fill(target->pixels.begin(), target->pixels.end(), uint16_t{0});
+  SPR_DrawSprites();
+  EXPECT_EQ(at(176 + 16, 84 + 17), 0);
+  SPR_SetTargetSurface(nullptr);
+}
+
+TEST_F(DemoMonstersTest, ThirtyTurnsFromAFixedSeedEndAndGiveTheSameResultEachTime) {
+  const std::vector<int32_t> first = ThirtyTurns();
+  const std::vector<int32_t> second = ThirtyTurns();
+  EXPECT_EQ(first, second);
+  // Somebody moved: the four monsters are not all where they were registered.
+  EXPECT_FALSE(first[1] == 40 && first[2] == 41 && first[5] == 80 && first[6] == 41);
+}
+
+}  // namespace
+}  // namespace monster_testing
