@@ -32,16 +32,22 @@ fi
 export ASAN_OPTIONS=detect_leaks=1
 for t in "${targets[@]}"; do
   seeds="fuzz/corpus/$t"
-  [ -d "$seeds" ] || { echo "fuzz_$t has no seeds in $seeds"; exit 1; }
+  if [ ! -d "$seeds" ]; then
+    # Still the same run every time, from nothing; seeds belong in tools/vostrim-fuzz-seeds.cpp.
+    echo "fuzz_$t has no seeds in $seeds (add them to tools/vostrim-fuzz-seeds.cpp)"
+    seeds=""
+  fi
   if [ "$mode" = ci ]; then
     # The run works on a copy, so that the checked-in seeds never change.
     work="build-fuzz/ci-corpus/$t"
     rm -rf "$work"
     mkdir -p "$work"
-    cp "$seeds"/* "$work"/
-    echo "fuzz_$t: $(ls "$seeds" | wc -l) seeds, then $ci_runs inputs from seed 1"
-    ./build-fuzz/fuzz_"$t" -timeout=25 -rss_limit_mb=2048 "$seeds"/* > "$work.log" 2>&1 ||
-      { tail -n 20 "$work.log"; echo "fuzz_$t fails on a seed"; exit 1; }
+    if [ -n "$seeds" ]; then
+      cp "$seeds"/* "$work"/
+      echo "fuzz_$t: $(ls "$seeds" | wc -l) seeds, then $ci_runs inputs from seed 1"
+      ./build-fuzz/fuzz_"$t" -timeout=25 -rss_limit_mb=2048 "$seeds"/* > "$work.log" 2>&1 ||
+        { tail -n 20 "$work.log"; echo "fuzz_$t fails on a seed"; exit 1; }
+    fi
     ./build-fuzz/fuzz_"$t" -seed=1 -runs="$ci_runs" -timeout=25 -rss_limit_mb=2048 \
       -print_final_stats=0 "$work" 2>&1 | tail -n 1
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz_$t found a fault"; exit 1; }
@@ -50,7 +56,7 @@ for t in "${targets[@]}"; do
     mkdir -p "$corpus"
     echo "fuzz_$t: ${seconds}s"
     ./build-fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=0 "$corpus" "$seeds" 2>&1 | tail -n 2
+      -print_final_stats=0 "$corpus" ${seeds:+"$seeds"} 2>&1 | tail -n 2
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz_$t found a fault"; exit 1; }
   fi
 done

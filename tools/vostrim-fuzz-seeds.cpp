@@ -11,11 +11,14 @@
 #include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_field.h"
+#include "tools/lib/dungeon_writer.h"
+#include "tools/lib/item_writer.h"
 #include "tools/lib/font_writer.h"
 #include "tools/lib/lzss_encoder.h"
 #include "tools/lib/map_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
+#include "tools/lib/party_writer.h"
 #include "tools/lib/script_asm.h"
 #include "tools/lib/wav_writer.h"
 
@@ -25,6 +28,12 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// Something the writers refused: the seeds are the tool's own sources, so that is a fault here.
+[[noreturn]] void Refused(const std::string& what, const std::string& error) {
+  std::fprintf(stderr, "vostrim-fuzz-seeds: %s: %s\n", what.c_str(), error.c_str());
+  std::exit(1);
+}
 
 Bytes Concat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -82,10 +91,7 @@ Bytes Msaf(const std::string& picture) {
 Bytes Script(std::string_view source) {
   Bytes file;
   std::string error;
-  if (!AssembleScript(source, &file, &error)) {
-    std::fprintf(stderr, "vostrim-fuzz-seeds: %s\n", error.c_str());
-    std::exit(1);
-  }
+  if (!AssembleScript(source, &file, &error)) Refused("a script seed", error);
   return file;
 }
 
@@ -95,6 +101,44 @@ constexpr std::string_view kTalk =
 constexpr std::string_view kLoop =
     "block 0\nagain:\n OpInc v0\n OpJumpIfImm v0, <, 30, again\n ChangeMap 1\n OpWaitFrames 3\n"
     " OpEnd\nblock 5\n OpCall 0\n OpReturn\n";
+
+Bytes Le16(size_t n) { return {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)}; }
+
+Bytes Items() {
+  Bytes file;
+  std::string error;
+  if (!BuildItemFile("item 1 草藥\n  kind 1\n  effects 1\n  price 20\nitem 2 短劍\n  kind 6\n"
+                     "  price 120\n  equip 0xFF\ncount 3\n",
+                     &file, &error))
+    Refused("the item seed", error);
+  return file;
+}
+
+// The six character files of the demo, each behind its length as the target reads them.
+Bytes PartyFileSet() {
+  auto source = platform::ReadFileBytes(fs::path(VOSTRIM_DEMO_DIR) / "party.txt");
+  if (!source) Refused("demo/party.txt", "cannot be read");
+  PartyFiles files;
+  std::string error;
+  if (!BuildPartyFiles(std::string(source->begin(), source->end()), &files, &error))
+    Refused("demo/party.txt", error);
+  Bytes out;
+  for (const auto& f : files.bytes) out = Concat(out, Le16(f.size()));
+  for (const auto& f : files.bytes) out = Concat(out, f);
+  return out;
+}
+
+// The demo's dungeon table behind its length, then one part map for all of them.
+Bytes DungeonFloor() {
+  auto source = platform::ReadFileBytes(fs::path(VOSTRIM_DEMO_DIR) / "dungeons.txt");
+  if (!source) Refused("demo/dungeons.txt", "cannot be read");
+  std::vector<DungeonEntry> entries;
+  std::string error;
+  if (!ParseDungeonSource(std::string(source->begin(), source->end()), &entries, &error))
+    Refused("demo/dungeons.txt", error);
+  const Bytes table = BuildDungeonFile(entries);
+  return Concat(Concat(Le16(table.size()), table), Map(16, 12));
+}
 
 struct Seed {
   const char* target;
@@ -121,11 +165,15 @@ std::vector<Seed> Seeds() {
       {"cd_audio", "data_first", Wav(1, 16, 50, tools::WavLayout::DataThenFmt)},
       {"debug_settings", "field", tools::DemoFieldStartFile()},
       {"debug_settings", "short", Cut(tools::DemoFieldStartFile(), 40)},
+      {"dungeon_floor", "demo", DungeonFloor()},
+      {"dungeon_floor", "short_table", Concat(Le16(3), Bytes{1, 2, 3, 'M', 'a'})},
       {"field_map", "small", Map(4, 3)},
       {"field_map", "recipe", {6, 5, 3, 3, 3, 3, 3, 1, 1, 2}},
       {"font_file", "head", font},
       {"home_base_maps", "stage3", {0, 0, 20, 10, 1, 0, 2, 0, 3, 0, 0, 3, 8, 12, 3, 7, 2}},
       {"home_base_maps", "rooms", {40, 0, 30, 20, 4, 0, 0, 0, 0, 0, 0, 2, 1, 2, 3, 0x81, 5}},
+      {"item_data", "three", Items()},
+      {"item_data", "cut", Cut(Items(), 30)},
       {"lzss", "text", Concat({64, 0}, lz)},
       {"lzss", "cut", Concat({8, 0}, Cut(lz, 5))},
       {"map_file", "small", Map(4, 3)},
@@ -138,6 +186,7 @@ std::vector<Seed> Seeds() {
       {"music_stream", "loop", {0, 1, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 200}},
       {"music_stream", "damaged", {1, 0, 1, 1, 0, 0, 0, 0, 9, 3, 1, 4, 0, 7, 255}},
       {"music_stream", "raw", Wav(1, 16, 300)},
+      {"party_files", "demo", PartyFileSet()},
       {"pac_archive", "two", pac},
       {"pac_archive", "cut", Cut(pac, 40)},
       {"script_asm", "talk", Text(kTalk)},
