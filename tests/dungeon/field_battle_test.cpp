@@ -46,15 +46,7 @@ class FieldBattleTest : public testing_support::HeadlessTest {
     ResetInputState();
     ResetFieldMode();
     ResetTransfers();
-    GameSettings = GameSettingsRecord{};
-    ASSERT_TRUE(platform::OpenWindow("VOSTRIM TALWREN"));
-    MainWindow = &window_token_;
-    ScreenWidth = 640;
-    ScreenHeight = 480;
-    ScreenBitsPerPixel = 16;
-    InitDisplay(MainWindow);
-    InitInput(0x17);
-    RunGameFrame();
+    StartGameAsInARealRun();
     ASSERT_EQ(GetGameState(), kStateOpening);
   }
   void TearDown() override {
@@ -107,7 +99,6 @@ class FieldBattleTest : public testing_support::HeadlessTest {
     platform::AdvanceVirtualTime(ms);
     RunGameFrame();
   }
-  int window_token_ = 0;
 };
 
 TEST_F(FieldBattleTest, TheBattleTakesTheFieldMapAndGivesItBackWithUnitsAtTheirPlaces) {

@@ -74,15 +74,7 @@ class FrontEndTest : public testing_support::HeadlessTest {
     ResetTitleScreen();
     ResetOpening();
     ResetEnding();
-    GameSettings = GameSettingsRecord{};
-    ASSERT_TRUE(platform::OpenWindow("VOSTRIM TALWREN"));
-    MainWindow = &window_token_;
-    ScreenWidth = 640;
-    ScreenHeight = 480;
-    ScreenBitsPerPixel = 16;
-    InitDisplay(MainWindow);
-    InitInput(0x17);
-    RunGameFrame();  // start-up
+    StartGameAsInARealRun();  // start-up
     ASSERT_EQ(GetGameState(), kStateOpening);
   }
   void TearDown() override {
@@ -136,7 +128,6 @@ class FrontEndTest : public testing_support::HeadlessTest {
   }
 
   uint32_t title_start_ = 0;
-  int window_token_ = 0;
 };
 
 }  // namespace frontend_test

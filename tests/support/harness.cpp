@@ -6,10 +6,14 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "core/settings.h"
+#include "engine/display.h"
+#include "engine/input.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/instance_lock.h"
 #include "platform/png_file.h"
+#include "shell/frame_state.h"
 #include "tools/lib/pac_writer.h"
 #include "tests/support/call_recorder.h"
 
@@ -104,5 +108,17 @@ uint64_t FrameHash(const platform::Surface& s) {
 }
 
 fs::path ToolPath(const std::string& name) { return fs::path(VOSTRIM_BINARY_DIR) / name; }
+
+void HeadlessTest::StartGameAsInARealRun() {
+  GameSettings = GameSettingsRecord{};
+  ASSERT_TRUE(platform::OpenWindow("VOSTRIM TALWREN"));
+  MainWindow = &window_token_;
+  ScreenWidth = 640;
+  ScreenHeight = 480;
+  ScreenBitsPerPixel = 16;
+  InitDisplay(MainWindow);
+  InitInput(0x17);
+  RunGameFrame();
+}
 
 }  // namespace testing_support

@@ -23,9 +23,13 @@ class HeadlessTest : public ::testing::Test {
   void TearDown() override;
   // Starts the headless backend again with other options (pixel layout, SHIFT, desktop depth).
   void Reselect(const platform::BackendOptions& options);
+  // Opens the game window with the default settings, brings up the 640x480 display and the
+  // keyboard, mouse and joystick, and runs the first frame: start-up as in a real run.
+  void StartGameAsInARealRun();
 
   std::filesystem::path root_;
   std::filesystem::path data_;
+  int window_token_ = 0;  // stands for the game window's handle
 };
 
 // Writes the two archives the game will not start without ("grpdata.pac", "mapdata.pac") into

@@ -150,15 +150,7 @@ class FieldModeTest : public testing_support::HeadlessTest {
     ResetInputState();
     ResetFieldMode();
     ResetTransfers();
-    GameSettings = GameSettingsRecord{};
-    ASSERT_TRUE(platform::OpenWindow("VOSTRIM TALWREN"));
-    MainWindow = &window_token_;
-    ScreenWidth = 640;
-    ScreenHeight = 480;
-    ScreenBitsPerPixel = 16;
-    InitDisplay(MainWindow);
-    InitInput(0x17);
-    RunGameFrame();  // start-up: every subsystem comes up as in a real run
+    StartGameAsInARealRun();  // start-up: every subsystem comes up as in a real run
     ASSERT_EQ(GetGameState(), kStateOpening);
   }
   void TearDown() override {
@@ -236,7 +228,6 @@ class FieldModeTest : public testing_support::HeadlessTest {
     Key(kEnter, false);
   }
 
-  int window_token_ = 0;
 };
 
 TEST_F(FieldModeTest, AFieldMapEnteredByTransferIsPresentedThroughTheViewWindow) {
