@@ -17,6 +17,8 @@
 #include "engine/sound_front.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/home_base.h"
+#include "facilities/shop_draw.h"
+#include "facilities/shops.h"
 #include "party/items.h"
 #include "party/party_member.h"
 #include "world/field_map_loader.h"
@@ -319,6 +321,10 @@ const FacilityWindow& Window(int i) { return FacilityState.windows[i]; }
 // ones.
 int16_t RunKindScreen() {
   switch (FacilityState.kind) {
+    case kFacilityItemShop:
+      return RunItemShop();
+    case kFacilityEquipmentShop:
+      return RunEquipmentShop();
     default:
       return RunLeastFacilityScreen();
   }
@@ -326,6 +332,12 @@ int16_t RunKindScreen() {
 
 void DrawKindScreen() {
   switch (FacilityState.kind) {
+    case kFacilityItemShop:
+      DrawItemShop();
+      break;
+    case kFacilityEquipmentShop:
+      DrawEquipmentShop();
+      break;
     default:
       DrawLeastFacilityScreen();
   }
