@@ -17,6 +17,7 @@
 #include "engine/sound_front.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/home_base.h"
+#include "facilities/inn.h"
 #include "facilities/shop_draw.h"
 #include "facilities/shops.h"
 #include "party/items.h"
@@ -31,8 +32,6 @@ ImageBuf FacilityItemMarks;
 namespace {
 
 constexpr const char* kArchive = "grpdata.pac";
-// A stay at the inn: the closing fade goes to black.
-constexpr int kInnStayVariable = 10;
 constexpr int kShopRankVariable = 0;
 constexpr int kMaxShopRank = 20;
 constexpr int kPlacesPerRank = 8;
@@ -325,6 +324,8 @@ int16_t RunKindScreen() {
       return RunItemShop();
     case kFacilityEquipmentShop:
       return RunEquipmentShop();
+    case kFacilityInn:
+      return RunInn();
     default:
       return RunLeastFacilityScreen();
   }
@@ -337,6 +338,9 @@ void DrawKindScreen() {
       break;
     case kFacilityEquipmentShop:
       DrawEquipmentShop();
+      break;
+    case kFacilityInn:
+      DrawInn();
       break;
     default:
       DrawLeastFacilityScreen();
