@@ -15,6 +15,7 @@
 #include "engine/raster16.h"
 #include "engine/raster_common.h"
 #include "engine/sound_front.h"
+#include "facilities/bank.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/home_base.h"
 #include "facilities/inn.h"
@@ -326,6 +327,8 @@ int16_t RunKindScreen() {
       return RunEquipmentShop();
     case kFacilityInn:
       return RunInn();
+    case kFacilityBank:
+      return UpdateBank();
     default:
       return RunLeastFacilityScreen();
   }
@@ -341,6 +344,9 @@ void DrawKindScreen() {
       break;
     case kFacilityInn:
       DrawInn();
+      break;
+    case kFacilityBank:
+      DrawBank();
       break;
     default:
       DrawLeastFacilityScreen();
