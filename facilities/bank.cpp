@@ -126,17 +126,15 @@ int16_t RunAmountEntry(bool deposit) {
 
 int16_t RunConfirm(bool deposit) {
   FacilityStateRecord& f = F();
-  f.prompt_kind = 3;
-  f.windows[4].state = Repaint(YesNoCursor(kYesNoGroup, &f.cursor[3], 2, 1));
-  const bool decide = IsDecidePressed() != 0;
-  if (IsCancelPressed() || (decide && f.cursor[3] == 1)) {
+  const YesNoAnswer answer = ReadYesNoPrompt(3);
+  if (answer == kAnswerBack) {
     SetWindowStates(0, 0, 3, 3, 0, deposit ? kBankDeposit : kBankWithdraw);
     WarpIfKey(kPadGroup, f.cursor[1]);
     PlaySoundEffect("149");
     return kFacilityAnimate;
   }
   if (f.step != 0) return ToMenu();
-  if (!decide || f.cursor[3] != 0) return kFacilityRun;
+  if (answer != kAnswerYes) return kFacilityRun;
   const int32_t amount = Amount();
   if (deposit) {
     if (SubtractMoney(amount, 1)) AddBankBalance(amount);

@@ -75,17 +75,15 @@ int32_t InnCureMode() {
 
 int16_t RunInnStay(int16_t stay) {
   FacilityStateRecord& f = F();
-  f.prompt_kind = 1;
   f.windows[6].state = kWindowChanged;
-  f.windows[4].state = Repaint(YesNoCursor(kYesNoGroup, &f.cursor[1], 2, 1));
-  const bool decide = IsDecidePressed() != 0;
-  if (IsCancelPressed() || (decide && f.cursor[1] == 1)) {
+  const YesNoAnswer answer = ReadYesNoPrompt(1);
+  if (answer == kAnswerBack) {
     SetWindowStates(2, 3, 0, 2, 0, kInnMenu);
     WarpIfKey(kMenuGroup, f.cursor[0]);
     PlaySoundEffect("149");
     return kFacilityAnimate;
   }
-  if (!decide || f.cursor[1] != 0) return stay;
+  if (answer != kAnswerYes) return stay;
   if (f.sub_kind == kTownInn) SubtractMoney(kTownInnPrice, 0);
   const int32_t cure = InnCureMode();
   if (cure >= 0) HealCharacter(kWholeRoster, kFullRecovery, kFullRecovery, cure);
@@ -121,10 +119,8 @@ int16_t RunSaveSlotList(int16_t stay) {
 
 int16_t RunSaveConfirm(int16_t stay) {
   FacilityStateRecord& f = F();
-  f.prompt_kind = 3;
-  f.windows[4].state = Repaint(YesNoCursor(kYesNoGroup, &f.cursor[3], 2, 1));
-  const bool decide = IsDecidePressed() != 0;
-  if (IsCancelPressed() || (decide && f.cursor[3] == 1)) {
+  const YesNoAnswer answer = ReadYesNoPrompt(3);
+  if (answer == kAnswerBack) {
     SetWindowStates(0, 0, 3, 0, 0, kInnSlotList);
     WarpIfKey(kListGroup, f.cursor[2]);
     PlaySoundEffect("149");
@@ -137,7 +133,7 @@ int16_t RunSaveConfirm(int16_t stay) {
     if (LastChoiceByKey()) WarpCursorToRegion(kMenuGroup, f.cursor[0] < 0 ? 0 : f.cursor[0]);
     return kFacilityAnimate;
   }
-  if (!decide || f.cursor[3] != 0) return stay;
+  if (answer != kAnswerYes) return stay;
   RememberKeyChoice();
   f.redraw_all = 1;
   PlaySoundEffect("148");

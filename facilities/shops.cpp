@@ -44,6 +44,16 @@ void WarpToListRow(int32_t list) { WarpIfKey(kListGroup, F().list[list].cursor);
 
 }  // namespace
 
+YesNoAnswer ReadYesNoPrompt(int16_t prompt_kind) {
+  FacilityStateRecord& f = F();
+  f.prompt_kind = prompt_kind;
+  int16_t& cursor = f.cursor[static_cast<size_t>(prompt_kind)];
+  SetWindow(4, Repaint(YesNoCursor(kYesNoGroup, &cursor, 2, 1)));
+  const bool decide = IsDecidePressed() != 0;
+  if (IsCancelPressed() || (decide && cursor == 1)) return kAnswerBack;
+  return decide && cursor == 0 ? kAnswerYes : kAnswerNone;
+}
+
 void RememberKeyChoice() { ChoiceByKey = IsAnyButtonPressed() != 0; }
 bool LastChoiceByKey() { return ChoiceByKey; }
 
@@ -255,10 +265,8 @@ int16_t RunQuantityEntry(int16_t stay, int32_t sell, int32_t maximum, int32_t ma
 int16_t RunTradeConfirm(int16_t stay, int32_t sell) {
   FacilityStateRecord& f = F();
   const int32_t L = sell ? 1 : 0;
-  f.prompt_kind = 3;
-  SetWindow(4, Repaint(YesNoCursor(kYesNoGroup, &f.cursor[3], 2, 1)));
-  const bool decide = IsDecidePressed() != 0;
-  if (IsCancelPressed() || (decide && f.cursor[3] == 1)) {
+  const YesNoAnswer answer = ReadYesNoPrompt(3);
+  if (answer == kAnswerBack) {
     SetWindowStates(0, 0, 0, 0, 0, f.screen - 1);
     if (f.kind == kFacilityAuction) WarpToListRow(0);
     PlaySoundEffect("149");
@@ -290,7 +298,7 @@ int16_t RunTradeConfirm(int16_t stay, int32_t sell) {
     f.step = static_cast<uint8_t>(f.step + 1);
     return stay;
   }
-  if (decide && f.cursor[3] == 0) {
+  if (answer == kAnswerYes) {
     // Proceeds the purse cannot hold are refused before the thanks.
     if (sell && SaleOverflowsGold(entry, f.cursor[2])) {
       PlaySoundEffect("028");

@@ -52,6 +52,11 @@ int16_t RunEquipMemberPick(int16_t stay);
 // 1 when the party bag holds anything.
 int32_t HasBagItems();
 
+// One tick of a yes/no box: the box shows cursor `prompt_kind` (1-3), window 4
+// is repainted when the answer moves. Back for cancel or decide on no.
+enum YesNoAnswer : int32_t { kAnswerNone = 0, kAnswerYes = 1, kAnswerBack = 2 };
+YesNoAnswer ReadYesNoPrompt(int16_t prompt_kind);
+
 // Whether the last choice was made with a key (the pointer then follows the
 // cursor after a delayed action).
 void RememberKeyChoice();
