@@ -114,10 +114,7 @@ int16_t RunAmountEntry(bool deposit) {
       } else if (deposit && Amount() > kBankAmountCeiling - other) {
         // The balance never passes the ceiling through this screen.
       } else {
-        SetWindowStates(0, 0, 6, 6, 0, deposit ? kBankDepositConfirm : kBankWithdrawConfirm);
-        WarpIfKey(kYesNoGroup, f.cursor[3]);
-        PlaySoundEffect("148");
-        return kFacilityAnimate;
+        return SwitchScreen(0, 0, 6, 6, 0, deposit ? kBankDepositConfirm : kBankWithdrawConfirm, kYesNoGroup, f.cursor[3], "148");
       }
       break;
   }
@@ -128,10 +125,7 @@ int16_t RunConfirm(bool deposit) {
   FacilityStateRecord& f = F();
   const YesNoAnswer answer = ReadYesNoPrompt(3);
   if (answer == kAnswerBack) {
-    SetWindowStates(0, 0, 3, 3, 0, deposit ? kBankDeposit : kBankWithdraw);
-    WarpIfKey(kPadGroup, f.cursor[1]);
-    PlaySoundEffect("149");
-    return kFacilityAnimate;
+    return SwitchScreen(0, 0, 3, 3, 0, deposit ? kBankDeposit : kBankWithdraw, kPadGroup, f.cursor[1], "149");
   }
   if (f.step != 0) return ToMenu();
   if (answer != kAnswerYes) return kFacilityRun;
@@ -234,13 +228,7 @@ void GetDigitCursorRect(int32_t place, int32_t* x, int32_t* y, int32_t* w, int32
 
 void DrawBank() {
   FacilityStateRecord& f = F();
-  if (f.state == kFacilityAnimate) {
-    DrawWindowFades();
-    return;
-  }
-  DrawFacilityWindowBacks();
-  SetNumberFormat(12, 8, 0, 0);
-  SetTextColor(0);
+  if (!BeginFacilityDraw()) return;
   DrawFacilityNumber(2, 5, 0, GetMoney(), 1);
   if (f.frames_in_state != 0) {
     int32_t x = 0, y = 0, w = 0, h = 0;

@@ -16,6 +16,7 @@
 #include "engine/raster_common.h"
 #include "engine/sound_front.h"
 #include "facilities/bank.h"
+#include "facilities/class_change.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/home_base.h"
 #include "facilities/inn.h"
@@ -329,6 +330,8 @@ int16_t RunKindScreen() {
       return RunInn();
     case kFacilityBank:
       return UpdateBank();
+    case kFacilityClassChange:
+      return RunClassChange();
     default:
       return RunLeastFacilityScreen();
   }
@@ -347,6 +350,9 @@ void DrawKindScreen() {
       break;
     case kFacilityBank:
       DrawBank();
+      break;
+    case kFacilityClassChange:
+      DrawClassChange();
       break;
     default:
       DrawLeastFacilityScreen();
@@ -774,6 +780,7 @@ void DrawFacilityScreen(uint16_t* pixels) {
   if (FacilityState.state != kFacilityAnimate && FacilityState.state != kFacilityRun) return;
   DrawKindScreen();
   DrawCompositionToScreen(pixels);
+  if (FacilityState.kind == kFacilityClassChange) DrawClassOverlay(pixels);
   DrawFaceAndPrompt(pixels);
 }
 

@@ -78,10 +78,7 @@ int16_t RunInnStay(int16_t stay) {
   f.windows[6].state = kWindowChanged;
   const YesNoAnswer answer = ReadYesNoPrompt(1);
   if (answer == kAnswerBack) {
-    SetWindowStates(2, 3, 0, 2, 0, kInnMenu);
-    WarpIfKey(kMenuGroup, f.cursor[0]);
-    PlaySoundEffect("149");
-    return kFacilityAnimate;
+    return SwitchScreen(2, 3, 0, 2, 0, kInnMenu, kMenuGroup, f.cursor[0], "149");
   }
   if (answer != kAnswerYes) return stay;
   if (f.sub_kind == kTownInn) SubtractMoney(kTownInnPrice, 0);
@@ -103,16 +100,10 @@ int16_t RunSaveSlotList(int16_t stay) {
   f.windows[4].state = repaint;
   f.windows[5].state = repaint;
   if (IsCancelPressed()) {
-    SetWindowStates(2, 1, 2, 2, 2, kInnMenu);
-    WarpIfKey(kMenuGroup, f.cursor[0]);
-    PlaySoundEffect("149");
-    return kFacilityAnimate;
+    return SwitchScreen(2, 1, 2, 2, 2, kInnMenu, kMenuGroup, f.cursor[0], "149");
   }
   if (IsDecidePressed() && SlotUnderCursor() >= 0) {
-    SetWindowStates(0, 0, 6, 0, 0, kInnSaveConfirm);
-    WarpIfKey(kYesNoGroup, f.cursor[3]);
-    PlaySoundEffect("148");
-    return kFacilityAnimate;
+    return SwitchScreen(0, 0, 6, 0, 0, kInnSaveConfirm, kYesNoGroup, f.cursor[3], "148");
   }
   return stay;
 }
@@ -121,10 +112,7 @@ int16_t RunSaveConfirm(int16_t stay) {
   FacilityStateRecord& f = F();
   const YesNoAnswer answer = ReadYesNoPrompt(3);
   if (answer == kAnswerBack) {
-    SetWindowStates(0, 0, 3, 0, 0, kInnSlotList);
-    WarpIfKey(kListGroup, f.cursor[2]);
-    PlaySoundEffect("149");
-    return kFacilityAnimate;
+    return SwitchScreen(0, 0, 3, 0, 0, kInnSlotList, kListGroup, f.cursor[2], "149");
   }
   if (f.step != 0) {
     // The message window keeps the result until the menu repaints it.
@@ -226,13 +214,7 @@ void DrawSaveSlotTime() {
 
 void DrawInn() {
   FacilityStateRecord& f = F();
-  if (f.state == kFacilityAnimate) {
-    DrawWindowFades();
-    return;
-  }
-  DrawFacilityWindowBacks();
-  SetNumberFormat(12, 8, 0, 0);
-  SetTextColor(0);
+  if (!BeginFacilityDraw()) return;
   const int32_t sub = f.sub_kind < 3 ? f.sub_kind : 0;
   DrawFacilityTitle(6 + sub);
   DrawFacilityNumber(2, 5, 0, GetMoney(), 1);

@@ -218,14 +218,7 @@ void DrawShopScreenContents() {
 }
 
 void DrawShop(int32_t title_row) {
-  FacilityStateRecord& f = F();
-  if (f.state == kFacilityAnimate) {
-    DrawShopWindowFades();
-    return;
-  }
-  DrawFacilityWindowBacks();
-  SetNumberFormat(12, 8, 0, 0);
-  SetTextColor(0);
+  if (!BeginFacilityDraw()) return;
   DrawFacilityTitle(title_row);
   DrawFacilityNumber(2, 5, 0, GetMoney(), 1);
   DrawShopScreenContents();
@@ -247,6 +240,20 @@ void DrawWindowPiece(int32_t window, int32_t dx, int32_t dy, const ImageBuf& pic
   const FacilityWindow& win = F().windows[window];
   DrawImage8ToImage(&F().composition, win.x + dx + 10, win.y + dy + 10, &picture, sx, sy, w, h, 0,
                     0, brightness, nullptr);
+}
+
+bool BeginFacilityDraw() {
+  if (F().state == kFacilityAnimate) {
+    if (F().shop_style)
+      DrawShopWindowFades();
+    else
+      DrawWindowFades();
+    return false;
+  }
+  DrawFacilityWindowBacks();
+  SetNumberFormat(12, 8, 0, 0);
+  SetTextColor(0);
+  return true;
 }
 
 void DrawFacilityWindowBacks() {

@@ -41,6 +41,10 @@ void DrawWindowPiece(int32_t window, int32_t dx, int32_t dy, const ImageBuf& pic
                      int32_t sy, int32_t w, int32_t h, int32_t brightness);
 // Every drawable window's back.
 void DrawFacilityWindowBacks();
+// The start of a screen's frame: false after drawing the window fades while
+// windows move (the shop kinds fade against their own backdrop); else the
+// window backs are drawn, the number format and the text colour reset.
+bool BeginFacilityDraw();
 // The animated selection border on a composition rectangle (nothing for w 0).
 void DrawCursorBorder(int32_t x, int32_t y, int32_t w, int32_t h);
 // The end of a screen's frame: colour 0, repainted windows back to open,

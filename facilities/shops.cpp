@@ -54,6 +54,14 @@ YesNoAnswer ReadYesNoPrompt(int16_t prompt_kind) {
   return decide && cursor == 0 ? kAnswerYes : kAnswerNone;
 }
 
+int16_t SwitchScreen(int32_t w1, int32_t w3, int32_t w5, int32_t w6, int32_t w7, int32_t screen,
+                     int32_t group, int32_t index, const char* sound) {
+  SetWindowStates(w1, w3, w5, w6, w7, screen);
+  if (group != 0) WarpIfKey(group, index);
+  if (sound) PlaySoundEffect(sound);
+  return kFacilityAnimate;
+}
+
 void RememberKeyChoice() { ChoiceByKey = IsAnyButtonPressed() != 0; }
 bool LastChoiceByKey() { return ChoiceByKey; }
 
@@ -179,10 +187,7 @@ int16_t RunShopList(int16_t stay, int32_t sell) {
   const bool decide = IsDecidePressed() != 0;
   if (IsCancelPressed() || (decide && sell && !HasBagItems())) {
     f.step = 0;
-    SetWindowStates(2, 1, 2, equipment_buying ? 2 : 0, 2, 0);
-    WarpIfKey(kMenuGroup, f.cursor[0]);
-    PlaySoundEffect("149");
-    return kFacilityAnimate;
+    return SwitchScreen(2, 1, 2, equipment_buying ? 2 : 0, 2, 0, kMenuGroup, f.cursor[0], "149");
   }
   const int32_t entry = SelectedEntry(L);
   if (entry < 0) return stay;

@@ -61,5 +61,10 @@ YesNoAnswer ReadYesNoPrompt(int16_t prompt_kind);
 // cursor after a delayed action).
 void RememberKeyChoice();
 bool LastChoiceByKey();
+// A change of screen: the window states and screen number (SetWindowStates),
+// the pointer onto region `index` of `group` when a key chose (group 0: none),
+// the sound; the run state's answer that the windows now move.
+int16_t SwitchScreen(int32_t w1, int32_t w3, int32_t w5, int32_t w6, int32_t w7, int32_t screen,
+                     int32_t group, int32_t index, const char* sound);
 // Moves the pointer onto a region when a key made this tick's choice.
 void WarpIfKey(int32_t group, int32_t index);
