@@ -332,6 +332,8 @@ int16_t RunKindScreen() {
       return UpdateBank();
     case kFacilityClassChange:
       return RunClassChange();
+    case kFacilityBaseBuilding:
+      return UpdateBaseBuilding();
     default:
       return RunLeastFacilityScreen();
   }
@@ -353,6 +355,9 @@ void DrawKindScreen() {
       break;
     case kFacilityClassChange:
       DrawClassChange();
+      break;
+    case kFacilityBaseBuilding:
+      DrawBaseBuilding();
       break;
     default:
       DrawLeastFacilityScreen();
@@ -781,6 +786,7 @@ void DrawFacilityScreen(uint16_t* pixels) {
   DrawKindScreen();
   DrawCompositionToScreen(pixels);
   if (FacilityState.kind == kFacilityClassChange) DrawClassOverlay(pixels);
+  if (FacilityState.kind == kFacilityBaseBuilding) DrawBaseMap(pixels);
   DrawFaceAndPrompt(pixels);
 }
 
