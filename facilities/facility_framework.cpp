@@ -15,6 +15,7 @@
 #include "engine/raster16.h"
 #include "engine/raster_common.h"
 #include "engine/sound_front.h"
+#include "facilities/auction.h"
 #include "facilities/bank.h"
 #include "facilities/class_change.h"
 #include "facilities/facility_widgets.h"
@@ -326,6 +327,8 @@ int16_t RunKindScreen() {
       return RunItemShop();
     case kFacilityEquipmentShop:
       return RunEquipmentShop();
+    case kFacilityAuction:
+      return RunAuctionShop();
     case kFacilityInn:
       return RunInn();
     case kFacilityBank:
@@ -346,6 +349,9 @@ void DrawKindScreen() {
       break;
     case kFacilityEquipmentShop:
       DrawEquipmentShop();
+      break;
+    case kFacilityAuction:
+      DrawAuctionShop();
       break;
     case kFacilityInn:
       DrawInn();
@@ -551,6 +557,9 @@ void BuildShopStock() {
     case kFacilityCoinExchange:
       for (size_t i = 0; i < kPrizes.size(); ++i) f.stock[i] = {kPrizes[i].item, kPrizes[i].coins};
       f.list[0].count = static_cast<int16_t>(kPrizes.size());
+      break;
+    case kFacilityAuction:
+      BuildAuctionStock();
       break;
     case kFacilitySmithy:
       BuildSmithyList();

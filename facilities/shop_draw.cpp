@@ -82,14 +82,6 @@ void DrawPad(int32_t window, int32_t brightness) {
   w.pressed_code = 0;
 }
 
-void DrawScrollButtons(int32_t list) {
-  const ListView& v = F().list[list];
-  const int32_t up = v.can_scroll_up ? 128 : 80, down = v.can_scroll_down ? 128 : 80;
-  DrawFacilityText(5, 298, 0, 108, 168, 16, 55, up);
-  DrawFacilityText(5, 298, 55, 124, 168, 16, 55, up);
-  DrawFacilityText(5, 298, 110, 140, 168, 16, 55, down);
-  DrawFacilityText(5, 298, 165, 156, 168, 16, 55, down);
-}
 
 // The selected entry's item: list entry (list 0) or bag slot (list 1); 0 when
 // none.
@@ -271,6 +263,15 @@ void FinishFacilityDraw() {
   for (FacilityWindow& w : F().windows)
     if (w.state == kWindowChanged) w.state = kWindowOpen;
   F().redraw_all = 0;
+}
+
+void DrawScrollButtons(int32_t list) {
+  const ListView& v = F().list[list];
+  const int32_t up = v.can_scroll_up ? 128 : 80, down = v.can_scroll_down ? 128 : 80;
+  DrawFacilityText(5, 298, 0, 108, 168, 16, 55, up);
+  DrawFacilityText(5, 298, 55, 124, 168, 16, 55, up);
+  DrawFacilityText(5, 298, 110, 140, 168, 16, 55, down);
+  DrawFacilityText(5, 298, 165, 156, 168, 16, 55, down);
 }
 
 void DrawItemShop() { DrawShop(2); }

@@ -21,6 +21,8 @@ void DrawItemDescription(int32_t list);
 // break.
 std::string FormatDescription(const char* text, size_t size);
 void DrawBuyList();
+// The four scroll buttons of window 5, bright where the list view can scroll.
+void DrawScrollButtons(int32_t list);
 void DrawSellList();
 void DrawBuyQuantityPanel(int32_t active);
 void DrawSellQuantityPanel(int32_t active);
