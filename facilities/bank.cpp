@@ -229,24 +229,25 @@ void GetDigitCursorRect(int32_t place, int32_t* x, int32_t* y, int32_t* w, int32
 void DrawBank() {
   FacilityStateRecord& f = F();
   if (!BeginFacilityDraw()) return;
-  if (f.frames_in_state != 0) {
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    switch (f.screen) {
-      case kBankMenu:
-        DrawMenuRows({"存錢", "提款", "停止"});
-        GetMenuCursorRect(3, 0, &x, 0, &y, 0, &w, 0, &h, 0);
-        break;
-      case kBankDeposit:
-      case kBankWithdraw:
-        DrawAmountPad(Amount());
-        DrawBankBalancePanel();
-        GetDigitCursorRect(f.cursor[1], &x, &y, &w, &h);
-        break;
-      default:
-        break;
-    }
-    FacilityMessage(4, 0, 0, Message(), 20, 0);
-    DrawCursorBorder(x, y, w, h);
+  // The contents come from the second tick of the state on; until then the
+  // windows keep their repaint requests.
+  if (f.frames_in_state == 0) return;
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  switch (f.screen) {
+    case kBankMenu:
+      DrawMenuRows({"存錢", "提款", "停止"});
+      GetMenuCursorRect(3, 0, &x, 0, &y, 0, &w, 0, &h, 0);
+      break;
+    case kBankDeposit:
+    case kBankWithdraw:
+      DrawAmountPad(Amount());
+      DrawBankBalancePanel();
+      GetDigitCursorRect(f.cursor[1], &x, &y, &w, &h);
+      break;
+    default:
+      break;
   }
+  FacilityMessage(4, 0, 0, Message(), 20, 0);
+  DrawCursorBorder(x, y, w, h);
   FinishFacilityDraw();
 }

@@ -414,27 +414,28 @@ int16_t UpdateBaseBuilding() {
 void DrawBaseBuilding() {
   FacilityStateRecord& f = F();
   if (!BeginFacilityDraw()) return;
-  if (f.frames_in_state != 0) {
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    switch (f.screen) {
-      case kBaseMenu:
-        DrawMenuRows({"加蓋新家", "建造設施", "提升設施等級", "拆除設施"});
-        GetMenuCursorRect(3, 0, &x, 0, &y, 0, &w, 0, &h, 0);
-        break;
-      case kBaseChooseFacility:
-        DrawFacilityList();
-        if (f.step != 1 && f.step != 2) GetMenuCursorRect(6, 1, &x, 0, &y, 4, &w, 0, &h, 0);
-        break;
-      case kBaseRaise:
-        DrawRoomList();
-        if (f.step != 4) GetMenuCursorRect(5, 1, &x, 0, &y, 4, &w, 0, &h, 0);
-        break;
-      default:
-        break;
-    }
-    FacilityMessage(4, 0, 0, Message().c_str(), 20, 0);
-    DrawCursorBorder(x, y, w, h);
+  // The contents come from the second tick of the state on; until then the
+  // windows keep their repaint requests.
+  if (f.frames_in_state == 0) return;
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  switch (f.screen) {
+    case kBaseMenu:
+      DrawMenuRows({"加蓋新家", "建造設施", "提升設施等級", "拆除設施"});
+      GetMenuCursorRect(3, 0, &x, 0, &y, 0, &w, 0, &h, 0);
+      break;
+    case kBaseChooseFacility:
+      DrawFacilityList();
+      if (f.step != 1 && f.step != 2) GetMenuCursorRect(6, 1, &x, 0, &y, 4, &w, 0, &h, 0);
+      break;
+    case kBaseRaise:
+      DrawRoomList();
+      if (f.step != 4) GetMenuCursorRect(5, 1, &x, 0, &y, 4, &w, 0, &h, 0);
+      break;
+    default:
+      break;
   }
+  FacilityMessage(4, 0, 0, Message().c_str(), 20, 0);
+  DrawCursorBorder(x, y, w, h);
   FinishFacilityDraw();
 }
 
