@@ -26,6 +26,11 @@ void SetScreenTintPercent(int32_t r, int32_t g, int32_t b) {
   g_screen_tint.pg = g;
   g_screen_tint.pb = b;
 }
+void RestoreScreenTint() {
+  const ScreenTintState& t = g_screen_tint;
+  SetMapTint(t.map_r, t.map_g, t.map_b);
+  SPR_SetBright2(t.spr_r, t.spr_g, t.spr_b);
+}
 void ApplyScreenTint() {
   const ScreenTintState& t = g_screen_tint;
   SetMapTint(Percent(t.map_r, t.pr), Percent(t.map_g, t.pg), Percent(t.map_b, t.pb));

@@ -8,5 +8,7 @@
 // brightness, applied as percentages of them.
 void CaptureScreenTint();
 void SetScreenTintPercent(int32_t r, int32_t g, int32_t b);
+// Puts the captured map tint and sprite brightness back as they were.
+void RestoreScreenTint();
 void ApplyScreenTint();
 void GetScreenTintPercent(int32_t* r, int32_t* g, int32_t* b);

@@ -13,3 +13,5 @@ void AddMagicCursorOverlays(uint32_t* count);
 void DrawMagic(platform::Surface* surface);
 // Not 0 while a magic target prompt is shown (never, until casting is built).
 int32_t GetMagicPrompt();
+// The blinking 24x24 cast marker of the magic art, its top-left at (x - 12, y - 80).
+void DrawCastMarker(platform::Surface* surface, int32_t x, int32_t y);

@@ -8,16 +8,22 @@
 #include "engine/digits.h"
 #include "engine/display.h"
 #include "engine/mouse_regions.h"
+#include "engine/raster_rects.h"
+#include "engine/sprite_draw.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
+#include "magic/spell_targets.h"
 #include "menus/command_cross.h"
 #include "menus/item_menu.h"
+#include "menus/item_menu_frame.h"
 #include "menus/life_bar.h"
 #include "menus/magic_menus.h"
 #include "menus/party_overview.h"
 #include "menus/settings_window.h"
+#include "monsters/monster_placement.h"
+#include "party/party_member.h"
 #include "party/roster.h"
 #include "world/map_view.h"
 
@@ -30,6 +36,9 @@ uint32_t MenuFrameCounter = 0;
 int32_t CrossHighlight = -1;
 int32_t CrossSelected = 0;
 std::array<int32_t, 2> CrossCursorPos{48, 48};
+std::array<Canvas16, kStatusBufCount> StatusBuf;
+std::array<Canvas16, 2> fg_buf;
+std::array<Canvas16, 2> bg_buf;
 Canvas16 MenuScreen;
 Canvas16 BackdropSnapshot;
 ImageBuf MenuPanelImage;
@@ -94,8 +103,14 @@ void UpdateClosingWindow(int32_t window) {
     case kCommandCrossWindow:
       UpdateCommandCross();
       break;
+    case kItemMenuWindow:
+      UpdateItemMenu();
+      break;
     case kSettingsWindow:
       UpdateSettingsWindow();
+      break;
+    case kTransitionWindow:
+      UpdateMenuTransition();
       break;
     default:
       break;
@@ -107,11 +122,23 @@ void UpdateCurrentWindow(int32_t window) {
     case kCommandCrossWindow:
       UpdateCommandCross();
       break;
+    case kItemMenuWindow:
+      if (Window(kItemMenuWindow).active) RunItemMenuState();
+      break;
     case kSettingsWindow:
       UpdateSettingsWindow();
       break;
     case kAbilityCrossWindow:
       UpdateAbilityCross();
+      break;
+    case kMagicMenuWindow:
+      UpdateMagicMenu();
+      break;
+    case kTechniqueMenuWindow:
+      UpdateTechniqueMenu();
+      break;
+    case kTransitionWindow:
+      UpdateMenuTransition();
       break;
     default:
       break;
@@ -300,6 +327,7 @@ void CloseAllMenuWindows() {
     s.stack[static_cast<size_t>(p)] = -1;
   }
   SetPartySpritesVisible(-1, 1);
+  SetMonsterSpriteAttr(-1, 1);
   SetDungeonSubMode(0);
   CrossHighlight = -1;
   CrossSelected = 0;
@@ -307,6 +335,8 @@ void CloseAllMenuWindows() {
   s.opening = s.closing = s.top = s.current = s.transition_target = -1;
   MenuBackdropMode = 0;
   FreeCanvas16(&BackdropSnapshot);
+  for (Canvas16 &c : StatusBuf) FreeCanvas16(&c);
+  FreeMagicMenuCanvases();
   SetScreenTintPercent(100, 100, 100);
 }
 
@@ -342,9 +372,47 @@ void DrawMenuWindows(platform::Surface *surface) {
   DrawCommandCross(surface);
   if (MenuWindowStack.current == -1) return;
   DrawAbilityCross(surface);
+  DrawMagicMenu(surface);
+  DrawTechniqueMenu(surface);
+  DrawSettingsWindow(surface);
+  DrawMenuMemberSprites();
+  DrawMenuOverlays(surface);
 }
 
-void ShowMenuMemberSprites() {}
+namespace {
+constexpr int32_t kPortraitInstance = 538;
+bool MagicMenuChoosesTarget() {
+  return MenuWindowStack.current == kMagicMenuWindow &&
+         Window(kMagicMenuWindow).STATE == kMagicMenuChoosingTarget;
+}
+}  // namespace
+
+void ShowMenuMemberSprites() {
+  if (!MagicMenuChoosesTarget()) return;
+  for (int32_t k = 0; k < static_cast<int32_t>(PartyRoster.size()); ++k) {
+    const PartyRosterEntry &e = PartyRoster[static_cast<size_t>(k)];
+    if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) continue;
+    SPR_SetSpriteAnimePos2(kPortraitInstance + static_cast<int32_t>(e.member), 108 + 64 * k, 432,
+                           0, 0);
+  }
+}
+
+void DrawMenuMemberSprites() {
+  if (!MagicMenuChoosesTarget()) return;
+  for (const PartyRosterEntry &e : PartyRoster)
+    if (e.used && IsMemberId(static_cast<int32_t>(e.member)))
+      SPR_DrawSpriteAnime(kPortraitInstance + static_cast<int32_t>(e.member));
+}
+
+void DrawMenuOverlays(platform::Surface *surface) {
+  if (MagicMenuChoosesTarget())
+    DrawCastMarker(surface, 108 + 64 * Window(kMagicMenuWindow).PRM1, 440);
+}
+
+void DrawMenuHighlight(uint16_t *dst, int32_t x, int32_t y, int32_t dst_width, int32_t dst_height,
+                       int32_t w, int32_t h) {
+  DrawRainbowBorder16(dst, dst_width, dst_height, x, y, w, h, MenuFrameCounter, 2);
+}
 
 // ---- Start-up
 // ---------------------------------------------------------------------------------
@@ -379,6 +447,7 @@ void FreeMenuSystem() {
   for (MenuWindowRecord &w : MenuWindow) FreeImageBuf(&w.image);
   SPR_FreeAnime(kSystemAnimeSlot, 1);
   FreeCommandCrossIcons();
+  FreeMagicMenuCanvases();
   FreeLifeBarCanvas();
   FreeCanvas16(&BackdropSnapshot);
   FreeCanvas16(&MenuScreen);

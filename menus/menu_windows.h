@@ -76,6 +76,13 @@ extern int32_t CrossHighlight;
 extern int32_t CrossSelected;
 extern std::array<int32_t, 2> CrossCursorPos;
 
+// The menu screens' panel canvases: the character and party panels, and the foreground and
+// background buffers of the screens.
+constexpr int32_t kStatusBufCount = 8;
+extern std::array<Canvas16, kStatusBufCount> StatusBuf;
+extern std::array<Canvas16, 2> fg_buf;
+extern std::array<Canvas16, 2> bg_buf;
+
 // The screen copy full-screen menus compose into and the clean frozen copy they
 // restore from.
 constexpr int32_t kMenuScreenWidth = 640, kMenuScreenHeight = 480;
@@ -118,6 +125,15 @@ int32_t MenuInput(const PadState &held, const PadState &pressed);
 void UpdateMenuWindows();
 void DrawMenuWindows(platform::Surface *surface);
 void ShowMenuMemberSprites();
+// The portraits that the current window shows, drawn above the menu pictures.
+void DrawMenuMemberSprites();
+// What is drawn over the windows: the cast marker of the magic menu's target choice.
+void DrawMenuOverlays(platform::Surface *surface);
+
+// The cursor frame of a list row: hue-wheel squares of 2 pixels around (x, y, w, h) of a buffer
+// of dst_width x dst_height pixels, their phase following MenuFrameCounter.
+void DrawMenuHighlight(uint16_t *dst, int32_t x, int32_t y, int32_t dst_width, int32_t dst_height,
+                       int32_t w, int32_t h);
 
 // The fixed mouse layouts of the menu screens.
 void SetMenuHotspots();

@@ -1,0 +1,3 @@
+#include "menus/item_use.h"
+
+void DrawItemTargetPanels() {}
