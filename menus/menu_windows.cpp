@@ -627,7 +627,7 @@ int32_t ToggleWindowWithoutScreen(int32_t window) {
   w.active = w.active ? 0 : 1;
   const bool over_cross =
       WindowBelow() == kCommandCrossWindow &&
-      (window == kPartyOverviewWindow || window == kItemMenuWindow || window == kSettingsWindow);
+      (window == kPartyOverviewWindow || window == kItemMenuWindow);
   if (w.active) {
     // The cross swings out under a screen and freezes the backdrop when it is
     // gone.

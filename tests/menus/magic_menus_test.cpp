@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/raster_rects.h"
 #include "party/items.h"
 #include "tests/menus/menu_fixture.h"
@@ -242,6 +244,28 @@ TEST_F(TechniqueMenuTest, TheListStartsTheChosenTechniqueAndRefusesAnUnusableOne
   EXPECT_EQ(GetTechniqueId(), 40);
   EXPECT_EQ(PartyMember[0].stats.mp, 36);
   EXPECT_EQ(GetDungeonPhase(), 9);
+}
+
+// A name and a description that fill their fields to the last byte, without a closing zero, are
+// drawn from the record's own bytes and no further.
+TEST_F(TechniqueMenuTest, TextsThatFillTheirFieldsAreReadNoFurther) {
+  TechniqueDataRecord& t = TechniqueData[5];
+  const std::string glyph = "\xA4\x40";  // one Big5 character
+  for (size_t k = 0; k + 1 < t.name.size(); k += 2) std::memcpy(&t.name[k], glyph.data(), 2);
+  t.name.back() = 'x';
+  for (size_t k = 0; k < t.description.size(); k += 2)
+    std::memcpy(&t.description[k], glyph.data(), 2);
+  OpenSettled(kTechniqueMenuWindow);
+  EXPECT_TRUE(RowHas(0, kWhite));
+  // 164 bytes are 82 characters: lines of 24 at y 12, 32, 52 and 72 (the last of 10).
+  auto line_drawn = [](int32_t y) {
+    for (int32_t x = 24; x < 520; ++x)
+      if (MenuDetailCanvas[static_cast<size_t>((y + 4) * kMenuDetailWidth + x)] != MenuKeyColor())
+        return true;
+    return false;
+  };
+  for (int32_t line = 0; line < 4; ++line) EXPECT_TRUE(line_drawn(12 + 20 * line)) << line;
+  EXPECT_FALSE(line_drawn(12 + 20 * 4));
 }
 
 TEST_F(TechniqueMenuTest, CancelHandsTheAbilityCrossBack) {

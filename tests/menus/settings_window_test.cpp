@@ -155,6 +155,11 @@ TEST_F(SettingsWindowTest, EndingWithoutAPendingTransitionDoesNothing) {
   OpenMenuTransition(-1);
   EXPECT_EQ(IsMenuActive(), 0);
   EXPECT_EQ(MenuWindow[kTransitionWindow].active, 0u);
+  // Targets that name no window are refused.
+  for (int32_t target : {-2, 24, 1000}) {
+    OpenMenuTransition(target);
+    EXPECT_EQ(IsMenuActive(), 0) << target;
+  }
   // A full stack takes no transition.
   for (int32_t id : {5, 6, 7, 8, 10, 18, 19, 20}) OpenMenuWindow(id);
   ASSERT_EQ(MenuWindowStack.top, 7);
