@@ -347,6 +347,11 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
     Key(key, false);
     CloseMenuWindow();
     EXPECT_EQ(GetMenuWindow(), -1);
+    // The item menu fades for its 16-tick close countdown before it lets go.
+    if (window == 4) {
+      for (int i = 0; i < 16; ++i) Pass(34);
+      EXPECT_EQ(FieldSubMode, kFieldMenu);
+    }
     Pass(34);
     EXPECT_EQ(FieldSubMode, kFieldPlay);
     Pass(34);
