@@ -22,6 +22,12 @@
 #include "party/party_member.h"
 #include "platform/video.h"
 #include "tests/support/harness.h"
+#include "engine/digits.h"
+#include "engine/font_engine.h"
+#include "shell/frame_state.h"
+#include "tools/lib/demo_pictures.h"
+#include "tools/lib/demo_screens.h"
+#include "tools/lib/font_writer.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/menu_pictures.h"
 #include "tools/lib/pac_writer.h"
@@ -64,6 +70,8 @@ class MenuScreenTest : public testing_support::HeadlessTest {
     FreeImageBuf(&MenuItemMarks);
     FreeImageBuf(&MenuMarks);
     FreeImageBuf(&MenuConsImage);
+    FreeDigitSheet();
+    FreeFonts();
     MenuWindow = {};
     ClearPartyMembers();
     ClearPartyBag();
@@ -72,7 +80,25 @@ class MenuScreenTest : public testing_support::HeadlessTest {
     SetGameState(kStateStartUp);
     HeadlessTest::TearDown();
   }
-  virtual std::vector<PacMemberSource> Pictures() { return tools::MenuPictures(); }
+  // The menu pictures with the screens' own (icons, marks, class labels, faces) and the digits.
+  virtual std::vector<PacMemberSource> Pictures() {
+    std::vector<PacMemberSource> members = tools::MenuPictures();
+    tools::AddScreenPictures(&members);
+    for (PacMemberSource& m : tools::DemoScreenPictures()) members.push_back(std::move(m));
+    return members;
+  }
+  // The game fonts from test glyph files, and the digit sheet: what whole frames need.
+  void LoadFontsAndDigits() {
+    std::filesystem::create_directories(data_ / "dat");
+    for (int32_t size : {12, 16, 20})
+      ASSERT_TRUE(tools::WriteTestFontFile(data_ / "dat" / ("font" + std::to_string(size) + ".dat"),
+                                           size));
+    BuildGameFonts();
+    ASSERT_EQ(LoadDigitSheet(), 1);
+  }
+  uint16_t Px(int x, int y) const {
+    return frame_->pixels[static_cast<size_t>(y) * frame_->pitch_pixels + x];
+  }
 
   static void LoadItems(const std::string& source) {
     std::vector<uint8_t> file;
