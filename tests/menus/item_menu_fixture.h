@@ -48,6 +48,7 @@ class MenuScreenTest : public testing_support::HeadlessTest {
     MenuWindowStack = MenuWindowStackRecord{};
     BrightnessRamp = BrightnessRampRecord{};
     MenuBackdropMode = 0;
+    MenuFrameCounter = 0;  // the highlights' hue phase
     GameSettings = GameSettingsRecord{};
     KeyMode = kKeyModeJoystick;  // the pad only: the pointer takes no part
     ClearPartyMembers();
