@@ -242,15 +242,6 @@ void DrawRainbowBox(uint16_t* screen, int32_t x, int32_t y, int32_t width, int32
                  });
 }
 
-void DrawRainbowBorder16(uint16_t* dst, int32_t pitch, int32_t buffer_height, int32_t x, int32_t y,
-                         int32_t width, int32_t height, uint32_t phase, int32_t square_size) {
-  if (!dst) return;
-  RainbowSquares(x, y, width, height, phase, square_size,
-                 [&](int32_t px, int32_t py, int32_t s, uint16_t colour) {
-                   FillRect16(dst, px, py, pitch, buffer_height, s, s, colour);
-                 });
-}
-
 void DrawShadedMask(ImageBuf* dst, int32_t x, int32_t y, int32_t width, int32_t height,
                     const ImageBuf* sheet, uint8_t red0, uint8_t green0, uint8_t blue0,
                     uint8_t red1, uint8_t green1, uint8_t blue1, int32_t mode) {

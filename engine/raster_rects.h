@@ -42,9 +42,6 @@ void DrawRainbowBorder(ImageBuf* dst, int32_t x, int32_t y, int32_t width, int32
                        uint32_t phase, int32_t square_size);
 void DrawRainbowBox(uint16_t* screen, int32_t x, int32_t y, int32_t width, int32_t height,
                     uint32_t phase, int32_t square_size);
-// The same frame in a 16-bit buffer of pitch x buffer_height pixels, clipped to it.
-void DrawRainbowBorder16(uint16_t* dst, int32_t pitch, int32_t buffer_height, int32_t x, int32_t y,
-                         int32_t width, int32_t height, uint32_t phase, int32_t square_size);
 // The colour of step 0-191 of the hue wheel (other steps are taken round the wheel).
 uint16_t HueToColour(int32_t hue);
 

@@ -7,19 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
-// The items that ask before they act.
-constexpr int32_t kCallMerchantItem = 18;
-constexpr int32_t kLeaveDungeonItem = 19;
-// Window 4's STATE while its prompt is up, and once it was cancelled and fades out.
-constexpr int32_t kItemMenuPromptState = 5;
-constexpr int32_t kItemMenuCancelledState = -1;
-
 // Window 4's routine while it is the closing window.
 void UpdateItemMenu();
 // The step of the open item menu by its STATE (also run while it is the current window).
 void RunItemMenuState();
-// Draws the prompt of the item at the chosen position into the item menu's foreground; other
-// items draw nothing.
+// Draws the question of the item at the chosen position and its answers into the item menu's
+// foreground and puts the message panel up; other items draw nothing.
 void YesNoPrompt();
-// The prompt's two lines for an item, empty for an item without a prompt (Big5).
+// The prompt's two lines for an item (Big5), empty for an item without a prompt.
 std::string_view YesNoPromptLine(int32_t item, int32_t line);

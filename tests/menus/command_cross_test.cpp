@@ -181,9 +181,20 @@ TEST_F(CrossTest, EachArmOpensItsWindowAndTheCrossComesBackWhenItCloses) {
     EXPECT_EQ(MenuWindowStack.closing, -1);
     EXPECT_EQ(MenuWindow[kCommandCrossWindow].settled, 0u);
     EXPECT_EQ(GetMenuBackdropMode(), 2);  // frozen at the next draw
+    // The item menu shows on the ninth tick of its opening and takes input from then on; once
+    // cancelled it fades for 16 ticks before the cross can swing in again.
+    const bool items = c.window == kItemMenuWindow;
+    if (items) {
+      Ticks(9);
+      EXPECT_EQ(MenuWindowStack.opening, -1);
+    }
     Cancel();
     EXPECT_EQ(GetMenuWindow(), kCommandCrossWindow);
     EXPECT_EQ(MenuWindowStack.opening, kCommandCrossWindow);
+    if (items) {
+      Ticks(16);
+      EXPECT_EQ(MenuWindowStack.closing, -1);
+    }
     Ticks(17);
     EXPECT_EQ(MenuWindow[kCommandCrossWindow].settled, 1u);
     EXPECT_EQ(GetMenuBackdropMode(), 0);

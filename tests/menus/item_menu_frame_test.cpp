@@ -23,29 +23,20 @@ class ItemMenuFrameTest : public MenuTest {
     ItemMenuState = ItemMenuStateRecord{};
     ItemPageIds.fill(0);
     AllocCanvas16(&fg_buf[0], kMenuScreenWidth, kMenuScreenHeight, MenuKeyColor());
+    AllocCanvas16(&bg_buf[0], kMenuScreenWidth, kMenuScreenHeight, MenuKeyColor());
   }
   void TearDown() override {
-    FreeCanvas16(&fg_buf[0]);
+    FreeMenuCanvases();
     MenuTest::TearDown();
   }
   MenuWindowRecord& Items() { return MenuWindow[kItemMenuWindow]; }
-  // Opens the item menu through the transition, as F1 does.
+  // Opens the item menu through the transition, as F1 does, and lets it settle.
   void OpenThroughTransition() {
     OpenMenuTransition(kItemMenuWindow);
     Ticks(18);
     ASSERT_EQ(GetMenuWindow(), kItemMenuWindow);
-  }
-  // What the item menu's own toggle leaves when it is cancelled from its command bar: inactive,
-  // still settled, STATE -1 and the 16-tick countdown, the window below current.
-  void CancelAsTheItemMenuDoes() {
-    MenuWindowStackRecord& s = MenuWindowStack;
-    Items().active = 0;
-    Items().settled = 1;
-    Items().STATE = kItemMenuCancelledState;
-    Items().PRM1 = 16;
-    s.closing = kItemMenuWindow;
-    s.current = s.stack[static_cast<size_t>(s.top)];
-    --s.top;
+    for (int i = 0; i < 20 && MenuWindowStack.opening != -1; ++i) Tick();
+    ASSERT_EQ(Items().settled, 1u);
   }
   // Whether fg_buf[0] holds anything but the key colour in the row band (48.., y..y+16).
   static bool Drawn(int32_t y) {
@@ -63,9 +54,8 @@ class ItemMenuFrameTest : public MenuTest {
 TEST_F(ItemMenuFrameTest, ACancelledMenuFadesSixteenTicksThenReleasesAndEndsTheTransition) {
   OpenThroughTransition();
   ASSERT_EQ(MenuWindow[kLifeBarWindow].active, 0u);  // slid out by the transition
-  Items().image.width = Items().image.height = 4;
-  Items().image.pixels.assign(16, 1);
-  CancelAsTheItemMenuDoes();
+  CloseMenuWindow();  // cancel on the command bar: STATE -1 and the 16-tick countdown
+  EXPECT_EQ(Items().STATE, kItemMenuCancelled);
   EXPECT_EQ(GetMenuWindow(), kTransitionWindow);
   Ticks(15);
   EXPECT_EQ(Items().settled, 1u);
@@ -75,6 +65,7 @@ TEST_F(ItemMenuFrameTest, ACancelledMenuFadesSixteenTicksThenReleasesAndEndsTheT
   EXPECT_EQ(Items().settled, 0u);
   EXPECT_EQ(Items().STATE, 0);
   EXPECT_TRUE(Items().image.pixels.empty());
+  EXPECT_TRUE(fg_buf[0].empty());
   EXPECT_EQ(MenuWindow[kLifeBarWindow].active, 1u);  // the life bar comes back
   // The transition closes next: 9 ticks, stepped twice a tick (its first step in this tick).
   EXPECT_EQ(MenuWindowStack.closing, kTransitionWindow);
@@ -89,7 +80,7 @@ TEST_F(ItemMenuFrameTest, ACancelledMenuFadesSixteenTicksThenReleasesAndEndsTheT
 
 TEST_F(ItemMenuFrameTest, TheFadeWaitsWhileAnotherWindowCloses) {
   Items().settled = 1;
-  Items().STATE = kItemMenuCancelledState;
+  Items().STATE = kItemMenuCancelled;
   Items().PRM1 = 16;
   MenuWindowStack.closing = kCommandCrossWindow;
   UpdateItemMenu();
@@ -102,10 +93,10 @@ TEST_F(ItemMenuFrameTest, TheFadeWaitsWhileAnotherWindowCloses) {
 TEST_F(ItemMenuFrameTest, ThePromptsOfItemsEighteenAndNineteen) {
   // "　是　　否　": full-width spaces A1 40, 是 AC 4F, 否 A7 5F.
   const std::string answers = "\xA1\x40\xAC\x4F\xA1\x40\xA1\x40\xA7\x5F\xA1\x40";
-  EXPECT_EQ(YesNoPromptLine(kLeaveDungeonItem, 2), answers);
-  EXPECT_EQ(YesNoPromptLine(kCallMerchantItem, 2), answers);
-  EXPECT_FALSE(YesNoPromptLine(kLeaveDungeonItem, 1).empty());
-  EXPECT_FALSE(YesNoPromptLine(kCallMerchantItem, 1).empty());
+  EXPECT_EQ(YesNoPromptLine(kItemLeaveDungeon, 2), answers);
+  EXPECT_EQ(YesNoPromptLine(kItemCallHelper, 2), answers);
+  EXPECT_FALSE(YesNoPromptLine(kItemLeaveDungeon, 1).empty());
+  EXPECT_FALSE(YesNoPromptLine(kItemCallHelper, 1).empty());
   EXPECT_TRUE(YesNoPromptLine(5, 1).empty());
   struct Case {
     int32_t item;
@@ -131,9 +122,9 @@ TEST_F(ItemMenuFrameTest, ThePromptsOfItemsEighteenAndNineteen) {
 
 TEST_F(ItemMenuFrameTest, ThePromptIsDrawnAgainEveryTickWhileItIsUp) {
   OpenThroughTransition();
-  ItemPageIds[2] = kLeaveDungeonItem;
+  ItemPageIds[2] = kItemLeaveDungeon;
   ItemMenuState.picked_position = 2;
-  Items().STATE = kItemMenuPromptState;
+  Items().STATE = kItemMenuPrompt;
   for (int i = 0; i < 3; ++i) {
     ClearForeground();
     Tick();

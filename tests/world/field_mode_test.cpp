@@ -358,7 +358,15 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
     Key(key, false);
     CloseMenuWindow();
     EXPECT_EQ(GetMenuWindow(), kTransitionWindow);
-    Pass(34);  // the transition sees its target gone and starts to close
+    // The item menu fades for its 16-tick close countdown, then lets go and hands back to the
+    // transition; the party overview (a screen still to come) is gone at once and the
+    // transition sees that at the next tick. Either way the transition then starts to close.
+    if (window == 4) {
+      for (int i = 0; i < 15; ++i) Pass(34);
+      EXPECT_EQ(MenuWindowStack.closing, 4);
+      EXPECT_EQ(FieldSubMode, kFieldMenu);
+    }
+    Pass(34);
     EXPECT_EQ(MenuWindowStack.closing, kTransitionWindow);
     for (int i = 0; i < 8; ++i) Pass(34);
     EXPECT_EQ(IsMenuActive(), 1);
