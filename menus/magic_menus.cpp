@@ -68,25 +68,15 @@ constexpr ListMenuKind kTechniqueKind{kTechniqueMenuWindow,
 MenuWindowRecord &Window(int32_t window) { return MenuWindow[static_cast<size_t>(window)]; }
 bool IsTechnique(const ListMenuKind &kind) { return kind.window == kTechniqueMenuWindow; }
 
-uint16_t Rgb8(int32_t r, int32_t g, int32_t b) {
-  return static_cast<uint16_t>(((r >> 3) << PixelFormat.RedPos) |
-                               ((g >> PixelFormat.GreenLoss) << PixelFormat.GreenPos) | (b >> 3));
-}
-uint16_t White() { return Rgb8(255, 255, 255); }
-uint16_t Black() { return 0; }
+uint16_t White() { return MenuColour(255, 255, 255); }
 // Grey in channel units: red 10, green 80 less the green loss, blue 10.
 uint16_t Grey() {
   return static_cast<uint16_t>((10u << PixelFormat.RedPos) |
                                ((80u >> PixelFormat.GreenLoss) << PixelFormat.GreenPos) |
                                (10u << PixelFormat.BluePos));
 }
-void SetSlot0Colours(uint16_t text) {
-  FontSlot colours;
-  colours.text_colour = text;
-  colours.second_colour = text;
-  colours.shadow_colour = Black();
-  SetFontColors(0, colours);
-}
+// Text and edge in one colour, the other two black.
+void SetSlot0Colours(uint16_t text) { SetMenuFontColours(0, text, text); }
 
 // The selected field member: its member id (-1 none) and roster slot.
 struct Member {
