@@ -108,7 +108,7 @@ TEST_F(MagicMenuTest, ASpellThatCannotBeCastNowIsGreyAndRefused) {
   EXPECT_FALSE(RowHas(0, kGrey));
   Decide();
   EXPECT_EQ(MagicCast.spell, 4);
-  EXPECT_EQ(PartyMember[0].stats.mp, 5);  // the cast itself pays, not the menu
+  EXPECT_EQ(PartyMember[0].stats.mp, 0);  // paid once, by the cast (a spell that needs no aim)
 }
 
 TEST_F(MagicMenuTest, InAFieldBattleTheBarredSpellIsGreyAndAnswersNothing) {

@@ -78,7 +78,7 @@ class MenuTest : public testing_support::HeadlessTest {
     SetDungeonPhase(0);
     SetFieldBattle(0);
     SetGameState(kStateDungeon);
-    FinishMagicCast();
+    ClearMagicCast();
     FinishTechnique();
     MouseHitState = MouseHitStateRecord{};
     MouseHitState.hovered = -1;
@@ -96,7 +96,7 @@ class MenuTest : public testing_support::HeadlessTest {
     FieldParty = {};
     PartyRoster = {};
     SetFieldBattle(0);
-    FinishMagicCast();
+    ClearMagicCast();
     FinishTechnique();
     GameSettings = GameSettingsRecord{};
     SetGameState(kStateStartUp);
@@ -108,7 +108,7 @@ class MenuTest : public testing_support::HeadlessTest {
     std::string source;
     for (int n = 0; n < 38; ++n) {
       source += "spell " + std::to_string(n) + " 法術" + std::to_string(n) + "\n";
-      source += "cost 5\ncategory " + std::string(n == 21 ? "2" : "1") + "\n";
+      source += "cost 5\ntarget 1\ncategory " + std::string(n == 21 ? "2" : "1") + "\n";
       source += "text 第" + std::to_string(n) + "號法術的說明文字，一行二十四個字，寫得長一點才會換行。\n";
     }
     MagicFiles files;
