@@ -1,6 +1,7 @@
 ; The meadow (field map 2): a shepherd who remembers what Mei was told. The road west leads back
-; to the village (map 1). Positions are in 8-pixel units, two to a map cell.
-; Story variables: 20 where the party arrives from (0 the village), 21 Mei's question.
+; to the village (map 1); the path north-east ends at the mouth of the cave (dungeon 0).
+; Positions are in 8-pixel units, two to a map cell.
+; Story variables: 20 where the party arrives from (0 the village, 2 the cave), 21 Mei's question.
 block 0
   ChangeMap 2
   LoadUnitAnime 0, 1, 4, 'a'        ; NPC animation 0: char040a.msa, the shepherd
@@ -9,7 +10,13 @@ block 0
   SetUnitRandom 0, 8, 60, 70, 36, 110, 46, 2
   SetNpcTalkBox 0, 10
   SetEventArea 0, 36, 48, 0, 40, 54, 1, 20, 1    ; the road at the gap in the west fence
+  SetEventArea 1, 110, 28, 0, 116, 32, 1, 30, 1  ; the mouth of the cave
+  GetGameVar 20, v0
+  OpJumpIfImm v0, ==, 2, cave
   JumpViewTo 48, 51, 0, 6           ; in from the village, near the gap
+  OpEnd
+cave:
+  JumpViewTo 113, 37, 0, 0          ; out of the cave, on the path below its mouth
   OpEnd
 
 block 10                            ; the shepherd
@@ -28,4 +35,9 @@ said:
 block 20                            ; through the gap: back to the village
   SetGameVar 20, 1
   RunScriptFile "scr_001"
+  OpEnd
+
+block 30                            ; into the cave: its first floor, by its entrance
+  SetGameVar 20, 2
+  TransferToDungeon 0, 1, 0
   OpEnd
