@@ -6,8 +6,6 @@
 // the same replay through vostrim-run ends cleanly.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +26,7 @@
 #include "platform/video.h"
 #include "shell/debug_dialog.h"
 #include "shell/program.h"
+#include "tests/support/demo_run.h"
 #include "tests/support/harness.h"
 #include "world/field_map_loader.h"
 #include "world/map_view.h"
@@ -39,9 +38,7 @@ namespace fs = std::filesystem;
 constexpr uint32_t kSampleMs = 10;   // a third of a dungeon tick: no phase of a tick is missed
 constexpr uint32_t kRoundTripEnd = 25000;
 
-fs::path ReplayFile(const std::string& name) {
-  return fs::path(VOSTRIM_GOLDEN_DIR).parent_path() / "dungeon" / "replays" / name;
-}
+fs::path ReplayFile(const std::string& name) { return testing_support::ReplayFile("dungeon", name); }
 
 const PartyMemberRecord* Leader() {
   const FieldPartyEntry& e = FieldParty[0];
@@ -79,34 +76,11 @@ class CaveReplayTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() +
-                                "' '" + data_.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(testing_support::BuildDemoData(data_));
   }
   void TearDown() override {
     ResetDebugDialog();
     HeadlessTest::TearDown();
-  }
-  DebugStartSettingsRecord FieldStart() {
-    std::ifstream in(data_ / "field-start.dbg", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    DebugStartSettingsRecord r{};
-    EXPECT_TRUE(DecodeDebugStartSettings(
-        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &r));
-    return r;
-  }
-  // Runs vostrim-run on the demo data with a replay; its exit status and what it printed.
-  int RunCommand(const std::string& replay, uint32_t ms, const std::string& extra,
-                 std::string* output) {
-    const std::string command = "cd '" + root_.string() + "' && '" +
-                                testing_support::ToolPath("vostrim-run").string() +
-                                "' --data data --debug-start data/field-start.dbg --input '" +
-                                ReplayFile(replay).string() + "' --ms " + std::to_string(ms) +
-                                " " + extra + " > out.txt 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(root_ / "out.txt");
-    *output = std::string((std::istreambuf_iterator<char>(in)), {});
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };
 
@@ -175,7 +149,7 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMo
     });
   }
   platform::ScheduleCloseAt(kRoundTripEnd);
-  RequestDebugStart(FieldStart());
+  RequestDebugStart(testing_support::DemoFieldStart(data_));
   EXPECT_EQ(GameMain(), 0);
 
   // The field, the dungeon and the field again (the one-frame states between are not seen).
@@ -231,11 +205,11 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMo
 }
 
 TEST_F(CaveReplayTest, TheRunCommandPlaysTheRoundTripToItsEnd) {
-  std::string output;
-  EXPECT_EQ(RunCommand("cave_round_trip.txt", kRoundTripEnd, "--shot 24000:end.png", &output), 0)
-      << output;
-  EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;  // UBSan
-  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;      // ASan, LSan
+  const testing_support::CommandRun run = testing_support::RunDemoReplay(
+      root_, ReplayFile("cave_round_trip.txt"), kRoundTripEnd, "--shot 24000:end.png");
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;  // UBSan
+  EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;      // ASan, LSan
   EXPECT_TRUE(fs::exists(root_ / "end.png"));
 }
 
