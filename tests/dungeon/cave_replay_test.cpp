@@ -72,17 +72,7 @@ struct KeptFrame {
   std::vector<Body> bodies;  // monsters clear of every other unit, inside the view
 };
 
-class CaveReplayTest : public testing_support::HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(testing_support::BuildDemoData(data_));
-  }
-  void TearDown() override {
-    ResetDebugDialog();
-    HeadlessTest::TearDown();
-  }
-};
+using CaveReplayTest = testing_support::DemoRunTest;
 
 // The frame now presented, with the bodies of the monsters in it.
 KeptFrame KeepFrame() {

@@ -40,17 +40,7 @@ Cells MonsterCells() {
   return cells;
 }
 
-class CaveTurnsReplayTest : public testing_support::HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(testing_support::BuildDemoData(data_));
-  }
-  void TearDown() override {
-    ResetDebugDialog();
-    HeadlessTest::TearDown();
-  }
-};
+using CaveTurnsReplayTest = testing_support::DemoRunTest;
 
 TEST_F(CaveTurnsReplayTest, TheMonstersTakeThirtyTurnsAndTheRunEndsAlikeEveryTime) {
   const auto replay = testing_support::ReplayFile("monsters", "cave_thirty_turns.txt");

@@ -80,13 +80,7 @@ std::string RandomPlay(uint32_t seed, uint32_t frames) {
   return out.str();
 }
 
-class FieldSoakTest : public testing_support::HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(testing_support::BuildDemoData(data_));
-  }
-};
+using FieldSoakTest = testing_support::DemoRunTest;
 
 TEST_F(FieldSoakTest, TheRandomPlayerWalksBothMapsTalksAndAnswers) {
   constexpr uint32_t kFrames = 8000;
@@ -112,7 +106,6 @@ TEST_F(FieldSoakTest, TheRandomPlayerWalksBothMapsTalksAndAnswers) {
   EXPECT_EQ(maps, (std::set<int32_t>{1, 2})) << "the village and the meadow";
   EXPECT_TRUE(spoke) << "a message window opened";
   EXPECT_NE(answer, 0) << "Mei's question was answered";
-  ResetDebugDialog();
 }
 
 TEST_F(FieldSoakTest, TheCommandPlaysAHundredThousandFramesAndTellsItsPeakMemory) {

@@ -44,4 +44,14 @@ CommandRun RunDemoReplay(const std::filesystem::path& root, const std::filesyste
   return run;
 }
 
+void DemoRunTest::SetUp() {
+  HeadlessTest::SetUp();
+  ASSERT_TRUE(BuildDemoData(data_));
+}
+
+void DemoRunTest::TearDown() {
+  ResetDebugDialog();
+  HeadlessTest::TearDown();
+}
+
 }  // namespace testing_support

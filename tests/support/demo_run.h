@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/debug_dialog.h"
+#include "tests/support/harness.h"
 
 namespace testing_support {
 
@@ -28,5 +29,13 @@ struct CommandRun {
 };
 CommandRun RunDemoReplay(const std::filesystem::path& root, const std::filesystem::path& input,
                          uint32_t ms, const std::string& extra = "");
+
+// A headless test on the demo data: built into data_ before each test; the debug start a test
+// requested is forgotten after it.
+class DemoRunTest : public HeadlessTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
 
 }  // namespace testing_support
