@@ -21,13 +21,13 @@ DebugStartSettingsRecord DemoFieldStart(const std::filesystem::path& data) {
   std::ifstream in(data / "field-start.dbg", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   DebugStartSettingsRecord r{};
-  DecodeDebugStartSettings(
-      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &r);
+  DecodeDebugStartSettings(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                           &r);
   return r;
 }
 
-std::filesystem::path ReplayFile(const std::string& folder, const std::string& name) {
-  return std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path() / folder / "replays" / name;
+std::filesystem::path ReplayFile(const std::string& name) {
+  return std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path() / "replays" / name;
 }
 
 CommandRun RunDemoReplay(const std::filesystem::path& root, const std::filesystem::path& input,

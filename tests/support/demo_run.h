@@ -17,8 +17,8 @@ bool BuildDemoData(const std::filesystem::path& data);
 // The debug start of data/field-start.dbg: the demo party on the village road.
 DebugStartSettingsRecord DemoFieldStart(const std::filesystem::path& data);
 
-// A replay's input file kept in the repository: tests/FOLDER/replays/NAME.
-std::filesystem::path ReplayFile(const std::string& folder, const std::string& name);
+// A replay's input file kept in the repository: tests/replays/NAME.
+std::filesystem::path ReplayFile(const std::string& name);
 
 // vostrim-run in root on root/data from the field start, with an input file, for ms
 // milliseconds and any further arguments: the exit code (-1 when it did not exit) and what it
@@ -31,7 +31,8 @@ CommandRun RunDemoReplay(const std::filesystem::path& root, const std::filesyste
                          uint32_t ms, const std::string& extra = "");
 
 // A headless test on the demo data: built into data_ before each test; the debug start a test
-// requested is forgotten after it.
+// requested is forgotten after it. A whole run of the game leaves the game's state behind it,
+// so each such test wants a program of its own, as ctest runs every test.
 class DemoRunTest : public HeadlessTest {
  protected:
   void SetUp() override;

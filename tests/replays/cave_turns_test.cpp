@@ -1,5 +1,5 @@
 // The cave's monsters take their turns against the demo party for more than thirty turns
-// (tests/monsters/replays/cave_thirty_turns.txt, played through the whole game): every step
+// (tests/replays/cave_thirty_turns.txt, played through the whole game): every step
 // of the party on the second floor hands the turn to the monsters, the turn always comes back,
 // the monsters move, and the run ends on the same frame inside the test and through
 // vostrim-run.
@@ -43,7 +43,7 @@ Cells MonsterCells() {
 using CaveTurnsReplayTest = testing_support::DemoRunTest;
 
 TEST_F(CaveTurnsReplayTest, TheMonstersTakeThirtyTurnsAndTheRunEndsAlikeEveryTime) {
-  const auto replay = testing_support::ReplayFile("monsters", "cave_thirty_turns.txt");
+  const auto replay = testing_support::ReplayFile("cave_thirty_turns.txt");
   std::string error;
   ASSERT_TRUE(platform::ScheduleInputFile(replay, &error)) << error;
   std::set<int32_t> floors;

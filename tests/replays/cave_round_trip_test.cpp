@@ -1,5 +1,5 @@
 // The demo cave played through the whole game as a player would: the round-trip replay
-// (tests/dungeon/replays/cave_round_trip.txt) walks from the village to the cave's mouth on the
+// (tests/replays/cave_round_trip.txt) walks from the village to the cave's mouth on the
 // meadow, down the cave's stairs to its second floor, straight back up and out again. The run
 // inside the test watches the floors it arrives on and where the party stands, and takes two
 // frames of the second floor: halfway through its fade-in and with its monsters in full light;
@@ -35,10 +35,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kSampleMs = 10;   // a third of a dungeon tick: no phase of a tick is missed
+constexpr uint32_t kSampleMs = 10;  // a third of a dungeon tick: no phase of a tick is missed
 constexpr uint32_t kRoundTripEnd = 25000;
-
-fs::path ReplayFile(const std::string& name) { return testing_support::ReplayFile("dungeon", name); }
 
 const PartyMemberRecord* Leader() {
   const FieldPartyEntry& e = FieldParty[0];
@@ -47,10 +45,11 @@ const PartyMemberRecord* Leader() {
 
 // The demo monster types' body colours, as demo/ gives them (type id -> colour).
 const std::map<int32_t, uint16_t>& BodyColours() {
-  static const std::map<int32_t, uint16_t> colours = {
-      {1, MakeColour16(80, 200, 90)},   {2, MakeColour16(200, 170, 90)},
-      {3, MakeColour16(110, 120, 240)}, {4, MakeColour16(200, 90, 220)},
-      {5, MakeColour16(220, 70, 60)}};
+  static const std::map<int32_t, uint16_t> colours = {{1, MakeColour16(80, 200, 90)},
+                                                      {2, MakeColour16(200, 170, 90)},
+                                                      {3, MakeColour16(110, 120, 240)},
+                                                      {4, MakeColour16(200, 90, 220)},
+                                                      {5, MakeColour16(220, 70, 60)}};
   return colours;
 }
 
@@ -89,7 +88,8 @@ KeptFrame KeepFrame() {
     // Another unit within two cells across and three up or down may cover the body.
     bool clear = !leader || std::abs(leader->x - u.x) > 2 || std::abs(leader->y - u.y) > 3;
     for (const MonsterUnitRecord& o : MonsterUnit)
-      if (&o != &u && o.active && std::abs(o.x - u.x) <= 2 && std::abs(o.y - u.y) <= 3) clear = false;
+      if (&o != &u && o.active && std::abs(o.x - u.x) <= 2 && std::abs(o.y - u.y) <= 3)
+        clear = false;
     int32_t sx = 0, sy = 0;
     MapTileToScreen(u.x, u.y, &sx, &sy);
     // The body picture (32 x 32, hot spot (16, 28)) lies wholly inside the view window.
@@ -106,7 +106,9 @@ uint16_t At(const platform::Surface& s, int32_t x, int32_t y) {
 
 TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMouth) {
   std::string error;
-  ASSERT_TRUE(platform::ScheduleInputFile(ReplayFile("cave_round_trip.txt"), &error)) << error;
+  ASSERT_TRUE(
+      platform::ScheduleInputFile(testing_support::ReplayFile("cave_round_trip.txt"), &error))
+      << error;
   std::vector<Arrival> arrivals;
   std::vector<int32_t> states;
   KeptFrame fading, lit;
@@ -195,8 +197,9 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMo
 }
 
 TEST_F(CaveReplayTest, TheRunCommandPlaysTheRoundTripToItsEnd) {
-  const testing_support::CommandRun run = testing_support::RunDemoReplay(
-      root_, ReplayFile("cave_round_trip.txt"), kRoundTripEnd, "--shot 24000:end.png");
+  const testing_support::CommandRun run =
+      testing_support::RunDemoReplay(root_, testing_support::ReplayFile("cave_round_trip.txt"),
+                                     kRoundTripEnd, "--shot 24000:end.png");
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;  // UBSan
   EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;      // ASan, LSan
