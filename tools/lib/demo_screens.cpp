@@ -81,6 +81,10 @@ std::vector<uint8_t> Marks() {
       p.Fill(416 + 16 - r, 32 + 16 * dim + 12 - r, 2 * r, 1, ink);
     }
   }
+  // The magic and technique menus' list headers: magic, technique, and the cost column.
+  p.Cell(64, 31, 48, 17, Hue(2), 2, 1);
+  p.Cell(112, 32, 48, 16, Hue(10), 2, 2);
+  p.Cell(160, 31, 48, 17, Hue(18), 2, 3);
   p.Cell(464, 0, 48, 16, Hue(8), 2, 1);   // on the field
   p.Cell(464, 16, 48, 16, Hue(16), 2, 2);  // reserve
   p.Cell(552, 0, 48, 16, 3, 1, 3);         // out of the fight
