@@ -7,6 +7,7 @@
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/display.h"
+#include "engine/sprite_draw.h"
 #include "engine/font_engine.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
@@ -103,6 +104,9 @@ void UpdateClosingWindow(int32_t window) {
     case kCommandCrossWindow:
       UpdateCommandCross();
       break;
+    case kPartyOverviewWindow:
+      UpdatePartyOverview();
+      break;
     case kItemMenuWindow:
       UpdateItemMenu();
       break;
@@ -124,6 +128,9 @@ void UpdateCurrentWindow(int32_t window) {
       break;
     case kAbilityCrossWindow:
       UpdateAbilityCross();
+      break;
+    case kPartyOverviewWindow:
+      UpdatePartyOverview();
       break;
     case kItemMenuWindow:
       UpdateItemMenu();
@@ -218,6 +225,7 @@ void ResetMenuState() {
 }  // namespace
 
 void FreeMenuCanvases() {
+  FreeCanvas16(&PanelTemplate);
   for (Canvas16 &c : StatusBuf) FreeCanvas16(&c);
   for (Canvas16 &c : fg_buf) FreeCanvas16(&c);
   for (Canvas16 &c : bg_buf) FreeCanvas16(&c);
@@ -456,19 +464,85 @@ void DrawMenuWindows(platform::Surface *surface) {
   DrawCommandCross(surface);
   if (MenuWindowStack.current == -1) return;
   DrawAbilityCross(surface);
+  DrawPartyOverview(surface);
   DrawItemMenu(surface);
+  DrawMenuMemberSprites();
+  DrawMenuOverlays(surface);
 }
+
+namespace {
+// The menu portraits: instance 538 + member of each used roster slot.
+template <typename Each>
+void ForEachRosterPortrait(Each each) {
+  for (int32_t k = 0; k < 8; ++k) {
+    const PartyRosterEntry &e = PartyRoster[static_cast<size_t>(k)];
+    if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) continue;
+    each(k, 538 + static_cast<int32_t>(e.member));
+  }
+}
+}  // namespace
 
 void ShowMenuMemberSprites() {
   const int32_t current = MenuWindowStack.current;
+  const MenuWindowRecord &overview = Window(kPartyOverviewWindow);
   const MenuWindowRecord &items = Window(kItemMenuWindow);
-  if (current == kItemMenuWindow && items.STATE >= 2 && ItemMenuState.mode == kItemMenuUse) {
-    for (int32_t k = 0; k < 8; ++k) {
-      const PartyRosterEntry &e = PartyRoster[static_cast<size_t>(k)];
-      if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) continue;
-      SPR_SetSpriteAnimePos2(538 + static_cast<int32_t>(e.member), 108 + 64 * k, 432, 0, 0);
-    }
+  if (current == kPartyOverviewWindow && overview.active && overview.settled) {
+    SetPartySpritesVisible(-3, 1);
+    const int32_t cursor = overview.PRM3 + 2 * overview.PRM4;
+    ForEachRosterPortrait([&](int32_t k, int32_t instance) {
+      SPR_SetSpriteAnimePos2(instance, 76 + 280 * (k % 2), 104 + 110 * (k / 2), 0,
+                             k == cursor ? 1 : 0);
+    });
+  } else if (current == kItemMenuWindow && items.STATE >= 2 && ItemMenuState.mode == kItemMenuUse) {
+    ForEachRosterPortrait([&](int32_t k, int32_t instance) {
+      SPR_SetSpriteAnimePos2(instance, 108 + 64 * k, 432, 0, 0);
+    });
   }
+}
+
+void DrawMenuMemberSprites() {
+  if (MenuWindowStack.current != kPartyOverviewWindow) return;
+  ForEachRosterPortrait([](int32_t, int32_t instance) { SPR_DrawSpriteAnime(instance); });
+}
+
+void DrawMenuOverlays(platform::Surface *surface) {
+  const MenuWindowRecord &w = Window(kPartyOverviewWindow);
+  if (MenuWindowStack.current != kPartyOverviewWindow || !surface) return;
+  SurfaceDesc desc;
+  if (LockSurface(surface, &desc) != 0) return;
+  const int32_t pitch = desc.pitch / 2;
+  const uint32_t key = MenuKeyColor();
+  constexpr size_t kPanel = static_cast<size_t>(kPanelWidth) * kPanelHeight;
+  if (w.STATE == kOverviewMoving && w.PRM5 >= 0 && w.PRM5 < 8 && PanelTemplate.size() == kPanel &&
+      StatusBuf[static_cast<size_t>(w.PRM5)].size() == kPanel) {
+    int32_t x = 48 + 284 * (w.PRM5 % 2), y = 32 + 110 * (w.PRM5 / 2);
+    if (PartyOverviewState.drag_by_mouse) {
+      uint16_t mx = 0, my = 0;
+      GetMouseScreenPos(&mx, &my);
+      x = mx;
+      y = my;
+    }
+    BlendBlit16(desc.pixels, x, y, pitch, desc.height, kPanelWidth, kPanelHeight,
+                PanelTemplate.data(), 0, 0, kPanelWidth, key);
+    Blit16(desc.pixels, x, y, pitch, desc.height, kPanelWidth, kPanelHeight,
+           StatusBuf[static_cast<size_t>(w.PRM5)].data(), 0, 0, kPanelWidth, key);
+  }
+  if (w.settled && !MenuMarks.pixels.empty() && MenuMarks.palette.size() >= 256 &&
+      MenuMarks.width >= 600 && MenuMarks.height >= 32) {
+    ForEachRosterPortrait([&](int32_t k, int32_t instance) {
+      const PartyMemberRecord &r = PartyMember[static_cast<size_t>(instance - 538)];
+      int32_t sx = 464, sy = 0;  // on the field
+      if (r.action == kActionRemoved) {
+        sx = 552;
+      } else if (PartyRoster[static_cast<size_t>(k)].field_slot == -1) {
+        sy = 16;  // in reserve
+      }
+      BlitIndexed(desc.pixels, 52 + 282 * (k % 2), 94 + 110 * (k / 2), pitch, desc.height, 48, 16,
+                  MenuMarks.pixels.data(), sx, sy, MenuMarks.width, MenuMarks.palette.data(), 0,
+                  nullptr);
+    });
+  }
+  UnlockSurface(surface);
 }
 
 // ---- Start-up
@@ -642,6 +716,29 @@ void HideLifeBar() {
   w.active = 0;
   w.settled = 0;
   w.PRM3 = -48;
+}
+
+void BeginScreenWindowOpening(int32_t window) {
+  if (!IsWindowId(window)) return;
+  MenuWindowRecord &w = Window(window);
+  MenuWindowStack.opening = window;
+  if (GameSettings.EffectSkip)
+    HideLifeBar();
+  else
+    Window(kLifeBarWindow).active = 0;
+  w.settled = 0;
+  w.STATE = 0;
+  w.PRM1 = 0;
+  w.PRM2 = w.PRM3 = w.PRM4 = w.PRM5 = 0;
+}
+
+int32_t MenuWindowBelow() { return WindowBelow(); }
+
+int32_t RosterMemberAt(int32_t slot) {
+  if (slot < 0 || slot >= 8) return -1;
+  const PartyRosterEntry &e = PartyRoster[static_cast<size_t>(slot)];
+  const auto m = static_cast<int32_t>(e.member);
+  return (e.used && IsMemberId(m)) ? m : -1;
 }
 
 void ShowLifeBarNow() {

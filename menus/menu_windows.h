@@ -151,6 +151,9 @@ int32_t MenuInput(const PadState &held, const PadState &pressed);
 void UpdateMenuWindows();
 void DrawMenuWindows(platform::Surface *surface);
 void ShowMenuMemberSprites();
+// The portraits over the menu pictures, and the overview's moved panel and badges.
+void DrawMenuMemberSprites();
+void DrawMenuOverlays(platform::Surface *surface);
 
 // The fixed mouse layouts of the menu screens.
 void SetMenuHotspots();
@@ -167,6 +170,13 @@ void DimForMenu(int32_t frames);
 void UndimForMenu(int32_t frames);
 void HideLifeBar();
 void ShowLifeBarNow();
+// A full-screen window begins to open: it becomes the opening window, its record starts from
+// nothing and the life bar goes (at once with EffectSkip, else sliding out).
+void BeginScreenWindowOpening(int32_t window);
+// The window under the current one on the stack, -1 none.
+int32_t MenuWindowBelow();
+// The member id of a used roster slot 0-7, -1 otherwise.
+int32_t RosterMemberAt(int32_t roster_slot);
 
 // The menu debug panel: the current window's record in eight lines.
 void DrawMenuDebugInfo(uint16_t *pixels, int32_t x, int32_t y, int32_t pitch, int32_t height);

@@ -4,6 +4,7 @@
 
 #include "engine/raster_indexed.h"
 #include "party/gold.h"
+#include "party/roster.h"
 #include "tests/menus/item_menu_fixture.h"
 
 namespace {
@@ -78,6 +79,35 @@ TEST_F(ScreenFrameTest, TheItemMenuWithTheDescriptionOfTheEntryUnderTheCursor) {
   // The second entry's icon (kind 1 too) at (328, 84).
   EXPECT_EQ(Px(330, 86), IconInk());
   EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "item_menu_with_description"));
+}
+
+TEST_F(ScreenFrameTest, ThePartyOverviewWithEightMembers) {
+  LoadImage8FromPac("grpdata.pac", "LifeBar2.bmp", &MenuWindow[kLifeBarWindow].image);
+  for (int32_t m = 0; m < 8; ++m) {
+    AddMember(m, m, 10 + 12 * m, 100, 40 - 5 * m, 40);
+    Member(m).stats.level = static_cast<uint8_t>(m + 1);
+  }
+  PartyRoster[0].field_slot = 0;
+  FieldParty[0] = {1, 0, 0};
+  Member(0).field_slot = 0;
+  SetUnitCondition(kSideMember, 2, kCondPoison, 1, 0);
+  SetMenuBackdropMode(1);
+  DrawMenuWindows(frame_.get());
+  OpenMenuWindow(kPartyOverviewWindow);
+  Ticks(15);
+  ASSERT_EQ(MenuWindow[kPartyOverviewWindow].settled, 1u);
+  // Each panel is 276x100 at (40 + 284 col, 24 + 110 row): its border's outer line one row
+  // below its top and one column right of its left edge.
+  const uint16_t frame_light = PanelColour(1);
+  for (int32_t s = 0; s < 8; ++s) {
+    const int32_t x = 40 + 284 * (s % 2), y = 24 + 110 * (s / 2);
+    EXPECT_EQ(Px(x + 100, y + 1), frame_light) << s;
+    EXPECT_EQ(Px(x + 1, y + 50), frame_light) << s;
+    EXPECT_EQ(Px(x + 274, y + 50), frame_light) << s;  // the right edge's line at column 5 of 8
+  }
+  // Nothing between the columns (x 316-323) but the black backdrop.
+  EXPECT_EQ(Px(320, 60), 0);
+  EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "party_overview_eight_members"));
 }
 
 }  // namespace

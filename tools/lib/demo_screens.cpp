@@ -81,6 +81,8 @@ std::vector<uint8_t> Marks() {
       p.Fill(416 + 16 - r, 32 + 16 * dim + 12 - r, 2 * r, 1, ink);
     }
   }
+  p.Cell(512, 0, 16, 16, 2, 1, 5);        // a panel's corner mark (grab to move)
+  for (int32_t r = 0; r < 8; ++r) p.Fill(528 + 2 * r, 4 + r / 2, 24 - 4 * r, 1, 2);  // cursor
   p.Cell(464, 0, 48, 16, Hue(8), 2, 1);   // on the field
   p.Cell(464, 16, 48, 16, Hue(16), 2, 2);  // reserve
   p.Cell(552, 0, 48, 16, 3, 1, 3);         // out of the fight
