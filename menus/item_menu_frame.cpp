@@ -3,6 +3,7 @@
 #include "core/game_text.h"
 #include "dungeon/dungeon_mode.h"
 #include "engine/font_engine.h"
+#include "engine/raster16.h"
 #include "magic/effect_runtime.h"
 #include "menus/character_page.h"
 #include "menus/item_menu.h"
@@ -11,39 +12,21 @@
 #include "menus/menu_windows.h"
 #include "menus/settings_window.h"
 
-void UpdateItemMenu() {
+namespace {
+
+constexpr int32_t kPromptX = 48, kPromptLine1Y = 376, kPromptLine2Y = 398;
+
+MenuWindowRecord &ItemWindow() { return MenuWindow[kItemMenuWindow]; }
+
+// The window's picture, canvases and roster portraits go once the fade has run.
+void Release() {
+  MenuWindowRecord &w = ItemWindow();
   MenuWindowStackRecord &s = MenuWindowStack;
-  MenuWindowRecord &w = MenuWindow[kItemMenuWindow];
-  if (s.closing != -1 && s.closing != kItemMenuWindow) return;
-  if (w.active) {
-    switch (w.STATE) {
-      case kItemMenuCommands:
-        UpdateItemMenuList();
-        break;
-      case kItemMenuList:
-      case kItemMenuResult:
-        UpdateItemMenuPage();
-        break;
-      case kItemMenuTarget:
-      case kItemMenuEffect:
-        DrawItemTargetPanels();
-        break;
-      case kItemMenuPrompt:
-        YesNoPrompt();
-        break;
-      default:
-        break;
-    }
-    return;
-  }
-  if (w.STATE != kItemMenuCancelled) return;
-  // The menu fades for the close countdown, then lets go of what it held.
-  if (w.PRM1 > 0) w.PRM1 = static_cast<uint8_t>(w.PRM1 - 1);
-  if (w.PRM1 != 0) return;
   w.settled = 0;
   w.STATE = 0;
+  w.PRM1 = 0;
   w.PRM2 = w.PRM3 = w.PRM4 = w.PRM5 = 0;
-  if (s.closing == kItemMenuWindow) s.closing = -1;
+  s.closing = -1;
   ToggleLifeBar();
   SetDungeonSubMode(0);
   FreeImageBuf(&w.image);
@@ -53,24 +36,66 @@ void UpdateItemMenu() {
   SetScreenTintPercent(100, 100, 100);
   if (s.current == kTransitionWindow && s.transition_target == kItemMenuWindow)
     OpenMenuTransition(-1);
+  RestoreScreenTint();
+}
+
+}  // namespace
+
+std::string_view YesNoPromptLine(int32_t item, int32_t line) {
+  if (item != kItemCallHelper && item != kItemLeaveDungeon) return {};
+  if (line == 1)
+    return ToBig5(item == kItemCallHelper ? "要叫旅行商人來嗎？" : "要回到地上嗎？");
+  if (line == 2) return ToBig5("　是　　否　");
+  return {};
+}
+
+void RunItemMenuState() {
+  switch (ItemWindow().STATE) {
+    case kItemMenuCommands:
+      UpdateItemMenuList();
+      break;
+    case kItemMenuList:
+    case kItemMenuResult:
+      UpdateItemMenuPage();
+      break;
+    case kItemMenuTarget:
+    case kItemMenuEffect:
+      DrawItemTargetPanels();
+      break;
+    case kItemMenuPrompt:
+      YesNoPrompt();
+      break;
+    default:
+      break;
+  }
+}
+
+void UpdateItemMenu() {
+  const int32_t closing = MenuWindowStack.closing;
+  if (closing != -1 && closing != kItemMenuWindow) return;
+  MenuWindowRecord &w = ItemWindow();
+  if (w.active) {
+    RunItemMenuState();
+    return;
+  }
+  if (w.STATE != kItemMenuCancelled) return;
+  if (w.PRM1 > 0) --w.PRM1;
+  if (w.PRM1 == 0) Release();
 }
 
 void YesNoPrompt() {
-  const MenuWindowRecord &w = MenuWindow[kItemMenuWindow];
-  if (!w.active || w.STATE != kItemMenuPrompt) return;
-  const int32_t pos = ItemMenuState.picked_position;
-  if (pos < 0 || pos >= kItemPageIdCount) return;
-  const int32_t item = ItemPageIds[static_cast<size_t>(pos)];
-  const char *question = nullptr;
-  if (item == kItemCallHelper)
-    question = "要叫旅行商人來嗎？";
-  else if (item == kItemLeaveDungeon)
-    question = "要回到地上嗎？";
-  if (!question || fg_buf[0].size() != static_cast<size_t>(kMenuScreenWidth) * kMenuScreenHeight)
+  const int32_t position = ItemMenuState.picked_position;
+  if (position < 0 || position >= kItemPageIdCount) return;
+  const int32_t item = ItemPageIds[static_cast<size_t>(position)];
+  const std::string_view question = YesNoPromptLine(item, 1);
+  Canvas16 &fg = fg_buf[0];
+  if (question.empty() || fg.size() != static_cast<size_t>(kMenuScreenWidth) * kMenuScreenHeight)
     return;
-  uint16_t *fg = fg_buf[0].data();
-  FillRect16(fg, 48, 376, kMenuScreenWidth, kMenuScreenHeight, 544, 72, MenuKeyColor());
-  DrawFontString(fg, 48, 376, kMenuScreenWidth, kMenuScreenHeight, 0, ToBig5(question));
-  DrawFontString(fg, 48, 398, kMenuScreenWidth, kMenuScreenHeight, 0, ToBig5("　是　　否　"));
+  FillRect16(fg.data(), kPromptX, kPromptLine1Y, kMenuScreenWidth, kMenuScreenHeight, 544, 72,
+             MenuKeyColor());
+  DrawFontString(fg.data(), kPromptX, kPromptLine1Y, kMenuScreenWidth, kMenuScreenHeight, 0,
+                 question);
+  DrawFontString(fg.data(), kPromptX, kPromptLine2Y, kMenuScreenWidth, kMenuScreenHeight, 0,
+                 YesNoPromptLine(item, 2));
   PresentRegion(kItemMessageX, kItemMessageY, kItemMessageW, kItemMessageH, fg_buf[0], bg_buf[0]);
 }

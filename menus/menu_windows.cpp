@@ -12,10 +12,13 @@
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "engine/mouse_regions.h"
+#include "engine/raster_rects.h"
+#include "engine/sprite_draw.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
+#include "magic/spell_targets.h"
 #include "menus/command_cross.h"
 #include "menus/item_menu.h"
 #include "menus/item_menu_frame.h"
@@ -113,6 +116,9 @@ void UpdateClosingWindow(int32_t window) {
     case kSettingsWindow:
       UpdateSettingsWindow();
       break;
+    case kTransitionWindow:
+      UpdateMenuTransition();
+      break;
     default:
       break;
   }
@@ -123,6 +129,9 @@ void UpdateCurrentWindow(int32_t window) {
     case kCommandCrossWindow:
       UpdateCommandCross();
       break;
+    case kItemMenuWindow:
+      if (Window(kItemMenuWindow).active) RunItemMenuState();
+      break;
     case kSettingsWindow:
       UpdateSettingsWindow();
       break;
@@ -132,8 +141,14 @@ void UpdateCurrentWindow(int32_t window) {
     case kPartyOverviewWindow:
       UpdatePartyOverview();
       break;
-    case kItemMenuWindow:
-      UpdateItemMenu();
+    case kMagicMenuWindow:
+      UpdateMagicMenu();
+      break;
+    case kTechniqueMenuWindow:
+      UpdateTechniqueMenu();
+      break;
+    case kTransitionWindow:
+      UpdateMenuTransition();
       break;
     default:
       break;
@@ -429,6 +444,7 @@ void CloseAllMenuWindows() {
   MenuBackdropMode = 0;
   FreeCanvas16(&BackdropSnapshot);
   FreeMenuCanvases();
+  FreeMagicMenuCanvases();
   SetScreenTintPercent(100, 100, 100);
 }
 
@@ -466,46 +482,65 @@ void DrawMenuWindows(platform::Surface *surface) {
   DrawAbilityCross(surface);
   DrawPartyOverview(surface);
   DrawItemMenu(surface);
+  DrawMagicMenu(surface);
+  DrawTechniqueMenu(surface);
+  DrawSettingsWindow(surface);
   DrawMenuMemberSprites();
   DrawMenuOverlays(surface);
 }
 
 namespace {
+constexpr int32_t kPortraitInstance = 538;
+bool MagicMenuChoosesTarget() {
+  return MenuWindowStack.current == kMagicMenuWindow &&
+         Window(kMagicMenuWindow).STATE == kMagicMenuChoosingTarget;
+}
+// The item menu's target choice shows the portraits too (its own draw puts them up).
+bool ItemMenuChoosesTarget() {
+  return MenuWindowStack.current == kItemMenuWindow && Window(kItemMenuWindow).STATE >= 2 &&
+         ItemMenuState.mode == kItemMenuUse;
+}
+bool OverviewShown() {
+  const MenuWindowRecord &w = Window(kPartyOverviewWindow);
+  return MenuWindowStack.current == kPartyOverviewWindow && w.active && w.settled;
+}
 // The menu portraits: instance 538 + member of each used roster slot.
 template <typename Each>
 void ForEachRosterPortrait(Each each) {
   for (int32_t k = 0; k < 8; ++k) {
     const PartyRosterEntry &e = PartyRoster[static_cast<size_t>(k)];
     if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) continue;
-    each(k, 538 + static_cast<int32_t>(e.member));
+    each(k, kPortraitInstance + static_cast<int32_t>(e.member));
   }
 }
 }  // namespace
 
 void ShowMenuMemberSprites() {
-  const int32_t current = MenuWindowStack.current;
-  const MenuWindowRecord &overview = Window(kPartyOverviewWindow);
-  const MenuWindowRecord &items = Window(kItemMenuWindow);
-  if (current == kPartyOverviewWindow && overview.active && overview.settled) {
+  if (OverviewShown()) {
+    const MenuWindowRecord &overview = Window(kPartyOverviewWindow);
     SetPartySpritesVisible(-3, 1);
     const int32_t cursor = overview.PRM3 + 2 * overview.PRM4;
     ForEachRosterPortrait([&](int32_t k, int32_t instance) {
       SPR_SetSpriteAnimePos2(instance, 76 + 280 * (k % 2), 104 + 110 * (k / 2), 0,
                              k == cursor ? 1 : 0);
     });
-  } else if (current == kItemMenuWindow && items.STATE >= 2 && ItemMenuState.mode == kItemMenuUse) {
-    ForEachRosterPortrait([&](int32_t k, int32_t instance) {
-      SPR_SetSpriteAnimePos2(instance, 108 + 64 * k, 432, 0, 0);
-    });
+    return;
   }
+  if (!MagicMenuChoosesTarget() && !ItemMenuChoosesTarget()) return;
+  ForEachRosterPortrait([](int32_t k, int32_t instance) {
+    SPR_SetSpriteAnimePos2(instance, 108 + 64 * k, 432, 0, 0);
+  });
 }
 
 void DrawMenuMemberSprites() {
-  if (MenuWindowStack.current != kPartyOverviewWindow) return;
+  if (MenuWindowStack.current != kPartyOverviewWindow && !MagicMenuChoosesTarget()) return;
   ForEachRosterPortrait([](int32_t, int32_t instance) { SPR_DrawSpriteAnime(instance); });
 }
 
-void DrawMenuOverlays(platform::Surface *surface) {
+namespace {
+// The moved panel of the overview and the badges of its members: on the map, in reserve,
+// out of the fight.
+void DrawOverviewOverlays(platform::Surface *surface) {
   const MenuWindowRecord &w = Window(kPartyOverviewWindow);
   if (MenuWindowStack.current != kPartyOverviewWindow || !surface) return;
   SurfaceDesc desc;
@@ -530,7 +565,7 @@ void DrawMenuOverlays(platform::Surface *surface) {
   if (w.settled && !MenuMarks.pixels.empty() && MenuMarks.palette.size() >= 256 &&
       MenuMarks.width >= 600 && MenuMarks.height >= 32) {
     ForEachRosterPortrait([&](int32_t k, int32_t instance) {
-      const PartyMemberRecord &r = PartyMember[static_cast<size_t>(instance - 538)];
+      const PartyMemberRecord &r = PartyMember[static_cast<size_t>(instance - kPortraitInstance)];
       int32_t sx = 464, sy = 0;  // on the field
       if (r.action == kActionRemoved) {
         sx = 552;
@@ -543,6 +578,13 @@ void DrawMenuOverlays(platform::Surface *surface) {
     });
   }
   UnlockSurface(surface);
+}
+}  // namespace
+
+void DrawMenuOverlays(platform::Surface *surface) {
+  DrawOverviewOverlays(surface);
+  if (MagicMenuChoosesTarget())
+    DrawCastMarker(surface, 108 + 64 * Window(kMagicMenuWindow).PRM1, 440);
 }
 
 // ---- Start-up
@@ -579,6 +621,7 @@ void FreeMenuSystem() {
   for (MenuWindowRecord &w : MenuWindow) FreeImageBuf(&w.image);
   SPR_FreeAnime(kSystemAnimeSlot, 1);
   FreeCommandCrossIcons();
+  FreeMagicMenuCanvases();
   FreeLifeBarCanvas();
   FreeCanvas16(&BackdropSnapshot);
   FreeCanvas16(&MenuScreen);
@@ -781,7 +824,7 @@ int32_t ToggleWindowWithoutScreen(int32_t window) {
   w.active = w.active ? 0 : 1;
   const bool over_cross =
       WindowBelow() == kCommandCrossWindow &&
-      (window == kPartyOverviewWindow || window == kItemMenuWindow || window == kSettingsWindow);
+      (window == kPartyOverviewWindow || window == kItemMenuWindow);
   if (w.active) {
     // The cross swings out under a screen and freezes the backdrop when it is
     // gone.

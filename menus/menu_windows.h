@@ -151,8 +151,10 @@ int32_t MenuInput(const PadState &held, const PadState &pressed);
 void UpdateMenuWindows();
 void DrawMenuWindows(platform::Surface *surface);
 void ShowMenuMemberSprites();
-// The portraits over the menu pictures, and the overview's moved panel and badges.
+// The portraits that the current window shows, drawn above the menu pictures.
 void DrawMenuMemberSprites();
+// What is drawn over the windows: the party overview's moved panel and badges, and the cast
+// marker of the magic menu's target choice.
 void DrawMenuOverlays(platform::Surface *surface);
 
 // The fixed mouse layouts of the menu screens.

@@ -178,8 +178,10 @@ int32_t TogglePartyOverview() {
     SetMonsterSpriteAttr(-1, 1);
     SetDungeonSubMode(0);
   }
-  // A display closed while it was still sliding in ends its opening too.
+  // A display closed while it was still sliding in ends its opening and slides out like a
+  // settled one (else its close would never run).
   if (s.opening == kPartyOverviewWindow) s.opening = -1;
+  w.settled = 1;
   s.closing = kPartyOverviewWindow;
   FreeItemMemberSprites();
   if (s.current == kTransitionWindow && s.transition_target == kPartyOverviewWindow)
