@@ -40,3 +40,22 @@ void DrawPictureCell(uint16_t *dst, int32_t canvas_w, int32_t canvas_h, const Im
                      const uint16_t *palette = nullptr);
 // A gauge fill's width: value x full / maximum, 0 for a maximum of 0 or less.
 int32_t GaugeWidth(int32_t value, int32_t maximum, int32_t full);
+
+// The tab modes of the character screen: never shown, shown, being left.
+constexpr int32_t kCharacterScreenNever = 0, kCharacterScreenShown = 1,
+                  kCharacterScreenLeaving = 2;
+
+// The member the character screen shows: roster slot = window 3's PRM1; -1 when the slot is
+// empty.
+int32_t CharacterScreenMember();
+// Composes the page of window 3's member into fg_buf[1]/bg_buf[1]; flags bit 0 also puts the
+// region (41, 28) 556x156 onto MenuScreen.
+void ComposeCharacterPage(int32_t flags);
+void DrawPageFrame();
+// Blends the background region and keys the foreground region of a canvas pair (buffers of
+// buffer_w x buffer_h) onto a destination at (x, y).
+void DrawCanvasPair(uint16_t *dst, int32_t pitch, int32_t height, const Canvas16 &fg,
+                    const Canvas16 &bg, int32_t buffer_w, int32_t buffer_h, int32_t src_x,
+                    int32_t src_y, int32_t w, int32_t h, int32_t x, int32_t y);
+// Font slot `slot` white with a (96, 96, 96) edge that is not drawn.
+void SetPageFont(int32_t slot);

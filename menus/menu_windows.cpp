@@ -19,7 +19,12 @@
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_targets.h"
+#include "menus/character_page.h"
+#include "menus/character_tabs.h"
 #include "menus/command_cross.h"
+#include "menus/equipment_tab.h"
+#include "menus/spell_tabs.h"
+#include "menus/status_tab.h"
 #include "menus/item_menu.h"
 #include "menus/item_menu_frame.h"
 #include "menus/life_bar.h"
@@ -88,10 +93,13 @@ int32_t RunToggle(int32_t window) {
     case kTechniqueMenuWindow:
       return ToggleTechniqueMenu();
     case kStatusTabWindow:
-    case 14:
-    case 15:
-    case 16:
-      return ToggleWindowWithoutScreen(window);
+      return ToggleCharacterStatusTab();
+    case kEquipTabWindow:
+      return ToggleCharacterEquipTab();
+    case kSpellTabWindow:
+      return ToggleCharacterTab15();
+    case kTechniqueTabWindow:
+      return ToggleCharacterTab16();
     default:
       return 1;
   }
@@ -109,6 +117,18 @@ void UpdateClosingWindow(int32_t window) {
       break;
     case kPartyOverviewWindow:
       UpdatePartyOverview();
+      break;
+    case kStatusTabWindow:
+      UpdateCharacterScreen();
+      break;
+    case kEquipTabWindow:
+      UpdateCharacterEquipTab();
+      break;
+    case kSpellTabWindow:
+      UpdateCharacterTab15();
+      break;
+    case kTechniqueTabWindow:
+      UpdateCharacterTab16();
       break;
     case kItemMenuWindow:
       UpdateItemMenu();
@@ -141,6 +161,18 @@ void UpdateCurrentWindow(int32_t window) {
     case kPartyOverviewWindow:
       UpdatePartyOverview();
       break;
+    case kStatusTabWindow:
+      UpdateCharacterScreen();
+      break;
+    case kEquipTabWindow:
+      UpdateCharacterEquipTab();
+      break;
+    case kSpellTabWindow:
+      UpdateCharacterTab15();
+      break;
+    case kTechniqueTabWindow:
+      UpdateCharacterTab16();
+      break;
     case kMagicMenuWindow:
       UpdateMagicMenu();
       break;
@@ -161,7 +193,7 @@ using InputRoutine = void (*)(const PadState &held, const PadState &pressed);
 constexpr std::array<InputRoutine, kMenuWindowCount> kInputRoutines{CommandCrossInput,
                                                                     nullptr,
                                                                     PartyOverviewInput,
-                                                                    WindowWithoutScreenInput,
+                                                                    CharacterStatusTabInput,
                                                                     ItemMenuInput,
                                                                     nullptr,
                                                                     nullptr,
@@ -172,9 +204,9 @@ constexpr std::array<InputRoutine, kMenuWindowCount> kInputRoutines{CommandCross
                                                                     AbilityCrossInput,
                                                                     MagicMenuInput,
                                                                     TechniqueMenuInput,
-                                                                    WindowWithoutScreenInput,
-                                                                    WindowWithoutScreenInput,
-                                                                    WindowWithoutScreenInput,
+                                                                    EquipTabInput,
+                                                                    CharacterTab15Input,
+                                                                    CharacterTab16Input,
                                                                     nullptr,
                                                                     nullptr,
                                                                     nullptr,
@@ -465,6 +497,8 @@ void UpdateMenuWindows() {
   const MenuWindowStackRecord &s = MenuWindowStack;
   if (s.current != -1) SelectCursor(kMenuPointerShape);
   StepBrightnessRamp();
+  if (CharacterScreenMode == kCharacterScreenLeaving)
+    TabStripOffset = std::max(TabStripOffset - 4, -24);
   ++MenuFrameCounter;
   // Read both before stepping: a window's update may hand the current window
   // on.
@@ -481,9 +515,14 @@ void DrawMenuWindows(platform::Surface *surface) {
   if (MenuWindowStack.current == -1) return;
   DrawAbilityCross(surface);
   DrawPartyOverview(surface);
+  DrawCharacterStatusTab(surface);
   DrawItemMenu(surface);
   DrawMagicMenu(surface);
   DrawTechniqueMenu(surface);
+  DrawCharacterEquipTab(surface);
+  DrawCharacterTab15(surface);
+  DrawCharacterTab16(surface);
+  DrawCharacterTabStrip(surface);
   DrawSettingsWindow(surface);
   DrawMenuMemberSprites();
   DrawMenuOverlays(surface);

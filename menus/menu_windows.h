@@ -30,6 +30,9 @@ constexpr int32_t kSettingsWindow = 9;
 constexpr int32_t kAbilityCrossWindow = 11;
 constexpr int32_t kMagicMenuWindow = 12;
 constexpr int32_t kTechniqueMenuWindow = 13;
+constexpr int32_t kEquipTabWindow = 14;
+constexpr int32_t kSpellTabWindow = 15;
+constexpr int32_t kTechniqueTabWindow = 16;
 constexpr int32_t kTransitionWindow = 17;
 
 struct MenuWindowRecord {
