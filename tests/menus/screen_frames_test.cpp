@@ -5,7 +5,9 @@
 #include "engine/raster_indexed.h"
 #include "menus/character_page.h"
 #include "menus/character_tabs.h"
+#include "magic/spell_data.h"
 #include "party/gold.h"
+#include "tools/lib/magic_writer.h"
 #include "party/roster.h"
 #include "tests/menus/item_menu_fixture.h"
 
@@ -134,6 +136,13 @@ class CharacterFrameTest : public ScreenFrameTest {
     r.elements = {5000, 5000, 5000, 5000, 5000, 5000};
     r.class_slots[0] = {1, 3, 450};
     r.class_slots[1] = {2, 0, 20};
+    // Six named spells, all learned: the spell tab lists them five to a row.
+    std::string source;
+    for (int n = 0; n < 6; ++n) source += "spell " + std::to_string(n) + " 法術" + std::to_string(n) + "\ncost 5\n";
+    MagicFiles files;
+    std::string error;
+    ASSERT_TRUE(BuildMagicFiles(source, &files, &error)) << error;
+    ASSERT_TRUE(ParseMagicFile(files.magic));
     for (int spell : {0, 1, 2, 3, 4, 5}) MagicLearnTable[2][static_cast<size_t>(spell)].flags = kLearned;
     SetUnitCondition(kSideMember, 2, kCondPoison, 1, 0);
     AddItemToBag(0, 40, 1, 0);
