@@ -16,6 +16,7 @@
 #include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
 #include "magic/effect_runtime.h"
+#include "magic/spell_targets.h"
 #include "menus/character_page.h"
 #include "menus/command_cross.h"
 #include "menus/item_use.h"
@@ -665,6 +666,10 @@ void DrawItemMenu(platform::Surface *surface) {
         if (w.STATE == kItemMenuPrompt)
           DrawMenuHighlight(px, 64 * w.PRM1 + 46, 398, pitch, height, 66, 20);
       });
+      if (w.STATE != kItemMenuPrompt) {
+        const int32_t slot = w.STATE == kItemMenuEffect ? ItemMenuState.target : w.PRM1;
+        DrawCastMarker(surface, 64 * slot + 108, 440);
+      }
       break;
     default:
       break;

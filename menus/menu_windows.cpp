@@ -853,36 +853,3 @@ void DrawMenuDebugInfo(uint16_t *pixels, int32_t x, int32_t y, int32_t pitch, in
   DrawDebugTextColor(pixels, x, y + 48, pitch, height, colour, "PRM4 :%04d", w.PRM4);
   DrawDebugTextColor(pixels, x, y + 56, pitch, height, colour, "PRM5 :%04d", w.PRM5);
 }
-
-// ---- Windows whose screens are still to come
-// --------------------------------------------------
-
-int32_t ToggleWindowWithoutScreen(int32_t window) {
-  if (!IsWindowId(window)) return 1;
-  MenuWindowRecord &w = Window(window);
-  w.active = w.active ? 0 : 1;
-  const bool over_cross =
-      WindowBelow() == kCommandCrossWindow &&
-      (window == kPartyOverviewWindow || window == kItemMenuWindow);
-  if (w.active) {
-    // The cross swings out under a screen and freezes the backdrop when it is
-    // gone.
-    if (over_cross) ToggleCommandCross();
-    w.settled = 1;
-    w.STATE = 0;
-    w.PRM1 = 0;
-    w.PRM2 = w.PRM3 = w.PRM4 = w.PRM5 = 0;
-  } else {
-    w.settled = 0;
-    if (over_cross) {
-      SetMenuBackdropMode(0);
-      SetPartySpritesVisible(-1, 1);
-      UndimForMenu(16);
-    }
-  }
-  return 1;
-}
-
-void WindowWithoutScreenInput(const PadState &, const PadState &pressed) {
-  if (pressed.button[1] || MenuMouseButton(2)) CloseMenuWindow();
-}

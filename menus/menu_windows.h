@@ -185,9 +185,3 @@ int32_t RosterMemberAt(int32_t roster_slot);
 
 // The menu debug panel: the current window's record in eight lines.
 void DrawMenuDebugInfo(uint16_t *pixels, int32_t x, int32_t y, int32_t pitch, int32_t height);
-
-// Windows whose screens are still to come open at once, take no input but
-// cancel (which closes them) and draw nothing. A screen opened over the command
-// cross closes the cross's display.
-int32_t ToggleWindowWithoutScreen(int32_t window);
-void WindowWithoutScreenInput(const PadState &held, const PadState &pressed);

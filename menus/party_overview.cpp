@@ -238,6 +238,7 @@ void UpdatePartyOverview() {
   SetScreenTintPercent(100, 100, 100);
   if (s.current == kTransitionWindow && s.transition_target == kPartyOverviewWindow)
     OpenMenuTransition(-1);
+  RestoreScreenTint();
 }
 
 // ---- Draw

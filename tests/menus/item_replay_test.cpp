@@ -21,6 +21,7 @@
 #include "platform/headless.h"
 #include "shell/frame_state.h"
 #include "shell/program.h"
+#include "tests/menus/item_menu_fixture.h"
 #include "tests/support/harness.h"
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
@@ -48,6 +49,11 @@ class ItemReplayTest : public testing_support::HeadlessTest {
     ResetFieldMode();
     ResetFieldMapState();
     ResetEventHost();
+    menu_testing::MenuScreenTest::ResetScreenGlobals();
+  }
+  void TearDown() override {
+    menu_testing::MenuScreenTest::ResetScreenGlobals();
+    HeadlessTest::TearDown();
   }
   // Member 0 at level 5 on the demo's first map with 20 HP, three herbs and a spear in the bag.
   static void SaveWoundedLeader() {

@@ -131,6 +131,8 @@ class CharacterFrameTest : public ScreenFrameTest {
     r.stats.dur = 30;
     r.stats.mgc = 20;
     r.stats.exp = 1234;
+    ExpTable = {};  // no curve: whatever another test loaded
+
     r.stats.spirit = 90;
     r.equipment[kEquipWeapon] = 30;
     r.elements = {5000, 5000, 5000, 5000, 5000, 5000};
