@@ -92,6 +92,14 @@ int32_t CharacterTabOf(int32_t window) {
   return -1;
 }
 
+void ReleasePageIfLeaving() {
+  if (CharacterScreenMode != kCharacterScreenLeaving) return;
+  FreeCanvas16(&fg_buf[1]);
+  FreeCanvas16(&bg_buf[1]);
+  FreeCanvas16(&StatusBuf[6]);
+  FreeCanvas16(&StatusBuf[7]);
+}
+
 void CachePageCopy() {
   const size_t n = static_cast<size_t>(kScreenW) * kScreenH;
   if (fg_buf[1].size() != n || bg_buf[1].size() != n) return;

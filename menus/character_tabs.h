@@ -26,5 +26,7 @@ void CharacterTab16Input(const PadState &held, const PadState &pressed);
 // The member-switch cycle, once a tick from the settled current tab.
 void ComposeCharacterTab(int32_t window);
 void DrawCharacterTabStrip(platform::Surface *surface);
+// When the screen is being left, the page buffers and the page copy go with the last tab.
+void ReleasePageIfLeaving();
 // The page region (40, 24) 560x164 of the page buffers copied into StatusBuf[6]/[7].
 void CachePageCopy();

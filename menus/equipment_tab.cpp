@@ -425,12 +425,7 @@ void UpdateCharacterEquipTab() {
     w.settled = 0;
     if (s.closing == kEquipTabWindow) s.closing = -1;
     for (size_t k = 0; k < 6; ++k) FreeCanvas16(&StatusBuf[k]);
-    if (CharacterScreenMode == kCharacterScreenLeaving) {
-      FreeCanvas16(&bg_buf[1]);
-      FreeCanvas16(&fg_buf[1]);
-      FreeCanvas16(&StatusBuf[6]);
-      FreeCanvas16(&StatusBuf[7]);
-    }
+    ReleasePageIfLeaving();
   }
 }
 

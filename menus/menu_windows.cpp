@@ -110,77 +110,58 @@ bool ReopensWhenUncovered(int32_t window) {
          window == kStatusTabWindow || window == kItemMenuWindow || window == kAbilityCrossWindow;
 }
 
-void UpdateClosingWindow(int32_t window) {
+// The routine of the windows that run the same update while closing and while current;
+// false for the others.
+bool UpdateEitherColumn(int32_t window) {
   switch (window) {
     case kCommandCrossWindow:
       UpdateCommandCross();
-      break;
+      return true;
     case kPartyOverviewWindow:
       UpdatePartyOverview();
-      break;
+      return true;
     case kStatusTabWindow:
       UpdateCharacterScreen();
-      break;
+      return true;
     case kEquipTabWindow:
       UpdateCharacterEquipTab();
-      break;
+      return true;
     case kSpellTabWindow:
       UpdateCharacterTab15();
-      break;
+      return true;
     case kTechniqueTabWindow:
       UpdateCharacterTab16();
-      break;
-    case kItemMenuWindow:
-      UpdateItemMenu();
-      break;
+      return true;
     case kSettingsWindow:
       UpdateSettingsWindow();
-      break;
+      return true;
     case kTransitionWindow:
       UpdateMenuTransition();
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
 }
 
+void UpdateClosingWindow(int32_t window) {
+  if (UpdateEitherColumn(window)) return;
+  if (window == kItemMenuWindow) UpdateItemMenu();
+}
+
 void UpdateCurrentWindow(int32_t window) {
+  if (UpdateEitherColumn(window)) return;
   switch (window) {
-    case kCommandCrossWindow:
-      UpdateCommandCross();
-      break;
     case kItemMenuWindow:
       if (Window(kItemMenuWindow).active) RunItemMenuState();
       break;
-    case kSettingsWindow:
-      UpdateSettingsWindow();
-      break;
     case kAbilityCrossWindow:
       UpdateAbilityCross();
-      break;
-    case kPartyOverviewWindow:
-      UpdatePartyOverview();
-      break;
-    case kStatusTabWindow:
-      UpdateCharacterScreen();
-      break;
-    case kEquipTabWindow:
-      UpdateCharacterEquipTab();
-      break;
-    case kSpellTabWindow:
-      UpdateCharacterTab15();
-      break;
-    case kTechniqueTabWindow:
-      UpdateCharacterTab16();
       break;
     case kMagicMenuWindow:
       UpdateMagicMenu();
       break;
     case kTechniqueMenuWindow:
       UpdateTechniqueMenu();
-      break;
-    case kTransitionWindow:
-      UpdateMenuTransition();
       break;
     default:
       break;

@@ -122,12 +122,7 @@ void UpdateTab(int32_t window) {
     if (s.closing == window) s.closing = -1;
     FreeCanvas16(&fg_buf[0]);
     FreeCanvas16(&bg_buf[0]);
-    if (CharacterScreenMode == kCharacterScreenLeaving) {
-      FreeCanvas16(&StatusBuf[6]);
-      FreeCanvas16(&StatusBuf[7]);
-      FreeCanvas16(&bg_buf[1]);
-      FreeCanvas16(&fg_buf[1]);
-    }
+    ReleasePageIfLeaving();
   }
 }
 

@@ -187,12 +187,7 @@ void UpdateCharacterScreen() {
     w.PRM3 = kStatusClose;
     w.settled = 0;
     if (s.closing == kStatusTabWindow) s.closing = -1;
-    if (CharacterScreenMode == kCharacterScreenLeaving) {
-      FreeCanvas16(&fg_buf[1]);
-      FreeCanvas16(&bg_buf[1]);
-      FreeCanvas16(&StatusBuf[6]);
-      FreeCanvas16(&StatusBuf[7]);
-    }
+    ReleasePageIfLeaving();
   }
 }
 
