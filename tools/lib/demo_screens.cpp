@@ -93,10 +93,10 @@ std::vector<uint8_t> Marks() {
     p.Fill(32 + 8, 16 + r, 2 * r + 2, 1, 2);
     p.Fill(32 + 8, 35 - r, 2 * r + 2, 1, 2);
   }
-  // The magic and technique menus' list headers.
-  p.Cell(64, 31, 48, 17, Hue(9), 2, 1);
-  p.Cell(112, 32, 48, 16, Hue(13), 2, 2);
-  p.Cell(160, 31, 48, 17, Hue(17), 2, 3);
+  // The magic and technique menus' list headers: magic, technique, and the cost column.
+  p.Cell(64, 31, 48, 17, Hue(2), 2, 1);
+  p.Cell(112, 32, 48, 16, Hue(10), 2, 2);
+  p.Cell(160, 31, 48, 17, Hue(18), 2, 3);
   p.Cell(512, 0, 16, 16, 2, 1, 5);        // a panel's corner mark (grab to move)
   for (int32_t r = 0; r < 8; ++r) p.Fill(528 + 2 * r, 4 + r / 2, 24 - 4 * r, 1, 2);  // cursor
   p.Cell(464, 0, 48, 16, Hue(8), 2, 1);   // on the field

@@ -1,7 +1,8 @@
 // The pictures of the character screens, the party overview and the item menu, drawn by rule
 // for the demo and the tests: the item kind icons ("itmmrk.bmp", 20x20 cells by kind), the
-// marks picture ("menumark.bmp": labels, condition lamps, name pictures, page arrows, badges),
-// the class labels and marks ("cons.bmp") and the eight faces ("FACE000.BMP" .. "FACE070.BMP").
+// marks picture ("menumark.bmp": labels, condition lamps, name pictures, page arrows, badges,
+// the magic menus' list headers), the class labels and marks ("cons.bmp") and the eight faces
+// ("FACE000.BMP" .. "FACE070.BMP").
 #pragma once
 
 #include <vector>

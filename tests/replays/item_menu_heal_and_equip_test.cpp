@@ -1,5 +1,6 @@
-// The replay of tests/menus/item_replay.txt on the demo data: the item menu heals a wounded
-// member and the character screen's equipment tab puts a weapon from the bag into its hand.
+// The replay of tests/replays/item_menu_heal_and_equip.txt on the demo data: the item menu
+// heals a wounded member and the character screen's equipment tab puts a weapon from the bag
+// into its hand.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -84,7 +85,9 @@ TEST_F(ItemReplayTest, AHerbHealsTheLeaderAndTheSpearGoesIntoItsHand) {
   SaveWoundedLeader();
   std::string error;
   ASSERT_TRUE(platform::ScheduleInputFile(
-      std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path() / "menus" / "item_replay.txt", &error))
+      std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path() / "replays" /
+          "item_menu_heal_and_equip.txt",
+      &error))
       << error;
   int32_t hp_loaded = -1, hp_healed = -1, herbs_left = -1, max_hp = -1, weapon = -1, spears = -1;
   int32_t window_at_use = -2;
