@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "casino/casino_purse.h"
 #include "casino/monster_bet.h"
 #include "casino/slot_machine.h"
 #include "core/debug_messages.h"
@@ -102,23 +103,6 @@ const StockTable kBaseArmour = {{1, {403, 404, 405, 372, 373, 374}},
                                 {3, {411, 412, 415, 380, 381, 382, 384}}};
 const StockTable kBaseAccessories = {
     {1, {432, 433, 434, 435, 436, 437}}, {2, {439, 440}}, {3, {441, 444}}};
-
-struct Prize {
-  uint16_t item;
-  int32_t coins;
-};
-constexpr std::array<Prize, 12> kPrizes = {{{5, 20},
-                                            {58, 50},
-                                            {323, 100},
-                                            {242, 200},
-                                            {303, 500},
-                                            {456, 1000},
-                                            {177, 2000},
-                                            {449, 5000},
-                                            {442, 10000},
-                                            {267, 20000},
-                                            {350, 50000},
-                                            {192, 100000}}};
 
 // Appends the non-empty places of the rows 1..last_row, at most `places` of a
 // row.
@@ -319,6 +303,8 @@ const FacilityWindow& Window(int i) { return FacilityState.windows[i]; }
 // ones.
 int16_t RunKindScreen() {
   switch (FacilityState.kind) {
+    case kFacilityCoinExchange:
+      return UpdateCasinoExchange();
     default:
       return RunLeastFacilityScreen();
   }
@@ -326,6 +312,9 @@ int16_t RunKindScreen() {
 
 void DrawKindScreen() {
   switch (FacilityState.kind) {
+    case kFacilityCoinExchange:
+      DrawCasinoExchange();
+      break;
     default:
       DrawLeastFacilityScreen();
   }
@@ -516,8 +505,9 @@ void BuildShopStock() {
       SortShopStock();
       break;
     case kFacilityCoinExchange:
-      for (size_t i = 0; i < kPrizes.size(); ++i) f.stock[i] = {kPrizes[i].item, kPrizes[i].coins};
-      f.list[0].count = static_cast<int16_t>(kPrizes.size());
+      for (size_t i = 0; i < CasinoPrize.size(); ++i)
+        f.stock[i] = {CasinoPrize[i].item, CasinoPrize[i].coins};
+      f.list[0].count = static_cast<int16_t>(CasinoPrize.size());
       break;
     case kFacilitySmithy:
       BuildSmithyList();
