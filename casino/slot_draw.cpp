@@ -270,25 +270,30 @@ void RestoreOverlays(uint16_t* pixels) {
   }
 }
 
-void DrawOverlay(uint16_t* pixels, const SlotOverlay& o, const Rect* clip) {
+// Overlays stay inside the machine's picture (they slide in from beyond its edges): the clip is
+// the background's rectangle, or the part of it given.
+void DrawOverlay(uint16_t* pixels, const SlotOverlay& o, const Rect* within) {
+  const ImageBuf& bg = S().background;
+  Rect clip{kSlotOriginX, kSlotOriginY, kSlotOriginX + bg.width, kSlotOriginY + bg.height};
+  if (within) {
+    clip.left = std::max(clip.left, within->left);
+    clip.top = std::max(clip.top, within->top);
+    clip.right = std::min(clip.right, within->right);
+    clip.bottom = std::min(clip.bottom, within->bottom);
+  }
   const int x = o.x + kSlotOriginX, y = o.y + kSlotOriginY;
-  if (o.blended) {
-    if (o.level >= 32) return;
-    if (!clip) {
-      DrawImage8AlphaToScreen(pixels, x, y, &S().parts, o.source_x, o.source_y, o.width,
-                              o.height, 0, std::max<int>(o.level, 0));
-      return;
-    }
-    // The see-through draw takes no clip rectangle: cut the part to the clip first.
-    const int x0 = std::max(x, clip->left), y0 = std::max(y, clip->top);
-    const int x1 = std::min(x + o.width, clip->right), y1 = std::min(y + o.height, clip->bottom);
-    if (x1 <= x0 || y1 <= y0) return;
-    DrawImage8AlphaToScreen(pixels, x0, y0, &S().parts, o.source_x + x0 - x,
-                            o.source_y + y0 - y, x1 - x0, y1 - y0, 0, std::max<int>(o.level, 0));
+  if (!o.blended) {
+    DrawImage8ToScreen(pixels, x, y, &S().parts, o.source_x, o.source_y, o.width, o.height, 0, 0,
+                       o.level, &clip);
     return;
   }
-  DrawImage8ToScreen(pixels, x, y, &S().parts, o.source_x, o.source_y, o.width, o.height, 0, 0,
-                     o.level, clip);
+  if (o.level >= 32) return;
+  // The see-through draw takes no clip rectangle: the part is cut to the clip first.
+  const int x0 = std::max(x, clip.left), y0 = std::max(y, clip.top);
+  const int x1 = std::min(x + o.width, clip.right), y1 = std::min(y + o.height, clip.bottom);
+  if (x1 <= x0 || y1 <= y0) return;
+  DrawImage8AlphaToScreen(pixels, x0, y0, &S().parts, o.source_x + x0 - x, o.source_y + y0 - y,
+                          x1 - x0, y1 - y0, 0, std::max<int>(o.level, 0));
 }
 
 void PutOverlay(uint16_t* pixels, int slot, int x, int y, int sx, int sy, int w, int h,

@@ -260,8 +260,10 @@ std::vector<uint8_t> Parts() {
     Bevel(c, 20 * i, 16, 20, 24, ramp);
     CentredText(c, 20 * i, 16, 20, 24, i % 2 == 0 ? "○" : "×", 16, kGrey);
   }
+  Bevel(c, 48, 40, 140, 32, kRed);
   CentredText(c, 0, 40, 236, 32, "中獎！", 30, kGold);
-  CentredText(c, 0, 72, 112, 32, "聽牌！", 28, kRed);
+  Bevel(c, 0, 72, 112, 32, kBlue);
+  CentredText(c, 0, 72, 112, 32, "聽牌！", 28, kYellow);
   CentredText(c, 0, 104, 216, 32, "獎金遊戲", 28, kYellow);
   Bevel(c, 0, 136, 200, 24, kViolet);
   CentredText(c, 0, 136, 200, 24, "獎金倍率", 20, kGold);
