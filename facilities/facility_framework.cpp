@@ -7,6 +7,7 @@
 #include "casino/casino_purse.h"
 #include "casino/monster_bet.h"
 #include "casino/slot_machine.h"
+#include "casino/smithy.h"
 #include "core/debug_messages.h"
 #include "core/settings.h"
 #include "engine/bmp_picture.h"
@@ -305,6 +306,8 @@ int16_t RunKindScreen() {
   switch (FacilityState.kind) {
     case kFacilityCoinExchange:
       return UpdateCasinoExchange();
+    case kFacilitySmithy:
+      return UpdateSmithy();
     default:
       return RunLeastFacilityScreen();
   }
@@ -314,6 +317,9 @@ void DrawKindScreen() {
   switch (FacilityState.kind) {
     case kFacilityCoinExchange:
       DrawCasinoExchange();
+      break;
+    case kFacilitySmithy:
+      DrawSmithy();
       break;
     default:
       DrawLeastFacilityScreen();

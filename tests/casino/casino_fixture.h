@@ -106,6 +106,8 @@ class CasinoTest : public testing_support::HeadlessTest {
       source += "item " + std::to_string(p.item) + " 獎品" + std::to_string(p.item % 100) +
                 "\n  kind " + std::to_string(1 + p.item % 20) + "\n  price 10\n";
     source += "item 7 草藥\n  kind 1\n  price 20\n";
+    source += "item 199 星砂之槍\n  kind 7\n  price 9000\n";
+    source += "item 239 星砂之爪\n  kind 14\n  price 9000\n";
     std::vector<uint8_t> file;
     std::string error;
     ASSERT_TRUE(BuildItemFile(source, &file, &error)) << error;
