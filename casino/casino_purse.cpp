@@ -83,6 +83,24 @@ void DrawCasinoWindowBacks() {
     if (IsFacilityWindowDrawable(w)) DrawWindowBack(w);
 }
 
+void MarkCasinoWindowChanged(int32_t window) {
+  if (window < 0 || window >= kFacilityWindowCount) return;
+  FacilityWindow& w = FacilityState.windows[window];
+  if (w.state == kWindowOpen) w.state = kWindowChanged;
+}
+
+void DrawCasinoPad(int32_t window, std::span<const CasinoPadButton> buttons) {
+  if (window < 0 || window >= kFacilityWindowCount) return;
+  FacilityWindow& w = FacilityState.windows[window];
+  for (const CasinoPadButton& b : buttons) {
+    const bool pressed = w.pressed_code == b.code;
+    const bool tall = b.h > 34;
+    const int32_t dx = pressed && !tall ? -2 : 0, dy = pressed ? 2 : 0;
+    DrawFacilityText(window, b.x + dx, b.y + dy, b.sx, b.sy, b.w, b.h, 128);
+  }
+  if (IsFacilityWindowDrawable(window)) w.pressed_code = 0;
+}
+
 void SettleCasinoWindows() {
   for (FacilityWindow& w : FacilityState.windows)
     if (w.state == kWindowChanged) w.state = kWindowOpen;
@@ -113,10 +131,7 @@ void Refuse(uint8_t message) {
   PlaySoundEffect("028");
 }
 
-void MarkChanged(int32_t window) {
-  FacilityWindow& w = F().windows[window];
-  if (w.state == kWindowOpen) w.state = kWindowChanged;
-}
+void MarkChanged(int32_t window) { MarkCasinoWindowChanged(window); }
 
 // The prize under the list cursor, or -1.
 int32_t SelectedPrize() {
@@ -379,11 +394,8 @@ void DrawModeLabel(int32_t label_y) {
   DrawMessage();
 }
 
-struct PadButton {
-  int16_t code, x, y, sx, sy, w, h;
-};
 // The bank's seven-button pad, here 24 lower under the coin and price rows.
-constexpr std::array<PadButton, 7> kCoinPad = {{{1, 0, 68, 268, 96, 40, 34},
+constexpr std::array<CasinoPadButton, 7> kCoinPad = {{{1, 0, 68, 268, 96, 40, 34},
                                                 {3, 41, 52, 108, 96, 40, 34},
                                                 {2, 82, 68, 268, 132, 40, 34},
                                                 {4, 41, 88, 148, 132, 40, 34},
@@ -400,13 +412,7 @@ void DrawExchangePad() {
   DrawCasinoCounter(6, 94, 2, static_cast<int32_t>(Amount()), 6, 11, 3);
   DrawCasinoText(6, 168, 0, "張", 0);
   DrawCasinoCounter(6, 70, 26, static_cast<int32_t>(Amount()) * kGoldPerCoin, 8, 11, 1);
-  FacilityWindow& w = F().windows[6];
-  for (const PadButton& b : kCoinPad) {
-    const bool pressed = w.pressed_code == b.code;
-    const int32_t dx = pressed && b.code != 7 ? -2 : 0, dy = pressed ? 2 : 0;
-    DrawFacilityText(6, b.x + dx, b.y + dy, b.sx, b.sy, b.w, b.h, 128);
-  }
-  if (IsFacilityWindowDrawable(6)) w.pressed_code = 0;
+  DrawCasinoPad(6, kCoinPad);
 }
 
 void DrawDigitCursor() {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 constexpr int32_t kCasinoPurseMax = 999999;
 // What one coin costs at the exchange.
@@ -50,3 +51,12 @@ void DrawCasinoBorder(int32_t x, int32_t y, int32_t w, int32_t h);
 void DrawCasinoWindowBacks();
 // Windows marked changed become open again; redraw all is cleared.
 void SettleCasinoWindows();
+// An open window whose contents change this frame is marked to be repainted.
+void MarkCasinoWindowChanged(int32_t window);
+// A quantity pad button: its pad code, place in the window and part of the label sheet.
+struct CasinoPadButton {
+  int16_t code, x, y, sx, sy, w, h;
+};
+// The buttons of a pad, the pressed one 2 left and 2 down (a tall button only down); the
+// pressed code is cleared once drawn.
+void DrawCasinoPad(int32_t window, std::span<const CasinoPadButton> buttons);

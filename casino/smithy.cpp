@@ -53,10 +53,7 @@ int32_t SelectedSlot() {
   return e ? e->value : -1;
 }
 
-void MarkChanged(int32_t window) {
-  FacilityWindow& w = F().windows[window];
-  if (w.state == kWindowOpen) w.state = kWindowChanged;
-}
+void MarkChanged(int32_t window) { MarkCasinoWindowChanged(window); }
 
 void Refuse(uint8_t message) {
   F().step = message;

@@ -306,6 +306,8 @@ int16_t RunKindScreen() {
   switch (FacilityState.kind) {
     case kFacilityCoinExchange:
       return UpdateCasinoExchange();
+    case kFacilityMonsterBet:
+      return UpdateMonsterBet();
     case kFacilitySmithy:
       return UpdateSmithy();
     default:
@@ -317,6 +319,9 @@ void DrawKindScreen() {
   switch (FacilityState.kind) {
     case kFacilityCoinExchange:
       DrawCasinoExchange();
+      break;
+    case kFacilityMonsterBet:
+      DrawMonsterBet();
       break;
     case kFacilitySmithy:
       DrawSmithy();
@@ -476,9 +481,11 @@ int16_t LoadFacilityResources() {
         LoadPicture("face150.bmp", &f.face);
         break;
       case kFacilityMonsterBet: {
-        uint32_t n = 0;
-        for (int16_t type : GetMonsterBetEntrants()) n += type >= 0;
-        f.entrant_count = n;
+        f.entrant_count = static_cast<uint32_t>(ChooseMonsterBetEntrants());
+        std::array<int32_t, kBetEntrantSlots> types{};
+        const std::array<int16_t, kBetEntrantSlots> entrants = GetMonsterBetEntrants();
+        for (size_t i = 0; i < types.size(); ++i) types[i] = entrants[i] + 1;
+        LoadMonsterBetEntrantData(types);
         break;
       }
       case kFacilitySmithy:
