@@ -11,6 +11,7 @@
 #include "engine/sound_front.h"
 #include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
+#include "facilities/shops.h"
 #include "party/gold.h"
 #include "party/items.h"
 #include "world/field_mode.h"
@@ -58,10 +59,6 @@ int32_t SubCasinoPurse(int32_t coins) {
 }
 
 // ---- Pieces the casino screens share ----
-
-void PointCasinoCursor(int32_t group, int32_t index) {
-  if (IsAnyButtonPressed()) WarpCursorToRegion(static_cast<uint32_t>(group), index);
-}
 
 void DrawCasinoCounter(int32_t window, int32_t dx, int32_t dy, int32_t value, int32_t digits,
                        int32_t colour_row, int32_t style) {
@@ -184,10 +181,10 @@ int16_t RunMenu() {
     SetWindowStates(kWindowOpening, kWindowClosing, 0, kWindowOpening, 0, kExchangeAmount);
     Amount() = 1;
     ResetQuantityPad();
-    PointCasinoCursor(3, 0);
+    WarpIfKey(3, 0);
   } else if (F().cursor[0] == 1) {
     SetWindowStates(kWindowOpening, kWindowClosing, kWindowOpening, 0, 0, kExchangePrizes);
-    PointCasinoCursor(2, std::max<int16_t>(F().list[0].cursor, 0));
+    WarpIfKey(2, std::max<int16_t>(F().list[0].cursor, 0));
   } else {
     return kFacilityRun;
   }
@@ -200,7 +197,7 @@ int16_t BackToMenu(int32_t list_window) {
     SetWindowStates(kWindowClosing, kWindowOpening, kWindowClosing, 0, 0, kExchangeMenu);
   else
     SetWindowStates(kWindowClosing, kWindowOpening, 0, kWindowClosing, 0, kExchangeMenu);
-  PointCasinoCursor(1, F().cursor[0]);
+  WarpIfKey(1, F().cursor[0]);
   return kFacilityAnimate;
 }
 
@@ -256,7 +253,7 @@ int16_t RunAmount() {
         Refuse(1);
       } else if (Amount() <= static_cast<uint32_t>(kCasinoPurseMax - coins)) {
         SetWindowStates(0, 0, 0, kWindowDimming, 0, kExchangeConfirmCoins);
-        PointCasinoCursor(4, F().cursor[3]);
+        WarpIfKey(4, F().cursor[3]);
         PlaySoundEffect("148");
         return kFacilityAnimate;
       } else {
@@ -276,16 +273,14 @@ int16_t RunConfirmCoins() {
     SubtractMoney(static_cast<int32_t>(Amount()) * kGoldPerCoin, 0);
     return BackToMenu(6);
   }
-  F().prompt_kind = 3;
-  YesNoCursor(4, &F().cursor[3], 2, 1);
-  const bool decide = IsDecidePressed();
-  if (IsCancelPressed() || (decide && F().cursor[3] == 1)) {
+  const YesNoAnswer answer = ReadYesNoPrompt(3);
+  if (answer == kAnswerBack) {
     SetWindowStates(0, 0, 0, kWindowOpen, 0, kExchangeAmount);
-    PointCasinoCursor(3, 0);
+    WarpIfKey(3, 0);
     PlaySoundEffect("149");
     return kFacilityAnimate;
   }
-  if (decide && F().cursor[3] == 0) {
+  if (answer == kAnswerYes) {
     F().step = 1;
     F().redraw_all = 1;
     PlaySoundEffect("148");
@@ -329,14 +324,14 @@ int16_t RunPrizes() {
   }
   if (!decide) return kFacilityRun;
   SetWindowStates(0, 0, kWindowDimming, 0, 0, kExchangeConfirmPrize);
-  PointCasinoCursor(4, F().cursor[3]);
+  WarpIfKey(4, F().cursor[3]);
   PlaySoundEffect("148");
   return kFacilityAnimate;
 }
 
 int16_t BackToPrizes() {
   SetWindowStates(0, 0, kWindowOpen, 0, 0, kExchangePrizes);
-  PointCasinoCursor(2, std::max<int16_t>(F().list[0].cursor, 0));
+  WarpIfKey(2, std::max<int16_t>(F().list[0].cursor, 0));
   return kFacilityAnimate;
 }
 
@@ -353,14 +348,12 @@ int16_t RunConfirmPrize() {
     }
     return BackToPrizes();
   }
-  F().prompt_kind = 3;
-  YesNoCursor(4, &F().cursor[3], 2, 1);
-  const bool decide = IsDecidePressed();
-  if (IsCancelPressed() || (decide && F().cursor[3] == 1)) {
+  const YesNoAnswer answer = ReadYesNoPrompt(3);
+  if (answer == kAnswerBack) {
     PlaySoundEffect("149");
     return BackToPrizes();
   }
-  if (decide && F().cursor[3] == 0) {
+  if (answer == kAnswerYes) {
     F().step = 1;
     F().redraw_all = 1;
     PlaySoundEffect("148");

@@ -38,8 +38,6 @@ int16_t UpdateCasinoExchange();
 void DrawCasinoExchange();
 
 // Small pieces the casino's facility screens share.
-// Moves the pointer onto a region of a group when the change was made with the buttons.
-void PointCasinoCursor(int32_t group, int32_t index);
 // The number format of the coin and gold counters and their drawing.
 void DrawCasinoCounter(int32_t window, int32_t dx, int32_t dy, int32_t value, int32_t digits,
                        int32_t colour_row, int32_t style);

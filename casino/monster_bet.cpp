@@ -11,6 +11,7 @@
 #include "engine/sound_front.h"
 #include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
+#include "facilities/shops.h"
 #include "monsters/monster_data.h"
 #include "platform/files.h"
 #include "world/game_variables.h"
@@ -60,7 +61,7 @@ int16_t RunMenu() {
   }
   if (!decide || F().cursor[0] != 0) return kFacilityRun;
   SetWindowStates(0, kWindowClosing, kWindowOpening, 0, 0, kBetEntrants);
-  PointCasinoCursor(2, std::max<int16_t>(F().cursor[1], 0));
+  WarpIfKey(2, std::max<int16_t>(F().cursor[1], 0));
   PlaySoundEffect("148");
   return kFacilityAnimate;
 }
@@ -69,7 +70,7 @@ int16_t RunEntrants() {
   if (ListCursor(2, &F().cursor[1], 0, EntrantCount() - 1, nullptr)) MarkCasinoWindowChanged(5);
   if (IsCancelPressed()) {
     SetWindowStates(0, kWindowOpening, kWindowClosing, 0, 0, kBetMenu);
-    PointCasinoCursor(1, F().cursor[0]);
+    WarpIfKey(1, F().cursor[0]);
     PlaySoundEffect("149");
     return kFacilityAnimate;
   }
@@ -84,7 +85,7 @@ int16_t RunEntrants() {
   SetWindowStates(0, 0, kWindowDimming, kWindowOpening, 0, kBetTickets);
   Tickets() = 1;
   ResetQuantityPad();
-  PointCasinoCursor(3, 0);
+  WarpIfKey(3, 0);
   PlaySoundEffect("148");
   return kFacilityAnimate;
 }
@@ -93,7 +94,7 @@ int16_t RunTickets() {
   MarkCasinoWindowChanged(6);
   if (IsCancelPressed()) {
     SetWindowStates(0, 0, kWindowOpen, kWindowClosing, 0, kBetEntrants);
-    PointCasinoCursor(2, F().cursor[1]);
+    WarpIfKey(2, F().cursor[1]);
     PlaySoundEffect("149");
     return kFacilityAnimate;
   }
@@ -113,7 +114,7 @@ int16_t RunTickets() {
     case 6: t = 1; break;
     case 7:
       SetWindowStates(0, 0, 0, 0, 0, kBetConfirm);
-      PointCasinoCursor(4, F().cursor[3]);
+      WarpIfKey(4, F().cursor[3]);
       return kFacilityAnimate;
     default: break;
   }
@@ -131,16 +132,14 @@ int16_t RunConfirm() {
     CloseFacilityWindows();
     return kFacilityAnimate;
   }
-  F().prompt_kind = 3;
-  YesNoCursor(4, &F().cursor[3], 2, 1);
-  const bool decide = IsDecidePressed();
-  if (IsCancelPressed() || (decide && F().cursor[3] == 1)) {
+  const YesNoAnswer answer = ReadYesNoPrompt(3);
+  if (answer == kAnswerBack) {
     SetWindowStates(0, 0, 0, 0, 0, kBetTickets);
-    PointCasinoCursor(3, 0);
+    WarpIfKey(3, 0);
     PlaySoundEffect("149");
     return kFacilityAnimate;
   }
-  if (decide && F().cursor[3] == 0) {
+  if (answer == kAnswerYes) {
     F().step = 1;
     F().redraw_all = 1;
     PlaySoundEffect("148");

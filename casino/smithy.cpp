@@ -10,6 +10,7 @@
 #include "engine/sound_front.h"
 #include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
+#include "facilities/shops.h"
 #include "party/gold.h"
 #include "party/items.h"
 #include "world/tag_text.h"
@@ -63,7 +64,7 @@ void Refuse(uint8_t message) {
 
 int16_t ToMenu() {
   SetWindowStates(kWindowClosing, kWindowOpening, kWindowClosing, 0, 0, kSmithyMenu);
-  PointCasinoCursor(1, F().cursor[0]);
+  WarpIfKey(1, F().cursor[0]);
   PlaySoundEffect("149");
   return kFacilityAnimate;
 }
@@ -79,7 +80,7 @@ int16_t RunMenu() {
   if (!decide || F().cursor[0] < 0) return kFacilityRun;
   SetWindowStates(kWindowOpening, kWindowClosing, kWindowOpening, 0, 0,
                   F().cursor[0] == 0 ? kSmithyForgeList : kSmithyAttributeList);
-  PointCasinoCursor(2, F().cursor[1] < 0 ? 0 : F().cursor[1]);
+  WarpIfKey(2, F().cursor[1] < 0 ? 0 : F().cursor[1]);
   PlaySoundEffect("148");
   return kFacilityAnimate;
 }
@@ -107,7 +108,7 @@ int16_t RunForgeList() {
     Refuse(kForgeNoGold);
   } else if (level < GetSmithyLevelCap()) {
     SetWindowStates(0, 0, kWindowDimming, 0, 0, kSmithyForgeConfirm);
-    PointCasinoCursor(4, F().cursor[3]);
+    WarpIfKey(4, F().cursor[3]);
     PlaySoundEffect("148");
     return kFacilityAnimate;
   } else {
@@ -122,13 +123,11 @@ template <typename Work>
 int16_t RunConfirm(Work work, bool* back, bool* done) {
   *back = *done = false;
   if (F().step == 0) {
-    F().prompt_kind = 3;
-    YesNoCursor(4, &F().cursor[3], 2, 1);
-    const bool decide = IsDecidePressed();
-    if (IsCancelPressed() || (decide && F().cursor[3] == 1)) {
+    const YesNoAnswer answer = ReadYesNoPrompt(3);
+    if (answer == kAnswerBack) {
       PlaySoundEffect("149");
       *back = true;
-    } else if (decide && F().cursor[3] == 0) {
+    } else if (answer == kAnswerYes) {
       F().step = 1;
       F().redraw_all = 1;
       PlaySoundEffect("148");
@@ -160,7 +159,7 @@ int16_t RunForgeConfirm() {
       &back, &done);
   if (!back && !done) return kFacilityRun;
   SetWindowStates(0, 0, kWindowOpen, 0, 0, kSmithyForgeList);
-  PointCasinoCursor(2, F().cursor[1]);
+  WarpIfKey(2, F().cursor[1]);
   return kFacilityAnimate;
 }
 
@@ -180,7 +179,7 @@ int16_t RunAttributeList() {
     return kFacilityRun;
   }
   SetWindowStates(0, 0, kWindowDimming, kWindowOpening, 0, kSmithyAttributeChoice);
-  PointCasinoCursor(3, F().cursor[2] < 0 ? 0 : F().cursor[2]);
+  WarpIfKey(3, F().cursor[2] < 0 ? 0 : F().cursor[2]);
   PlaySoundEffect("148");
   return kFacilityAnimate;
 }
@@ -189,7 +188,7 @@ int16_t RunAttributeChoice() {
   if (ListCursor(3, &F().cursor[2], 0, kAttributeRows - 1, nullptr)) MarkChanged(6);
   if (IsCancelPressed()) {
     SetWindowStates(0, 0, kWindowOpen, kWindowClosing, 0, kSmithyAttributeList);
-    PointCasinoCursor(2, F().cursor[1]);
+    WarpIfKey(2, F().cursor[1]);
     PlaySoundEffect("149");
     return kFacilityAnimate;
   }
@@ -200,7 +199,7 @@ int16_t RunAttributeChoice() {
     return kFacilityRun;
   }
   SetWindowStates(0, 0, 0, kWindowDimming, 0, kSmithyAttributeConfirm);
-  PointCasinoCursor(4, F().cursor[3]);
+  WarpIfKey(4, F().cursor[3]);
   PlaySoundEffect("148");
   return kFacilityAnimate;
 }
@@ -218,12 +217,12 @@ int16_t RunAttributeConfirm() {
       &back, &done);
   if (back) {
     SetWindowStates(0, 0, 0, kWindowOpen, 0, kSmithyAttributeChoice);
-    PointCasinoCursor(3, F().cursor[2]);
+    WarpIfKey(3, F().cursor[2]);
     return kFacilityAnimate;
   }
   if (!done) return kFacilityRun;
   SetWindowStates(0, 0, kWindowOpen, kWindowClosing, 0, kSmithyAttributeList);
-  PointCasinoCursor(2, F().cursor[1]);
+  WarpIfKey(2, F().cursor[1]);
   return kFacilityAnimate;
 }
 

@@ -17,8 +17,13 @@
 #include "engine/raster16.h"
 #include "engine/raster_common.h"
 #include "engine/sound_front.h"
+#include "facilities/bank.h"
+#include "facilities/class_change.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/home_base.h"
+#include "facilities/inn.h"
+#include "facilities/shop_draw.h"
+#include "facilities/shops.h"
 #include "party/items.h"
 #include "party/party_member.h"
 #include "world/field_map_loader.h"
@@ -31,8 +36,6 @@ ImageBuf FacilityItemMarks;
 namespace {
 
 constexpr const char* kArchive = "grpdata.pac";
-// A stay at the inn: the closing fade goes to black.
-constexpr int kInnStayVariable = 10;
 constexpr int kShopRankVariable = 0;
 constexpr int kMaxShopRank = 20;
 constexpr int kPlacesPerRank = 8;
@@ -304,6 +307,16 @@ const FacilityWindow& Window(int i) { return FacilityState.windows[i]; }
 // ones.
 int16_t RunKindScreen() {
   switch (FacilityState.kind) {
+    case kFacilityItemShop:
+      return RunItemShop();
+    case kFacilityEquipmentShop:
+      return RunEquipmentShop();
+    case kFacilityInn:
+      return RunInn();
+    case kFacilityBank:
+      return UpdateBank();
+    case kFacilityClassChange:
+      return RunClassChange();
     case kFacilityCoinExchange:
       return UpdateCasinoExchange();
     case kFacilityMonsterBet:
@@ -317,6 +330,21 @@ int16_t RunKindScreen() {
 
 void DrawKindScreen() {
   switch (FacilityState.kind) {
+    case kFacilityItemShop:
+      DrawItemShop();
+      break;
+    case kFacilityEquipmentShop:
+      DrawEquipmentShop();
+      break;
+    case kFacilityInn:
+      DrawInn();
+      break;
+    case kFacilityBank:
+      DrawBank();
+      break;
+    case kFacilityClassChange:
+      DrawClassChange();
+      break;
     case kFacilityCoinExchange:
       DrawCasinoExchange();
       break;
@@ -755,6 +783,7 @@ void DrawFacilityScreen(uint16_t* pixels) {
   if (FacilityState.state != kFacilityAnimate && FacilityState.state != kFacilityRun) return;
   DrawKindScreen();
   DrawCompositionToScreen(pixels);
+  if (FacilityState.kind == kFacilityClassChange) DrawClassOverlay(pixels);
   DrawFaceAndPrompt(pixels);
 }
 

@@ -27,6 +27,7 @@
 #include "tests/support/harness.h"
 #include "tests/world/message_fixture.h"
 #include "tools/lib/demo_casino.h"
+#include "tools/lib/demo_facilities.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/font_writer.h"
 #include "tools/lib/item_writer.h"
@@ -87,6 +88,8 @@ class CasinoTest : public testing_support::HeadlessTest {
 
   void WritePictures() {
     std::vector<PacMemberSource> members = tools::DemoCasinoPictures();
+    for (PacMemberSource& m : tools::DemoFacilityPictures())
+      if (m.name == "shop00c.bmp") members.push_back(std::move(m));
     members.push_back({"win.bmp", tools::WindowSheetPicture(), false});
     members.push_back({"Hdigit.bmp", tools::DigitSheetPicture(), false});
     members.push_back({"itmmrk.bmp",

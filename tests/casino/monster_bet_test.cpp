@@ -96,7 +96,9 @@ TEST(MonsterBetEntrants, AreTwoToFiveOfTheArenaTypeWithFormsUpTo200) {
     ASSERT_LE(n, 5);
     for (int32_t i = 0; i < 5; ++i) {
       EXPECT_EQ(MonsterBetState.entrant_type[static_cast<size_t>(i)], i < n ? 88 : -1);
-      if (i < n) EXPECT_LE(MonsterBetState.form[static_cast<size_t>(i)], 200);
+      if (i < n) {
+        EXPECT_LE(MonsterBetState.form[static_cast<size_t>(i)], 200);
+      }
     }
   }
 }

@@ -273,59 +273,6 @@ std::vector<uint8_t> Parts() {
   return c.Bmp();
 }
 
-// ---- The facility label sheet ----
-
-void Label(Canvas& c, int x, int y, int w, int h, const char* text, uint8_t ramp) {
-  CentredText(c, x, y, w, h, text, 20, ramp);
-}
-
-void Button(Canvas& c, int x, int y, int w, int h, const char* text) {
-  Bevel(c, x, y, w, h, kBlue);
-  CentredText(c, x, y, w, h, text, 18, kGrey);
-}
-
-void ScrollArrow(Canvas& c, int x, bool up, bool page) {
-  Bevel(c, x, 168, 16, 55, kGrey);
-  for (int i = 0; i < 6; ++i)
-    for (int d = -i; d <= i; ++d) {
-      const int y = up ? 22 + i : 32 - i;
-      c.Set(x + 8 + d, 168 + y, kGold + 15);
-      if (page) c.Set(x + 8 + d, 168 + (up ? y + 8 : y - 8), kGold + 15);
-    }
-}
-
-std::vector<uint8_t> LabelSheet() {
-  Canvas c(420, 288);
-  Label(c, 0, 0, 64, 24, "是", kGold);
-  Label(c, 0, 24, 64, 24, "否", kGold);
-  static constexpr std::array<const char*, 12> kTitles = {
-      "", "", "道具店", "武器店", "防具店", "飾品店", "旅館", "轉職", "基地", "兌換所", "魔物賭博", "鍛冶店"};
-  for (int row = 2; row < 12; ++row)
-    Label(c, 0, 24 * row, 108, 24, kTitles[static_cast<size_t>(row)], kGold);
-  Label(c, 172, 0, 64, 24, "投票數", kGold);
-  Label(c, 108, 24, 60, 24, "金額", kGold);
-  Label(c, 168, 24, 72, 24, "存款", kGold);
-  Label(c, 108, 48, 84, 24, "硬幣數量", kGold);
-  Button(c, 108, 96, 40, 34, "↑");
-  Button(c, 148, 96, 40, 34, "＋");
-  Button(c, 188, 96, 40, 34, "最大");
-  Button(c, 228, 96, 40, 70, "ＯＫ");
-  Button(c, 268, 96, 40, 34, "←");
-  Button(c, 108, 132, 40, 34, "－");
-  Button(c, 148, 132, 40, 34, "↓");
-  Button(c, 188, 132, 40, 34, "重設");
-  Button(c, 268, 132, 40, 34, "→");
-  ScrollArrow(c, 108, true, true);
-  ScrollArrow(c, 124, true, false);
-  ScrollArrow(c, 140, false, false);
-  ScrollArrow(c, 156, false, true);
-  // (172, 168, 60, 24) stays empty: it goes over the coin label's end.
-  static constexpr std::array<const char*, 8> kModes = {"買入", "賣出", "數量", "確認",
-                                                        "住宿", "存檔", "兌換獎品", "兌換硬幣"};
-  for (int i = 0; i < 8; ++i) Label(c, 312, 24 * i, 108, 24, kModes[static_cast<size_t>(i)], kCyan);
-  return c.Bmp();
-}
-
 bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -338,8 +285,7 @@ bool SameName(const std::string& a, const std::string& b) {
 
 std::vector<PacMemberSource> DemoCasinoPictures() {
   std::vector<PacMemberSource> members = {{"slot00.bmp", Background(), false},
-                                          {"slot01.bmp", Parts(), false},
-                                          {"shop00c.bmp", LabelSheet(), false}};
+                                          {"slot01.bmp", Parts(), false}};
   for (int n = 0; n < 7; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "reel_%02d.bmp", n);
