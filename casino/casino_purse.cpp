@@ -208,8 +208,8 @@ int16_t RunAmount() {
     return BackToMenu(6);
   }
   int32_t code = 0;
-  ReadQuantityPad(3, &code);
-  if (code == 0) return kFacilityRun;
+  // A code counts only when its button was pressed: the pointer alone only hovers over it.
+  if (!ReadQuantityPad(3, &code) || code == 0) return kFacilityRun;
   F().windows[6].pressed_code = static_cast<uint8_t>(code);
   F().step = 0;
   MarkChanged(4);

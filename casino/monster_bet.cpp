@@ -99,8 +99,8 @@ int16_t RunTickets() {
     return kFacilityAnimate;
   }
   int32_t code = 0;
-  ReadQuantityPad(3, &code);
-  if (code == 0) return kFacilityRun;
+  // A code counts only when its button was pressed: the pointer alone only hovers over it.
+  if (!ReadQuantityPad(3, &code) || code == 0) return kFacilityRun;
   F().windows[6].pressed_code = static_cast<uint8_t>(code);
   PlaySoundEffect("148");
   const int32_t cap = TicketCap();

@@ -71,6 +71,7 @@ class CasinoTest : public testing_support::HeadlessTest {
     LoadItems();
     SetFieldSubMode(kFieldPlay);
     FieldTint = FieldTintRecord{};
+    FieldTickCount = 0;  // the phase of the selection borders
     GameSrand(1);
   }
   void TearDown() override {
