@@ -66,8 +66,12 @@ void ResetGameCommandCounters() {
 }
 
 uint32_t GameCommandWork(uint8_t opcode) {
-  // At most 64 of these fit in one tick's bound.
+  // Commands that load, free or rebuild pictures, sounds, units or maps: at most 64 fit in one
+  // tick's bound, however cheap the rest of the tick is.
   constexpr uint32_t kHeavy = kScriptInstructionsPerTick / 64;
+  // Any other game command changes game state that the frame then acts on: at most 4096 a tick,
+  // so that a loop of them cannot hold a tick for long. The machine's own instructions weigh 1.
+  constexpr uint32_t kCommand = kScriptInstructionsPerTick / 4096;
   switch (opcode) {
     case 0x42:  // RunScriptFile
     case 0x43:  // ChangeMap
@@ -79,10 +83,14 @@ uint32_t GameCommandWork(uint8_t opcode) {
     case 0x52:  // LoadUnitAnime
     case 0x53:  // LoadNpcAnimeSecond
     case 0x54:  // LoadMonsterKinds
+    case 0x55:  // UnloadNpcAnime
     case 0x56:  // LoadFeelMarks
+    case 0x57:  // ClearFeelMarks
     case 0x5A:  // RegisterPc
     case 0x5B:  // RegisterNpc
     case 0x5C:  // RegisterNpcMonster
+    case 0x5D:  // UnregisterUnit
+    case 0x5E:  // RegisterEventSprite
     case 0x78:  // RefreshFieldView
     case 0x79:  // JumpViewTo
     case 0x83:  // ShowMessageFace
@@ -92,17 +100,27 @@ uint32_t GameCommandWork(uint8_t opcode) {
     case 0xA3:  // RunSlotMachine
     case 0xA5:  // BossBattle
     case 0xA6:  // OpenEventPictures
+    case 0xA7:  // CloseEventPictures
     case 0xA8:  // LoadEventPicture
     case 0xA9:  // LoadEventPictureHiColour
+    case 0xAA:  // FreeEventPicture
+    case 0xAB:  // FreeEventPictureHiColour
     case 0xB3:  // EventPictureTransition
     case 0xB4:  // TransferToMoveScreen
     case 0xB5:  // TransferToDungeon
     case 0xB6:  // PlayBgm
+    case 0xB7:  // StopBgm
     case 0xBA:  // PlayVoice
+    case 0xBB:  // ReleaseVoiceChannel
     case 0xBC:  // PlaySoundOnChannel
+    case 0xBD:  // ReleaseSoundChannel
+    case 0xC3:  // SetPartyMember
+    case 0xCD:  // SetEventPictureFullScreen
+    case 0xCF:  // SetupMonsterBetArena
+    case 0xD2:  // ShowMonsterBetResult
       return kHeavy;
     default:
-      return 1;
+      return kCommand;
   }
 }
 
