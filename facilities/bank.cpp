@@ -229,28 +229,25 @@ void GetDigitCursorRect(int32_t place, int32_t* x, int32_t* y, int32_t* w, int32
 void DrawBank() {
   FacilityStateRecord& f = F();
   if (!BeginFacilityDraw()) return;
-  DrawFacilityNumber(2, 5, 0, GetMoney(), 1);
-  if (f.frames_in_state != 0) {
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    switch (f.screen) {
-      case kBankMenu: {
-        static constexpr std::array<const char*, 3> kRows = {"存錢", "提款", "停止"};
-        for (size_t r = 0; r < kRows.size(); ++r)
-          FacilityMessage(3, 0, static_cast<int32_t>(24 * r), ToBig5(kRows[r]).c_str(), 0, 0);
-        GetMenuCursorRect(3, 0, &x, 0, &y, 0, &w, 0, &h, 0);
-        break;
-      }
-      case kBankDeposit:
-      case kBankWithdraw:
-        DrawAmountPad(Amount());
-        DrawBankBalancePanel();
-        GetDigitCursorRect(f.cursor[1], &x, &y, &w, &h);
-        break;
-      default:
-        break;
-    }
-    FacilityMessage(4, 0, 0, Message(), 20, 0);
-    DrawCursorBorder(x, y, w, h);
+  // The contents come from the second tick of the state on; until then the
+  // windows keep their repaint requests.
+  if (f.frames_in_state == 0) return;
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  switch (f.screen) {
+    case kBankMenu:
+      DrawMenuRows({"存錢", "提款", "停止"});
+      GetMenuCursorRect(3, 0, &x, 0, &y, 0, &w, 0, &h, 0);
+      break;
+    case kBankDeposit:
+    case kBankWithdraw:
+      DrawAmountPad(Amount());
+      DrawBankBalancePanel();
+      GetDigitCursorRect(f.cursor[1], &x, &y, &w, &h);
+      break;
+    default:
+      break;
   }
+  FacilityMessage(4, 0, 0, Message(), 20, 0);
+  DrawCursorBorder(x, y, w, h);
   FinishFacilityDraw();
 }

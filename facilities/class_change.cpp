@@ -254,31 +254,32 @@ void DrawClassList() {
 void DrawClassChange() {
   FacilityStateRecord& f = F();
   if (!BeginFacilityDraw()) return;
-  if (f.frames_in_state != 0) {
-    switch (f.screen) {
-      case kClassMemberPick: {
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        GetMenuCursorRect(3, 0, &x, 0, &y, 0, &w, 0, &h, 0);
-        for (int32_t r = 0; GetRosterMember(r) >= 0; ++r) {
-          const PartyMemberRecord* m = Member(GetRosterMember(r));
-          std::array<char, 18> name{};
-          for (size_t i = 0; i + 1 < name.size() && i < m->name.size(); ++i) name[i] = m->name[i];
-          FacilityMessage(3, 0, 24 * r, name.data(), 0, 0);
-        }
-        DrawMessage("誰要轉職？");
-        DrawCursorBorder(x, y, w, h);
-        break;
+  // The contents come from the second tick of the state on; until then the
+  // windows keep their repaint requests.
+  if (f.frames_in_state == 0) return;
+  switch (f.screen) {
+    case kClassMemberPick: {
+      int32_t x = 0, y = 0, w = 0, h = 0;
+      GetMenuCursorRect(3, 0, &x, 0, &y, 0, &w, 0, &h, 0);
+      for (int32_t r = 0; GetRosterMember(r) >= 0; ++r) {
+        const PartyMemberRecord* m = Member(GetRosterMember(r));
+        std::array<char, 18> name{};
+        for (size_t i = 0; i + 1 < name.size() && i < m->name.size(); ++i) name[i] = m->name[i];
+        FacilityMessage(3, 0, 24 * r, name.data(), 0, 0);
       }
-      case kClassList:
-        DrawClassList();
-        DrawMessage("轉什麼職？");
-        break;
-      case kClassConfirm:
-        DrawMessage("真的可以嗎？");
-        break;
-      default:
-        break;
+      DrawMessage("誰要轉職？");
+      DrawCursorBorder(x, y, w, h);
+      break;
     }
+    case kClassList:
+      DrawClassList();
+      DrawMessage("轉什麼職？");
+      break;
+    case kClassConfirm:
+      DrawMessage("真的可以嗎？");
+      break;
+    default:
+      break;
   }
   FinishFacilityDraw();
 }

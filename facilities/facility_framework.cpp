@@ -17,6 +17,7 @@
 #include "engine/raster16.h"
 #include "engine/raster_common.h"
 #include "engine/sound_front.h"
+#include "facilities/auction.h"
 #include "facilities/bank.h"
 #include "facilities/class_change.h"
 #include "facilities/facility_widgets.h"
@@ -311,12 +312,16 @@ int16_t RunKindScreen() {
       return RunItemShop();
     case kFacilityEquipmentShop:
       return RunEquipmentShop();
+    case kFacilityAuction:
+      return RunAuctionShop();
     case kFacilityInn:
       return RunInn();
     case kFacilityBank:
       return UpdateBank();
     case kFacilityClassChange:
       return RunClassChange();
+    case kFacilityBaseBuilding:
+      return UpdateBaseBuilding();
     case kFacilityCoinExchange:
       return UpdateCasinoExchange();
     case kFacilityMonsterBet:
@@ -336,6 +341,9 @@ void DrawKindScreen() {
     case kFacilityEquipmentShop:
       DrawEquipmentShop();
       break;
+    case kFacilityAuction:
+      DrawAuctionShop();
+      break;
     case kFacilityInn:
       DrawInn();
       break;
@@ -344,6 +352,9 @@ void DrawKindScreen() {
       break;
     case kFacilityClassChange:
       DrawClassChange();
+      break;
+    case kFacilityBaseBuilding:
+      DrawBaseBuilding();
       break;
     case kFacilityCoinExchange:
       DrawCasinoExchange();
@@ -549,6 +560,9 @@ void BuildShopStock() {
       for (size_t i = 0; i < CasinoPrize.size(); ++i)
         f.stock[i] = {CasinoPrize[i].item, CasinoPrize[i].coins};
       f.list[0].count = static_cast<int16_t>(CasinoPrize.size());
+      break;
+    case kFacilityAuction:
+      BuildAuctionStock();
       break;
     case kFacilitySmithy:
       BuildSmithyList();
@@ -784,6 +798,7 @@ void DrawFacilityScreen(uint16_t* pixels) {
   DrawKindScreen();
   DrawCompositionToScreen(pixels);
   if (FacilityState.kind == kFacilityClassChange) DrawClassOverlay(pixels);
+  if (FacilityState.kind == kFacilityBaseBuilding) DrawBaseMap(pixels);
   DrawFaceAndPrompt(pixels);
 }
 

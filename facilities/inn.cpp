@@ -138,14 +138,12 @@ int16_t RunSaveConfirm(int16_t stay) {
 }
 
 void DrawInnMenuLabels() {
-  static constexpr std::array<std::array<const char*, 3>, 3> kRows = {{
-      {"住宿", "ＳＡＶＥ", "離開商店"},
-      {"住宿", "ＳＡＶＥ", "停止"},
-      {"ＳＡＶＥ", "停止", nullptr},
-  }};
-  const auto& rows = kRows[F().sub_kind < 3 ? F().sub_kind : 0];
-  for (size_t r = 0; r < rows.size(); ++r)
-    if (rows[r]) FacilityMessage(3, 0, static_cast<int32_t>(24 * r), Text(rows[r]), 0, 0);
+  if (F().sub_kind == kBaseInn)
+    DrawMenuRows({"住宿", "ＳＡＶＥ", "停止"});
+  else if (F().sub_kind == kSavePoint)
+    DrawMenuRows({"ＳＡＶＥ", "停止"});
+  else
+    DrawMenuRows({"住宿", "ＳＡＶＥ", "離開商店"});
 }
 
 void DrawSaveSlotTitles() {
@@ -217,7 +215,6 @@ void DrawInn() {
   if (!BeginFacilityDraw()) return;
   const int32_t sub = f.sub_kind < 3 ? f.sub_kind : 0;
   DrawFacilityTitle(6 + sub);
-  DrawFacilityNumber(2, 5, 0, GetMoney(), 1);
   int32_t x = 0, y = 0, w = 0, h = 0;
   switch (f.screen) {
     case kInnMenu: {

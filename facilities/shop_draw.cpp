@@ -82,14 +82,6 @@ void DrawPad(int32_t window, int32_t brightness) {
   w.pressed_code = 0;
 }
 
-void DrawScrollButtons(int32_t list) {
-  const ListView& v = F().list[list];
-  const int32_t up = v.can_scroll_up ? 128 : 80, down = v.can_scroll_down ? 128 : 80;
-  DrawFacilityText(5, 298, 0, 108, 168, 16, 55, up);
-  DrawFacilityText(5, 298, 55, 124, 168, 16, 55, up);
-  DrawFacilityText(5, 298, 110, 140, 168, 16, 55, down);
-  DrawFacilityText(5, 298, 165, 156, 168, 16, 55, down);
-}
 
 // The selected entry's item: list entry (list 0) or bag slot (list 1); 0 when
 // none.
@@ -220,7 +212,6 @@ void DrawShopScreenContents() {
 void DrawShop(int32_t title_row) {
   if (!BeginFacilityDraw()) return;
   DrawFacilityTitle(title_row);
-  DrawFacilityNumber(2, 5, 0, GetMoney(), 1);
   DrawShopScreenContents();
   FinishFacilityDraw();
 }
@@ -253,6 +244,7 @@ bool BeginFacilityDraw() {
   DrawFacilityWindowBacks();
   SetNumberFormat(12, 8, 0, 0);
   SetTextColor(0);
+  DrawFacilityNumber(2, 5, 0, GetMoney(), 1);
   return true;
 }
 
@@ -273,15 +265,28 @@ void FinishFacilityDraw() {
   F().redraw_all = 0;
 }
 
+void DrawScrollButtons(int32_t list) {
+  const ListView& v = F().list[list];
+  const int32_t up = v.can_scroll_up ? 128 : 80, down = v.can_scroll_down ? 128 : 80;
+  DrawFacilityText(5, 298, 0, 108, 168, 16, 55, up);
+  DrawFacilityText(5, 298, 55, 124, 168, 16, 55, up);
+  DrawFacilityText(5, 298, 110, 140, 168, 16, 55, down);
+  DrawFacilityText(5, 298, 165, 156, 168, 16, 55, down);
+}
+
 void DrawItemShop() { DrawShop(2); }
 
 void DrawEquipmentShop() { DrawShop(3 + F().sub_kind % 3); }
 
-void DrawShopMenuLabels() {
-  FacilityMessage(3, 0, 0, ToBig5("買入").c_str(), 0, 0);
-  FacilityMessage(3, 0, 24, ToBig5("賣出").c_str(), 0, 0);
-  FacilityMessage(3, 0, 48, ToBig5("離開商店").c_str(), 0, 0);
+void DrawMenuRows(std::initializer_list<const char*> utf8_rows) {
+  int32_t y = 0;
+  for (const char* row : utf8_rows) {
+    if (row) FacilityMessage(3, 0, y, ToBig5(row).c_str(), 0, 0);
+    y += 24;
+  }
 }
+
+void DrawShopMenuLabels() { DrawMenuRows({"買入", "賣出", "離開商店"}); }
 
 std::string FormatDescription(const char* text, size_t size) {
   const auto* b = reinterpret_cast<const uint8_t*>(text);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "engine/image_buf.h"
@@ -20,6 +21,8 @@ void DrawItemDescription(int32_t list);
 // break.
 std::string FormatDescription(const char* text, size_t size);
 void DrawBuyList();
+// The four scroll buttons of window 5, bright where the list view can scroll.
+void DrawScrollButtons(int32_t list);
 void DrawSellList();
 void DrawBuyQuantityPanel(int32_t active);
 void DrawSellQuantityPanel(int32_t active);
@@ -43,10 +46,13 @@ void DrawWindowPiece(int32_t window, int32_t dx, int32_t dy, const ImageBuf& pic
 void DrawFacilityWindowBacks();
 // The start of a screen's frame: false after drawing the window fades while
 // windows move (the shop kinds fade against their own backdrop); else the
-// window backs are drawn, the number format and the text colour reset.
+// window backs and the gold (window 2) are drawn, the number format and the
+// text colour reset.
 bool BeginFacilityDraw();
 // The animated selection border on a composition rectangle (nothing for w 0).
 void DrawCursorBorder(int32_t x, int32_t y, int32_t w, int32_t h);
+// Menu rows in window 3, 24 pixels apart, colour 0 (null rows are skipped).
+void DrawMenuRows(std::initializer_list<const char*> utf8_rows);
 // The end of a screen's frame: colour 0, repainted windows back to open,
 // redraw all cleared.
 void FinishFacilityDraw();

@@ -76,5 +76,6 @@ block 20                            ; through the gap: the meadow
   OpEnd
 
 block 21                            ; up the path north: the town
+  SetGameVar 20, 3
   RunScriptFile "scr_003"
   OpEnd

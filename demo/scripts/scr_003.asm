@@ -3,7 +3,8 @@
 ; the casino (coin exchange, slot machine, monster bet) and the smithy along the cross road.
 ; The road south through the gap in the fence leads back to the village (map 1).
 ; Positions are in 8-pixel units, two to a map cell.
-; Story variables: 20 where the party arrives from (2 the town); 10 is set by a stay at the inn.
+; Story variables: 20 where the party arrives from (3 the village, else a new start in the
+;                  square); 10 is set by a stay at the inn.
 block 0
   ChangeMap 3
   LoadUnitAnime 0, 1, 1, 'a'        ; NPC animation 0: char010a.msa
@@ -44,6 +45,12 @@ block 0
   SetUnitPos 9, 46, 54, 0, 0
   SetNpcTalkBox 9, 33
   SetEventArea 0, 76, 76, 0, 80, 78, 1, 20, 1    ; the road at the gap in the south fence
+  GetGameVar 20, v0
+  OpJumpIfImm v0, ==, 3, from_village
+  SetMoney 500                      ; a new start: a purse to shop with,
+  JumpViewTo 48, 50, 0, 4           ; before the item shop
+  OpEnd
+from_village:
   JumpViewTo 77, 72, 0, 4           ; in from the village, inside the gap
   OpEnd
 
