@@ -825,10 +825,3 @@ void DrawLeastFacilityScreen() {
   }
   f.redraw_all = 0;
 }
-
-int32_t CloseFacilityScreenOnCancel(int32_t* active) {
-  if (!*active || !IsCancelPressed()) return 0;
-  *active = 0;
-  SetFieldSubMode(kFieldPlay);
-  return 1;
-}

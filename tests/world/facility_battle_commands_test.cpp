@@ -231,6 +231,7 @@ TEST_F(ScreenCommandsTest, TheBetResultIsToldAndPaid) {
       {1, 30, 25, "中了！\n得到了<c3硬幣<d75>枚。>", 75},
       {0, 30, 25, "下注的魔物輸了。\n失去了<c3硬幣<d30>枚。>", 0},  // the tickets, not coins won
   };
+  SetCasinoPurse(0);  // as a new game has it (the program starts with a full purse)
   for (const Case& c : cases) {
     ResetEventRuntime();
     testing_support::Calls().Clear();
