@@ -135,6 +135,11 @@ class MagicTest : public testing_support::HeadlessTest {
     PadPressed = PadState{};
     MouseState = MouseStateRecord{};
     ClearRayLines();
+    // The untinted map and sprites are the base of the effect tint.
+    SpriteBright = SpriteBrightRecord{};
+    MapTint = MapTintRecord{};
+    CaptureScreenTint();
+    SetScreenTintPercent(100, 100, 100);
     EnableDamageFloors(1);
     GameSrand(1);
   }
