@@ -11,6 +11,7 @@
 #include "dungeon/field_battle.h"
 #include "party/conditions.h"
 #include "party/gold.h"
+#include "dungeon/party_commands.h"
 #include "tests/magic/magic_fixture.h"
 
 namespace magic_testing {
@@ -136,6 +137,33 @@ TEST_F(CastingTest, TheQuickCastStartsTheEquippedSpell) {
   EXPECT_EQ(CastEquippedItemMagic(0), 1);
   EXPECT_EQ(MagicCast.spell, 2);
   EXPECT_EQ(caster.stats.mp, 200 - 4);
+}
+
+TEST_F(CastingTest, TheQuickCastCommandCastsAndThePartysActionWaitsForTheEnd) {
+  // The in-play command path: button 3 in the command phase casts the member's equipped spell;
+  // the party's action phase then waits for the cast and gives the turn on once it is over.
+  PartyMemberRecord& caster = PlaceMember(0, 0, kCasterX, kCasterY, 6);
+  caster.equipment[kEquipSpell] = 1;  // spell 0, the bolt
+  const int32_t monster = PutMonster(48, 41, 1, 0, 25);
+  const int32_t money = GetMoney();
+  PartyCommand = PartyCommandRecord{};
+  ResetPartyWalk();
+  SetDungeonPhase(kPhaseCommand);
+  PadPressed.button[2] = 1;
+  ReadPartyCommandKeys();
+  PadPressed.button[2] = 0;
+  EXPECT_EQ(GetDungeonPhase(), kPhaseBeginAction);
+  EXPECT_EQ(GetMagicPhase(), kMagicEffect);
+  int32_t ticks = 0;
+  for (; ticks < 1000 && IsMagicCastActive(); ++ticks) {
+    RunDungeonPhase();
+    Tick();
+  }
+  EXPECT_EQ(IsMagicCastActive(), 0);  // the action phase collected the finished cast
+  EXPECT_FALSE(Active(monster));
+  EXPECT_EQ(GetMoney(), money + 25);
+  EXPECT_EQ(caster.stats.mp, 200 - 2);
+  EXPECT_EQ(caster.action, kActionIdle);
 }
 
 // ---- Whole casts by a member ----
