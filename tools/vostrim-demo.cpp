@@ -24,6 +24,7 @@
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_battle_pictures.h"
 #include "tools/lib/demo_pictures.h"
+#include "tools/lib/demo_screens.h"
 #include "tools/lib/menu_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/demo_magic.h"
@@ -281,6 +282,7 @@ int main(int argc, char** argv) {
   for (PacMemberSource& member : tools::DemoBattlePictures()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::DemoMonsterSprites()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
+  tools::AddScreenPictures(&pictures);
   if (!tools::BuildDemoMagic(out, &pictures)) return 1;
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;
