@@ -41,17 +41,13 @@ constexpr int16_t kWeaponDeathBlowA = 230;        // may kill outright
 constexpr int16_t kWeaponDeathBlowB = 242;
 // The technique whose strikes are a critical or a miss, and the two that leave a condition.
 constexpr int32_t kTechniqueAllOrNothing = 47;
-constexpr int32_t kTechniqueLeavesCondition206 = 53;
-constexpr int32_t kTechniqueLeavesCondition201 = 54;
+constexpr int32_t kTechniquePetrifies = 53;
+constexpr int32_t kTechniqueParalyses = 54;
 // A body class from which a monster shrugs off a death blow.
 constexpr uint8_t kDeathBlowImmuneBody = 23;
 // Conditions the attack reads.
 constexpr int32_t kCondSureHit = 18;
 constexpr int32_t kCondEvadeNext = 19;
-// A unit held by one of these cannot dodge.
-constexpr int32_t kCondNoDodge1 = 201;
-constexpr int32_t kCondNoDodge2 = 202;
-constexpr int32_t kCondNoDodge3 = 206;
 
 constexpr int16_t kStateAttack = 8;
 constexpr int16_t kStateCriticalAttack = 10;
@@ -216,8 +212,8 @@ void ApplyTechniqueAftermath() {
   if (!MemberSide(AttackState.side) || GetTechniquePhase() == 0) return;
   const int32_t id = GetTechniqueId();
   int32_t condition = 0;
-  if (id == kTechniqueLeavesCondition206) condition = kCondNoDodge3;
-  if (id == kTechniqueLeavesCondition201) condition = kCondNoDodge1;
+  if (id == kTechniquePetrifies) condition = kCondPetrified;
+  if (id == kTechniqueParalyses) condition = kCondParalysis;
   if (condition == 0) return;
   if (!ChanceAbove(80)) return;
   const auto target = static_cast<int32_t>(HitEffect[0].target);
@@ -457,8 +453,8 @@ void RollAttackDodges() {
   for (int32_t k = 0; k < AttackTargetList.count; ++k) {
     const bool dodges = ChanceAbove(95);
     const int32_t unit = AttackTargetList.unit[static_cast<size_t>(k)];
-    if (GetUnitCondition(target_kind, unit, kCondNoDodge1) || GetUnitCondition(target_kind, unit, kCondNoDodge2) ||
-        GetUnitCondition(target_kind, unit, kCondNoDodge3))
+    if (GetUnitCondition(target_kind, unit, kCondParalysis) || GetUnitCondition(target_kind, unit, kCondSleep) ||
+        GetUnitCondition(target_kind, unit, kCondPetrified))
       continue;
     if (!dodges) continue;
     AttackTargetList.mark[static_cast<size_t>(k)] = kTargetWillDodge;
