@@ -200,6 +200,24 @@ Rewards Now() {
   return {r.stats.exp, GetMoney(), r.stats.level, r.class_slots[0].exp};
 }
 
+// Ticks the running attack until it reports its end, at most `limit` updates, checking each
+// update as it goes; paid[u] is what the member had after update u (paid[0] before the first).
+struct AttackRun {
+  int32_t done_at = 0;
+  std::vector<Rewards> paid;
+};
+template <typename Check>
+AttackRun RunToTheEnd(int32_t limit, Check check) {
+  AttackRun run;
+  run.paid.push_back(Now());
+  for (int32_t update = 1; update <= limit && run.done_at == 0; ++update) {
+    if (AttackTest::Tick()) run.done_at = update;
+    run.paid.push_back(Now());
+    check(update);
+  }
+  return run;
+}
+
 // The tick numbers below count the updates from 1; update u runs attack tick u - 1 and leaves
 // it at u.
 TEST_F(AttackTest, AMemberKillsAMonsterWithASwordAndThePartyIsPaidInOrder) {
@@ -212,11 +230,7 @@ TEST_F(AttackTest, AMemberKillsAMonsterWithASwordAndThePartyIsPaidInOrder) {
   BeginAttackAction(kAttackSideParty, 0, kAttackMelee, 1, 0);
   EXPECT_EQ(AttackState.end_tick, 12u);
   const Rewards before = Now();
-  std::vector<Rewards> paid = {before};
-  int32_t done_at = 0;
-  for (int32_t update = 1; update <= 120 && done_at == 0; ++update) {
-    if (Tick()) done_at = update;
-    paid.push_back(Now());
+  const AttackRun run = RunToTheEnd(120, [&](int32_t update) {
     switch (update) {
       case 3:  // the hit command has not started yet
         EXPECT_FALSE(HitEffectUsed(HitEffect[0]));
@@ -260,10 +274,11 @@ TEST_F(AttackTest, AMemberKillsAMonsterWithASwordAndThePartyIsPaidInOrder) {
         break;
       default: break;
     }
-  }
+  });
+  const std::vector<Rewards>& paid = run.paid;
   // Experience and gold on update 61, the level-up on 62, held 17 ticks, asked again on 79,
   // then the 17-tick closing wait gives the class experience on 96, which ends the attack.
-  ASSERT_EQ(done_at, 96);
+  ASSERT_EQ(run.done_at, 96);
   const Rewards after_tally{30, 15, 1, 0};
   const Rewards after_level{30, 15, 2, 0};
   const Rewards after_class{30, 15, 2, 20};
@@ -290,11 +305,7 @@ TEST_F(AttackTest, AMemberShootsAMonsterTwoBlocksAwayAndTheArrowFliesToIt) {
   ASSERT_EQ(AttackTargetList.count, 1);
   EXPECT_EQ(AttackTargetList.delay[0], 6);
   const Rewards before = Now();
-  std::vector<Rewards> paid = {before};
-  int32_t done_at = 0;
-  for (int32_t update = 1; update <= 140 && done_at == 0; ++update) {
-    if (Tick()) done_at = update;
-    paid.push_back(Now());
+  const AttackRun run = RunToTheEnd(140, [&](int32_t update) {
     const SprAnimeRecord& arrow = SprAnime[203];
     switch (update) {
       case 3:
@@ -344,8 +355,9 @@ TEST_F(AttackTest, AMemberShootsAMonsterTwoBlocksAwayAndTheArrowFliesToIt) {
         break;
       default: break;
     }
-  }
-  ASSERT_EQ(done_at, 99);
+  });
+  const std::vector<Rewards>& paid = run.paid;
+  ASSERT_EQ(run.done_at, 99);
   for (int32_t update = 1; update <= 63; ++update) EXPECT_EQ(paid[static_cast<size_t>(update)], before) << update;
   EXPECT_EQ(paid[64], (Rewards{30, 15, 1, 0}));
   EXPECT_EQ(paid[65], (Rewards{30, 15, 2, 0}));

@@ -145,6 +145,7 @@ class AttackTest : public testing_support::HeadlessTest {
     ASSERT_GT(LoadAnimeImage(MemberStandingSet(), "grpdata.pac", 0, 0, 1), 0);
     ASSERT_GT(LoadAnimeImage(MemberAttackSet(), "grpdata.pac", 1, 8, 1), 0);
     previous_state_ = SetGameState(kStateDungeon);
+    ResetPartyWalk();
     AttackState = AttackStateRecord{};
     AttackFlags = AttackFlagsRecord{};
     PendingCounterAttack = {};
@@ -228,6 +229,8 @@ class AttackTest : public testing_support::HeadlessTest {
   static void Wall(int32_t x, int32_t y) {
     CurrentTileMap.attrs[static_cast<size_t>(y * kMapCells + x)] = 1;
   }
+
+ public:
   // One dungeon tick of the attack: the action, the members' poses, then the animations.
   static int32_t Tick() {
     const int32_t r = UpdateAttackAction();
@@ -236,6 +239,7 @@ class AttackTest : public testing_support::HeadlessTest {
     return r;
   }
 
+ protected:
   int32_t previous_state_ = 0;
 };
 
