@@ -311,12 +311,12 @@ TEST_F(AttackTest, AMemberShootsAMonsterTwoBlocksAwayAndTheArrowFliesToIt) {
       case 3:
         EXPECT_EQ(arrow.Used, 0);
         break;
-      case 4:  // launched on attack tick 3, 48 units ahead of the archer, as animation 0 + 16 - 8
+      case 4:  // launched on attack tick 3, 48 units ahead of the archer, as animation 0 + 24 - 8
         ASSERT_EQ(arrow.Used, 1);
         EXPECT_EQ(AttackState.launch_tick[0], 3u);
         EXPECT_EQ(arrow.X, sx);
         EXPECT_EQ(arrow.Y, sy + 48);
-        EXPECT_EQ(arrow.AnimeNo, 8);
+        EXPECT_EQ(arrow.AnimeNo, 16);
         EXPECT_EQ(arrow.DataSlot, 1);
         break;
       case 9:  // five steps of 16 on attack ticks 4-8
@@ -421,6 +421,77 @@ TEST_F(AttackTest, ASubHitOnAFallenTargetVanishesAndAnAttackNumberOutsideTheRows
   EXPECT_EQ(AttackState.projectiles, 1u);  // the shot flew, and reached the member with nothing
   for (const HitEffectRecord& e : HitEffect) EXPECT_FALSE(HitEffectUsed(e));
   EXPECT_EQ(PartyMember[0].stats.hp, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// The first seed whose draws pass `wanted`.
+template <typename Wanted>
+uint32_t SeedWhere(Wanted wanted) {
+  for (uint32_t seed = 1; seed < 100000; ++seed) {
+    Lcg lcg{seed};
+    if (wanted(lcg)) return seed;
+  }
+  return 0;
+}
+
+// What the one sub-hit of a sword swing deals to a monster of 40 HP: the formula's 10 (one hit
+// frame takes it all), doubled by a critical with a white flash, or the whole 40 of its maximum
+// as a death blow (weapon 230, a draw above 90 - level / 10) shown with the death-blow icon.
+TEST_F(AttackTest, ALandedSubHitDealsItsShareDoubledOnACriticalOrTheWholeHpOnADeathBlow) {
+  struct Case {
+    std::string name;
+    int16_t weapon;
+    uint32_t seed;
+    uint32_t damage;
+    uint32_t number_kind;
+    bool flash;
+  };
+  // Draws at the start: the critical roll, then (weapon 230) the death-blow roll, then a dodge.
+  const uint32_t plain = SeedWhere([](Lcg& g) { return g.Next() % 100 <= 95 && g.Next() % 100 <= 95; });
+  const uint32_t critical = SeedWhere([](Lcg& g) { return g.Next() % 100 > 95 && g.Next() % 100 <= 95; });
+  const uint32_t death_blow = SeedWhere([](Lcg& g) {
+    return g.Next() % 100 <= 95 && g.Next() % 100 > 90 && g.Next() % 100 <= 95;
+  });
+  ASSERT_NE(plain * critical * death_blow, 0u);
+  std::vector<uint8_t> items;
+  std::string error;
+  ASSERT_TRUE(BuildItemFile(std::string(combat_testing::kItems) + "item 230 headsman\n  kind 6\n  price 1\n",
+                            &items, &error)) << error;
+  ASSERT_TRUE(ParseItemTable(items));
+  const std::vector<Case> cases = {
+      {"plain", kSword, plain, 10, kNumberWhite, false},
+      {"critical", kSword, critical, 20, kNumberWhite, true},
+      {"death blow", 230, death_blow, 40, kNumberDeathBlow, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearMonsters();
+    PlaceMember(8, 9, c.weapon);
+    const int32_t m = PlaceMonster(8, 13);
+    MonsterUnit[static_cast<size_t>(m)].stats.hp = MonsterUnit[static_cast<size_t>(m)].stats.max_hp_base = 40;
+    ResetHitSequencer();
+    SetScreenTintPercent(100, 100, 100);
+    GameSrand(c.seed);
+    BeginAttackAction(kAttackSideParty, 0, kAttackMelee, 1, 0);
+    EXPECT_EQ(AttackFlags.critical, c.name == "critical" ? 1u : 0u);
+    EXPECT_EQ(AttackTargetList.death_blow[0], c.name == "death blow" ? 1 : 0);
+    for (int32_t update = 1; update <= 5; ++update) Tick();
+    const SubHitRecord& h = HitEffect[0].sub_hits[0];
+    EXPECT_EQ(h.damage, c.damage);
+    EXPECT_EQ(h.number_kind, c.number_kind);
+    EXPECT_EQ(MonsterUnit[static_cast<size_t>(m)].stats.hp, 40 - static_cast<int32_t>(c.damage));
+    EXPECT_EQ(AttackFlags.flash, c.flash ? 1u : 0u);
+    int32_t r = 0, g = 0, b = 0;
+    GetScreenTintPercent(&r, &g, &b);
+    EXPECT_EQ(r, c.flash ? 199 : 100);
+    Tick();  // the next update takes the flash back
+    GetScreenTintPercent(&r, &g, &b);
+    EXPECT_EQ(r, 100);
+    EXPECT_EQ(AttackFlags.flash, 0u);
+  }
 }
 
 }  // namespace

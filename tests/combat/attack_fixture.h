@@ -53,14 +53,15 @@ inline std::vector<uint8_t> SolidPicture(int w, int h, uint8_t index) {
                    std::vector<BmpRgb>{{0, 0, 0}, {40, 90, 230}, {240, 220, 40}, {220, 40, 40}});
 }
 
-// The member attack set: animations 0-7 the swing in the eight directions, 8-15 the arrows.
+// The member attack set: animations 0-7 the swing in the eight directions, 8-15 the critical
+// swing (the same), 16-23 the arrows.
 inline std::vector<uint8_t> MemberAttackSet() {
   MsafFile f;
   f.pictures = {"fig.bmp", "arw.bmp"};
   f.patterns = {{MsafCell{0, 8, 32, 16, 32, 0, 0}}, {MsafCell{1, 4, 4, 8, 8, 0, 0}}};
-  for (int32_t d = 0; d < 8; ++d) {
-    const auto dx = static_cast<int16_t>(6 * DirectionTable[static_cast<size_t>(d)].dx);
-    const auto dy = static_cast<int16_t>(6 * DirectionTable[static_cast<size_t>(d)].dy);
+  for (int32_t k = 0; k < 16; ++k) {
+    const auto dx = static_cast<int16_t>(6 * DirectionTable[static_cast<size_t>(k % 8)].dx);
+    const auto dy = static_cast<int16_t>(6 * DirectionTable[static_cast<size_t>(k % 8)].dy);
     f.animations.push_back({MsafShow(0, kWindUp), MsafShow(0, kStrike, dx, dy, kSwingHitCode),
                             MsafShow(0, kRecover), MsafEnd()});
   }
