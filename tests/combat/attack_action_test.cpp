@@ -69,7 +69,7 @@ TEST_F(AttackTest, TargetsFollowTheReachOfEachAttackKind) {
     ClearMonsters();
     CurrentTileMap.attrs.assign(combat_testing::kMapCells * combat_testing::kMapCells, 0);
     if (c.wall_at_two) Wall(8, 17);
-    PlaceMember(8, 9, kSword);
+    PlaceMember(8, 9, kSword).stats.spirit = 50;
     std::vector<int32_t> ids;
     for (const auto& [x, y] : c.monsters) ids.push_back(PlaceMonster(x, y));
     ResetHitSequencer();
@@ -84,6 +84,8 @@ TEST_F(AttackTest, TargetsFollowTheReachOfEachAttackKind) {
     EXPECT_EQ(AttackState.end_tick, c.end_tick);
     EXPECT_EQ(AttackState.anim_length, 12u);
     EXPECT_EQ(AttackState.hit_frames, 1u);
+    // Finding a target lifts a spirit below 100 by 2; a swing at nothing gives none.
+    EXPECT_EQ(PartyMember[0].stats.spirit, c.units.empty() ? 50 : 52);
   }
 }
 
@@ -363,6 +365,30 @@ TEST_F(AttackTest, AMemberShootsAMonsterTwoBlocksAwayAndTheArrowFliesToIt) {
   EXPECT_EQ(paid[65], (Rewards{30, 15, 2, 0}));
   EXPECT_EQ(paid[98], (Rewards{30, 15, 2, 0}));
   EXPECT_EQ(paid[99], (Rewards{30, 15, 2, 20}));
+}
+
+TEST_F(AttackTest, TwoMonstersKilledByOneThrustArePaidTogetherAtTheEnd) {
+  PlaceMember(8, 9, combat_testing::kSpear);
+  const int32_t a = PlaceMonster(8, 13);
+  const int32_t b = PlaceMonster(8, 17);
+  ResetHitSequencer();
+  GameSrand(1);  // 41, 18467, 6334: no critical, neither dodges (67 and 34)
+  BeginAttackAction(kAttackSideParty, 0, kAttackReach, 2, 0);
+  ASSERT_EQ(AttackTargetList.count, 2);
+  bool both_tallied = false;
+  const AttackRun run = RunToTheEnd(140, [&](int32_t) {
+    if (AttackState.exp_tally == 60) both_tallied = true;
+    // Nothing is paid while the tallies grow.
+    if (AttackState.active && AttackState.end_step == kAttackEndNone) {
+      EXPECT_EQ(PartyMember[0].stats.exp, 0u);
+    }
+  });
+  ASSERT_NE(run.done_at, 0);
+  EXPECT_TRUE(both_tallied);
+  EXPECT_EQ(MonsterUnit[static_cast<size_t>(a)].active, 0u);
+  EXPECT_EQ(MonsterUnit[static_cast<size_t>(b)].active, 0u);
+  // 2 x 30 experience, 2 x 15 gold, 2 x 20 class experience, each paid once.
+  EXPECT_EQ(run.paid.back(), (Rewards{60, 30, 2, 40}));
 }
 
 TEST_F(AttackTest, ABoomerangTurnsAfter17TicksAndLandsBackAfter36) {
