@@ -1,5 +1,5 @@
 // A headless battle of one member against one monster on an open 64 x 64-cell map: the battle
-// resources of the demo, a member attack set whose swing has one hit frame and whose last eight
+// resources and digits of the demo, a member attack set whose swing has one hit frame and whose last eight
 // animations are arrows, and a monster body; each tick runs the attack action and then steps
 // the sprite animations, as the dungeon's tick does.
 #pragma once
@@ -31,6 +31,7 @@
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_battle_pictures.h"
+#include "tools/lib/demo_pictures.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
@@ -112,10 +113,8 @@ class AttackTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    std::vector<BmpRgb> pal(256);
-    for (int i = 1; i < 256; ++i) pal[static_cast<size_t>(i)] = BmpRgb{255, static_cast<uint8_t>(i), 255};
     std::vector<PacMemberSource> members = tools::DemoBattlePictures();
-    members.push_back({"Hdigit.bmp", BuildBmp8(300, 32, std::vector<uint8_t>(300 * 32, 1), pal), false});
+    members.push_back({"Hdigit.bmp", tools::DigitSheetPicture(), false});
     members.push_back({"fig.bmp", SolidPicture(16, 32, 1), false});
     members.push_back({"arw.bmp", SolidPicture(8, 8, 2), false});
     members.push_back({"mon.bmp", SolidPicture(32, 32, 3), false});

@@ -20,12 +20,19 @@ class AttackFrameTest : public AttackTest {
     FreeOffscreenSurface(frame_);
     AttackTest::TearDown();
   }
-  // The scene's sprites, then each bouncing number of the attack's hits at its place.
+  // The scene's sprites, then each bouncing number of the attack's hits at its place, drawn as
+  // the battle's numbers are.
   void Draw() {
     ClearSurface(frame_);
     SPR_SetTargetSurface(frame_);
     SPR_DrawSprites();
-    DrawHitPopups(frame_);
+    for (const HitEffectRecord& e : HitEffect) {
+      if (!HitEffectUsed(e)) continue;
+      for (const SubHitRecord& h : e.sub_hits)
+        if (SubHitUsed(h) && SubHitState(h) == kSubHitBouncing)
+          DrawBattleNumber(frame_, static_cast<int32_t>(h.number_x), static_cast<int32_t>(h.number_y),
+                           static_cast<int32_t>(h.number_kind), e.miss ? kNumberMiss : static_cast<int32_t>(h.damage));
+    }
   }
   uint16_t At(int32_t x, int32_t y) const {
     return frame_->pixels[static_cast<size_t>(y) * frame_->pitch_pixels + static_cast<size_t>(x)];
@@ -77,6 +84,19 @@ TEST_F(AttackFrameTest, MidSwingWithASparkAndABouncingNumber) {
   EXPECT_EQ(At(144, 223), red);
   EXPECT_NE(At(143, 223), red);
   EXPECT_NE(At(144, 224), red);
+  // The number 10 in three places of 10 units from x + 17 = 147, no zero fill: the first place
+  // is empty, the digits stand in 157-176 from y = 201 down.
+  const auto digit_pixels = [&](int32_t x0, int32_t x1) {
+    int32_t n = 0;
+    for (int32_t y = 201; y < 217; ++y)
+      for (int32_t x = x0; x < x1; ++x)
+        if (At(x, y) != red && At(x, y) != 0) ++n;
+    return n;
+  };
+  EXPECT_EQ(digit_pixels(147, 157), 0);
+  EXPECT_GT(digit_pixels(157, 167), 0);
+  EXPECT_GT(digit_pixels(167, 177), 0);
+  EXPECT_EQ(digit_pixels(180, 200), 0);
   EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "attack_mid_swing"));
 }
 
