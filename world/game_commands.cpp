@@ -66,7 +66,8 @@ void ResetGameCommandCounters() {
 }
 
 uint32_t GameCommandWork(uint8_t opcode) {
-  // At most 64 of these fit in one tick's bound.
+  // Commands that load, free or rebuild pictures, sounds or maps: at most 64 fit in one tick's
+  // bound, however cheap the rest of the tick is.
   constexpr uint32_t kHeavy = kScriptInstructionsPerTick / 64;
   switch (opcode) {
     case 0x42:  // RunScriptFile
@@ -80,6 +81,7 @@ uint32_t GameCommandWork(uint8_t opcode) {
     case 0x53:  // LoadNpcAnimeSecond
     case 0x54:  // LoadMonsterKinds
     case 0x56:  // LoadFeelMarks
+    case 0x57:  // ClearFeelMarks
     case 0x5A:  // RegisterPc
     case 0x5B:  // RegisterNpc
     case 0x5C:  // RegisterNpcMonster
@@ -92,14 +94,20 @@ uint32_t GameCommandWork(uint8_t opcode) {
     case 0xA3:  // RunSlotMachine
     case 0xA5:  // BossBattle
     case 0xA6:  // OpenEventPictures
+    case 0xA7:  // CloseEventPictures
     case 0xA8:  // LoadEventPicture
     case 0xA9:  // LoadEventPictureHiColour
+    case 0xAA:  // FreeEventPicture
+    case 0xAB:  // FreeEventPictureHiColour
     case 0xB3:  // EventPictureTransition
     case 0xB4:  // TransferToMoveScreen
     case 0xB5:  // TransferToDungeon
     case 0xB6:  // PlayBgm
+    case 0xB7:  // StopBgm
     case 0xBA:  // PlayVoice
+    case 0xBB:  // ReleaseSoundChannel0
     case 0xBC:  // PlaySoundOnChannel
+    case 0xBD:  // ReleaseSoundChannel
       return kHeavy;
     default:
       return 1;

@@ -276,6 +276,21 @@ TEST_F(ScriptTest, ALoopWithoutAWaitYieldsAfterItsBudget) {
   EXPECT_EQ(ctx_.Variables[1], static_cast<int32_t>(kScriptInstructionsPerTick));
 }
 
+// Freeing pictures or sounds weighs a 64th of the tick's work like loading them: a loop of
+// "free, increment, jump" (15 625 + 1 + 1 units a turn) runs 63 whole turns and one more free in
+// its first tick (the increment 63 times), then 64 increments in each tick after.
+TEST_F(ScriptTest, ALoopThatFreesPicturesOrSoundsYieldsAfterSixtyFourOfThem) {
+  for (const char* command : {"CloseEventPictures", "FreeEventPicture 2", "StopBgm",
+                              "ReleaseVoiceChannel", "ReleaseSoundChannel 3", "ClearFeelMarks"}) {
+    SCOPED_TRACE(command);
+    Start(std::string("block 0\nspin:\n ") + command + "\n OpInc v1\n OpJump spin\n");
+    EXPECT_EQ(Tick(), kScriptRunning);
+    EXPECT_EQ(ctx_.Variables[1], 63);
+    EXPECT_EQ(Tick(), kScriptRunning);
+    EXPECT_EQ(ctx_.Variables[1], 127);
+  }
+}
+
 TEST_F(ScriptTest, LoadScriptChainsOnlyToNamesInsideTheScriptFolder) {
   WriteData("SCR/next.scr", Assemble("block 4\n SetGameVar 9, 1\n OpEnd\n"));
   WriteData("next.scr", Assemble("block 4\n SetGameVar 9, 2\n OpEnd\n"));
