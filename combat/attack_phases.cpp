@@ -294,6 +294,16 @@ void LandSubHit(int32_t slot, int32_t s) {
   }
 }
 
+// The reach and the sweep: each hit frame strikes the first `entries` targets at once.
+int32_t AttackPhaseOnEntries(int32_t entries) {
+  SpawnOnEntries(entries);
+  ++A().tick;
+  RestoreAttackerPose();
+  ReactEveryEntry();
+  if (A().tick < A().end_tick) return 0;
+  return EndPhase(MemberSide());
+}
+
 }  // namespace
 
 uint32_t SpawnAttackHitOn(uint32_t code, int32_t target, int32_t attribute) {
@@ -311,23 +321,8 @@ int32_t AttackPhaseSingle() {
   return EndPhase(A().side == kAttackSideParty || A().side == kAttackSideAlliedMonster);
 }
 
-int32_t AttackPhaseReach() {
-  SpawnOnEntries(2);
-  ++A().tick;
-  RestoreAttackerPose();
-  ReactEveryEntry();
-  if (A().tick < A().end_tick) return 0;
-  return EndPhase(MemberSide());
-}
-
-int32_t AttackPhaseSweep() {
-  SpawnOnEntries(3);
-  ++A().tick;
-  RestoreAttackerPose();
-  ReactEveryEntry();
-  if (A().tick < A().end_tick) return 0;
-  return EndPhase(MemberSide());
-}
+int32_t AttackPhaseReach() { return AttackPhaseOnEntries(2); }
+int32_t AttackPhaseSweep() { return AttackPhaseOnEntries(3); }
 
 int32_t AttackPhaseRanged() {
   AttackStateRecord& a = A();
