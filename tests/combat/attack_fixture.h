@@ -82,7 +82,7 @@ inline std::vector<uint8_t> StillSet(const char* picture, int16_t w, int16_t h, 
 // The member's standing set: the figure in every pose the field members' animation asks of it.
 inline std::vector<uint8_t> MemberStandingSet() { return StillSet("fig.bmp", 16, 32, 24); }
 // The monster's body: one red block standing in every direction.
-inline std::vector<uint8_t> MonsterBody() { return StillSet("mon.bmp", 32, 32, 8); }
+inline std::vector<uint8_t> MonsterBody() { return StillSet("mon.bmp", 32, 32, 24); }
 
 inline const char* kItems = R"(item 20 sword
   kind 6
@@ -227,10 +227,12 @@ class AttackTest : public testing_support::HeadlessTest {
   }
 
  public:
-  // One dungeon tick of the attack: the action, the members' poses, then the animations.
+  // One dungeon tick of the attack: the action, the members' and monsters' poses, then the
+  // animations.
   static int32_t Tick() {
     const int32_t r = UpdateAttackAction();
     AnimateFieldMembers();
+    UpdateMonsters();
     SPR_UpdateSpriteAnime();
     return r;
   }
