@@ -402,6 +402,48 @@ TEST_F(AttackTest, AMonsterSwingHurtsTheMemberAndEndsWithoutEndSteps) {
   EXPECT_EQ(u.state, static_cast<uint32_t>(kActionIdle));
 }
 
+// A monster's shot whose technique row spreads the hit: the member it reaches (two blocks down,
+// delay 6, reached on attack tick 3 + 6 + 1 = 10) and the member standing beside that one
+// both take the row's plain hit (type 2: code 2 x 4096 + 1) at once, landing on tick 12.
+TEST_F(AttackTest, AMonsterShotThatSpreadsStrikesTheMembersBesideItsTarget) {
+  PartyMemberRecord& a = PlaceMember(8, 17, kSword);
+  PartyMemberRecord& b = PartyMember[1];
+  b = a;
+  b.x = 12;
+  b.field_slot = 1;
+  FieldParty[1] = {1, 1, 1};
+  PartyRoster[1] = {1, 1, 1};
+  const int32_t m = PlaceMonster(8, 9);
+  MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(m)];
+  u.facing = 0;
+  u.state = 8;
+  u.stats.str = 20;
+  MonsterRecord[0].attack_no.fill(kFirstTechAttack);
+  MonsterTechData[0] = MonsterTechRow{};
+  MonsterTechData[0].extra_effect = 1;
+  MonsterTechData[0].plain_hit_effect = 2;
+  MonsterTechCount = 1;
+  ASSERT_GT(LoadAnimeImage(combat_testing::MemberAttackSet(), "grpdata.pac", kMonsterBankFirst + 1, 600, 1), 0);
+  ResetHitSequencer();
+  GameSrand(1);
+  BeginAttackAction(kAttackSideMonster, m, kAttackRanged, 4, 0);
+  ASSERT_EQ(AttackTargetList.count, 1);
+  EXPECT_EQ(AttackTargetList.delay[0], 6);
+  for (int32_t update = 1; update <= 10; ++update) Tick();
+  ASSERT_EQ(AttackTargetList.count, 2);
+  EXPECT_EQ(AttackTargetList.unit[1], 1);
+  EXPECT_EQ(AttackTargetList.delay[1], -1);
+  EXPECT_EQ(HitEffect[0].type, 2u);
+  EXPECT_EQ(HitEffect[1].target, 1u);
+  EXPECT_EQ(HitEffect[1].sub_hits[0].start_tick, 12u);
+  Tick();
+  EXPECT_EQ(a.stats.hp, 50);
+  EXPECT_EQ(b.stats.hp, 50);
+  Tick();
+  EXPECT_EQ(a.stats.hp, 40);
+  EXPECT_EQ(b.stats.hp, 40);
+}
+
 TEST_F(AttackTest, TwoMonstersKilledByOneThrustArePaidTogetherAtTheEnd) {
   PlaceMember(8, 9, combat_testing::kSpear);
   const int32_t a = PlaceMonster(8, 13);
