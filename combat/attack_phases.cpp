@@ -352,7 +352,9 @@ int32_t AttackPhaseRanged() {
           const uint32_t code = row->attribute != 0 ? (row->attribute + 4u) * 4096u + 1u
                                                     : row->plain_hit_effect * 4096u + 1u;
           SpawnAttackHitOn(code, unit, a.attribute);
-          if (row->extra_effect != 0) SpreadHitToNeighbours(unit, code, a.attribute);
+          // The spread reaches the members around a struck member; a monster struck by an
+          // allied monster has no party around it to spread to.
+          if (row->extra_effect != 0 && a.side == kAttackSideMonster) SpreadHitToNeighbours(unit, code, a.attribute);
         }
       }
       const int32_t instance = AttackerInstance();

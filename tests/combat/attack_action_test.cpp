@@ -444,6 +444,45 @@ TEST_F(AttackTest, AMonsterShotThatSpreadsStrikesTheMembersBesideItsTarget) {
   EXPECT_EQ(b.stats.hp, 40);
 }
 
+// The same shot by an allied monster at a monster: the member standing beside that monster is
+// not one of the party around a struck member, and is left alone.
+TEST_F(AttackTest, AnAlliedMonstersSpreadingShotAtAMonsterSparesTheMemberBesideIt) {
+  // Monster 0 is struck; members 0 and 1 stand to its right. Read as a member id, the struck
+  // monster's index would name member 0, whose neighbour member 1 would be "spread" to.
+  PartyMemberRecord& member = PlaceMember(12, 17, kSword);
+  PartyMemberRecord& other = PartyMember[1];
+  other = member;
+  other.x = 16;
+  other.field_slot = 1;
+  FieldParty[1] = {1, 1, 1};
+  PartyRoster[1] = {1, 1, 1};
+  const int32_t target = PlaceMonster(8, 17);
+  const int32_t shooter = PlaceMonster(8, 9);
+  ASSERT_EQ(target, 0);
+  MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(shooter)];
+  u.facing = 0;
+  u.state = 8;
+  u.allied = 1;
+  u.stats.str = 20;
+  MonsterRecord[0].attack_no.fill(kFirstTechAttack);
+  MonsterTechData[0] = MonsterTechRow{};
+  MonsterTechData[0].extra_effect = 1;
+  MonsterTechData[0].plain_hit_effect = 2;
+  MonsterTechCount = 1;
+  ASSERT_GT(LoadAnimeImage(combat_testing::MemberAttackSet(), "grpdata.pac", kMonsterBankFirst + 1, 600, 1), 0);
+  ResetHitSequencer();
+  GameSrand(1);
+  BeginAttackAction(kAttackSideAlliedMonster, shooter, kAttackRanged, 4, 0);
+  ASSERT_EQ(AttackTargetList.count, 1);
+  EXPECT_EQ(AttackTargetList.unit[0], target);
+  for (int32_t update = 1; update <= 12; ++update) Tick();
+  EXPECT_EQ(AttackTargetList.count, 1);
+  EXPECT_EQ(MonsterUnit[static_cast<size_t>(target)].stats.hp, 0);
+  EXPECT_EQ(MonsterUnit[static_cast<size_t>(shooter)].stats.hp, 10);
+  EXPECT_EQ(member.stats.hp, 50);
+  EXPECT_EQ(other.stats.hp, 50);
+}
+
 TEST_F(AttackTest, TwoMonstersKilledByOneThrustArePaidTogetherAtTheEnd) {
   PlaceMember(8, 9, combat_testing::kSpear);
   const int32_t a = PlaceMonster(8, 13);
