@@ -273,8 +273,9 @@ void LandSubHit(int32_t slot, int32_t s) {
     h.number_kind = kNumberDeathBlow;
   }
   h.damage = static_cast<uint32_t>(damage);
-  const int32_t length = SpawnSubHitSpark(static_cast<int32_t>(HitSparkCount), static_cast<int32_t>(h.spark_x),
-                                          static_cast<int32_t>(h.spark_y), static_cast<int32_t>(h.spark_z), spark);
+  const int32_t length =
+      SpawnSubHitSpark(static_cast<int32_t>(HitSparkCount), static_cast<int32_t>(h.spark_x),
+                       static_cast<int32_t>(h.spark_y), static_cast<int32_t>(h.spark_z), spark);
   RaiseEndTick(uint64_t{A().tick} + static_cast<uint64_t>(std::max(length, 32)));
   ++HitSparkCount;
   SetSubHitState(h, kSubHitBouncing);
@@ -292,6 +293,32 @@ void LandSubHit(int32_t slot, int32_t s) {
     if (total < 0) total = 0;
     total += damage;
   }
+}
+
+// A projectile reaches a target: a member's bolt strikes with one plain sub-hit, a monster's
+// with the hit of its attack's technique row, which may spread to the members around.
+void StrikeOnArrival(int32_t unit) {
+  AttackStateRecord& a = A();
+  if (MemberSide()) {
+    SpawnAttackHitOn(kProjectileHitCode, unit, a.attribute);
+  } else if (IsMonsterUnit(a.attacker)) {
+    const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(a.attacker)];
+    const uint32_t slot = std::min<uint32_t>(u.attack_slot, kMonsterAttackSlots - 1);
+    const int32_t attack_no = MonsterRecordOf(a.attacker).attack_no[slot];
+    if (const MonsterTechRow* row = GetMonsterTechRow(attack_no)) {
+      const uint32_t code = row->attribute != 0 ? (row->attribute + 4u) * 4096u + 1u
+                                                : row->plain_hit_effect * 4096u + 1u;
+      SpawnAttackHitOn(code, unit, a.attribute);
+      // A monster struck by an allied monster has no party around it to spread to.
+      if (row->extra_effect != 0 && a.side == kAttackSideMonster)
+        SpreadHitToNeighbours(unit, code, a.attribute);
+    } else {
+      DebugMessage("attack number %d has no technique row to hit with\n", attack_no);
+    }
+  }
+  const int32_t instance = AttackerInstance();
+  if (instance >= 0)
+    RaiseEndTick(uint64_t{a.tick} + static_cast<uint64_t>(std::max(SPR_GetSpriteAnimeFrames(instance), 0)));
 }
 
 // The reach and the sweep: each hit frame strikes the first `entries` targets at once.
@@ -332,33 +359,14 @@ int32_t AttackPhaseRanged() {
   RestoreAttackerPose();
   ReactEveryEntry();
   if (a.boomerang && a.tick == a.boomerang_turn) a.boomerang_phase = 2;
-  for (int32_t k = 0; k < static_cast<int32_t>(std::min<uint32_t>(a.projectiles, kAttackProjectileCapacity)); ++k) {
+  const auto launched = static_cast<int32_t>(std::min<uint32_t>(a.projectiles, kAttackProjectileCapacity));
+  for (int32_t k = 0; k < launched; ++k) {
     const uint32_t launch = a.launch_tick[static_cast<size_t>(k)];
     if (launch == kNone) continue;
     for (int32_t t = 0; t < AttackTargetList.count; ++t) {
       const int32_t delay = AttackTargetList.delay[static_cast<size_t>(t)];
       if (static_cast<int64_t>(a.tick) != static_cast<int64_t>(launch) + delay + 1) continue;
-      const int32_t unit = AttackTargetList.unit[static_cast<size_t>(t)];
-      if (MemberSide()) {
-        SpawnAttackHitOn(kProjectileHitCode, unit, a.attribute);
-      } else {
-        const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(std::clamp<int32_t>(a.attacker, 0, kMonsterUnitCount - 1))];
-        const int32_t attack_no =
-            MonsterRecordOf(a.attacker).attack_no[std::min<uint32_t>(u.attack_slot, kMonsterAttackSlots - 1)];
-        const MonsterTechRow* row = GetMonsterTechRow(attack_no);
-        if (!row) {
-          DebugMessage("attack number %d has no technique row to hit with\n", attack_no);
-        } else {
-          const uint32_t code = row->attribute != 0 ? (row->attribute + 4u) * 4096u + 1u
-                                                    : row->plain_hit_effect * 4096u + 1u;
-          SpawnAttackHitOn(code, unit, a.attribute);
-          // The spread reaches the members around a struck member; a monster struck by an
-          // allied monster has no party around it to spread to.
-          if (row->extra_effect != 0 && a.side == kAttackSideMonster) SpreadHitToNeighbours(unit, code, a.attribute);
-        }
-      }
-      const int32_t instance = AttackerInstance();
-      if (instance >= 0) RaiseEndTick(uint64_t{a.tick} + static_cast<uint64_t>(std::max(SPR_GetSpriteAnimeFrames(instance), 0)));
+      StrikeOnArrival(AttackTargetList.unit[static_cast<size_t>(t)]);
       if (!a.pierce && !a.boomerang) {
         a.launch_tick[static_cast<size_t>(k)] = kNone;
         SPR_FreeSpriteAnime(kProjectileInstanceFirst + k);
