@@ -10,6 +10,7 @@
 #include "dungeon/field_battle.h"
 #include "party/party_member.h"
 #include "party/roster.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "platform/video.h"
 #include "world/game_commands.h"
@@ -304,6 +305,14 @@ void OpenDebugDialog() {
 }
 
 void RequestDebugStart(const DebugStartSettingsRecord& record) { g_requested_start = record; }
+
+bool RequestDebugStartFile(const std::string& path) {
+  const auto bytes = platform::ReadFilePrefix(path, kDebugStartSettingsBytes);
+  DebugStartSettingsRecord record;
+  if (!bytes || !DecodeDebugStartSettings(*bytes, &record)) return false;
+  RequestDebugStart(record);
+  return true;
+}
 
 bool RunRequestedDebugStart() {
   if (!g_requested_start) return false;

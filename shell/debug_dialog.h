@@ -69,6 +69,9 @@ void OpenDebugDialog();
 // A start chosen ahead (a headless run's --debug-start): at the end of start-up the dialog takes
 // the record as it takes a stored "kx00.dbg" and GO is clicked at once, windowed or not.
 void RequestDebugStart(const DebugStartSettingsRecord& record);
+// The same from a file read as the dialog reads "kx00.dbg" (its first 112 bytes, a regular file
+// only); false, with nothing requested, when the file gives no record.
+bool RequestDebugStartFile(const std::string& path);
 // Runs the requested start once; false when none was requested.
 bool RunRequestedDebugStart();
 // The message loop offers every event to the dialog first; true when the dialog took it.

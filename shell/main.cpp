@@ -1,7 +1,9 @@
 // The game on the desktop (or headless when VOSTRIM_HEADLESS=1).
-//   vostrim [--headless-ms N]
+//   vostrim [--headless-ms N] [--debug-start FILE]
 // The game itself reads no options; --headless-ms runs it without a window on the virtual
-// clock and closes it at N ms, so a build can be started and checked where no display is.
+// clock and closes it at N ms, so a build can be started and checked where no display is;
+// --debug-start starts as the debug start dialog does with that kx00.dbg, without the dialog
+// (straight onto a field map, say, to measure the game there).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,14 +12,16 @@
 
 #include "platform/backend.h"
 #include "platform/headless.h"
+#include "shell/debug_dialog.h"
 #include "shell/program.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vostrim [--headless-ms N]\n"
+    "usage: vostrim [--headless-ms N] [--debug-start FILE]\n"
     "  Starts the game on the data in the current folder (or VOSTRIM_DATA).\n"
     "  --headless-ms N  run without a window and close the game at N ms of virtual time\n"
+    "  --debug-start FILE  start as the debug start dialog does with FILE (a kx00.dbg)\n"
     "  --help           print this and exit\n"
     "  VOSTRIM_HEADLESS=1 runs headless with no input; VOSTRIM_DEBUG=1 prints the developer\n"
     "  messages; VOSTRIM_WINDOWED=1 (or SHIFT held) opens the debug start dialog.\n";
@@ -43,6 +47,7 @@ int main(int argc, char** argv) {
   platform::BackendOptions options = platform::BackendFromEnvironment();
   bool close_at_given = false;
   uint32_t close_at = 0;
+  const char* debug_start = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help") {
@@ -55,7 +60,17 @@ int main(int argc, char** argv) {
       close_at_given = true;
       continue;
     }
+    if (arg == "--debug-start") {
+      debug_start = i + 1 < argc ? argv[++i] : nullptr;
+      if (!debug_start) return Usage("--debug-start needs a kx00.dbg file");
+      continue;
+    }
     return Usage("unknown option " + std::string(arg));
+  }
+  if (debug_start && !RequestDebugStartFile(debug_start)) {
+    std::fprintf(stderr, "vostrim: %s is no %zu-byte debug start file\n", debug_start,
+                 kDebugStartSettingsBytes);
+    return 2;
   }
   if (close_at_given) options.kind = platform::BackendKind::Headless;
   platform::SelectBackend(options);

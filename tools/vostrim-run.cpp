@@ -122,16 +122,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!debug_start.empty()) {
-    // As the dialog reads kx00.dbg: its first 112 bytes, from a regular file only.
-    auto bytes = platform::ReadFilePrefix(debug_start, kDebugStartSettingsBytes);
-    DebugStartSettingsRecord record;
-    if (!bytes || !DecodeDebugStartSettings(*bytes, &record)) {
-      std::fprintf(stderr, "vostrim-run: %s is no %zu-byte debug start file\n",
-                   debug_start.c_str(), kDebugStartSettingsBytes);
-      return 2;
-    }
-    RequestDebugStart(record);
+  if (!debug_start.empty() && !RequestDebugStartFile(debug_start)) {
+    std::fprintf(stderr, "vostrim-run: %s is no %zu-byte debug start file\n", debug_start.c_str(),
+                 kDebugStartSettingsBytes);
+    return 2;
   }
   // A shot that cannot be written says why at once and fails the run. (A shot whose time
   // never comes, because the game ended first, is simply not taken.)

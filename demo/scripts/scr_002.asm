@@ -1,6 +1,8 @@
 ; The meadow (field map 2): a shepherd who remembers what Mei was told. The road west leads back
-; to the village (map 1). Positions are in 8-pixel units, two to a map cell.
-; Story variables: 20 where the party arrives from (0 the village), 21 Mei's question.
+; to the village (map 1); the path north-east ends at the mouth of the cave (dungeon 0).
+; Positions are in 8-pixel units, two to a map cell.
+; Story variables: 20 where the party arrives from (0 the village, 2 the cave), 21 Mei's question,
+;                  22 the ambush in the south-east corner (1 once it has been sprung).
 block 0
   ChangeMap 2
   LoadUnitAnime 0, 1, 4, 'a'        ; NPC animation 0: char040a.msa, the shepherd
@@ -9,7 +11,14 @@ block 0
   SetUnitRandom 0, 8, 60, 70, 36, 110, 46, 2
   SetNpcTalkBox 0, 10
   SetEventArea 0, 36, 48, 0, 40, 54, 1, 20, 1    ; the road at the gap in the west fence
+  SetEventArea 1, 110, 28, 0, 116, 32, 1, 30, 1  ; the mouth of the cave
+  SetEventArea 2, 108, 64, 0, 120, 72, 1, 40, 1  ; the tall grass in the south-east corner
+  GetGameVar 20, v0
+  OpJumpIfImm v0, ==, 2, cave
   JumpViewTo 48, 51, 0, 6           ; in from the village, near the gap
+  OpEnd
+cave:
+  JumpViewTo 113, 37, 0, 0          ; out of the cave, on the path below its mouth
   OpEnd
 
 block 10                            ; the shepherd
@@ -28,4 +37,24 @@ said:
 block 20                            ; through the gap: back to the village
   SetGameVar 20, 1
   RunScriptFile "scr_001"
+  OpEnd
+
+block 30                            ; into the cave: its first floor, by its entrance
+  SetGameVar 20, 2
+  TransferToDungeon 0, 1, 0
+  OpEnd
+
+block 40                            ; two slimes and an archer spring from the grass, once
+  GetGameVar 22, v0
+  OpJumpIfImm v0, !=, 0, over
+  SetGameVar 22, 1
+  LoadMonsterKinds 0, 1, -1, -1, -1 ; type slots 0 and 1: the slime and the archer
+  RegisterNpcMonster 10, 0, 2
+  SetUnitPos 10, 100, 62, 0, 6
+  RegisterNpcMonster 11, 0, 2
+  SetUnitPos 11, 100, 70, 0, 6
+  RegisterNpcMonster 12, 1, 2
+  SetUnitPos 12, 108, 58, 0, 0
+  BossBattle                        ; the battle on this map; the script goes on after it
+over:
   OpEnd

@@ -100,7 +100,7 @@ TEST_F(DemoMonstersTest, AMonsterIsDrawnAtItsCellWithItsOwnPicture) {
   std::fill(target->pixels.begin(), target->pixels.end(), uint16_t{0});
   SPR_SetTargetSurface(target.get());
   SPR_SetClipRect(0, 0, 640, 480);
-  LoadFloorMonsters(0, 1);
+  LoadFloorMonsters(0, 2);
   MapView.origin_x = 30;
   MapView.origin_y = 35;
   const int32_t m = RegisterEventMonster(0, 2, 40, 41, 0);

@@ -3,8 +3,12 @@
 
 #include "core/random.h"
 #include "platform/clock.h"
+#include "engine/sprite_tables.h"
 #include "tests/monsters/monster_fixture.h"
+#include "tools/lib/bmp_writer.h"
 #include "tools/lib/monster_writer.h"
+#include "tools/lib/msaf_writer.h"
+#include "tools/lib/pac_writer.h"
 
 namespace monster_testing {
 namespace {
@@ -73,6 +77,57 @@ TEST_F(MonsterDataTest, TheFourFilesLoadIntoTheirTablesAndTheFloorsTypes) {
   // No row for the floor: nothing changes.
   LoadFloorMonsters(9, 9);
   EXPECT_EQ(GetMonsterTypeId(4), 1);
+}
+
+// A base bank of `cells` one-cell patterns on a small picture, with one standing animation.
+std::vector<uint8_t> BaseBankOf(int32_t cells, const std::string& picture) {
+  MsafFile f;
+  f.pictures = {picture};
+  for (int32_t c = 0; c < cells; ++c) {
+    MsafCell cell;
+    cell.width = cell.height = 4;
+    f.patterns.push_back({cell});
+  }
+  f.animations.push_back({MsafShow(0, 4), MsafEnd()});
+  return BuildMsaf(f);
+}
+
+// Each slot's base bank starts at cell 1152 + 512 x slot and its action bank right after the
+// base bank's cells, so a base bank may use 256 cells at most: one more and the type is refused,
+// its bank freed and its record left empty, while the slots around it load as usual.
+TEST_F(MonsterDataTest, ABaseBankOfMoreThan256CellsRefusesItsType) {
+  MonsterFiles files;
+  for (int32_t t = 1; t <= 3; ++t) {
+    MonsterRecordData r = MonsterTest::Record(1);
+    r.name = {};
+    std::copy_n("type", 4, r.name.begin());
+    r.name[4] = static_cast<char>('0' + t);
+    files.records[static_cast<size_t>(t)] = r;
+  }
+  ASSERT_TRUE(WriteMonsterFiles(files, data_ / "DAT"));
+  const std::vector<uint8_t> pixels(16, 1);
+  const BmpRgb palette[] = {{0, 0, 0}, {200, 50, 50}};
+  ASSERT_TRUE(WritePacArchive(
+      data_ / "grpdata.pac",
+      {{"pic.bmp", BuildBmp8(4, 4, pixels, palette), false},
+       {"mnst0000.msa", BaseBankOf(256, "pic.bmp"), false},    // type 1: the most a bank holds
+       {"mnst0010.msa", BaseBankOf(257, "pic.bmp"), false},    // type 2: one cell too many
+       {"mnst0020.msa", BaseBankOf(2, "pic.bmp"), false}}));  // type 3: a small bank
+  InitMonsters();
+  LoadFloorMonsterTypes({1, 2, 3, 0, 0});
+  EXPECT_EQ(GetMonsterTypeId(0), 1);
+  EXPECT_EQ(MonsterActionCellFirst[0], 1152 + 256);
+  EXPECT_EQ(SPR_GetAnimeCount(kMonsterBankFirst), 1u);
+  EXPECT_STREQ(MonsterRecord[0].name.data(), "type1");
+
+  EXPECT_EQ(GetMonsterTypeId(1), -1);
+  EXPECT_EQ(SPR_GetAnimeCount(kMonsterBankFirst + 2), 0u);
+  EXPECT_STREQ(MonsterRecord[1].name.data(), "");
+  EXPECT_EQ(Put(1, 10, 10), -1) << "a refused slot registers nothing";
+
+  EXPECT_EQ(GetMonsterTypeId(2), 3);
+  EXPECT_EQ(MonsterActionCellFirst[2], 1152 + 2 * 512 + 2);
+  EXPECT_STREQ(MonsterRecord[2].name.data(), "type3");
 }
 
 TEST_F(MonsterDataTest, ATypePastTheRecordFileLeavesAnEmptyRecordNotTheOldOne) {

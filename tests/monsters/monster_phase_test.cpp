@@ -1,4 +1,5 @@
 #include "core/random.h"
+#include "dungeon/dungeon_draw.h"
 #include "party/conditions.h"
 #include "tests/monsters/monster_fixture.h"
 
@@ -168,6 +169,44 @@ TEST_F(MonsterPhaseTest, ACounterStanceMemberCountersInFortyNineRollsOfAHundred)
   }
   EXPECT_EQ(counters, 49);
   EXPECT_EQ(CheckPartyCounterAttack(60, 41, kPhaseMonsterActions), 0);
+}
+
+// In the arena fight the view follows the monster whose turn it is: a monster drawn outside the
+// box 96 <= x <= 544, 80 <= y <= 400 of the screen brings the view to (x - 16, y - 13) of its
+// cell, kept inside the 128 x 128 map (an origin of at most 128 - 36 = 92 across and
+// 128 - 28 = 100 down). A cell is 16 pixels, the view starts at screen (32, 16), so from the
+// origin (20, 20) the box holds the cells 24-52 across and 24-44 down.
+TEST_F(MonsterPhaseTest, TheArenaViewFollowsAMonsterThatLeavesTheMiddleOfTheScreen) {
+  GiveType(0, 7, Record(1));
+  struct Case {
+    int32_t x, y;               // the monster's cell
+    int32_t origin_x, origin_y;  // the view afterwards
+  } cases[] = {
+      {24, 24, 20, 20},    // the box's top-left corner (96, 80): the view stays
+      {52, 44, 20, 20},    // its bottom-right corner (544, 400): the view stays
+      {23, 30, 7, 17},     // left of the box (80, 176)
+      {53, 30, 37, 17},    // right of it (560, 176)
+      {30, 23, 14, 10},    // above it (192, 64)
+      {30, 45, 14, 32},    // below it (192, 416)
+      {120, 120, 92, 100}  // far off at the map's corner: the origin stops at the map's edge
+  };
+  StartMonsterBetFight();
+  for (const Case& c : cases) {
+    MapView.origin_x = MapView.origin_y = 20;
+    const int32_t m = Put(0, c.x, c.y);
+    ASSERT_GE(m, 0);
+    RecentreBetFightView(m);
+    EXPECT_EQ(MapView.origin_x, c.origin_x) << c.x << "," << c.y;
+    EXPECT_EQ(MapView.origin_y, c.origin_y) << c.x << "," << c.y;
+    RemoveMonster(m);
+  }
+  // Outside the arena fight the view never follows.
+  ResetDungeonDraw();
+  MapView.origin_x = MapView.origin_y = 20;
+  const int32_t m = Put(0, 23, 30);
+  RecentreBetFightView(m);
+  EXPECT_EQ(MapView.origin_x, 20);
+  EXPECT_EQ(MapView.origin_y, 20);
 }
 
 }  // namespace

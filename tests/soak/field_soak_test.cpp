@@ -4,7 +4,6 @@
 // answers a question.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "platform/headless.h"
 #include "shell/debug_dialog.h"
 #include "shell/program.h"
+#include "tests/support/demo_run.h"
 #include "tests/support/harness.h"
 #include "world/message_window.h"
 #include "world/field_map_loader.h"
@@ -80,23 +80,7 @@ std::string RandomPlay(uint32_t seed, uint32_t frames) {
   return out.str();
 }
 
-class FieldSoakTest : public testing_support::HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() +
-                                "' '" + data_.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
-  DebugStartSettingsRecord FieldStart() {
-    std::ifstream in(data_ / "field-start.dbg", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    DebugStartSettingsRecord r{};
-    EXPECT_TRUE(DecodeDebugStartSettings(
-        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &r));
-    return r;
-  }
-};
+using FieldSoakTest = testing_support::DemoRunTest;
 
 TEST_F(FieldSoakTest, TheRandomPlayerWalksBothMapsTalksAndAnswers) {
   constexpr uint32_t kFrames = 8000;
@@ -117,25 +101,19 @@ TEST_F(FieldSoakTest, TheRandomPlayerWalksBothMapsTalksAndAnswers) {
     });
   }
   platform::ScheduleCloseAt(kFrames * kFrameMs);
-  RequestDebugStart(FieldStart());
+  RequestDebugStart(testing_support::DemoFieldStart(data_));
   EXPECT_EQ(GameMain(), 0);
   EXPECT_EQ(maps, (std::set<int32_t>{1, 2})) << "the village and the meadow";
   EXPECT_TRUE(spoke) << "a message window opened";
   EXPECT_NE(answer, 0) << "Mei's question was answered";
-  ResetDebugDialog();
 }
 
 TEST_F(FieldSoakTest, TheCommandPlaysAHundredThousandFramesAndTellsItsPeakMemory) {
   std::ofstream(root_ / "play.txt") << RandomPlay(7, kSoakFrames);
-  const std::string command =
-      "cd '" + root_.string() + "' && '" + testing_support::ToolPath("vostrim-run").string() +
-      "' --data data --debug-start data/field-start.dbg --input play.txt --peak-memory --ms " +
-      std::to_string(uint64_t{kSoakFrames} * kFrameMs + 1000) + " > out.txt 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream in(root_ / "out.txt");
-  const std::string output((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  const testing_support::CommandRun run = testing_support::RunDemoReplay(
+      root_, root_ / "play.txt", kSoakFrames * kFrameMs + 1000, "--peak-memory");
+  const std::string& output = run.output;
+  EXPECT_EQ(run.code, 0) << output;
   const size_t at = output.find("vostrim-run: peak memory ");
   ASSERT_NE(at, std::string::npos) << output;
   EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;  // UBSan

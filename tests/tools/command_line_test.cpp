@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "shell/debug_dialog.h"
 #include "tests/support/harness.h"
 #include "tests/tools/tool_run.h"
 #include "tools/lib/script_asm.h"
@@ -116,6 +118,31 @@ TEST_F(CommandLineTest, GameRunsHeadlessForAGivenTime) {
     EXPECT_EQ(b.code, 2) << bad;
     EXPECT_NE(b.err.find("--headless-ms needs a number"), std::string::npos) << b.err;
   }
+}
+
+// A debug start without the dialog, as the run command has it: a file that gives no record is
+// refused before the game starts.
+TEST_F(CommandLineTest, GameStartsFromADebugStartFile) {
+  std::ofstream(data_ / "short.dbg") << "too short";
+  DebugStartSettingsRecord field{};  // the story start on field map 1 with member 0
+  field.start_mode = 1;
+  field.story_number = 1;
+  field.map_number = 1;
+  field.members[0] = {1, 1};
+  field.sortie = {0, -1, -1};
+  const auto good = EncodeDebugStartSettings(field);
+  std::ofstream(data_ / "start.dbg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
+  RunResult r = RunTool(data_, "vostrim", {"--headless-ms", "500", "--debug-start", "start.dbg"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  for (const char* bad : {"short.dbg", "missing.dbg", "."}) {
+    RunResult b = RunTool(data_, "vostrim", {"--headless-ms", "500", "--debug-start", bad});
+    EXPECT_EQ(b.code, 2) << bad;
+    EXPECT_EQ(b.err, std::string("vostrim: ") + bad + " is no 112-byte debug start file\n");
+  }
+  RunResult none = RunTool(data_, "vostrim", {"--debug-start"});
+  EXPECT_EQ(none.code, 2);
+  EXPECT_NE(none.err.find("--debug-start needs a kx00.dbg file"), std::string::npos) << none.err;
 }
 
 }  // namespace

@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 constexpr const char* kTilesetName = "Fld005.bmp";
 constexpr const char* kFigureSheet = "townfolk.bmp";
 constexpr int kFigureWidth = 16, kFigureHeight = 32, kFigures = 4;
-constexpr uint8_t kWall = 0xFF;  // every height band walled
+// The four lowest height bands walled, every height the demo's units walk at. A battle fought
+// on the map reads the same byte as dungeon cell bits, where these four are the walls and the
+// higher bits would be stairs, chests and switches.
+constexpr uint8_t kWall = 0x0F;
 
 struct MapSourceFile {
   const char* text;    // in demo/field/

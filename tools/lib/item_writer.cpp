@@ -17,6 +17,7 @@ namespace {
 
 using Record = std::array<uint8_t, kItemDataBytes>;
 constexpr size_t kNameBytes = 20;
+constexpr size_t kDescriptionOffset = 96;
 
 // The named fields of a record: where they lie, how wide they are, whether they are signed.
 struct FieldSpec {
@@ -25,7 +26,8 @@ struct FieldSpec {
   size_t size;
   bool is_signed;
 };
-constexpr std::array<FieldSpec, 19> kFields = {{
+constexpr std::array<FieldSpec, 21> kFields = {{
+    {"hp_rise", 46, 2, false},    {"sp_rise", 50, 2, false},
     {"kind", 20, 4, true},        {"effects", 24, 4, false},   {"price", 28, 4, true},
     {"attack", 52, 2, true},      {"defence", 54, 2, true},    {"magic", 56, 2, true},
     {"attack2", 58, 2, true},     {"defence2", 60, 2, true},   {"magic2", 62, 2, true},
@@ -80,7 +82,19 @@ void SetName(Record& r, std::string_view utf8) {
   std::copy(big5.begin(), big5.end(), r.begin());
 }
 
+void SetDescription(Record& r, std::string_view utf8) {
+  const std::string big5 = platform::Utf8ToBig5(Trim(utf8));
+  if (big5.size() >= kItemDataBytes - kDescriptionOffset)
+    throw Fail{"description longer than 163 Big5 bytes"};
+  std::fill(r.begin() + kDescriptionOffset, r.end(), uint8_t{0});
+  std::copy(big5.begin(), big5.end(), r.begin() + kDescriptionOffset);
+}
+
 void SetField(Record& r, std::string_view key, std::string_view value) {
+  if (key == "description") {
+    SetDescription(r, value);
+    return;
+  }
   if (key == "raw") {
     std::string_view rest = value;
     const size_t at = static_cast<size_t>(

@@ -1,0 +1,209 @@
+// The demo cave played through the whole game as a player would: the round-trip replay
+// (tests/replays/cave_round_trip.txt) walks from the village to the cave's mouth on the
+// meadow, down the cave's stairs to its second floor, straight back up and out again. The run
+// inside the test watches the floors it arrives on and where the party stands, and takes two
+// frames of the second floor: halfway through its fade-in and with its monsters in full light;
+// the same replay through vostrim-run ends cleanly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "dungeon/dungeon_mode.h"
+#include "dungeon/floor_builder.h"
+#include "engine/display.h"
+#include "magic/effect_runtime.h"
+#include "monsters/monster_data.h"
+#include "party/party_member.h"
+#include "party/roster.h"
+#include "platform/headless.h"
+#include "platform/video.h"
+#include "shell/debug_dialog.h"
+#include "shell/program.h"
+#include "tests/support/demo_run.h"
+#include "tests/support/harness.h"
+#include "world/field_map_loader.h"
+#include "world/map_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kSampleMs = 10;  // a third of a dungeon tick: no phase of a tick is missed
+constexpr uint32_t kRoundTripEnd = 25000;
+
+const PartyMemberRecord* Leader() {
+  const FieldPartyEntry& e = FieldParty[0];
+  return e.used && IsMemberId(static_cast<int32_t>(e.member)) ? &PartyMember[e.member] : nullptr;
+}
+
+// The demo monster types' body colours, as demo/ gives them (type id -> colour).
+const std::map<int32_t, uint16_t>& BodyColours() {
+  static const std::map<int32_t, uint16_t> colours = {{1, MakeColour16(80, 200, 90)},
+                                                      {2, MakeColour16(200, 170, 90)},
+                                                      {3, MakeColour16(110, 120, 240)},
+                                                      {4, MakeColour16(200, 90, 220)},
+                                                      {5, MakeColour16(220, 70, 60)}};
+  return colours;
+}
+
+// Where the party stood when a floor's command phase first came.
+struct Arrival {
+  int32_t floor = 0;
+  int32_t leader_x = 0, leader_y = 0;
+  DungeonFloorStateRecord stairs;
+};
+
+// A frame kept from the run with what is needed to find the monsters in it.
+struct KeptFrame {
+  std::unique_ptr<platform::Surface> frame;
+  int32_t tint = -1;
+  struct Body {
+    int32_t screen_x, screen_y;
+    uint16_t colour;
+  };
+  std::vector<Body> bodies;  // monsters clear of every other unit, inside the view
+};
+
+using CaveReplayTest = testing_support::DemoRunTest;
+
+// The frame now presented, with the bodies of the monsters in it.
+KeptFrame KeepFrame() {
+  KeptFrame kept;
+  const platform::Surface& shown = platform::LastPresentedFrame();
+  kept.frame = platform::CreateSurface(shown.width, shown.height, shown.layout);
+  kept.frame->pixels = shown.pixels;
+  int32_t g = 0, b = 0;
+  GetScreenTintPercent(&kept.tint, &g, &b);
+  const PartyMemberRecord* leader = Leader();
+  for (int32_t m = 0; m < kMonsterUnitCount; ++m) {
+    const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(m)];
+    if (!u.active) continue;
+    // Another unit within two cells across and three up or down may cover the body.
+    bool clear = !leader || std::abs(leader->x - u.x) > 2 || std::abs(leader->y - u.y) > 3;
+    for (const MonsterUnitRecord& o : MonsterUnit)
+      if (&o != &u && o.active && std::abs(o.x - u.x) <= 2 && std::abs(o.y - u.y) <= 3)
+        clear = false;
+    int32_t sx = 0, sy = 0;
+    MapTileToScreen(u.x, u.y, &sx, &sy);
+    // The body picture (32 x 32, hot spot (16, 28)) lies wholly inside the view window.
+    if (!clear || sx - 16 < 32 || sx + 16 > 608 || sy - 28 < 16 || sy + 4 > 464) continue;
+    const auto colour = BodyColours().find(GetMonsterTypeId(static_cast<int32_t>(u.type_slot)));
+    if (colour != BodyColours().end()) kept.bodies.push_back({sx, sy, colour->second});
+  }
+  return kept;
+}
+
+uint16_t At(const platform::Surface& s, int32_t x, int32_t y) {
+  return s.pixels[static_cast<size_t>(y) * s.pitch_pixels + static_cast<size_t>(x)];
+}
+
+TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMouth) {
+  std::string error;
+  ASSERT_TRUE(
+      platform::ScheduleInputFile(testing_support::ReplayFile("cave_round_trip.txt"), &error))
+      << error;
+  std::vector<Arrival> arrivals;
+  std::vector<int32_t> states;
+  KeptFrame fading, lit;
+  std::pair<int32_t, int32_t> last_on_the_field{-1, -1}, entered_from{-1, -1};
+  int32_t entered_from_map = -1;
+  for (uint32_t ms = 500; ms < kRoundTripEnd; ms += kSampleMs) {
+    platform::ScheduleShot(ms, [&] {
+      const int32_t state = GetGameState();
+      if (states.empty() || states.back() != state) {
+        if (state == kStateDungeon && entered_from_map < 0) {
+          entered_from = last_on_the_field;
+          entered_from_map = CurrentMapNo;
+        }
+        states.push_back(state);
+      }
+      if (state == kStateField && Leader()) last_on_the_field = {Leader()->x, Leader()->y};
+      if (state != kStateDungeon) return;
+      const int32_t floor = GetDungeonFloor();
+      if (GetDungeonPhase() == kPhaseFadeIn && floor == 2) {
+        int32_t tint = 0, g = 0, b = 0;
+        GetScreenTintPercent(&tint, &g, &b);
+        if (tint == 48 && !fading.frame) fading = KeepFrame();
+      }
+      if (GetDungeonPhase() != kPhaseCommand) return;
+      if (floor == 2 && !lit.frame) lit = KeepFrame();
+      if (!arrivals.empty() && arrivals.back().floor == floor) return;
+      const PartyMemberRecord* leader = Leader();
+      ASSERT_NE(leader, nullptr);
+      arrivals.push_back({floor, leader->x, leader->y, DungeonFloorState});
+    });
+  }
+  platform::ScheduleCloseAt(kRoundTripEnd);
+  RequestDebugStart(testing_support::DemoFieldStart(data_));
+  EXPECT_EQ(GameMain(), 0);
+
+  // The field, the dungeon and the field again (the one-frame states between are not seen).
+  EXPECT_EQ(states, (std::vector<int32_t>{kStateField, kStateDungeon, kStateField}));
+  // The meadow handed over to the cave at its mouth: the event area over cells 55-58 of rows
+  // 14-16, (110, 28)-(117, 33) in 8-pixel units.
+  EXPECT_EQ(entered_from_map, 2);
+  EXPECT_GE(entered_from.first, 110);
+  EXPECT_LE(entered_from.first, 117);
+  EXPECT_GE(entered_from.second, 28);
+  EXPECT_LE(entered_from.second, 33);
+  // A one-member party stands at the block below the stairs it came by: the stairs' 4 x 4
+  // area from (x, y), the block below it from (x, y + 4), the member at its cell (2, 3).
+  ASSERT_EQ(arrivals.size(), 3u) << "floors 1, 2 and 1 again";
+  const auto below = [](int32_t x, int32_t y) { return std::pair{x + 2, y + 4 + 3}; };
+  EXPECT_EQ(arrivals[0].floor, 1);  // by the entrance: below the up stairs
+  EXPECT_EQ(std::pair(arrivals[0].leader_x, arrivals[0].leader_y),
+            below(arrivals[0].stairs.up_x, arrivals[0].stairs.up_y));
+  EXPECT_EQ(arrivals[1].floor, 2);  // down the stairs: below the new floor's up stairs
+  EXPECT_EQ(std::pair(arrivals[1].leader_x, arrivals[1].leader_y),
+            below(arrivals[1].stairs.up_x, arrivals[1].stairs.up_y));
+  EXPECT_EQ(arrivals[2].floor, 1);  // up again: below the down stairs
+  EXPECT_EQ(std::pair(arrivals[2].leader_x, arrivals[2].leader_y),
+            below(arrivals[2].stairs.down_x, arrivals[2].stairs.down_y));
+  // Out on the meadow below the cave's mouth: the script's place (113, 37) in 8-pixel units,
+  // which the party takes on its even lattice: (112, 36).
+  EXPECT_EQ(CurrentMapNo, 2);
+  ASSERT_NE(Leader(), nullptr);
+  EXPECT_EQ(Leader()->x, 112);
+  EXPECT_EQ(Leader()->y, 36);
+
+  // Halfway through the second floor's fade-in (48 of 100): the monsters' bodies are there,
+  // darker than their own colour but not black, green above red and blue for the slime...
+  ASSERT_TRUE(fading.frame);
+  ASSERT_FALSE(fading.bodies.empty()) << "a monster in view as the floor fades in";
+  for (const KeptFrame::Body& body : fading.bodies) {
+    // The body's colour fills picture column 16 from row 8 to 27: (x, y - 20) to (x, y - 1)
+    // from the foot, whichever of the standing frames (one pixel apart) is shown.
+    const uint16_t seen = At(*fading.frame, body.screen_x, body.screen_y - 8);
+    EXPECT_NE(seen, 0);
+    EXPECT_LT(seen >> 11, body.colour >> 11);
+    EXPECT_LT((seen >> 5) & 63, (body.colour >> 5) & 63);
+  }
+  EXPECT_TRUE(testing_support::MatchesGolden(*fading.frame, "cave_floor2_fade_in_midway"));
+  // ... and in full light each body shows its own colour.
+  ASSERT_TRUE(lit.frame);
+  EXPECT_EQ(lit.tint, 100);
+  ASSERT_FALSE(lit.bodies.empty());
+  for (const KeptFrame::Body& body : lit.bodies)
+    EXPECT_EQ(At(*lit.frame, body.screen_x, body.screen_y - 8), body.colour)
+        << body.screen_x << "," << body.screen_y;
+  EXPECT_TRUE(testing_support::MatchesGolden(*lit.frame, "cave_floor2_monsters"));
+}
+
+TEST_F(CaveReplayTest, TheRunCommandPlaysTheRoundTripToItsEnd) {
+  const testing_support::CommandRun run =
+      testing_support::RunDemoReplay(root_, testing_support::ReplayFile("cave_round_trip.txt"),
+                                     kRoundTripEnd, "--shot 24000:end.png");
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;  // UBSan
+  EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;      // ASan, LSan
+  EXPECT_TRUE(fs::exists(root_ / "end.png"));
+}
+
+}  // namespace

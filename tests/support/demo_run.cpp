@@ -1,0 +1,57 @@
+#include "tests/support/demo_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <span>
+
+#include "tests/support/harness.h"
+
+namespace testing_support {
+
+bool BuildDemoData(const std::filesystem::path& data) {
+  const std::string command =
+      "'" + ToolPath("vostrim-demo").string() + "' '" + data.string() + "' > /dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+DebugStartSettingsRecord DemoFieldStart(const std::filesystem::path& data) {
+  std::ifstream in(data / "field-start.dbg", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  DebugStartSettingsRecord r{};
+  DecodeDebugStartSettings(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                           &r);
+  return r;
+}
+
+std::filesystem::path ReplayFile(const std::string& name) {
+  return std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path() / "replays" / name;
+}
+
+CommandRun RunDemoReplay(const std::filesystem::path& root, const std::filesystem::path& input,
+                         uint32_t ms, const std::string& extra) {
+  const std::string command = "cd '" + root.string() + "' && '" + ToolPath("vostrim-run").string() +
+                              "' --data data --debug-start data/field-start.dbg --input '" +
+                              input.string() + "' --ms " + std::to_string(ms) + " " + extra +
+                              " > out.txt 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(root / "out.txt");
+  CommandRun run;
+  run.output = std::string((std::istreambuf_iterator<char>(in)), {});
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+void DemoRunTest::SetUp() {
+  HeadlessTest::SetUp();
+  ASSERT_TRUE(BuildDemoData(data_));
+}
+
+void DemoRunTest::TearDown() {
+  ResetDebugDialog();
+  HeadlessTest::TearDown();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,42 @@
+// Runs of the whole game on the demo data: the data folder that vostrim-demo builds, the
+// field start it writes beside it, and replays of input through vostrim-run.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "shell/debug_dialog.h"
+#include "tests/support/harness.h"
+
+namespace testing_support {
+
+// Builds the demo data into data with vostrim-demo; true when the tool ran cleanly.
+bool BuildDemoData(const std::filesystem::path& data);
+
+// The debug start of data/field-start.dbg: the demo party on the village road.
+DebugStartSettingsRecord DemoFieldStart(const std::filesystem::path& data);
+
+// A replay's input file kept in the repository: tests/replays/NAME.
+std::filesystem::path ReplayFile(const std::string& name);
+
+// vostrim-run in root on root/data from the field start, with an input file, for ms
+// milliseconds and any further arguments: the exit code (-1 when it did not exit) and what it
+// printed.
+struct CommandRun {
+  int code = -1;
+  std::string output;
+};
+CommandRun RunDemoReplay(const std::filesystem::path& root, const std::filesystem::path& input,
+                         uint32_t ms, const std::string& extra = "");
+
+// A headless test on the demo data: built into data_ before each test; the debug start a test
+// requested is forgotten after it. A whole run of the game leaves the game's state behind it,
+// so each such test wants a program of its own, as ctest runs every test.
+class DemoRunTest : public HeadlessTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+}  // namespace testing_support
