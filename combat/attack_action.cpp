@@ -53,9 +53,9 @@ constexpr int16_t kStateAttack = 8;
 constexpr int16_t kStateCriticalAttack = 10;
 
 bool MemberSide(int32_t side) { return side == kAttackSideParty || side == kAttackSidePartyOnParty; }
-// The kind of the units a side hits: 0 members, 1 monsters (the conditions' own side numbers).
+// The kind of the units a side hits, as the conditions name it.
 int32_t TargetKindOf(int32_t side) {
-  return side == kAttackSideParty || side == kAttackSideAlliedMonster ? 1 : 0;
+  return side == kAttackSideParty || side == kAttackSideAlliedMonster ? kSideMonster : kSideMember;
 }
 
 void RaiseEndTick(uint32_t at_least) { AttackState.end_tick = std::max(AttackState.end_tick, at_least); }
@@ -217,7 +217,7 @@ void ApplyTechniqueAftermath() {
   if (condition == 0) return;
   if (!ChanceAbove(80)) return;
   const auto target = static_cast<int32_t>(HitEffect[0].target);
-  if (IsMonsterUnit(target)) SetUnitCondition(1, target, condition, 1, 0);
+  if (IsMonsterUnit(target)) SetUnitCondition(kSideMonster, target, condition, 1, 0);
 }
 
 }  // namespace
@@ -419,7 +419,7 @@ int32_t RollMemberCritical(int32_t member) {
   AttackFlags.critical = ChanceAbove(100 - chance) ? 1 : 0;
   int32_t result = AttackFlags.critical ? 1 : 0;
   if (weapon == kWeaponAllOrNothing || TechniqueRunning(kTechniqueAllOrNothing)) result = GambleRoll();
-  if (GetUnitCondition(0, member, kCondSureHit)) AttackFlags.all_miss = 0;
+  if (GetUnitCondition(kSideMember, member, kCondSureHit)) AttackFlags.all_miss = 0;
   return result;
 }
 

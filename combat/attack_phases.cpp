@@ -294,6 +294,16 @@ void LandSubHit(int32_t slot, int32_t s) {
   }
 }
 
+// The reach and the sweep: each hit frame strikes the first `entries` targets at once.
+int32_t AttackPhaseOnEntries(int32_t entries) {
+  SpawnOnEntries(entries);
+  ++A().tick;
+  RestoreAttackerPose();
+  ReactEveryEntry();
+  if (A().tick < A().end_tick) return 0;
+  return EndPhase(MemberSide());
+}
+
 }  // namespace
 
 uint32_t SpawnAttackHitOn(uint32_t code, int32_t target, int32_t attribute) {
@@ -311,23 +321,8 @@ int32_t AttackPhaseSingle() {
   return EndPhase(A().side == kAttackSideParty || A().side == kAttackSideAlliedMonster);
 }
 
-int32_t AttackPhaseReach() {
-  SpawnOnEntries(2);
-  ++A().tick;
-  RestoreAttackerPose();
-  ReactEveryEntry();
-  if (A().tick < A().end_tick) return 0;
-  return EndPhase(MemberSide());
-}
-
-int32_t AttackPhaseSweep() {
-  SpawnOnEntries(3);
-  ++A().tick;
-  RestoreAttackerPose();
-  ReactEveryEntry();
-  if (A().tick < A().end_tick) return 0;
-  return EndPhase(MemberSide());
-}
+int32_t AttackPhaseReach() { return AttackPhaseOnEntries(2); }
+int32_t AttackPhaseSweep() { return AttackPhaseOnEntries(3); }
 
 int32_t AttackPhaseRanged() {
   AttackStateRecord& a = A();
@@ -563,25 +558,8 @@ void StepAttackNumberBounce(int32_t effect, int32_t sub_hit) {
     bx -= m->fine_x;
     by -= m->fine_y;
   }
-  const auto amp = static_cast<int32_t>(h.amplitude);
-  const auto step = static_cast<int32_t>(h.bounce_step);
-  if (amp <= 4) {
-    SetSubHitState(h, kSubHitDone);
-    h.bounce_step = 0;
-    h.amplitude = 8;
-    return;
-  }
-  const int32_t height = std::abs(amp - step % (2 * amp));
-  const int32_t drift = SubHitBouncesRight(h) ? 2 * step : -2 * step;
-  h.number_x = static_cast<uint32_t>(bx + drift - 32);
-  h.number_y = static_cast<uint32_t>(by + (16 - amp * amp + height * height) - 24);
-  ++h.bounce_step;
-  if (h.bounce_step % static_cast<uint32_t>(2 * amp) != 0) return;
-  h.amplitude -= 2;
-  if (h.amplitude > 4) return;
-  SetSubHitState(h, kSubHitDone);
-  h.bounce_step = 0;
-  h.amplitude = 8;
+  // An attack's number stands 16 lower than a sequence's.
+  StepSubHitBounce(h, bx, by + 16);
 }
 
 void PlayAttackHitSound(int32_t spark) {

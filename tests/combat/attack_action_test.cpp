@@ -367,6 +367,83 @@ TEST_F(AttackTest, AMemberShootsAMonsterTwoBlocksAwayAndTheArrowFliesToIt) {
   EXPECT_EQ(paid[99], (Rewards{30, 15, 2, 20}));
 }
 
+// A monster of STR 20 and spirit 100 swinging the fixture's swing from its action bank at a
+// member of DUR 0: 10 damage on attack tick 5, and a single attack on a member takes no end
+// steps: it ends on the tick its end tick is reached, raised by the spark to 5 + 32 = 37.
+TEST_F(AttackTest, AMonsterSwingHurtsTheMemberAndEndsWithoutEndSteps) {
+  const PartyMemberRecord& member = PlaceMember(8, 13, kSword);
+  const int32_t m = PlaceMonster(8, 9);
+  MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(m)];
+  u.facing = 0;
+  u.stats.str = 20;
+  u.state = 8;  // attacking: its picture comes from its action bank
+  ASSERT_GT(LoadAnimeImage(combat_testing::MemberAttackSet(), "grpdata.pac", kMonsterBankFirst + 1, 600, 1), 0);
+  ResetHitSequencer();
+  GameSrand(1);
+  BeginAttackAction(kAttackSideMonster, m, kAttackMelee, 1, 0);
+  ASSERT_EQ(AttackTargetList.count, 1);
+  EXPECT_EQ(AttackState.anim_length, 12u);
+  const AttackRun run = RunToTheEnd(60, [&](int32_t update) {
+    if (update == 4) {
+      EXPECT_EQ(member.stats.hp, 50);
+    }
+    if (update == 5) {
+      EXPECT_EQ(member.stats.hp, 40);
+      EXPECT_EQ(member.action, kActionHurt);
+      EXPECT_EQ(AttackFlags.unit_damage_total[0], 10);
+    }
+    if (update == 36) {
+      EXPECT_EQ(AttackState.active, 1);
+    }
+  });
+  EXPECT_EQ(run.done_at, 37);
+  EXPECT_EQ(AttackState.active, 0);
+  EXPECT_EQ(AttackState.end_step, kAttackEndNone);
+  EXPECT_EQ(u.state, static_cast<uint32_t>(kActionIdle));
+}
+
+// A monster's shot whose technique row spreads the hit: the member it reaches (two blocks down,
+// delay 6, reached on attack tick 3 + 6 + 1 = 10) and the member standing beside that one
+// both take the row's plain hit (type 2: code 2 x 4096 + 1) at once, landing on tick 12.
+TEST_F(AttackTest, AMonsterShotThatSpreadsStrikesTheMembersBesideItsTarget) {
+  PartyMemberRecord& a = PlaceMember(8, 17, kSword);
+  PartyMemberRecord& b = PartyMember[1];
+  b = a;
+  b.x = 12;
+  b.field_slot = 1;
+  FieldParty[1] = {1, 1, 1};
+  PartyRoster[1] = {1, 1, 1};
+  const int32_t m = PlaceMonster(8, 9);
+  MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(m)];
+  u.facing = 0;
+  u.state = 8;
+  u.stats.str = 20;
+  MonsterRecord[0].attack_no.fill(kFirstTechAttack);
+  MonsterTechData[0] = MonsterTechRow{};
+  MonsterTechData[0].extra_effect = 1;
+  MonsterTechData[0].plain_hit_effect = 2;
+  MonsterTechCount = 1;
+  ASSERT_GT(LoadAnimeImage(combat_testing::MemberAttackSet(), "grpdata.pac", kMonsterBankFirst + 1, 600, 1), 0);
+  ResetHitSequencer();
+  GameSrand(1);
+  BeginAttackAction(kAttackSideMonster, m, kAttackRanged, 4, 0);
+  ASSERT_EQ(AttackTargetList.count, 1);
+  EXPECT_EQ(AttackTargetList.delay[0], 6);
+  for (int32_t update = 1; update <= 10; ++update) Tick();
+  ASSERT_EQ(AttackTargetList.count, 2);
+  EXPECT_EQ(AttackTargetList.unit[1], 1);
+  EXPECT_EQ(AttackTargetList.delay[1], -1);
+  EXPECT_EQ(HitEffect[0].type, 2u);
+  EXPECT_EQ(HitEffect[1].target, 1u);
+  EXPECT_EQ(HitEffect[1].sub_hits[0].start_tick, 12u);
+  Tick();
+  EXPECT_EQ(a.stats.hp, 50);
+  EXPECT_EQ(b.stats.hp, 50);
+  Tick();
+  EXPECT_EQ(a.stats.hp, 40);
+  EXPECT_EQ(b.stats.hp, 40);
+}
+
 TEST_F(AttackTest, TwoMonstersKilledByOneThrustArePaidTogetherAtTheEnd) {
   PlaceMember(8, 9, combat_testing::kSpear);
   const int32_t a = PlaceMonster(8, 13);
@@ -437,9 +514,9 @@ TEST_F(AttackTest, ASubHitOnAFallenTargetVanishesAndAnAttackNumberOutsideTheRows
   PlaceMember(8, 17, kSword);
   const int32_t shooter = PlaceMonster(8, 9);
   MonsterUnit[static_cast<size_t>(shooter)].facing = 0;
+  MonsterUnit[static_cast<size_t>(shooter)].state = 8;
   MonsterRecord[0].attack_no.fill(77);  // rows are loaded up to none
   ASSERT_GT(LoadAnimeImage(combat_testing::MemberAttackSet(), "grpdata.pac", kMonsterBankFirst + 1, 600, 1), 0);
-  SPR_SetSpriteAnime(kMonsterInstanceFirst + shooter, 100, 100, kMonsterBankFirst + 1, 0);
   ResetHitSequencer();
   BeginAttackAction(kAttackSideMonster, shooter, kAttackRanged, 4, 0);
   ASSERT_EQ(AttackTargetList.count, 1);

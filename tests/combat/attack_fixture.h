@@ -70,23 +70,19 @@ inline std::vector<uint8_t> MemberAttackSet() {
   return BuildMsaf(f);
 }
 
+// A set of `count` animations that each hold one cell of `picture` (w x h, its hot spot at the
+// middle of its bottom edge) still.
+inline std::vector<uint8_t> StillSet(const char* picture, int16_t w, int16_t h, int32_t count) {
+  MsafFile f;
+  f.pictures = {picture};
+  f.patterns = {{MsafCell{0, static_cast<int16_t>(w / 2), h, w, h, 0, 0}}};
+  for (int32_t k = 0; k < count; ++k) f.animations.push_back({MsafShow(0, 30000), MsafEnd()});
+  return BuildMsaf(f);
+}
 // The member's standing set: the figure in every pose the field members' animation asks of it.
-inline std::vector<uint8_t> MemberStandingSet() {
-  MsafFile f;
-  f.pictures = {"fig.bmp"};
-  f.patterns = {{MsafCell{0, 8, 32, 16, 32, 0, 0}}};
-  for (int32_t k = 0; k < 24; ++k) f.animations.push_back({MsafShow(0, 30000), MsafEnd()});
-  return BuildMsaf(f);
-}
-
+inline std::vector<uint8_t> MemberStandingSet() { return StillSet("fig.bmp", 16, 32, 24); }
 // The monster's body: one red block standing in every direction.
-inline std::vector<uint8_t> MonsterBody() {
-  MsafFile f;
-  f.pictures = {"mon.bmp"};
-  f.patterns = {{MsafCell{0, 16, 32, 32, 32, 0, 0}}};
-  for (int32_t d = 0; d < 8; ++d) f.animations.push_back({MsafShow(0, 30000), MsafEnd()});
-  return BuildMsaf(f);
-}
+inline std::vector<uint8_t> MonsterBody() { return StillSet("mon.bmp", 32, 32, 24); }
 
 inline const char* kItems = R"(item 20 sword
   kind 6
@@ -231,10 +227,12 @@ class AttackTest : public testing_support::HeadlessTest {
   }
 
  public:
-  // One dungeon tick of the attack: the action, the members' poses, then the animations.
+  // One dungeon tick of the attack: the action, the members' and monsters' poses, then the
+  // animations.
   static int32_t Tick() {
     const int32_t r = UpdateAttackAction();
     AnimateFieldMembers();
+    UpdateMonsters();
     SPR_UpdateSpriteAnime();
     return r;
   }

@@ -1,6 +1,6 @@
 // A frame of a sword attack on the headless backend, one tick after its hit landed: the member
-// still lunging on its hit frame, the spark over the monster and the damage number in its
-// first jump.
+// still lunging on its hit frame, the spark over the monster, the damage number in its first
+// jump and the monster's damage total above it.
 #include <gtest/gtest.h>
 
 #include "tests/combat/attack_fixture.h"
@@ -20,19 +20,12 @@ class AttackFrameTest : public AttackTest {
     FreeOffscreenSurface(frame_);
     AttackTest::TearDown();
   }
-  // The scene's sprites, then each bouncing number of the attack's hits at its place, drawn as
-  // the battle's numbers are.
+  // The scene's sprites, then the battle's numbers over them, as the dungeon's draw pass does.
   void Draw() {
     ClearSurface(frame_);
     SPR_SetTargetSurface(frame_);
     SPR_DrawSprites();
-    for (const HitEffectRecord& e : HitEffect) {
-      if (!HitEffectUsed(e)) continue;
-      for (const SubHitRecord& h : e.sub_hits)
-        if (SubHitUsed(h) && SubHitState(h) == kSubHitBouncing)
-          DrawBattleNumber(frame_, static_cast<int32_t>(h.number_x), static_cast<int32_t>(h.number_y),
-                           static_cast<int32_t>(h.number_kind), e.miss ? kNumberMiss : static_cast<int32_t>(h.damage));
-    }
+    DrawHitPopups(frame_);
   }
   uint16_t At(int32_t x, int32_t y) const {
     return frame_->pixels[static_cast<size_t>(y) * frame_->pitch_pixels + static_cast<size_t>(x)];
@@ -97,6 +90,14 @@ TEST_F(AttackFrameTest, MidSwingWithASparkAndABouncingNumber) {
   EXPECT_GT(digit_pixels(157, 167), 0);
   EXPECT_GT(digit_pixels(167, 177), 0);
   EXPECT_EQ(digit_pixels(180, 200), 0);
+  // The monster's damage total so far (10) over it at y = 224 - 90 = 134: the 36-unit damage
+  // label in the 64-unit column from L = ((160 - 32) / 64) x 64 + 32 = 160, centred for two
+  // digits, o = (64 - (20 + 38)) / 2 = 3, so from x = 163; its digits from 163 + 38 = 201.
+  EXPECT_EQ(AttackFlags.unit_damage_total[static_cast<size_t>(m)], 10);
+  EXPECT_NE(At(163, 135), 0);
+  EXPECT_NE(At(198, 135), 0);
+  EXPECT_EQ(At(162, 135), 0);
+  EXPECT_EQ(At(163, 133), 0);
   EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "attack_mid_swing"));
 }
 
