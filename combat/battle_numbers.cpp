@@ -127,8 +127,9 @@ void ShowHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spark) {
 }
 
 void ShowEffectHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spark) {
-  if (!IsSpark(spark) || n < 0) return;
-  StartSpark(kEffectSparkInstanceFirst + n, x, y, z + 32, spark, 255);
+  if (!IsSpark(spark)) return;
+  const int32_t k = n % kHitSparkInstances;
+  StartSpark(kEffectSparkInstanceFirst + (k < 0 ? k + kHitSparkInstances : k), x, y, z + 32, spark, 255);
 }
 
 int32_t DrawBattleNumber(platform::Surface* surface, int32_t x, int32_t y, int32_t kind,

@@ -53,7 +53,8 @@ void FreeHitAnimations();
 int32_t SpawnSubHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spark);
 // The same 32 units higher, for spell effects, switches and other callers.
 void ShowHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spark);
-// The spark of an effect kill n at (x, y, z + 32), drawn on top of everything.
+// The spark of an effect kill n at (x, y, z + 32), drawn on top of everything; the sixteen
+// instances from 578 are taken in turn, so the seventeenth reuses the first.
 void ShowEffectHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spark);
 
 // One number, label or icon at (x, y). Returns the lock's result when locking fails, else the
