@@ -61,5 +61,10 @@ void ShowEffectHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spar
 int32_t DrawBattleNumber(platform::Surface* surface, int32_t x, int32_t y, int32_t kind,
                          int32_t value);
 
-// The hit popups over the battle (least version until they are built: nothing is drawn).
+// The numbers of the hits over the battle, once per frame after the scene: while an attack
+// runs its bouncing numbers, kill rewards and damage totals, otherwise the hit sequence's.
 void DrawHitPopups(platform::Surface* surface);
+// The hit sequence's unit displays (totals, experience, gold) without the bouncing numbers.
+void DrawUnitHitNumbers(platform::Surface* surface);
+// While an attack shows its level-ups: the mark rising over each member who rose a level.
+void DrawLevelUpMarks(platform::Surface* surface);

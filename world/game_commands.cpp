@@ -66,9 +66,12 @@ void ResetGameCommandCounters() {
 }
 
 uint32_t GameCommandWork(uint8_t opcode) {
-  // Commands that load, free or rebuild pictures, sounds or maps: at most 64 fit in one tick's
-  // bound, however cheap the rest of the tick is.
+  // Commands that load, free or rebuild pictures, sounds, units or maps: at most 64 fit in one
+  // tick's bound, however cheap the rest of the tick is.
   constexpr uint32_t kHeavy = kScriptInstructionsPerTick / 64;
+  // Any other game command changes game state that the frame then acts on: at most 4096 a tick,
+  // so that a loop of them cannot hold a tick for long. The machine's own instructions weigh 1.
+  constexpr uint32_t kCommand = kScriptInstructionsPerTick / 4096;
   switch (opcode) {
     case 0x42:  // RunScriptFile
     case 0x43:  // ChangeMap
@@ -80,11 +83,14 @@ uint32_t GameCommandWork(uint8_t opcode) {
     case 0x52:  // LoadUnitAnime
     case 0x53:  // LoadNpcAnimeSecond
     case 0x54:  // LoadMonsterKinds
+    case 0x55:  // UnloadNpcAnime
     case 0x56:  // LoadFeelMarks
     case 0x57:  // ClearFeelMarks
     case 0x5A:  // RegisterPc
     case 0x5B:  // RegisterNpc
     case 0x5C:  // RegisterNpcMonster
+    case 0x5D:  // UnregisterUnit
+    case 0x5E:  // RegisterEventSprite
     case 0x78:  // RefreshFieldView
     case 0x79:  // JumpViewTo
     case 0x83:  // ShowMessageFace
@@ -105,12 +111,16 @@ uint32_t GameCommandWork(uint8_t opcode) {
     case 0xB6:  // PlayBgm
     case 0xB7:  // StopBgm
     case 0xBA:  // PlayVoice
-    case 0xBB:  // ReleaseSoundChannel0
+    case 0xBB:  // ReleaseVoiceChannel
     case 0xBC:  // PlaySoundOnChannel
     case 0xBD:  // ReleaseSoundChannel
+    case 0xC3:  // SetPartyMember
+    case 0xCD:  // SetEventPictureFullScreen
+    case 0xCF:  // SetupMonsterBetArena
+    case 0xD2:  // ShowMonsterBetResult
       return kHeavy;
     default:
-      return 1;
+      return kCommand;
   }
 }
 

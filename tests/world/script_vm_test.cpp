@@ -291,6 +291,17 @@ TEST_F(ScriptTest, ALoopThatFreesPicturesOrSoundsYieldsAfterSixtyFourOfThem) {
   }
 }
 
+// Any other game command weighs a 4096th of the tick (244 units): a loop of "set a story
+// variable, increment, jump" (246 units a turn) runs 4065 whole turns (999 990 units) and one
+// more command in its first tick, then the increment, the jump and 4065 turns in the second.
+TEST_F(ScriptTest, ALoopOfGameCommandsYieldsAfterAboutFourThousandOfThem) {
+  Start("block 0\nspin:\n SetGameVar 9, 1\n OpInc v1\n OpJump spin\n");
+  EXPECT_EQ(Tick(), kScriptRunning);
+  EXPECT_EQ(ctx_.Variables[1], 4065);
+  EXPECT_EQ(Tick(), kScriptRunning);
+  EXPECT_EQ(ctx_.Variables[1], 4065 + 4066);
+}
+
 TEST_F(ScriptTest, LoadScriptChainsOnlyToNamesInsideTheScriptFolder) {
   WriteData("SCR/next.scr", Assemble("block 4\n SetGameVar 9, 1\n OpEnd\n"));
   WriteData("next.scr", Assemble("block 4\n SetGameVar 9, 2\n OpEnd\n"));
