@@ -7,17 +7,32 @@
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/display.h"
+#include "engine/sprite_draw.h"
+#include "engine/font_engine.h"
+#include "engine/raster_indexed.h"
+#include "engine/raster_rects.h"
 #include "engine/mouse_regions.h"
+#include "engine/raster_rects.h"
+#include "engine/sprite_draw.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
+#include "magic/spell_targets.h"
+#include "menus/character_page.h"
+#include "menus/character_tabs.h"
 #include "menus/command_cross.h"
+#include "menus/equipment_tab.h"
+#include "menus/spell_tabs.h"
+#include "menus/status_tab.h"
 #include "menus/item_menu.h"
+#include "menus/item_menu_frame.h"
 #include "menus/life_bar.h"
 #include "menus/magic_menus.h"
 #include "menus/party_overview.h"
 #include "menus/settings_window.h"
+#include "monsters/monster_placement.h"
+#include "party/party_member.h"
 #include "party/roster.h"
 #include "world/map_view.h"
 
@@ -36,6 +51,9 @@ ImageBuf MenuPanelImage;
 ImageBuf MenuConsImage;
 ImageBuf MenuItemMarks;
 ImageBuf MenuMarks;
+std::array<Canvas16, kStatusBufCount> StatusBuf;
+std::array<Canvas16, 2> fg_buf;
+std::array<Canvas16, 2> bg_buf;
 
 namespace {
 
@@ -75,10 +93,13 @@ int32_t RunToggle(int32_t window) {
     case kTechniqueMenuWindow:
       return ToggleTechniqueMenu();
     case kStatusTabWindow:
-    case 14:
-    case 15:
-    case 16:
-      return ToggleWindowWithoutScreen(window);
+      return ToggleCharacterStatusTab();
+    case kEquipTabWindow:
+      return ToggleCharacterEquipTab();
+    case kSpellTabWindow:
+      return ToggleCharacterTab15();
+    case kTechniqueTabWindow:
+      return ToggleCharacterTab16();
     default:
       return 1;
   }
@@ -89,29 +110,58 @@ bool ReopensWhenUncovered(int32_t window) {
          window == kStatusTabWindow || window == kItemMenuWindow || window == kAbilityCrossWindow;
 }
 
-void UpdateClosingWindow(int32_t window) {
+// The routine of the windows that run the same update while closing and while current;
+// false for the others.
+bool UpdateEitherColumn(int32_t window) {
   switch (window) {
     case kCommandCrossWindow:
       UpdateCommandCross();
-      break;
+      return true;
+    case kPartyOverviewWindow:
+      UpdatePartyOverview();
+      return true;
+    case kStatusTabWindow:
+      UpdateCharacterScreen();
+      return true;
+    case kEquipTabWindow:
+      UpdateCharacterEquipTab();
+      return true;
+    case kSpellTabWindow:
+      UpdateCharacterTab15();
+      return true;
+    case kTechniqueTabWindow:
+      UpdateCharacterTab16();
+      return true;
     case kSettingsWindow:
       UpdateSettingsWindow();
-      break;
+      return true;
+    case kTransitionWindow:
+      UpdateMenuTransition();
+      return true;
     default:
-      break;
+      return false;
   }
 }
 
+void UpdateClosingWindow(int32_t window) {
+  if (UpdateEitherColumn(window)) return;
+  if (window == kItemMenuWindow) UpdateItemMenu();
+}
+
 void UpdateCurrentWindow(int32_t window) {
+  if (UpdateEitherColumn(window)) return;
   switch (window) {
-    case kCommandCrossWindow:
-      UpdateCommandCross();
-      break;
-    case kSettingsWindow:
-      UpdateSettingsWindow();
+    case kItemMenuWindow:
+      if (Window(kItemMenuWindow).active) RunItemMenuState();
       break;
     case kAbilityCrossWindow:
       UpdateAbilityCross();
+      break;
+    case kMagicMenuWindow:
+      UpdateMagicMenu();
+      break;
+    case kTechniqueMenuWindow:
+      UpdateTechniqueMenu();
       break;
     default:
       break;
@@ -124,7 +174,7 @@ using InputRoutine = void (*)(const PadState &held, const PadState &pressed);
 constexpr std::array<InputRoutine, kMenuWindowCount> kInputRoutines{CommandCrossInput,
                                                                     nullptr,
                                                                     PartyOverviewInput,
-                                                                    WindowWithoutScreenInput,
+                                                                    CharacterStatusTabInput,
                                                                     ItemMenuInput,
                                                                     nullptr,
                                                                     nullptr,
@@ -135,9 +185,9 @@ constexpr std::array<InputRoutine, kMenuWindowCount> kInputRoutines{CommandCross
                                                                     AbilityCrossInput,
                                                                     MagicMenuInput,
                                                                     TechniqueMenuInput,
-                                                                    WindowWithoutScreenInput,
-                                                                    WindowWithoutScreenInput,
-                                                                    WindowWithoutScreenInput,
+                                                                    EquipTabInput,
+                                                                    CharacterTab15Input,
+                                                                    CharacterTab16Input,
                                                                     nullptr,
                                                                     nullptr,
                                                                     nullptr,
@@ -201,6 +251,104 @@ void ResetMenuState() {
 }
 
 }  // namespace
+
+void FreeMenuCanvases() {
+  FreeCanvas16(&PanelTemplate);
+  for (Canvas16 &c : StatusBuf) FreeCanvas16(&c);
+  for (Canvas16 &c : fg_buf) FreeCanvas16(&c);
+  for (Canvas16 &c : bg_buf) FreeCanvas16(&c);
+}
+
+uint16_t MenuColour(uint8_t r, uint8_t g, uint8_t b) { return MakeColour16(r, g, b); }
+
+void SetMenuFontColours(int32_t slot, uint16_t text, uint16_t edge) {
+  FontSlot record;
+  record.text_colour = text;
+  record.second_colour = edge;
+  record.shadow_colour = 0;
+  SetFontColors(slot, record);
+}
+
+// ---- Shared drawers
+// ---------------------------------------------------------------------------
+
+void FillMenuPanelGradient(uint16_t *dst, int32_t x, int32_t y, int32_t dst_w, int32_t dst_h,
+                           int32_t w, int32_t h, uint16_t top, uint16_t bottom,
+                           int32_t brightness) {
+  if (!dst || dst_w < 1 || dst_h < 1) return;
+  const auto level = static_cast<uint8_t>(std::clamp(brightness, 0, 255));
+  std::array<uint8_t, 3> a{}, b{};  // blue, green, red
+  TintColour16ToRGB(a.data(), top, level, level, level);
+  TintColour16ToRGB(b.data(), bottom, level, level, level);
+  // The gradient draws unclipped: keep the rectangle inside the buffer.
+  const int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int32_t x1 = std::min(x + w, dst_w), y1 = std::min(y + h, dst_h);
+  if (x1 <= x0 || y1 <= y0) return;
+  GradientFillRect(dst, x0, y0, dst_w, dst_h, x1 - x0, y1 - y0, a[2], a[1], a[0], b[2], b[1], b[0]);
+}
+
+void DrawMenuPanel(uint16_t *frame_dst, uint16_t *fill_dst, int32_t x, int32_t y, int32_t dst_w,
+                   int32_t dst_h, int32_t w, int32_t h, int32_t brightness) {
+  const ImageBuf &panel = MenuPanelImage;
+  const auto level = static_cast<uint8_t>(std::clamp(brightness, 0, 255));
+  if (frame_dst && panel.palette.size() >= 256 && panel.width >= 24 && panel.height >= 168 &&
+      panel.pixels.size() >= static_cast<size_t>(panel.width) * panel.height) {
+    std::array<uint16_t, 256> palette{};
+    AdjustPaletteRGB(palette.data(), panel.palette.data(), level, level, level);
+    auto tile = [&](int32_t sx, int32_t sy, int32_t px, int32_t py) {
+      BlitIndexed(frame_dst, px, py, dst_w, dst_h, 8, 8, panel.pixels.data(), sx, sy, panel.width,
+                  palette.data(), 0, nullptr);
+    };
+    const int32_t shift_x = (w % 8) ? 4 : 0, shift_y = (h % 8) ? 4 : 0;
+    const int32_t across = (w - 8) / 8 + ((w % 8) ? 1 : 0);
+    const int32_t down = (h - 8) / 8 + ((h % 8) ? 1 : 0);
+    for (int32_t i = 1; i < across; ++i) {
+      tile(8, 144, x + 8 * i - shift_x, y);
+      tile(8, 160, x + 8 * i - shift_x, y + h - 8);
+    }
+    for (int32_t i = 1; i < down; ++i) {
+      tile(0, 152, x, y + 8 * i - shift_y);
+      tile(16, 152, x + w - 8, y + 8 * i - shift_y);
+    }
+    tile(0, 144, x, y);
+    tile(16, 144, x + w - 8, y);
+    tile(0, 160, x, y + h - 8);
+    tile(16, 160, x + w - 8, y + h - 8);
+  }
+  FillMenuPanelGradient(fill_dst, x, y, dst_w, dst_h, w, h, MenuColour(0, 0, 255),
+                        MenuColour(255, 255, 255), brightness);
+}
+
+void DrawWrappedText(uint16_t *dst, int32_t x, int32_t y, int32_t dst_w, int32_t dst_h,
+                     int32_t per_line, int32_t font_slot, const char *text) {
+  if (!dst || !text || per_line < 1) return;
+  const std::string_view all(text);
+  const size_t line_bytes = 2 * static_cast<size_t>(per_line);
+  for (size_t at = 0, line = 0; at < all.size(); at += line_bytes, ++line)
+    DrawFontString(dst, x, y + 16 * static_cast<int32_t>(line), dst_w, dst_h, font_slot,
+                   all.substr(at, line_bytes));
+}
+
+void DrawMenuHighlight(uint16_t *dst, int32_t x, int32_t y, int32_t dst_w, int32_t dst_h, int32_t w,
+                       int32_t h) {
+  if (!dst || dst_w < 1 || dst_h < 1) return;
+  // The frame is drawn into a picture record of the rectangle, then copied back in place.
+  const int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int32_t x1 = std::min(x + w, dst_w), y1 = std::min(y + h, dst_h);
+  if (x1 <= x0 || y1 <= y0) return;
+  ImageBuf view;
+  view.width = w;
+  view.height = h;
+  view.pixels16.assign(static_cast<size_t>(w) * h, 0);
+  auto row = [&](int32_t yy) { return dst + static_cast<ptrdiff_t>(yy) * dst_w; };
+  for (int32_t yy = y0; yy < y1; ++yy)
+    std::copy(row(yy) + x0, row(yy) + x1, &view.pixels16[static_cast<size_t>((yy - y) * w + x0 - x)]);
+  DrawRainbowBorder(&view, 0, 0, w, h, MenuFrameCounter, 2);
+  for (int32_t yy = y0; yy < y1; ++yy) {
+    const uint16_t *from = &view.pixels16[static_cast<size_t>((yy - y) * w + x0 - x)];
+    std::copy(from, from + (x1 - x0), row(yy) + x0);
+  }
+}
 
 uint16_t MenuKeyColor() {
   return static_cast<uint16_t>((1u << PixelFormat.RedPos) |
@@ -300,6 +448,7 @@ void CloseAllMenuWindows() {
     s.stack[static_cast<size_t>(p)] = -1;
   }
   SetPartySpritesVisible(-1, 1);
+  SetMonsterSpriteAttr(-1, 1);
   SetDungeonSubMode(0);
   CrossHighlight = -1;
   CrossSelected = 0;
@@ -307,6 +456,8 @@ void CloseAllMenuWindows() {
   s.opening = s.closing = s.top = s.current = s.transition_target = -1;
   MenuBackdropMode = 0;
   FreeCanvas16(&BackdropSnapshot);
+  FreeMenuCanvases();
+  FreeMagicMenuCanvases();
   SetScreenTintPercent(100, 100, 100);
 }
 
@@ -327,6 +478,8 @@ void UpdateMenuWindows() {
   const MenuWindowStackRecord &s = MenuWindowStack;
   if (s.current != -1) SelectCursor(kMenuPointerShape);
   StepBrightnessRamp();
+  if (CharacterScreenMode == kCharacterScreenLeaving)
+    TabStripOffset = std::max(TabStripOffset - 4, -24);
   ++MenuFrameCounter;
   // Read both before stepping: a window's update may hand the current window
   // on.
@@ -342,9 +495,117 @@ void DrawMenuWindows(platform::Surface *surface) {
   DrawCommandCross(surface);
   if (MenuWindowStack.current == -1) return;
   DrawAbilityCross(surface);
+  DrawPartyOverview(surface);
+  DrawCharacterStatusTab(surface);
+  DrawItemMenu(surface);
+  DrawMagicMenu(surface);
+  DrawTechniqueMenu(surface);
+  DrawCharacterEquipTab(surface);
+  DrawCharacterTab15(surface);
+  DrawCharacterTab16(surface);
+  DrawCharacterTabStrip(surface);
+  DrawSettingsWindow(surface);
+  DrawMenuMemberSprites();
+  DrawMenuOverlays(surface);
 }
 
-void ShowMenuMemberSprites() {}
+namespace {
+constexpr int32_t kPortraitInstance = 538;
+bool MagicMenuChoosesTarget() {
+  return MenuWindowStack.current == kMagicMenuWindow &&
+         Window(kMagicMenuWindow).STATE == kMagicMenuChoosingTarget;
+}
+// The item menu's target choice shows the portraits too (its own draw puts them up).
+bool ItemMenuChoosesTarget() {
+  return MenuWindowStack.current == kItemMenuWindow && Window(kItemMenuWindow).STATE >= 2 &&
+         ItemMenuState.mode == kItemMenuUse;
+}
+bool OverviewShown() {
+  const MenuWindowRecord &w = Window(kPartyOverviewWindow);
+  return MenuWindowStack.current == kPartyOverviewWindow && w.active && w.settled;
+}
+// The menu portraits: instance 538 + member of each used roster slot.
+template <typename Each>
+void ForEachRosterPortrait(Each each) {
+  for (int32_t k = 0; k < 8; ++k) {
+    const PartyRosterEntry &e = PartyRoster[static_cast<size_t>(k)];
+    if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) continue;
+    each(k, kPortraitInstance + static_cast<int32_t>(e.member));
+  }
+}
+}  // namespace
+
+void ShowMenuMemberSprites() {
+  if (OverviewShown()) {
+    const MenuWindowRecord &overview = Window(kPartyOverviewWindow);
+    SetPartySpritesVisible(-3, 1);
+    const int32_t cursor = overview.PRM3 + 2 * overview.PRM4;
+    ForEachRosterPortrait([&](int32_t k, int32_t instance) {
+      SPR_SetSpriteAnimePos2(instance, 76 + 280 * (k % 2), 104 + 110 * (k / 2), 0,
+                             k == cursor ? 1 : 0);
+    });
+    return;
+  }
+  if (!MagicMenuChoosesTarget() && !ItemMenuChoosesTarget()) return;
+  ForEachRosterPortrait([](int32_t k, int32_t instance) {
+    SPR_SetSpriteAnimePos2(instance, 108 + 64 * k, 432, 0, 0);
+  });
+}
+
+void DrawMenuMemberSprites() {
+  if (MenuWindowStack.current != kPartyOverviewWindow && !MagicMenuChoosesTarget()) return;
+  ForEachRosterPortrait([](int32_t, int32_t instance) { SPR_DrawSpriteAnime(instance); });
+}
+
+namespace {
+// The moved panel of the overview and the badges of its members: on the map, in reserve,
+// out of the fight.
+void DrawOverviewOverlays(platform::Surface *surface) {
+  const MenuWindowRecord &w = Window(kPartyOverviewWindow);
+  if (MenuWindowStack.current != kPartyOverviewWindow || !surface) return;
+  SurfaceDesc desc;
+  if (LockSurface(surface, &desc) != 0) return;
+  const int32_t pitch = desc.pitch / 2;
+  const uint32_t key = MenuKeyColor();
+  constexpr size_t kPanel = static_cast<size_t>(kPanelWidth) * kPanelHeight;
+  if (w.STATE == kOverviewMoving && w.PRM5 >= 0 && w.PRM5 < 8 && PanelTemplate.size() == kPanel &&
+      StatusBuf[static_cast<size_t>(w.PRM5)].size() == kPanel) {
+    int32_t x = 48 + 284 * (w.PRM5 % 2), y = 32 + 110 * (w.PRM5 / 2);
+    if (PartyOverviewState.drag_by_mouse) {
+      uint16_t mx = 0, my = 0;
+      GetMouseScreenPos(&mx, &my);
+      x = mx;
+      y = my;
+    }
+    BlendBlit16(desc.pixels, x, y, pitch, desc.height, kPanelWidth, kPanelHeight,
+                PanelTemplate.data(), 0, 0, kPanelWidth, key);
+    Blit16(desc.pixels, x, y, pitch, desc.height, kPanelWidth, kPanelHeight,
+           StatusBuf[static_cast<size_t>(w.PRM5)].data(), 0, 0, kPanelWidth, key);
+  }
+  if (w.settled && !MenuMarks.pixels.empty() && MenuMarks.palette.size() >= 256 &&
+      MenuMarks.width >= 600 && MenuMarks.height >= 32) {
+    ForEachRosterPortrait([&](int32_t k, int32_t instance) {
+      const PartyMemberRecord &r = PartyMember[static_cast<size_t>(instance - kPortraitInstance)];
+      int32_t sx = 464, sy = 0;  // on the field
+      if (r.action == kActionRemoved) {
+        sx = 552;
+      } else if (PartyRoster[static_cast<size_t>(k)].field_slot == -1) {
+        sy = 16;  // in reserve
+      }
+      BlitIndexed(desc.pixels, 52 + 282 * (k % 2), 94 + 110 * (k / 2), pitch, desc.height, 48, 16,
+                  MenuMarks.pixels.data(), sx, sy, MenuMarks.width, MenuMarks.palette.data(), 0,
+                  nullptr);
+    });
+  }
+  UnlockSurface(surface);
+}
+}  // namespace
+
+void DrawMenuOverlays(platform::Surface *surface) {
+  DrawOverviewOverlays(surface);
+  if (MagicMenuChoosesTarget())
+    DrawCastMarker(surface, 108 + 64 * Window(kMagicMenuWindow).PRM1, 440);
+}
 
 // ---- Start-up
 // ---------------------------------------------------------------------------------
@@ -358,6 +619,7 @@ void InitMenuSystem() {
     w.PRM2 = w.PRM3 = w.PRM4 = 0;
   }
   ResetMenuState();
+  ItemPageIds = {};
   SPR_LoadAnime(kMenuArchive, "System.msa", kSystemAnimeSlot, kSystemAnimeFirstCell);
   LoadImage8FromPac(kMenuArchive, "LifeBar2.bmp", &Window(kLifeBarWindow).image);
   LoadImage8FromPac(kMenuArchive, "grp004.bmp", &MenuPanelImage);
@@ -379,6 +641,7 @@ void FreeMenuSystem() {
   for (MenuWindowRecord &w : MenuWindow) FreeImageBuf(&w.image);
   SPR_FreeAnime(kSystemAnimeSlot, 1);
   FreeCommandCrossIcons();
+  FreeMagicMenuCanvases();
   FreeLifeBarCanvas();
   FreeCanvas16(&BackdropSnapshot);
   FreeCanvas16(&MenuScreen);
@@ -518,6 +781,29 @@ void HideLifeBar() {
   w.PRM3 = -48;
 }
 
+void BeginScreenWindowOpening(int32_t window) {
+  if (!IsWindowId(window)) return;
+  MenuWindowRecord &w = Window(window);
+  MenuWindowStack.opening = window;
+  if (GameSettings.EffectSkip)
+    HideLifeBar();
+  else
+    Window(kLifeBarWindow).active = 0;
+  w.settled = 0;
+  w.STATE = 0;
+  w.PRM1 = 0;
+  w.PRM2 = w.PRM3 = w.PRM4 = w.PRM5 = 0;
+}
+
+int32_t MenuWindowBelow() { return WindowBelow(); }
+
+int32_t RosterMemberAt(int32_t slot) {
+  if (slot < 0 || slot >= 8) return -1;
+  const PartyRosterEntry &e = PartyRoster[static_cast<size_t>(slot)];
+  const auto m = static_cast<int32_t>(e.member);
+  return (e.used && IsMemberId(m)) ? m : -1;
+}
+
 void ShowLifeBarNow() {
   MenuWindowRecord &w = Window(kLifeBarWindow);
   w.active = 1;
@@ -547,37 +833,4 @@ void DrawMenuDebugInfo(uint16_t *pixels, int32_t x, int32_t y, int32_t pitch, in
   DrawDebugTextColor(pixels, x, y + 40, pitch, height, colour, "PRM3 :%04d", w.PRM3);
   DrawDebugTextColor(pixels, x, y + 48, pitch, height, colour, "PRM4 :%04d", w.PRM4);
   DrawDebugTextColor(pixels, x, y + 56, pitch, height, colour, "PRM5 :%04d", w.PRM5);
-}
-
-// ---- Windows whose screens are still to come
-// --------------------------------------------------
-
-int32_t ToggleWindowWithoutScreen(int32_t window) {
-  if (!IsWindowId(window)) return 1;
-  MenuWindowRecord &w = Window(window);
-  w.active = w.active ? 0 : 1;
-  const bool over_cross =
-      WindowBelow() == kCommandCrossWindow &&
-      (window == kPartyOverviewWindow || window == kItemMenuWindow || window == kSettingsWindow);
-  if (w.active) {
-    // The cross swings out under a screen and freezes the backdrop when it is
-    // gone.
-    if (over_cross) ToggleCommandCross();
-    w.settled = 1;
-    w.STATE = 0;
-    w.PRM1 = 0;
-    w.PRM2 = w.PRM3 = w.PRM4 = w.PRM5 = 0;
-  } else {
-    w.settled = 0;
-    if (over_cross) {
-      SetMenuBackdropMode(0);
-      SetPartySpritesVisible(-1, 1);
-      UndimForMenu(16);
-    }
-  }
-  return 1;
-}
-
-void WindowWithoutScreenInput(const PadState &, const PadState &pressed) {
-  if (pressed.button[1] || MenuMouseButton(2)) CloseMenuWindow();
 }

@@ -30,6 +30,9 @@ constexpr int32_t kSettingsWindow = 9;
 constexpr int32_t kAbilityCrossWindow = 11;
 constexpr int32_t kMagicMenuWindow = 12;
 constexpr int32_t kTechniqueMenuWindow = 13;
+constexpr int32_t kEquipTabWindow = 14;
+constexpr int32_t kSpellTabWindow = 15;
+constexpr int32_t kTechniqueTabWindow = 16;
 constexpr int32_t kTransitionWindow = 17;
 
 struct MenuWindowRecord {
@@ -91,6 +94,39 @@ extern ImageBuf MenuMarks;       // "menumark.bmp"
 // The near-black colour menu canvases are filled with and keyed blits skip.
 uint16_t MenuKeyColor();
 
+// The menu screens' canvases, each 640x480 in screen coordinates once allocated: the
+// character and party panels, and the foreground and background pairs of the full-screen
+// menus (the background is shown at 50 %, the foreground keyed over it).
+constexpr int32_t kStatusBufCount = 8;
+extern std::array<Canvas16, kStatusBufCount> StatusBuf;
+extern std::array<Canvas16, 2> fg_buf;
+extern std::array<Canvas16, 2> bg_buf;
+
+// Releases the status, foreground and background canvases.
+void FreeMenuCanvases();
+
+// ---- Drawers every menu screen shares
+// A w x h panel at (x, y): its frame of 8x8 tiles from the panel picture into frame_dst and a
+// blue-to-white gradient into fill_dst, both dst_w x dst_h; brightness 128 leaves the colours
+// as they are.
+void DrawMenuPanel(uint16_t *frame_dst, uint16_t *fill_dst, int32_t x, int32_t y, int32_t dst_w,
+                   int32_t dst_h, int32_t w, int32_t h, int32_t brightness);
+// Rows from the top colour toward the bottom colour, both scaled by brightness first. The part
+// of the rectangle outside the buffer is not drawn.
+void FillMenuPanelGradient(uint16_t *dst, int32_t x, int32_t y, int32_t dst_w, int32_t dst_h,
+                           int32_t w, int32_t h, uint16_t top, uint16_t bottom,
+                           int32_t brightness);
+// A Big5 text in lines of per_line double-byte characters, line i at (x, y + 16 i).
+void DrawWrappedText(uint16_t *dst, int32_t x, int32_t y, int32_t dst_w, int32_t dst_h,
+                     int32_t per_line, int32_t font_slot, const char *text);
+// The rainbow frame of a list row's cursor, stepping with the menu's frame counter.
+void DrawMenuHighlight(uint16_t *dst, int32_t x, int32_t y, int32_t dst_w, int32_t dst_h, int32_t w,
+                       int32_t h);
+// A colour given as 8-bit channels in the screen's format.
+uint16_t MenuColour(uint8_t r, uint8_t g, uint8_t b);
+// Text and edge colours of a font slot; the slot's shadow colour becomes 0.
+void SetMenuFontColours(int32_t slot, uint16_t text, uint16_t edge);
+
 void InitMenuSystem();
 void FreeMenuSystem();
 
@@ -118,6 +154,11 @@ int32_t MenuInput(const PadState &held, const PadState &pressed);
 void UpdateMenuWindows();
 void DrawMenuWindows(platform::Surface *surface);
 void ShowMenuMemberSprites();
+// The portraits that the current window shows, drawn above the menu pictures.
+void DrawMenuMemberSprites();
+// What is drawn over the windows: the party overview's moved panel and badges, and the cast
+// marker of the magic menu's target choice.
+void DrawMenuOverlays(platform::Surface *surface);
 
 // The fixed mouse layouts of the menu screens.
 void SetMenuHotspots();
@@ -134,12 +175,13 @@ void DimForMenu(int32_t frames);
 void UndimForMenu(int32_t frames);
 void HideLifeBar();
 void ShowLifeBarNow();
+// A full-screen window begins to open: it becomes the opening window, its record starts from
+// nothing and the life bar goes (at once with EffectSkip, else sliding out).
+void BeginScreenWindowOpening(int32_t window);
+// The window under the current one on the stack, -1 none.
+int32_t MenuWindowBelow();
+// The member id of a used roster slot 0-7, -1 otherwise.
+int32_t RosterMemberAt(int32_t roster_slot);
 
 // The menu debug panel: the current window's record in eight lines.
 void DrawMenuDebugInfo(uint16_t *pixels, int32_t x, int32_t y, int32_t pitch, int32_t height);
-
-// Windows whose screens are still to come open at once, take no input but
-// cancel (which closes them) and draw nothing. A screen opened over the command
-// cross closes the cross's display.
-int32_t ToggleWindowWithoutScreen(int32_t window);
-void WindowWithoutScreenInput(const PadState &held, const PadState &pressed);

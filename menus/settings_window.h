@@ -1,13 +1,22 @@
-// The settings window and the menu transition (least versions until they are
-// built: the settings window runs the configuration screen once its window is
-// current and no animation runs, and closes when the screen ends; the
-// transition opens its target at once).
+// The settings window (window 9), which runs the configuration screen inside a menu, and the
+// menu transition (window 17), the way into a menu screen without the command cross: it dims the
+// field over 16 frames, freezes the backdrop, opens its target (2 party overview, 4 item menu, 9
+// settings) and, once the target's end hands back to it, brightens the field and removes itself.
 #pragma once
 
 #include <cstdint>
 
-// Opens the dimming transition that then opens the target window (4 items, 2
-// party overview).
-void OpenMenuTransition(int32_t window);
+namespace platform {
+struct Surface;
+}
+
+// With a target: starts a transition when none is pending and the stack has room. With -1 while
+// one is pending: ends it. Every other call does nothing.
+void OpenMenuTransition(int32_t target);
+int32_t ToggleMenuTransition(int32_t target);
+void UpdateMenuTransition();
+
 int32_t ToggleSettingsWindow();
 void UpdateSettingsWindow();
+// The settings window's draw: the configuration screen while the window is up.
+void DrawSettingsWindow(platform::Surface *surface);

@@ -29,3 +29,11 @@ int32_t GetTechniquePrompt();
 int32_t GetTechniquePhase();
 int32_t GetTechniqueId();
 void SetRunningTechnique(int32_t id, int32_t phase);
+
+// 1 when the member (0-7) may use the technique now: the record is in use, its weapon's kind is
+// in the technique's weapon mask, its MP covers the cost and condition 205 is not set.
+int32_t CanUseTechnique(int32_t member, int32_t id);
+// 1 started, 0 refused (a technique running, or CanUseTechnique failing). Least version until the
+// technique machine is built: the technique is recorded as running, its MP paid and the turn
+// handed to the attack phase; the next FinishTechnique ends it.
+int32_t StartTechnique(int32_t member, int32_t id);

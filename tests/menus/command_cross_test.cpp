@@ -181,9 +181,17 @@ TEST_F(CrossTest, EachArmOpensItsWindowAndTheCrossComesBackWhenItCloses) {
     EXPECT_EQ(MenuWindowStack.closing, -1);
     EXPECT_EQ(MenuWindow[kCommandCrossWindow].settled, 0u);
     EXPECT_EQ(GetMenuBackdropMode(), 2);  // frozen at the next draw
+    // The screen opens (the item menu shows on its ninth tick, the overview's panels slide in
+    // over fourteen) and takes input from then on; once cancelled it closes (the item menu
+    // fades for 16 ticks, the overview slides out over 20) before the cross swings in again.
+    const bool items = c.window == kItemMenuWindow;
+    Ticks(items ? 9 : 14);
+    EXPECT_EQ(MenuWindowStack.opening, -1);
     Cancel();
     EXPECT_EQ(GetMenuWindow(), kCommandCrossWindow);
     EXPECT_EQ(MenuWindowStack.opening, kCommandCrossWindow);
+    Ticks(items ? 15 : 19);
+    EXPECT_EQ(MenuWindowStack.closing, -1);
     Ticks(17);
     EXPECT_EQ(MenuWindow[kCommandCrossWindow].settled, 1u);
     EXPECT_EQ(GetMenuBackdropMode(), 0);
@@ -231,14 +239,15 @@ TEST_F(CrossTest, TheAbilityCrossArmsStartTheirCommandsAndTheCentreGoesBack) {
   Decide();
   Ticks(11);
   ASSERT_EQ(GetMenuWindow(), kAbilityCrossWindow);
-  // Left: the magic menu; the crosses vanish while it is up, cancel hands the cross back.
+  // Left: the magic menu, which a member without a learned spell does not get: the cross stays
+  // current and up (the menus themselves are tested with their own fixture).
   Steer(0);
   Decide();
-  EXPECT_EQ(GetMenuWindow(), kMagicMenuWindow);
-  EXPECT_EQ(MenuWindow[kAbilityCrossWindow].active, 0u);
-  Cancel();
   EXPECT_EQ(GetMenuWindow(), kAbilityCrossWindow);
+  EXPECT_EQ(MenuWindow[kMagicMenuWindow].active, 0u);
+  EXPECT_EQ(MenuWindow[kAbilityCrossWindow].active, 1u);
   EXPECT_EQ(MenuWindow[kAbilityCrossWindow].settled, 1u);
+  EXPECT_EQ(MenuWindowStack.top, 1);
   // Down does nothing; up starts the attack and leaves the cross up.
   Steer(3);
   Decide();
@@ -248,11 +257,11 @@ TEST_F(CrossTest, TheAbilityCrossArmsStartTheirCommandsAndTheCentreGoesBack) {
   EXPECT_EQ(GetDungeonPhase(), 9);
   EXPECT_EQ(GetMenuWindow(), kAbilityCrossWindow);
   SetDungeonPhase(0);
-  // Right: the technique menu.
+  // Right: the technique menu, likewise nothing without a learned technique.
   Steer(2);
   Decide();
-  EXPECT_EQ(GetMenuWindow(), kTechniqueMenuWindow);
-  Cancel();
+  EXPECT_EQ(GetMenuWindow(), kAbilityCrossWindow);
+  EXPECT_EQ(MenuWindow[kTechniqueMenuWindow].active, 0u);
   // The centre wipes the ability icons away in 11 ticks and makes the command cross current.
   Steer(kCrossCentre);
   Decide();

@@ -331,22 +331,47 @@ TEST_F(FieldModeTest, TheTickRateSetsThePeriodAndIgnoresNonPositiveRates) {
 TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
   EnterField(kIdleMap);
   Pass(34);
-  // F1 opens the item menu and F2 the party overview, each as the only window of a menu that
-  // stays up until it is closed; a held key opens nothing more.
+  // F1 opens the item menu and F2 the party overview through the transition window: it dims the
+  // field for 17 ticks and opens its target on the 18th, staying below it in the stack; a held
+  // key starts no second transition. When the target has closed, the transition closes in 9
+  // ticks (stepped twice a tick) and the field plays again.
   const std::array<std::pair<int32_t, int32_t>, 2> keys{{{kF1, 4}, {kF2, 2}}};
   for (const auto& [key, window] : keys) {
+    SCOPED_TRACE(window);
     Key(key, true);
     Pass(34);
     EXPECT_EQ(FieldSubMode, kFieldMenu);
+    EXPECT_EQ(GetMenuWindow(), kTransitionWindow);
+    EXPECT_EQ(MenuWindowStack.transition_target, window);
+    EXPECT_EQ(MenuWindowStack.top, 0);
+    for (int i = 0; i < 17; ++i) Pass(34);
+    EXPECT_EQ(GetMenuWindow(), kTransitionWindow);
+    EXPECT_EQ(MenuWindow[kTransitionWindow].PRM1, 17);
+    Pass(34);
     EXPECT_EQ(GetMenuWindow(), window);
     EXPECT_EQ(IsMenuWindowActive(window), 1);
-    EXPECT_EQ(MenuWindowStack.top, 0);
+    EXPECT_EQ(MenuWindowStack.top, 1);
+    EXPECT_EQ(MenuWindowStack.stack[1], kTransitionWindow);
     for (int i = 0; i < 3; ++i) Pass(34);
-    EXPECT_EQ(MenuWindowStack.top, 0);
+    EXPECT_EQ(MenuWindowStack.top, 1);
     EXPECT_EQ(FieldSubMode, kFieldMenu);
     Key(key, false);
     CloseMenuWindow();
-    EXPECT_EQ(GetMenuWindow(), -1);
+    EXPECT_EQ(GetMenuWindow(), kTransitionWindow);
+    // The item menu fades for its 16-tick close countdown, the party overview slides out over
+    // 20 ticks (1296 down by 72 while not negative, then the finish); each then lets go and
+    // hands back to the transition, which starts to close.
+    const int closing_ticks = window == 4 ? 16 : 20;
+    for (int i = 0; i < closing_ticks - 1; ++i) Pass(34);
+    EXPECT_EQ(MenuWindowStack.closing, window);
+    EXPECT_EQ(FieldSubMode, kFieldMenu);
+    Pass(34);
+    EXPECT_EQ(MenuWindowStack.closing, kTransitionWindow);
+    for (int i = 0; i < 8; ++i) Pass(34);
+    EXPECT_EQ(IsMenuActive(), 1);
+    Pass(34);
+    EXPECT_EQ(IsMenuActive(), 0);
+    EXPECT_EQ(MenuWindowStack.transition_target, -1);
     Pass(34);
     EXPECT_EQ(FieldSubMode, kFieldPlay);
     Pass(34);

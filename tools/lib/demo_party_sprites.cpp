@@ -137,6 +137,20 @@ bool BuildFigure(int32_t member, const std::vector<DinkFrame>& frames,
   // In field mode the leader's figure is read from its own set.
   if (member == 0) out->push_back({"char000b.msa", msa, false});
   out->push_back(tools::DemoAttackSet(member, file));
+  // The menus' portrait set: the figure facing down, standing (animation 0) and walking (1), in
+  // at most the eight cells each member has room for.
+  MsafFile portrait;
+  portrait.pictures = file.pictures;
+  const std::vector<uint16_t>& down = patterns_of_row[static_cast<size_t>(row_of_code[0])];
+  std::vector<MsafCommand> walk;
+  for (size_t k = 0; k < down.size() && k < 8; ++k) {
+    portrait.patterns.push_back(file.patterns[down[k]]);
+    walk.push_back(MsafShow(static_cast<uint16_t>(k), kWalkTicks));
+  }
+  walk.push_back(MsafEnd());
+  portrait.animations = {{MsafShow(0, kStandTicks), MsafEnd()}, walk};
+  std::snprintf(name, sizeof name, "char%02d09.msa", member);
+  out->push_back({name, BuildMsaf(portrait), false});
   return true;
 }
 

@@ -1,7 +1,8 @@
 // The party's sprite files of the demo, drawn from the art package's walking figures: for each
 // of the eight characters "char<m>00.msa" (and member 0's field set "char000b.msa") with
 // animations 0-7 standing and 8-15 walking in the eight direction codes (0 down, 1 down-left,
-// 2 left, 3 up-left, 4 up, 5 up-right, 6 right, 7 down-right), and the sheet picture they cut.
+// 2 left, 3 up-left, 4 up, 5 up-right, 6 right, 7 down-right), the menus' portrait set
+// "char<m>09.msa" (facing down: 0 standing, 1 walking), and the sheet picture they cut.
 #pragma once
 
 #include <filesystem>

@@ -17,6 +17,7 @@ namespace {
 
 using Record = std::array<uint8_t, kItemDataBytes>;
 constexpr size_t kNameBytes = 20;
+constexpr size_t kDescriptionOffset = 96;
 
 // The named fields of a record: where they lie, how wide they are, whether they are signed.
 struct FieldSpec {
@@ -25,7 +26,8 @@ struct FieldSpec {
   size_t size;
   bool is_signed;
 };
-constexpr std::array<FieldSpec, 19> kFields = {{
+constexpr std::array<FieldSpec, 21> kFields = {{
+    {"hp_rise", 46, 2, false},    {"sp_rise", 50, 2, false},
     {"kind", 20, 4, true},        {"effects", 24, 4, false},   {"price", 28, 4, true},
     {"attack", 52, 2, true},      {"defence", 54, 2, true},    {"magic", 56, 2, true},
     {"attack2", 58, 2, true},     {"defence2", 60, 2, true},   {"magic2", 62, 2, true},
@@ -80,7 +82,19 @@ void SetName(Record& r, std::string_view utf8) {
   std::copy(big5.begin(), big5.end(), r.begin());
 }
 
+void SetDescription(Record& r, std::string_view utf8) {
+  const std::string big5 = platform::Utf8ToBig5(Trim(utf8));
+  if (big5.size() >= kItemDataBytes - kDescriptionOffset)
+    throw Fail{"description longer than 163 Big5 bytes"};
+  std::fill(r.begin() + kDescriptionOffset, r.end(), uint8_t{0});
+  std::copy(big5.begin(), big5.end(), r.begin() + kDescriptionOffset);
+}
+
 void SetField(Record& r, std::string_view key, std::string_view value) {
+  if (key == "description") {
+    SetDescription(r, value);
+    return;
+  }
   if (key == "raw") {
     std::string_view rest = value;
     const size_t at = static_cast<size_t>(
@@ -129,6 +143,19 @@ std::string DescribeRecord(int32_t id, const Record& r) {
     if (v == 0) continue;
     text += "  " + std::string(f.key) + " " + std::to_string(v) + "\n";
     Put(built, f.offset, f.size, static_cast<uint64_t>(v));
+  }
+  // The description, when it reads back as the same bytes (else the raw lines keep it).
+  const auto* text_at = reinterpret_cast<const char*>(r.data() + kDescriptionOffset);
+  const size_t text_length = strnlen(text_at, kItemDataBytes - kDescriptionOffset);
+  if (text_length > 0 && text_length < kItemDataBytes - kDescriptionOffset) {
+    const std::string utf8 = platform::ToUtf8(std::string_view(text_at, text_length),
+                                              platform::TextEncoding::Big5);
+    const std::string again = platform::Utf8ToBig5(utf8);
+    if (again == std::string_view(text_at, text_length) && Trim(utf8) == utf8 &&
+        utf8.find('\n') == std::string::npos) {
+      text += "  description " + utf8 + "\n";
+      std::copy(again.begin(), again.end(), built.begin() + kDescriptionOffset);
+    }
   }
   for (size_t k = 0; k < kItemDataBytes;) {
     if (built[k] == r[k]) {

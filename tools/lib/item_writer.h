@@ -6,7 +6,8 @@
 //                      written in Big5 (at most 19 bytes)
 //   KEY VALUE          a field of the current item; numbers are decimal or 0x hexadecimal:
 //     kind effects price attack defence magic attack2 defence2 magic2 critical attribute
-//     spell technique range pierce equip discard level commonness
+//     spell technique range pierce equip discard level commonness hp_rise sp_rise
+//   description TEXT   the item menu's description (UTF-8, written in Big5, at most 163 bytes)
 //   raw OFFSET HEX..   bytes of the record from OFFSET on (two hex digits each), written last
 // Records without an item line are all zero.
 #pragma once

@@ -154,12 +154,49 @@ std::vector<uint8_t> PlainMarks(int32_t w, int32_t h) {
   return p.Bmp(pal);
 }
 
+// "menumark.bmp": the plain frames of PlainMarks, and over them the cells the magic and technique
+// menus use: the list headers (a label bar each: magic (64, 31) 48x17 blue, technique (112, 32)
+// 48x16 green, cost (160, 31) 48x17 amber) and the scroll arrows 32x16, up lit (384, 32), up dim
+// (384, 48), down lit (416, 32), down dim (416, 48): a triangle, yellow when lit, grey when dim.
+std::vector<uint8_t> MenuMarksPicture() {
+  Picture p(600, 64);
+  std::vector<BmpRgb> pal(16);
+  pal[1] = {200, 200, 200};
+  pal[2] = {50, 80, 210};
+  pal[3] = {40, 160, 80};
+  pal[4] = {210, 150, 40};
+  pal[5] = {250, 250, 250};
+  pal[6] = {250, 230, 60};
+  pal[7] = {110, 110, 110};
+  for (int32_t x = 0; x < 600; x += 16) p.Frame(x, 0, 16, 64, 1);
+  const auto label = [&](int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour) {
+    p.Fill(x, y, w, h, colour);
+    p.Frame(x, y, w, h, 5);
+    for (int32_t k = 0; k < 4; ++k) p.Fill(x + 8 + 9 * k, y + h / 2 - 1, 6, 3, 5);
+  };
+  label(64, 31, 48, 17, 2);
+  label(112, 32, 48, 16, 3);
+  label(160, 31, 48, 17, 4);
+  const auto arrow = [&](int32_t x, int32_t y, bool up, uint8_t colour) {
+    p.Fill(x, y, 32, 16, 0);
+    for (int32_t row = 0; row < 12; ++row) {
+      const int32_t half = up ? row : 11 - row;
+      p.Fill(x + 16 - half - 1, y + 2 + row, 2 * half + 2, 1, colour);
+    }
+  };
+  arrow(384, 32, true, 6);
+  arrow(384, 48, true, 7);
+  arrow(416, 32, false, 6);
+  arrow(416, 48, false, 7);
+  return p.Bmp(pal);
+}
+
 }  // namespace
 
 std::vector<PacMemberSource> MenuPictures() {
   return {{"grp007.bmp", CrossIconPicture(), false}, {"grp004.bmp", PanelPicture(), false},
           {"LifeBar2.bmp", LifeBarPicture(), false}, {"cons.bmp", PlainMarks(64, 32), false},
-          {"itmmrk.bmp", PlainMarks(64, 32), false}, {"menumark.bmp", PlainMarks(600, 64), false}};
+          {"itmmrk.bmp", PlainMarks(64, 32), false}, {"menumark.bmp", MenuMarksPicture(), false}};
 }
 
 }  // namespace tools
