@@ -2,7 +2,7 @@
 ; to the village (map 1); the path north-east ends at the mouth of the cave (dungeon 0).
 ; Positions are in 8-pixel units, two to a map cell.
 ; Story variables: 20 where the party arrives from (0 the village, 2 the cave), 21 Mei's question,
-;                  22 the ambush in the tall grass south of the road (1 once it has been sprung).
+;                  22 the ambush in the south-east corner (1 once it has been sprung).
 ; The cave (dungeon 0) is entered below its stairs down; both its ways out lead back here.
 block 0
   ChangeMap 2
@@ -13,7 +13,7 @@ block 0
   SetNpcTalkBox 0, 10
   SetEventArea 0, 36, 48, 0, 40, 54, 1, 20, 1    ; the road at the gap in the west fence
   SetEventArea 1, 110, 28, 0, 116, 32, 1, 30, 1  ; the mouth of the cave
-  SetEventArea 2, 72, 66, 0, 88, 74, 1, 40, 1    ; the tall grass south of the road
+  SetEventArea 2, 108, 64, 0, 120, 72, 1, 40, 1  ; the tall grass in the south-east corner
   GetGameVar 20, v0
   OpJumpIfImm v0, ==, 2, cave
   JumpViewTo 48, 51, 0, 6           ; in from the village, near the gap
@@ -51,15 +51,15 @@ block 40                            ; monsters spring from the grass, once
   SetGameVar 22, 1
   LoadMonsterKinds 0, 1, 2, 3, -1   ; type slots 0-3: the slime, the archer, the mage, the summoner
   RegisterNpcMonster 10, 0, 2
-  SetUnitPos 10, 64, 62, 0, 6
+  SetUnitPos 10, 100, 62, 0, 6
   RegisterNpcMonster 11, 0, 2
-  SetUnitPos 11, 64, 72, 0, 6
+  SetUnitPos 11, 100, 70, 0, 6
   RegisterNpcMonster 12, 1, 2
-  SetUnitPos 12, 80, 54, 0, 0
+  SetUnitPos 12, 108, 58, 0, 0
   RegisterNpcMonster 13, 2, 2
-  SetUnitPos 13, 96, 70, 0, 2
+  SetUnitPos 13, 92, 66, 0, 6
   RegisterNpcMonster 14, 3, 2
-  SetUnitPos 14, 88, 74, 0, 2
+  SetUnitPos 14, 118, 72, 0, 2
   BossBattle                        ; the battle on this map; the script goes on after it
 over:
   OpEnd

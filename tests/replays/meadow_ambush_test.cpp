@@ -27,7 +27,7 @@
 namespace {
 
 constexpr uint32_t kSampleMs = 10;
-constexpr uint32_t kEndMs = 46500;
+constexpr uint32_t kEndMs = 67500;
 
 struct Placed {
   int32_t type_id;
@@ -89,12 +89,12 @@ TEST_F(MeadowAmbushTest, TheScriptStartsABattleOnTheMeadowAndItsMonstersTakeThei
   EXPECT_EQ(map, 2);
   EXPECT_EQ(field_battle, 1);
   EXPECT_EQ(floor, -1);
-  // Field positions (8-pixel units) become cells as (v + 2) / 2: the slimes at (64, 62) and
-  // (64, 72) stand at (33, 32) and (33, 37), the archer at (80, 54) at (41, 28), the mage at
-  // (96, 70) at (49, 36) and the summoner at (88, 74) at (45, 38); the leader where it
+  // Field positions (8-pixel units) become cells as (v + 2) / 2: the slimes at (100, 62) and
+  // (100, 70) stand at (51, 32) and (51, 36), the archer at (108, 58) at (55, 30), the mage at
+  // (92, 66) at (47, 34) and the summoner at (118, 72) at (60, 37); the leader where it
   // stepped into the grass.
   EXPECT_EQ(first,
-            (std::vector<Placed>{{1, 33, 32}, {1, 33, 37}, {2, 41, 28}, {3, 49, 36}, {4, 45, 38}}));
+            (std::vector<Placed>{{1, 51, 32}, {1, 51, 36}, {2, 55, 30}, {3, 47, 34}, {4, 60, 37}}));
   EXPECT_EQ(leader_when_it_began.first, (last_on_the_field.first + 2) / 2);
   EXPECT_EQ(leader_when_it_began.second, (last_on_the_field.second + 2) / 2);
   // Every strike hands the turn to the monsters: they move between the party's commands.
