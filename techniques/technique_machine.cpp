@@ -1,13 +1,25 @@
 #include "techniques/technique_machine.h"
 
 #include "dungeon/dungeon_mode.h"
+#include "engine/sprite_anime_file.h"
+#include "engine/sprite_tables.h"
 #include "party/conditions.h"
 #include "party/growth.h"
 #include "party/items.h"
 #include "party/party_member.h"
 
-void LoadTechniqueCommonAnime() {}
-void FreeTechniqueCommonAnime() {}
+namespace {
+// The shared technique set: the block mark (0) and the target cursor (1) of the spells and
+// techniques.
+constexpr int32_t kTechniqueCommonSlot = 241;
+constexpr int32_t kTechniqueCommonFirstCell = 5304;
+}  // namespace
+
+void LoadTechniqueCommonAnime() {
+  SPR_FreeAnime(kTechniqueCommonSlot, 1);
+  SPR_LoadAnime("grpdata.pac", "grp003.msa", kTechniqueCommonSlot, kTechniqueCommonFirstCell);
+}
+void FreeTechniqueCommonAnime() { SPR_FreeAnime(kTechniqueCommonSlot, 1); }
 
 int32_t HandleTechniqueInput(PadState, PadState) { return 1; }
 void UpdateTechnique() {}

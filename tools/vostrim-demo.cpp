@@ -29,6 +29,7 @@
 #include "tools/lib/demo_screens.h"
 #include "tools/lib/menu_pictures.h"
 #include "tools/lib/demo_sounds.h"
+#include "tools/lib/demo_magic.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/magic_writer.h"
@@ -284,6 +285,7 @@ int main(int argc, char** argv) {
   for (PacMemberSource& member : tools::DemoMonsterSprites()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
   tools::AddScreenPictures(&pictures);
+  if (!tools::BuildDemoMagic(out, &pictures)) return 1;
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
