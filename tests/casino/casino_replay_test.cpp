@@ -42,9 +42,9 @@ class CasinoReplayTest : public testing_support::HeadlessTest {
     const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() +
                                 "' '" + data_.string() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    // Played in this harness the effects never report that they have ended, and the slot
-    // machine waits for its coin sound to end before the reels start: the replay runs silent.
-    std::filesystem::remove_all(data_ / "WAV");
+    // The demo's sounds stay: the slot machine waits for its coin sound to end before the
+    // reels start, so the replay also shows that played effects end.
+    ASSERT_TRUE(std::filesystem::exists(data_ / "WAV"));
   }
   // The demo's field start, on the town map.
   DebugStartSettingsRecord TownStart() {
