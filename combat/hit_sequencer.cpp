@@ -3,7 +3,13 @@
 #include "party/party_member.h"
 
 void ResetHitSequencer() {}
-void UpdateHitSequencer() {}
+int32_t UpdateHitSequencer() { return 1; }
+
+namespace {
+uint32_t g_hit_frame = 0;
+}  // namespace
+void BeginMonsterHitSequence(int32_t, int32_t) { g_hit_frame = 0; }
+uint32_t NextHitFrame() { return ++g_hit_frame; }
 
 int32_t StepMemberDeathFade(int32_t field_slot) {
   if (field_slot < 0 || field_slot >= static_cast<int32_t>(FieldParty.size())) return 0;

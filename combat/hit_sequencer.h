@@ -6,7 +6,11 @@
 
 // Frees every hit effect and clears the attack's target list (least version: nothing is held).
 void ResetHitSequencer();
-void UpdateHitSequencer();
+// Once per tick: 1 on the tick the sequence finished (least version: no sequence runs, so 1).
+int32_t UpdateHitSequencer();
+// Starts a technique's hit sequence at frame 0; the next frame of it (least versions).
+void BeginMonsterHitSequence(int32_t side, int32_t attacker);
+uint32_t NextHitFrame();
 
 // One tick of the down sequence of the member in field slot s (action state 28); 1 when it
 // ended and the member left the field (least version: it ends at once, action state 29).
