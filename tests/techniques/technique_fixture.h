@@ -1,4 +1,4 @@
-// A dungeon-mode technique set-up: an open 128 x 128-cell map seen from origin (2, 2), so the
+// A dungeon-mode technique set-up: an open 128 x 128-cell map seen from origin (42, 42), so the
 // screen's 64-pixel squares are the dungeon's grid squares; member 0 in field slot 0 at the
 // middle of the view with a kind-7 weapon and 40 MP, member 1 beside it; one monster type; the
 // shared cursor set and the test techniques' animations in "grpdata.pac".
@@ -19,6 +19,7 @@
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/conditions.h"
+#include "party/growth.h"
 #include "party/items.h"
 #include "party/party_member.h"
 #include "party/roster.h"
@@ -35,8 +36,9 @@
 namespace technique_test {
 
 constexpr int32_t kMapCells = 128;
-// The actor's cell: screen (320, 240) with the view origin at (2, 2).
-constexpr int32_t kActorX = 20, kActorY = 16;
+// The view origin, 2 cells past a multiple of 4, and the actor's cell at screen (320, 240).
+constexpr int32_t kOrigin = 42;
+constexpr int32_t kActorX = kOrigin + 18, kActorY = kOrigin + 14;
 
 // One animation of `ticks` ticks over a 16 x 16 piece of picture "tecpic.bmp".
 inline std::vector<uint8_t> OneAnimation(std::vector<uint16_t> ticks_per_anime) {
@@ -63,7 +65,7 @@ class TechniqueTest : public testing_support::HeadlessTest {
     CurrentTileMap.attrs.assign(kMapCells * kMapCells, 0);
     MapWidth = MapHeight = kMapCells;
     MapView = MapViewState{};
-    MapView.origin_x = MapView.origin_y = 2;
+    MapView.origin_x = MapView.origin_y = kOrigin;
     SetDungeonPhase(0);
     TechniqueData.fill({});
     WriteArchive();
