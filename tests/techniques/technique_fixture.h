@@ -40,7 +40,7 @@ constexpr int32_t kMapCells = 128;
 constexpr int32_t kOrigin = 42;
 constexpr int32_t kActorX = kOrigin + 18, kActorY = kOrigin + 14;
 
-// One animation of `ticks` ticks over a 16 x 16 piece of picture "tecpic.bmp".
+// Animations of the given ticks, each over the left 16 x 16 half of picture "tecpic.bmp".
 inline std::vector<uint8_t> OneAnimation(std::vector<uint16_t> ticks_per_anime) {
   MsafFile f;
   f.pictures = {"tecpic.bmp"};
@@ -51,6 +51,28 @@ inline std::vector<uint8_t> OneAnimation(std::vector<uint16_t> ticks_per_anime) 
   c.height = 16;
   f.patterns = {{c}};
   for (uint16_t t : ticks_per_anime) f.animations.push_back({MsafShow(0, t), MsafEnd()});
+  return BuildMsaf(f);
+}
+
+// A 32 x 16 picture: index 9 in the left half, 200 in the right.
+inline std::vector<uint8_t> TwoHalves() {
+  std::vector<uint8_t> p(32 * 16);
+  for (size_t i = 0; i < p.size(); ++i) p[i] = i % 32 < 16 ? 9 : 200;
+  return p;
+}
+// "grp003.msa": animation 0 the marker (left half), 1 the cursor (right half).
+inline std::vector<uint8_t> MarkerAndCursor() {
+  MsafFile f;
+  f.pictures = {"tecpic.bmp"};
+  MsafCell c;
+  c.hot_x = 8;
+  c.hot_y = 8;
+  c.width = 16;
+  c.height = 16;
+  MsafCell cursor = c;
+  cursor.source_x = 16;
+  f.patterns = {{c}, {cursor}};
+  f.animations = {{MsafShow(0, 8), MsafShow(0, 8)}, {MsafShow(1, 8), MsafShow(1, 8)}};
   return BuildMsaf(f);
 }
 
@@ -108,8 +130,8 @@ class TechniqueTest : public testing_support::HeadlessTest {
     std::vector<BmpRgb> pal(256);
     for (int i = 1; i < 256; ++i) pal[static_cast<size_t>(i)] = BmpRgb{255, static_cast<uint8_t>(i), 0};
     std::vector<PacMemberSource> members = {
-        {"tecpic.bmp", BuildBmp8(16, 16, std::vector<uint8_t>(256, 9), pal), false},
-        {"grp003.msa", OneAnimation({8, 8}), false},
+        {"tecpic.bmp", BuildBmp8(32, 16, TwoHalves(), pal), false},
+        {"grp003.msa", MarkerAndCursor(), false},
         // Technique 2's shared animation: 10 ticks.
         {"tec00290.msa", OneAnimation({10}), false},
         // Technique 15's shared animation: 6 ticks.
