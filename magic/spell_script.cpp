@@ -92,9 +92,9 @@ void RunSpellEffect() {
     case 4: RunSpellScript04(); break;
     case 37: RunSpellScript37(); break;
     default:
-      // A spell whose script this build lacks ends at once rather than holding the cast (and
-      // the turn) in its effect phase for ever.
-      if (MagicCast.spell >= 0 && MagicCast.spell < 37) EndSpellScript();
+      // A spell without a script (not built yet, or a number past the table that a monster's
+      // data names) ends at once rather than holding the cast, and the turn, for ever.
+      EndSpellScript();
       break;
   }
 }

@@ -1,5 +1,6 @@
 #include "techniques/technique_overlays.h"
 
+#include "combat/battle_numbers.h"
 #include "engine/font_engine.h"
 #include "engine/raster_indexed.h"
 #include "magic/effect_runtime.h"
@@ -50,6 +51,7 @@ const char* TechniquePromptText(int32_t id) {
 void DrawTechniqueOverlay(platform::Surface* surface) {
   if (GetTechniquePhase() == kTechniqueNone) return;
   DrawTechniquePrompt(surface);
+  DrawUnitHitNumbers(surface);
   DrawTechniquePicture(surface);
   DrawRayLines(surface);
 }

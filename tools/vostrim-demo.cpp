@@ -24,10 +24,13 @@
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_battle_pictures.h"
+#include "tools/lib/demo_casino.h"
+#include "tools/lib/demo_combat.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_screens.h"
 #include "tools/lib/menu_pictures.h"
 #include "tools/lib/demo_sounds.h"
+#include "tools/lib/demo_magic.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/magic_writer.h"
@@ -282,7 +285,9 @@ int main(int argc, char** argv) {
   for (PacMemberSource& member : tools::DemoBattlePictures()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::DemoMonsterSprites()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
+  if (!tools::AddDemoCombat(out, &pictures)) return 1;
   tools::AddScreenPictures(&pictures);
+  if (!tools::BuildDemoMagic(out, &pictures)) return 1;
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
@@ -306,6 +311,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
     return 1;
   }
+  tools::AppendDemoCasinoPictures(&pictures);
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;

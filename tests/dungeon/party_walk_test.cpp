@@ -82,6 +82,19 @@ TEST_F(PartyWalkTest, TakingStairsWalksTheStepAndThenFadesOut) {
   EXPECT_EQ(PartyMember[0].y, 13);
 }
 
+// An action that ends as the battle ends leaves the phase elsewhere with its turn unpassed; the
+// next step still walks (a stale finished flag once held the walk phase in a loop forever).
+TEST_F(PartyWalkTest, AStepAfterAnActionTheBattleOvertookWalks) {
+  SetDungeonPhase(kPhaseBeginAction);
+  RunDungeonPhase();
+  for (int update = 1; update <= 20; ++update) RunDungeonPhase();  // the swing at nothing ends
+  ASSERT_EQ(IsSlotActed(0), 1u);
+  StepDown(0);  // as a battle's end resets the command, the next input is a step
+  RunDungeonPhase();
+  EXPECT_EQ(GetDungeonPhase(), kPhaseWalk);
+  EXPECT_EQ(PartyMember[0].action, kActionWalk);
+}
+
 TEST_F(PartyWalkTest, TheFollowerDirectionPointsAtItsTrailTarget) {
   PartyTrailPoints[0].first = {24, 17};
   EXPECT_EQ(GetFollowerStepDir(1, 1), 7);  // right and down
@@ -109,6 +122,12 @@ TEST_F(PartyWalkTest, AnEndedActionPassesToTheNextMemberOnceTheViewHasScrolledTo
     RunDungeonPhase();  // 9 begins the attack and 10 runs its first update
     ASSERT_EQ(GetDungeonPhase(), kPhaseAction);
     EXPECT_EQ(PartyMember[static_cast<size_t>(slot)].action, 9);  // nothing ahead
+    // A swing at nothing (no attack animation here) lasts 4 x 1 - 2 = 2 ticks, then the
+    // tally finds nothing to pay and the closing wait counts 17: the 20th update ends it.
+    for (int update = 1; update < 20; ++update) {
+      RunDungeonPhase();
+      ASSERT_EQ(IsSlotActed(slot), 0u) << update;
+    }
     RunDungeonPhase();  // the attack ends: the member has acted, the view turns to the next
     EXPECT_EQ(GetSelectedFieldSlot(), slot < 2 ? slot + 1 : -1);
     ASSERT_TRUE(IsMapScrolling());
