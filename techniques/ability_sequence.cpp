@@ -346,16 +346,16 @@ void FadeOut(int32_t f) {
 
 void Return(int32_t f) {
   const bool giant = IsGiantMonsterFloor() != 0;
+  bool scrolling = false;
   if (f == 0) {
     SetEffectKillEnabled(1);
-    if (giant && g.camera == 2) {
-      RequestMapScroll(-g.giant_scroll.x, -g.giant_scroll.y);
-      g.camera = 3;
-    }
+    scrolling = ReturnAbilityCamera();
+  } else {
+    scrolling = giant && IsMapScrolling();
   }
   const auto tint = static_cast<uint8_t>(std::min(8 * f, 128));
   SetMapTint(tint, tint, tint);
-  if (tint != 128 || (giant && IsMapScrolling()) || !EffectKillsIdle()) return;
+  if (tint != 128 || scrolling || !EffectKillsIdle()) return;
   EndAbility();
   SetAbilityStage(0, 0);
   ShowMapAnimSprites(1);
@@ -363,6 +363,15 @@ void Return(int32_t f) {
 }
 
 }  // namespace
+
+bool ReturnAbilityCamera() {
+  if (!IsGiantMonsterFloor()) return false;
+  if (g.camera == 2) {
+    RequestMapScroll(-g.giant_scroll.x, -g.giant_scroll.y);
+    g.camera = 3;
+  }
+  return IsMapScrolling() != 0;
+}
 
 int32_t AbilityVoice(int32_t id, int32_t member) {
   if (id < kVoiceFirst || id >= kVoiceFirst + static_cast<int32_t>(kVoices.size()) || member < 0 ||
@@ -396,9 +405,11 @@ void RunAbilityEffect() {
     g.sound_request = RunAbilityStrikeScene();
     return;
   }
-  // An ability needs its first target: without one it ends at once.
-  if (!IsMonsterUnit(Target()) || !MonsterUnit[static_cast<size_t>(Target())].active ||
-      TechniqueActorFieldSlot() < 0) {
+  // An ability starts only on a first target that stands; once it runs, the target may fall
+  // (an instant kill) and the scene plays on to its end.
+  const bool starting = TechniqueState.step <= 0 && TechniqueState.step_frames == 0;
+  if (!IsMonsterUnit(Target()) || TechniqueActorFieldSlot() < 0 ||
+      (starting && !MonsterUnit[static_cast<size_t>(Target())].active)) {
     EndAbility();
     return;
   }
@@ -415,7 +426,7 @@ void RunAbilityEffect() {
     case 10:
     case 11:
     case 12:
-      RunInstantKillAbility(TechniqueState.step, g.actor.x, g.actor.y, g.target.x, g.target.y);
+      RunInstantKillAbility(TechniqueState.step, &g.actor.x, &g.actor.y, &g.target.x, &g.target.y);
       if (TechniqueState.phase == kTechniqueDone) g.camera = 0;
       break;
     default: break;

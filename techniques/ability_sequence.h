@@ -12,3 +12,6 @@ void RunAbilityEffect();
 int32_t AbilityVoice(int32_t id, int32_t member);
 // The damage factor of ability `id` on monster `monster`, as numerator over 10.
 int32_t AbilityDamageFactor(int32_t id, int32_t monster);
+// The giant's floor: scrolls the view back from where the duel moved it (once); true while a
+// scroll still runs.
+bool ReturnAbilityCamera();

@@ -17,6 +17,7 @@
 #include "monsters/monster_data.h"
 #include "techniques/ability_sequence.h"
 #include "techniques/ability_toolkit.h"
+#include "techniques/instant_kill_abilities.h"
 #include "techniques/technique_machine.h"
 #include "tests/techniques/technique_fixture.h"
 
@@ -110,6 +111,80 @@ TEST_F(AbilitySequenceTest, AnAbilityWithoutATargetEndsAtOnce) {
   Tick();
   Tick();
   EXPECT_EQ(GetTechniquePhase(), kTechniqueDone);
+}
+
+// The first draw of a run from seed s (the duel draws nothing before the kill's roll).
+int32_t FirstDraw(uint32_t seed) {
+  GameSrand(seed);
+  return GameRand() % 100;
+}
+
+TEST_F(AbilitySequenceTest, AnInstantKillLeapsRollsAndReturnsForItsTicks) {
+  struct Case {
+    bool kill;
+    int32_t class_level;  // the level byte of class 17's slot, 0 for no slot
+    int32_t leap_ticks;   // step 10: to the end of the zoom-out, from F 40 or F 32
+  };
+  for (const Case c : {Case{true, 99, 51}, Case{false, 0, 43}}) {
+    SCOPED_TRACE(c.kill ? "kill" : "miss");
+    const int32_t m = PutMonster(technique_test::kActorX + 4, technique_test::kActorY);
+    ASSERT_GE(m, 0);
+    PartyMember[0].class_slots = {};
+    if (c.class_level) PartyMember[0].class_slots[2] = {17, static_cast<uint8_t>(c.class_level), 0};
+    // A seed whose roll gives the case's outcome: level 99 leaves threshold 0, no class 64.
+    uint32_t seed = 1;
+    while (RollInstantKill(90, 0, FirstDraw(seed)) != (c.kill ? 1 : 0)) ++seed;
+    StartAbility(90, m);
+    GameSrand(seed);
+    std::map<int32_t, int32_t> ticks_in_step;
+    int32_t n = 0;
+    for (; n < 1000 && GetTechniquePhase() == kTechniqueRunning; ++n) {
+      Tick();
+      if (GetTechniquePhase() == kTechniqueRunning) ++ticks_in_step[TechniqueState.step];
+    }
+    ASSERT_LT(n, 1000);
+    EXPECT_EQ(ticks_in_step[2], 1);  // the instant kills leave the zoom at once
+    EXPECT_EQ(ticks_in_step[3], 0);
+    EXPECT_EQ(ticks_in_step[10], c.leap_ticks);
+    EXPECT_EQ(ticks_in_step[11], 33);  // F 0-32
+    EXPECT_EQ(ticks_in_step[12], 16);  // 8F reaches 128 on F 16
+    EXPECT_EQ(MonsterUnit[static_cast<size_t>(m)].stats.hp, c.kill ? 0 : 100);
+    EXPECT_EQ(GetTechniquePrompt(), 0);
+    EXPECT_EQ(DungeonZoom.on, 0u);
+    for (int32_t i = kAbilityEffectFirst; i <= kAbilityEffectLast; ++i)
+      EXPECT_FALSE(InstanceExists(i)) << i;
+    AbortTechnique();
+    FreeMonsters();
+    InitMonsters();
+  }
+}
+
+TEST(InstantKill, TheRollBeatsTheThresholdOfTheActorsClassLevel) {
+  ClearPartyMembers();
+  PartyMember[0].used = 1;
+  auto kills = [](int32_t id) {
+    int32_t n = 0;
+    for (int32_t r = 0; r < 100; ++r) n += RollInstantKill(id, 0, r);
+    return n;
+  };
+  // Ability 90 (class 17: 40, +4 a level): level 1 gives threshold 60, 39 draws kill; without
+  // the class L is -1: threshold 64, 35 draws.
+  PartyMember[0].class_slots[0] = {17, 1, 0};
+  EXPECT_EQ(InstantKillThreshold(90, 0), 60);
+  EXPECT_EQ(kills(90), 39);
+  PartyMember[0].class_slots[0] = {};
+  EXPECT_EQ(InstantKillThreshold(90, 0), 64);
+  EXPECT_EQ(kills(90), 35);
+  // Ability 93 (class 23: 60, +2) at level 9: 60 + 16 = 76, threshold 24, 75 draws.
+  PartyMember[0].class_slots[5] = {23, 9, 0};
+  EXPECT_EQ(InstantKillThreshold(93, 0), 24);
+  EXPECT_EQ(kills(93), 75);
+  // A sum of 100 or more leaves threshold 0: every draw but 0 kills.
+  PartyMember[0].class_slots[5] = {23, 30, 0};
+  EXPECT_EQ(InstantKillThreshold(93, 0), 0);
+  EXPECT_EQ(kills(93), 99);
+  EXPECT_EQ(InstantKillThreshold(94, 0), -1);
+  ClearPartyMembers();
 }
 
 TEST(AbilityTables, VoicesAndDamageFactors) {
