@@ -89,9 +89,10 @@ int32_t NextLitCell() {
   return -1;
 }
 
+// A light whose animation is missing or broken counts as out, so that the wait always ends.
 bool LightsOut() {
   for (int32_t k = 0; k < g_grid.lights; ++k)
-    if (!IsTechniqueAnimeDone(kEffectSpriteFirst + k)) return false;
+    if (IsEffectSpriteLive(k)) return false;
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/sound.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_engine.h"
+#include "party/roster.h"
 #include "platform/audio.h"
 #include "techniques/sweep_techniques.h"
 #include "tests/techniques/technique_fixture.h"
@@ -97,6 +98,7 @@ class BattleTechniqueTest : public TechniqueTest {
     AbortTechnique();
     FreeSweepParticles();
     FreeBattleResources();
+    PartyTrailPoints = {};
     ShutdownSound();
     ResetSoundFrontEnd();
     TechniqueTest::TearDown();
