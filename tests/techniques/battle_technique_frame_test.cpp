@@ -81,7 +81,9 @@ TEST_F(BattleFrameTest, BlastsBurstOnTheOpenPointsOfTheView) {
     EXPECT_LE(std::abs(y - 240), 4 * 64);
     // The points run from (0, -16) to (640, 496): a blast may stand half off the view.
     for (const auto& [px, py] : {std::pair{x - 8, y - 8}, std::pair{x + 7, y + 7}})
-      if (px >= 0 && px < 640 && py >= 0 && py < 480) EXPECT_EQ(At(*frame, px, py), kPicture);
+      if (px >= 0 && px < 640 && py >= 0 && py < 480) {
+        EXPECT_EQ(At(*frame, px, py), kPicture);
+      }
   }
   EXPECT_EQ(blasts, 2);
   EXPECT_TRUE(testing_support::MatchesGolden(*frame, "technique_blasts"));
