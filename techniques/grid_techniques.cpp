@@ -182,7 +182,6 @@ bool FlyOrbs(uint32_t f) {
     SPR_FreeSpriteAnime(orb);
     StrikeWithOrb(m, mx, my);
   }
-  g_grid.wobble = static_cast<uint8_t>(g_grid.wobble + kWobbleStep);
   return flying;
 }
 
@@ -190,6 +189,8 @@ void RunOrbs(uint32_t f) {
   if (f == kOrbLaunch) LaunchOrbs();
   bool flying = false;
   if (f >= kOrbLaunch) flying = FlyOrbs(f);
+  // The swing turns on through the whole step, also before the orbs are out.
+  g_grid.wobble = static_cast<uint8_t>(g_grid.wobble + kWobbleStep);
   if (TechniqueState.hits.count == 0) {
     if (f >= kEmptyAreaEnd) RequestTechniqueStep(2);
   } else if (f >= kOrbLaunch && !flying) {

@@ -95,11 +95,11 @@ TEST_F(BattleFrameTest, OrbsFlyToTheirMonstersWobbling) {
   Battle(67, 5, 3);
   ASSERT_TRUE(Start(67));
   auto frame = FrameAt(1, 20);
-  // Frame 20: 8 x (20 - 16) = 32 pixels out; the wobble angle is 4 x 12 = 48, sin 3784 of
-  // 4096: 11 pixels across the flight.
-  // The orb to the right swings down the screen, the one flying up swings across it.
-  ExpectPictureAt(*frame, 320 + 32, 240 + 11);
-  ExpectPictureAt(*frame, 320 + 11, 240 - 32);
+  // Frame 20: 8 x (20 - 16) = 32 pixels out; the wobble angle has turned by 12 on each of the
+  // 20 frames before, to 240: sin -1567 of 4096, -4 pixels across the flight. The orb to the
+  // right swings up the screen, the one flying up swings to the left.
+  ExpectPictureAt(*frame, 320 + 32, 240 - 4);
+  ExpectPictureAt(*frame, 320 - 4, 240 - 32);
   EXPECT_TRUE(testing_support::MatchesGolden(*frame, "technique_orbs"));
 }
 
