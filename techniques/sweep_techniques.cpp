@@ -37,6 +37,14 @@ constexpr int32_t kTintFrames = 16;
 constexpr int32_t kStepEndFrame = 121;
 constexpr int32_t kMagicOnMonster = 0;
 
+// What a sweep plays when its sound counter reaches 10: the sound and the channel it loops on
+// (-1: an ordinary one-shot effect), and for a few a second sound looped on channel 14.
+struct SweepSound {
+  const char* name = nullptr;
+  int32_t channel = -1;
+  const char* second = nullptr;
+};
+
 enum class Show { kNothing, kMeteors, kBombs, kOrbiters, kBlasts, kWeather };
 enum class Damage { kNone, kMagic, kAttack, kAttackScattered };
 enum class Done { kNever, kNoParticles, kEveryTick };
@@ -383,8 +391,6 @@ void UpdateSweepParticles() {
                            static_cast<int32_t>(p.animation));
   }
 }
-
-SweepSound SweepTechniqueSound(int32_t id) { return SceneOf(id).sound; }
 
 void RunSweepTechniqueEffect() {
   if (!TechniqueState.data) return;

@@ -32,11 +32,3 @@ bool GetSweepParticlePos(int32_t i, int32_t* x, int32_t* y, int32_t* z);
 void UpdateSweepParticles();
 
 void RunSweepTechniqueEffect();
-// What a sweep technique plays when its sound counter reaches 10: the sound, and the channel it
-// loops on (-1: an ordinary one-shot effect); a second looping sound for a few of them.
-struct SweepSound {
-  const char* name = nullptr;
-  int32_t channel = -1;
-  const char* second = nullptr;  // looped on channel 14
-};
-SweepSound SweepTechniqueSound(int32_t id);
