@@ -12,9 +12,9 @@
 namespace tools {
 namespace {
 
-// "magfx.bmp": four discs of growing radius (columns) in four colours (rows), 32 x 32 each.
-constexpr int32_t kDisc = 32, kDiscSteps = 4, kColours = 4;
-enum DiscColour : uint16_t { kFire = 0, kIce = 1, kLeaf = 2, kStone = 3 };
+// "magfx.bmp": four discs of growing radius (columns) in five colours (rows), 32 x 32 each.
+constexpr int32_t kDisc = 32, kDiscSteps = 4, kColours = kDemoDiscColours;
+enum DiscColour : uint16_t { kFire = 0, kIce = 1, kLeaf = 2, kStone = 3, kViolet = 4 };
 
 std::vector<uint8_t> DiscSheet() {
   constexpr int32_t w = kDisc * kDiscSteps, h = kDisc * kColours;
@@ -38,6 +38,7 @@ std::vector<uint8_t> DiscSheet() {
       {{{230, 255, 255}, {90, 200, 255}, {30, 90, 220}}},   // ice
       {{{230, 255, 220}, {90, 230, 90}, {20, 140, 40}}},    // leaf
       {{{255, 240, 200}, {200, 140, 80}, {120, 70, 40}}},   // stone
+      {{{255, 220, 255}, {220, 110, 240}, {120, 30, 160}}},  // violet
   }};
   for (int32_t c = 0; c < kColours; ++c)
     for (int32_t k = 0; k < 3; ++k) pal[static_cast<size_t>(1 + 3 * c + k)] = shades[c][k];
@@ -168,14 +169,22 @@ std::vector<PacMemberSource> DemoMagicPictures() {
   return members;
 }
 
-bool WriteDemoMagicSounds(const std::filesystem::path& data_dir) {
+std::vector<uint8_t> DemoEffectAnimation(const char* name, int32_t colour,
+                                         const std::array<int32_t, kDemoEffectAnimeCount>& ticks) {
+  return EffectAnimation({name, static_cast<DiscColour>(colour), ticks});
+}
+
+bool WriteDemoSpellTone(const std::filesystem::path& data_dir, const char* name, double hz,
+                        double seconds) {
   const WavShape shape{1, 22050, 16};
-  for (const SpellSound& s : kSounds) {
-    const auto frames = static_cast<uint32_t>(s.seconds * shape.rate);
-    if (!WriteWav(data_dir / "WAV" / (std::string(s.name) + ".wav"), shape,
-                  MakeTone(shape, s.hz, 0.3, frames)))
-      return false;
-  }
+  const auto frames = static_cast<uint32_t>(seconds * shape.rate);
+  return WriteWav(data_dir / "WAV" / (std::string(name) + ".wav"), shape,
+                  MakeTone(shape, hz, 0.3, frames));
+}
+
+bool WriteDemoMagicSounds(const std::filesystem::path& data_dir) {
+  for (const SpellSound& s : kSounds)
+    if (!WriteDemoSpellTone(data_dir, s.name, s.hz, s.seconds)) return false;
   return true;
 }
 

@@ -5,6 +5,7 @@
 // and the spells' sounds under WAV\ (tones).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -20,7 +21,17 @@ constexpr int32_t kDemoEffectLongTicks = 40;
 // Every effect file holds animations 0-8; which are long is fixed per file.
 constexpr int32_t kDemoEffectAnimeCount = 9;
 
+// The colour rows of the discs that every effect file shows: fire, ice, leaf, stone, violet.
+constexpr int32_t kDemoDiscColours = 5;
+
 std::vector<PacMemberSource> DemoMagicPictures();
+// One effect file of those discs, for the other spells' files: colour row `colour`, and the
+// length in ticks of each of its animations.
+std::vector<uint8_t> DemoEffectAnimation(const char* name, int32_t colour,
+                                         const std::array<int32_t, kDemoEffectAnimeCount>& ticks);
+// A spell's sound: a tone of `hz` for `seconds`, written as WAV\<name>.wav under data_dir.
+bool WriteDemoSpellTone(const std::filesystem::path& data_dir, const char* name, double hz,
+                        double seconds);
 // Writes the spells' WAV files under data_dir; false when one could not be written.
 bool WriteDemoMagicSounds(const std::filesystem::path& data_dir);
 // Both: the sounds written under data_dir, the pictures added to the picture archive's members.
