@@ -14,6 +14,7 @@
 #include "magic/effect_runtime.h"
 #include "magic/spell_data.h"
 #include "magic/spells_00_04.h"
+#include "magic/spells_10_14.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
@@ -89,6 +90,11 @@ void RunSpellEffect() {
     case 2: RunSpellScript02(); break;
     case 3: RunSpellScript03(); break;
     case 4: RunSpellScript04(); break;
+    case 10: RunSpellScript10(); break;
+    case 11: RunSpellScript11(); break;
+    case 12: RunSpellScript12(); break;
+    case 13: RunSpellScript13(); break;
+    case 14: RunSpellScript14(); break;
     case 37: RunSpellScript37(); break;
     default:
       // A spell without a script (not built yet, or a number past the table that a monster's
