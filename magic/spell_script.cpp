@@ -118,9 +118,13 @@ void GetCasterPos(int32_t* x, int32_t* y) {
 }
 
 void SpawnCasterSparkle() {
-  GameSrand(platform::NowMs());
   int32_t x = 0, y = 0;
   GetCasterPos(&x, &y);
+  SpawnSparkleAt(x, y);
+}
+
+void SpawnSparkleAt(int32_t x, int32_t y) {
+  GameSrand(platform::NowMs());
   y -= 64;
   for (int i = 0; i < 2; ++i) {
     const auto angle = static_cast<uint8_t>(GameRand() % 256);
