@@ -10,7 +10,6 @@
 #include "magic/effect_runtime.h"
 #include "magic/spell_script.h"
 #include "magic/spells_05_09.h"
-#include "platform/clock.h"
 #include "world/map_view.h"
 
 namespace {
@@ -32,19 +31,6 @@ bool IsFreeScreenPoint(int32_t x, int32_t y) {
   int32_t cx = 0, cy = 0;
   ScreenToMapTile(x, y, &cx, &cy);
   return GetMapObstacleAttr(cx, cy) == 0;
-}
-
-// Four rays flying in toward the point 64 px above (x, y): two dots, then two lines.
-void SpawnSparkleAt(int32_t x, int32_t y) {
-  GameSrand(platform::NowMs());
-  for (int32_t i = 0; i < 2; ++i) {
-    const auto angle = static_cast<uint8_t>(GameRand() % 256);
-    AddRayLine(x, y - 64, 128, 3, angle, static_cast<uint16_t>(GameRand() % 65535));
-  }
-  for (int32_t i = 0; i < 2; ++i) {
-    const auto angle = static_cast<uint8_t>(GameRand() % 256);
-    AddRayLine(x, y - 64, 480, 128 + GameRand() % 64, angle, 0xFFFF);
-  }
 }
 
 // The next candidate of the search: `stride` on, but never past the last one, then the end.
