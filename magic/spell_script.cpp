@@ -14,6 +14,7 @@
 #include "magic/effect_runtime.h"
 #include "magic/spell_data.h"
 #include "magic/spells_00_04.h"
+#include "magic/spells_05_09.h"
 #include "magic/spells_10_14.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
@@ -90,6 +91,11 @@ void RunSpellEffect() {
     case 2: RunSpellScript02(); break;
     case 3: RunSpellScript03(); break;
     case 4: RunSpellScript04(); break;
+    case 5: RunSpellScript05(); break;
+    case 6: RunSpellScript06(); break;
+    case 7: RunSpellScript07(); break;
+    case 8: RunSpellScript08(); break;
+    case 9: RunSpellScript09(); break;
     case 10: RunSpellScript10(); break;
     case 11: RunSpellScript11(); break;
     case 12: RunSpellScript12(); break;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "tools/lib/pac_writer.h"
@@ -21,17 +22,26 @@ constexpr int32_t kDemoEffectLongTicks = 40;
 // Every effect file holds animations 0-8; which are long is fixed per file.
 constexpr int32_t kDemoEffectAnimeCount = 9;
 
-// The colour rows of the discs that every effect file shows: fire, ice, leaf, stone, violet.
+// The disc colours of "magfx.bmp" (its rows).
+enum DiscColour : uint16_t { kFire = 0, kIce = 1, kLeaf = 2, kStone = 3, kViolet = 4 };
 constexpr int32_t kDemoDiscColours = 5;
+// One effect file over "magfx.bmp": animation k grows through the four discs of one colour
+// over ticks[k] ticks (repeated for a long one).
+struct EffectFile {
+  const char* name;
+  DiscColour colour;
+  std::array<int32_t, kDemoEffectAnimeCount> ticks;
+};
+std::vector<uint8_t> EffectAnimation(const EffectFile& file);
+// A spell sound "WAV\NAME.wav": a plain tone.
+struct SpellSound {
+  const char* name;
+  double hz;
+  double seconds;
+};
+bool WriteSpellSounds(const std::filesystem::path& data_dir, std::span<const SpellSound> sounds);
 
 std::vector<PacMemberSource> DemoMagicPictures();
-// One effect file of those discs, for the other spells' files: colour row `colour`, and the
-// length in ticks of each of its animations.
-std::vector<uint8_t> DemoEffectAnimation(const char* name, int32_t colour,
-                                         const std::array<int32_t, kDemoEffectAnimeCount>& ticks);
-// A spell's sound: a tone of `hz` for `seconds`, written as WAV\<name>.wav under data_dir.
-bool WriteDemoSpellTone(const std::filesystem::path& data_dir, const char* name, double hz,
-                        double seconds);
 // Writes the spells' WAV files under data_dir; false when one could not be written.
 bool WriteDemoMagicSounds(const std::filesystem::path& data_dir);
 // Both: the sounds written under data_dir, the pictures added to the picture archive's members.

@@ -9,32 +9,21 @@ namespace tools {
 namespace {
 
 constexpr int32_t S = kDemoEffectShortTicks, L = kDemoEffectLongTicks;
-constexpr int32_t kFireRow = 0, kStoneRow = 3, kVioletRow = 4;
-
-struct SpellFile {
-  const char* name;
-  int32_t colour;
-  std::array<int32_t, kDemoEffectAnimeCount> ticks;
-};
-// The charges that the rock and the pillar wait on are long; the falls, flights and bursts
-// short.
-const std::array<SpellFile, 7> kFiles = {{
-    {"mag0110.msa", kStoneRow, {S, S, S, S, S, S, S, S, S}},
-    {"mag0120.msa", kStoneRow, {L, S, S, S, S, S, S, S, S}},
-    {"mag0130.msa", kVioletRow, {S, S, S, S, S, S, S, S, S}},
-    {"mag0140.msa", kFireRow, {S, S, S, S, S, S, S, S, S}},
-    {"mag0141.msa", kVioletRow, {S, S, S, S, S, S, S, S, S}},
-    {"mag0142.msa", kVioletRow, {S, S, S, S, S, S, S, S, S}},
-    {"mag0150.msa", kVioletRow, {L, S, S, S, S, S, S, S, S}},
+// The charges that the rock (spell 11) and the pillar (spell 14) wait on are long; the falls,
+// flights and bursts short. The explosions have one file a magic level.
+const std::array<EffectFile, 7> kEffectFiles = {{
+    {"mag0110.msa", kStone, {S, S, S, S, S, S, S, S, S}},
+    {"mag0120.msa", kStone, {L, S, S, S, S, S, S, S, S}},
+    {"mag0130.msa", kViolet, {S, S, S, S, S, S, S, S, S}},
+    {"mag0140.msa", kFire, {S, S, S, S, S, S, S, S, S}},
+    {"mag0141.msa", kViolet, {S, S, S, S, S, S, S, S, S}},
+    {"mag0142.msa", kViolet, {S, S, S, S, S, S, S, S, S}},
+    {"mag0150.msa", kViolet, {L, S, S, S, S, S, S, S, S}},
 }};
 
-struct Tone {
-  const char* name;
-  double hz;
-  double seconds;
-};
-constexpr std::array<Tone, 7> kTones = {{
-    {"010b", 150, 0.9}, {"046", 410, 0.3}, {"093", 270, 0.4}, {"118-b", 120, 0.7},
+// "046" is spell 9's sound too, the same tone.
+constexpr std::array<SpellSound, 7> kSounds = {{
+    {"010b", 150, 0.9}, {"046", 160, 0.4}, {"093", 270, 0.4}, {"118-b", 120, 0.7},
     {"119", 780, 0.3},  {"120", 350, 0.3}, {"121", 620, 0.5},
 }};
 
@@ -42,15 +31,12 @@ constexpr std::array<Tone, 7> kTones = {{
 
 std::vector<PacMemberSource> DemoSpells1014Pictures() {
   std::vector<PacMemberSource> members;
-  for (const SpellFile& f : kFiles)
-    members.push_back({f.name, DemoEffectAnimation(f.name, f.colour, f.ticks), false});
+  for (const EffectFile& file : kEffectFiles) members.push_back({file.name, EffectAnimation(file), false});
   return members;
 }
 
 bool WriteDemoSpells1014Sounds(const std::filesystem::path& data_dir) {
-  for (const Tone& t : kTones)
-    if (!WriteDemoSpellTone(data_dir, t.name, t.hz, t.seconds)) return false;
-  return true;
+  return WriteSpellSounds(data_dir, kSounds);
 }
 
 bool BuildDemoSpells1014(const std::filesystem::path& data_dir,
