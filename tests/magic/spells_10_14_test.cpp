@@ -203,10 +203,20 @@ TEST_F(Spells1014Test, ThePlaceSpellsStrikeOneUnitATickThenSweepTheRest) {
     std::vector<int32_t> units;
     for (int32_t j = 0; j < 5; ++j)
       for (int32_t k = 0; k < 5; ++k) units.push_back(PutMonster(36 + 4 * k, 33 + 4 * j, kMonsterHp));
+    const auto cell_at = [](int32_t x, int32_t y) {
+      int32_t cx = 0, cy = 0;
+      ScreenToMapTile(x, y, &cx, &cy);
+      return std::pair{cx, cy};
+    };
+    const auto corner = cell_at(0, 0), place = cell_at(384, 240);
     CastByMember(c.spell);
     std::map<int32_t, int32_t> hits_on;  // frame of the striking step -> hits made
     int32_t before = 0;
     RunEffect([&](int32_t step, int32_t frame) {
+      // While it strikes, the view has the chosen place at the screen centre.
+      if (step == c.step && frame == 0) {
+        EXPECT_EQ(cell_at(320, 240), place);
+      }
       const int32_t now = HitCount();
       if (now != before) {
         EXPECT_EQ(step, c.step);
@@ -225,6 +235,7 @@ TEST_F(Spells1014Test, ThePlaceSpellsStrikeOneUnitATickThenSweepTheRest) {
     EXPECT_EQ(total, 25);
     EXPECT_GT(hits_on[c.sweep], 0);  // 31 draws of 25 entries leave some for the sweep
     for (int32_t m : units) EXPECT_EQ(Hp(m), kMonsterHp - kDamage);
+    EXPECT_EQ(cell_at(0, 0), corner);  // and has come back before the end
     ASSERT_TRUE(RunUntilPhase(kMagicFinished));
     FinishMagicCast();
     for (int32_t m : units) RemoveMonster(m);
@@ -390,6 +401,50 @@ TEST_F(Spells1014Test, TheRockShakesInFrontOfTheCaster) {
   });
   // Frames 0-3 of step 4 and 0-64 of step 5 but 48, when the rock is made anew.
   EXPECT_GE(shakes, 4 + 64);
+  ExpectChannelsFreed();
+}
+
+// Spell 11's stones are made 64 px above to 63 px below the top edge and fall 32 px a tick; on
+// the tick its counter (4-15, the tick it is made on counting) runs out a stone rises 8 px and
+// bursts there as set 1 animation 3 x level + 2. One that falls past 480 px goes without a burst.
+TEST_F(Spells1014Test, StonesFallThreeToFourteenTicksAndBurst) {
+  Caster();
+  CastByMember(11);
+  struct Stone {
+    int32_t ticks = 0, first_y = 0, last_y = 0;
+  };
+  std::map<int32_t, Stone> falling;  // slot -> its stone
+  int32_t bursts = 0, gone = 0;
+  RunEffect([&](int32_t step, int32_t) {
+    if (step != 5) return;
+    for (int32_t s = 1; s <= 16; ++s) {
+      const EffectSpriteRecord& e = EffectSprite[static_cast<size_t>(s)];
+      const auto it = falling.find(s);
+      const bool stone = e.active && e.set == 1 && e.anim == 0;
+      if (stone && it == falling.end()) {
+        falling[s] = {1, e.y >> 8, e.y >> 8};
+        EXPECT_GE(e.y >> 8, -64 + 32);
+        EXPECT_LE(e.y >> 8, 63 + 32);
+      } else if (stone) {
+        ++it->second.ticks;
+        EXPECT_EQ(e.y >> 8, it->second.last_y + 32) << s;
+        it->second.last_y = e.y >> 8;
+      } else if (it != falling.end()) {
+        const Stone st = it->second;
+        falling.erase(it);
+        if (e.active && e.anim == 2) {
+          ++bursts;
+          EXPECT_GE(st.ticks + 1, 4) << s;
+          EXPECT_LE(st.ticks + 1, 15) << s;
+          EXPECT_EQ(e.y >> 8, st.last_y - 8) << s;
+        } else {
+          ++gone;
+          EXPECT_GT(st.last_y + 32, 480) << s;
+        }
+      }
+    }
+  });
+  EXPECT_GT(bursts, 16);
   ExpectChannelsFreed();
 }
 
