@@ -70,22 +70,6 @@ void BurstInPlace(int32_t s, int32_t set, int32_t anim, bool on_top) {
   if (on_top) SetEffectOnTop(s);
 }
 
-// Slot 0 gathers 64 px above the caster on top of everything; true on the tick it has played
-// out (it is then deleted and the next step requested).
-bool RunCasterCharge(const CasterPoint& c) {
-  if (ScriptFrame() == 0) SetEffectSprite2(0, c.x, c.y - 64, 0, 0, 0);
-  SetEffectOnTop(0);
-  return IsEffectSpriteDone(0, 1 | 2, ScriptStep() + 1) != 0;
-}
-
-// Slot 0 made anew at a point off the caster's, on top of everything.
-void RemakeSlot0(const CasterPoint& c, int32_t dy, int32_t anim, uint16_t mode) {
-  DeleteEffectSprites(0);
-  SetEffectSprite2(0, c.x, c.y + dy, 0, 0, anim);
-  if (mode != 0) SetEffectSpriteMode(0, mode);
-  SetEffectOnTop(0);
-}
-
 // The place spells (10 and 13) start and end with the view centred on the cursor point.
 void ScrollBackThenEnd(int32_t f, int32_t min_frame) {
   if (f == 0) ScrollToCursor(-1);
@@ -290,14 +274,10 @@ void RunSpellScript11() {
         BuildCasterAreaGrid();
       }
       RampScreenTint(1, 16, 100, 100, 100, 1, 1, -2);
-      if (f == 31) {
-        StopSpellSound(5);
-        PlaySpellSound(6);
-        RequestEffectStep(1);
-      }
+      if (f == 31) EndGathering();
       break;
     case 1:
-      RunCasterCharge(c);
+      RunRisingCharge();
       break;
     case 2:
       if (f == 8) {
@@ -307,7 +287,9 @@ void RunSpellScript11() {
         PlaySpellSound(8, true);
       }
       if (f == 65) {
-        RemakeSlot0(c, -96, 2, 0);
+        DeleteEffectSprites(0);
+        SetEffectSprite2(0, c.x, c.y - 96, 0, 0, 2);
+        SetEffectOnTop(0);
         RequestEffectStep(3);
       }
       break;
@@ -329,7 +311,7 @@ void RunSpellScript11() {
       StepFallers({&g_stones, 16, 1, true, 9, 4, DropStone});
       RunRandomStrikes(CasterAreaGrid, {32, 17, 47, 47, 8}, f, &g_stones.sparks);
       RampScreenTint(48, 64, 116, 116, 68, -1, -1, 2);
-      if (f == 48) RemakeSlot0(c, 64, 4, kAnimeEndStop);
+      if (f == 48) RemakeCasterFlash(4, c.x, c.y + 64);
       if (f >= 65 && !AnySlotLive(0, 15)) EndSpellScript();
       break;
     default: break;
@@ -422,14 +404,10 @@ void RunSpellScript14() {
         BuildCasterAreaGrid();
       }
       RampScreenTint(1, 16, 100, 100, 100, 1, -2, 1);
-      if (f == 31) {
-        StopSpellSound(5);
-        PlaySpellSound(6);
-        RequestEffectStep(1);
-      }
+      if (f == 31) EndGathering();
       break;
     case 1:
-      if (RunCasterCharge(c)) {
+      if (RunRisingCharge()) {
         // The pillar starts 176 px below the caster and rises to 64 below it.
         SetEffectSprite2(0, c.x, c.y + 176, 0, 0, 1);
         SetEffectHold(0);
@@ -451,7 +429,7 @@ void RunSpellScript14() {
       EchoExplosions(1, 16, 8);
       RunRandomStrikes(CasterAreaGrid, {32, 17, 47, 48, 9}, f, &g_explosions.sparks);
       RampScreenTint(48, 64, 116, 68, 116, -1, 2, -1);
-      if (f == 48) RemakeSlot0(c, 96, 2, kAnimeEndStop);
+      if (f == 48) RemakeCasterFlash(2, c.x, c.y + 96);
       if (f >= 65 && !AnySlotLive(0, 15)) EndSpellScript();
       break;
     default: break;
