@@ -14,6 +14,8 @@
 #include "magic/effect_runtime.h"
 #include "magic/spell_data.h"
 #include "magic/spells_00_04.h"
+#include "magic/spells_05_09.h"
+#include "magic/spells_10_14.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
@@ -89,6 +91,16 @@ void RunSpellEffect() {
     case 2: RunSpellScript02(); break;
     case 3: RunSpellScript03(); break;
     case 4: RunSpellScript04(); break;
+    case 5: RunSpellScript05(); break;
+    case 6: RunSpellScript06(); break;
+    case 7: RunSpellScript07(); break;
+    case 8: RunSpellScript08(); break;
+    case 9: RunSpellScript09(); break;
+    case 10: RunSpellScript10(); break;
+    case 11: RunSpellScript11(); break;
+    case 12: RunSpellScript12(); break;
+    case 13: RunSpellScript13(); break;
+    case 14: RunSpellScript14(); break;
     case 37: RunSpellScript37(); break;
     default:
       // A spell without a script (not built yet, or a number past the table that a monster's
@@ -112,9 +124,13 @@ void GetCasterPos(int32_t* x, int32_t* y) {
 }
 
 void SpawnCasterSparkle() {
-  GameSrand(platform::NowMs());
   int32_t x = 0, y = 0;
   GetCasterPos(&x, &y);
+  SpawnSparkleAt(x, y);
+}
+
+void SpawnSparkleAt(int32_t x, int32_t y) {
+  GameSrand(platform::NowMs());
   y -= 64;
   for (int i = 0; i < 2; ++i) {
     const auto angle = static_cast<uint8_t>(GameRand() % 256);

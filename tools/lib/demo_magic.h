@@ -5,8 +5,10 @@
 // and the spells' sounds under WAV\ (tones).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "tools/lib/pac_writer.h"
@@ -19,6 +21,25 @@ constexpr int32_t kDemoEffectShortTicks = 12;
 constexpr int32_t kDemoEffectLongTicks = 40;
 // Every effect file holds animations 0-8; which are long is fixed per file.
 constexpr int32_t kDemoEffectAnimeCount = 9;
+
+// The disc colours of "magfx.bmp" (its rows).
+enum DiscColour : uint16_t { kFire = 0, kIce = 1, kLeaf = 2, kStone = 3, kViolet = 4 };
+constexpr int32_t kDemoDiscColours = 5;
+// One effect file over "magfx.bmp": animation k grows through the four discs of one colour
+// over ticks[k] ticks (repeated for a long one).
+struct EffectFile {
+  const char* name;
+  DiscColour colour;
+  std::array<int32_t, kDemoEffectAnimeCount> ticks;
+};
+std::vector<uint8_t> EffectAnimation(const EffectFile& file);
+// A spell sound "WAV\NAME.wav": a plain tone.
+struct SpellSound {
+  const char* name;
+  double hz;
+  double seconds;
+};
+bool WriteSpellSounds(const std::filesystem::path& data_dir, std::span<const SpellSound> sounds);
 
 std::vector<PacMemberSource> DemoMagicPictures();
 // Writes the spells' WAV files under data_dir; false when one could not be written.
