@@ -93,7 +93,7 @@ void DarkStepZero(const DarkOpening& open, int32_t f) {
 void DarkClosing() { RampScreenTint(0, 16, 68, 68, 68, 2, 2, 2); }
 
 // The instant kill of spells 16 and 17 on a monster (or, for a monster's cast, on a field
-// member), with its resist test: the family of spirits, the giant's floor and the battles on a
+// member), with its resist test: a monster of family 8, the giant's floor and the battles on a
 // field map always resist, and the draw (made every time) above `bound`.
 void ApplyInstantKill(int32_t victim, int32_t bound) {
   const bool on_party = IsCastOnParty();

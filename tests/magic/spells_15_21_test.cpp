@@ -262,7 +262,7 @@ TEST_F(Spells1521Test, TheDoomKillsOneMonsterUnlessItResists) {
   const DoomCase cases[] = {
       {"draw 38 kills", kSeedDraws38, 0, false, false, true},
       {"draw 97 is above 90", kSeedDraws97, 0, false, false, false},
-      {"the spirits' family", kSeedDraws38, 8, false, false, false},
+      {"family 8", kSeedDraws38, 8, false, false, false},
       {"a field battle", kSeedDraws38, 0, true, false, false},
       {"the giant's floor", kSeedDraws38, 0, false, true, false},
   };
