@@ -85,16 +85,6 @@ class Spells1521Test : public MagicTest {
     if (MagicCast.step_requested) return {MagicCast.requested_step, 0};
     return {MagicCast.step, static_cast<int32_t>(MagicCast.frame)};
   }
-  // The dungeon's play tick as far as a cast is concerned, with the damage popups and the
-  // effect kills that the scripts wait on.
-  static void DungeonTick() {
-    platform::AdvanceVirtualTime(30);
-    UpdateMagic();
-    UpdateDamagePopups();
-    UpdateEffectKills();
-    UpdateMapScroll();
-    SPR_UpdateSpriteAnime();
-  }
   // Runs the effect to the finished phase; `watch`(moment) runs after each tick with the
   // moment the script saw. False when 3000 ticks were not enough.
   static bool RunCast(const std::function<void(Moment)>& watch = {},
@@ -104,7 +94,7 @@ class Spells1521Test : public MagicTest {
       const bool effect = GetMagicPhase() == kMagicEffect || MagicCast.requested_phase == kMagicEffect;
       const Moment m = Upcoming();
       if (effect && before) before(m);
-      DungeonTick();
+      Tick();
       if (effect && watch) watch(m);
     }
     ADD_FAILURE() << "the cast is still in phase " << GetMagicPhase() << ", step " << MagicCast.step
@@ -217,10 +207,33 @@ TEST_F(Spells1521Test, TheRainOverNobodyRunsItsWholeCourse) {
   ASSERT_EQ(StartMagicCast(0, 0, 15), 1);
   Moment ended{-1, -1};
   int32_t r = 0, g = 0, b = 0;
+  // The orb (slot 0): 384 above the caster at (320, 240), 16 down a tick on frames 0-24 of
+  // step 1 to 16 below it, made again there on frame 25; then up 1 a tick on frames 0-7 of
+  // step 2, down on 8-15, and so on to frame 47; then up 32 a tick on frames 48-55.
+  struct OrbAt {
+    Moment m;
+    int32_t y;
+    uint32_t anim;
+  };
+  const OrbAt orb[] = {{{0, 31}, 240 - 384, 0}, {{1, 24}, 256, 0}, {{1, 25}, 256, 1},
+                       {{2, 7}, 248, 1},        {{2, 15}, 256, 1}, {{2, 47}, 256, 1},
+                       {{2, 55}, 0, 1}};
+  int32_t orb_seen = 0;
   ASSERT_TRUE(RunCast([&](Moment m) {
     if (m == Moment{2, 63}) GetScreenTintPercent(&r, &g, &b);
     if (MagicCast.phase_requested && ended.step < 0) ended = m;
+    for (const OrbAt& o : orb) {
+      if (!(o.m == m)) continue;
+      ++orb_seen;
+      EXPECT_EQ(EffectSprite[0].x >> 8, 320) << m.step << "/" << m.frame;
+      EXPECT_EQ(EffectSprite[0].y >> 8, o.y) << m.step << "/" << m.frame;
+      EXPECT_EQ(EffectSprite[0].anim, o.anim) << m.step << "/" << m.frame;
+    }
+    if (m == Moment{2, 56}) {
+      EXPECT_FALSE(EffectSprite[0].active);
+    }
   }));
+  EXPECT_EQ(orb_seen, 7);
   EXPECT_EQ(r, 98);  // 68 + 2 x 15
   EXPECT_EQ(ended.step, 2);
   EXPECT_GE(ended.frame, 65);
@@ -385,6 +398,34 @@ TEST_F(Spells1521Test, AWallEndsTheBeamButShieldsNobodyBehindIt) {
   EXPECT_FALSE(Active(behind));
 }
 
+TEST_F(Spells1521Test, OnlyABeamGoingUpKeepsItsHeadInFrontOfTheCaster) {
+  struct Facing {
+    int16_t code;
+    bool up;
+  };
+  for (const Facing c : {Facing{6, false}, Facing{2, false}, Facing{0, false}, Facing{3, true},
+                         Facing{4, true}, Facing{5, true}}) {
+    SCOPED_TRACE(c.code);
+    PlaceMember(0, 0, kCasterX, kCasterY, c.code);
+    ASSERT_EQ(StartMagicCast(0, 0, 17), 1);
+    bool checked = false;
+    ASSERT_TRUE(RunCast([&](Moment m) {
+      if (checked || m.step != 2) return;
+      checked = true;
+      const SprAnimeRecord& head = SprAnime[static_cast<size_t>(EffectInstance(16))];
+      const SprAnimeRecord& piece = SprAnime[static_cast<size_t>(EffectInstance(0))];
+      EXPECT_EQ(head.Priority[0], c.up ? 255 : 254);
+      EXPECT_EQ(head.Layer == 254, !c.up);
+      EXPECT_EQ(piece.Priority[0], 254);
+      EXPECT_EQ(piece.Layer, 254);
+      EXPECT_EQ(EffectSprite[16].anim, static_cast<uint32_t>(c.code + 9));
+      EXPECT_EQ(EffectSprite[0].anim, static_cast<uint32_t>(c.code + 1));
+    }));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(FinishMagicCast(), 1);
+  }
+}
+
 TEST_F(Spells1521Test, ABeamOverAnEmptyLineGoesOnAtOnce) {
   PlaceMember(0, 0, kCasterX, kCasterY, 6);
   ASSERT_EQ(StartMagicCast(0, 0, 17), 1);
@@ -493,6 +534,10 @@ TEST_F(Spells1521Test, TheHealOfAllFlashesAndHealsEachTargetInTurn) {
   EXPECT_EQ(flash2, (Moment{1, 26}));
   EXPECT_EQ(heal_a, (Moment{2, 12}));
   EXPECT_EQ(heal_b, (Moment{2, 16}));
+  // The two heal numbers drift apart.
+  ASSERT_NE(HitOn(0, 1), nullptr);
+  ASSERT_NE(HitOn(2, 1), nullptr);
+  EXPECT_NE(HitOn(0, 1)->direction, HitOn(2, 1)->direction);
   for (const PartyMemberRecord* r : {&a, &b}) {
     EXPECT_GE(r->stats.hp, 10 + 44);
     EXPECT_LE(r->stats.hp, 10 + 56);
@@ -602,7 +647,7 @@ class Spells1521FrameTest : public Spells1521Test {
 TEST_F(Spells1521FrameTest, TheBeamLaidOutToTheRight) {
   PlaceMember(0, 0, kCasterX, kCasterY, 6);
   ASSERT_EQ(StartMagicCast(0, 0, 17), 1);
-  for (int32_t t = 0; t < 500 && !(Upcoming() == Moment{2, 4}); ++t) DungeonTick();
+  for (int32_t t = 0; t < 500 && !(Upcoming() == Moment{2, 4}); ++t) Tick();
   ASSERT_EQ(Upcoming(), (Moment{2, 4}));
   ClearSurface(frame_);
   SPR_SetTargetSurface(frame_);
