@@ -38,8 +38,8 @@ int32_t FieldSlotMember(int32_t s) {
   return e.used && IsMemberId(static_cast<int32_t>(e.member)) ? static_cast<int32_t>(e.member) : -1;
 }
 int32_t FieldSlotRoster(int32_t s) {
-  return FieldSlotMember(s) >= 0 ? static_cast<int32_t>(FieldParty[static_cast<size_t>(s)].roster_slot)
-                                 : -1;
+  if (FieldSlotMember(s) < 0) return -1;
+  return static_cast<int32_t>(FieldParty[static_cast<size_t>(s)].roster_slot);
 }
 
 int32_t FirstTarget() { return MagicCast.targets[0]; }
@@ -211,10 +211,14 @@ struct HealLook {
   int32_t caster_height;
 };
 
-const HealLook kHeal{"mag0190.msa", PackRayColour(0, 255, 8), PackRayColour(0, 255, 31), -4, 2, -4, 8};
-const HealLook kHealAll{"mag0200.msa", PackRayColour(0, 255, 8), PackRayColour(0, 255, 31), -4, 2, -4, 16};
-const HealLook kCure{"mag0210.msa", PackRayColour(31, 0, 8), PackRayColour(31, 0, 31), 4, -4, 2, 16};
-const HealLook kRevive{"mag0220.msa", PackRayColour(0, 64, 31), PackRayColour(0, 255, 31), -4, 2, 4, 16};
+const HealLook kHeal{"mag0190.msa", PackRayColour(0, 255, 8), PackRayColour(0, 255, 31),
+                     -4, 2, -4, 8};
+const HealLook kHealAll{"mag0200.msa", PackRayColour(0, 255, 8), PackRayColour(0, 255, 31),
+                        -4, 2, -4, 16};
+const HealLook kCure{"mag0210.msa", PackRayColour(31, 0, 8), PackRayColour(31, 0, 31),
+                     4, -4, 2, 16};
+const HealLook kRevive{"mag0220.msa", PackRayColour(0, 64, 31), PackRayColour(0, 255, 31),
+                       -4, 2, 4, 16};
 
 struct HealState {
   uint32_t done = 0;  // one bit for each flash played out (and bit 2 the popups idle)
@@ -379,7 +383,8 @@ int32_t HealMagicTarget(int32_t target) {
   const int32_t r = GameRand();
   // A magic of 0 or 1 leaves no spread to draw from: such a heal restores 1.
   int32_t amount = 1;
-  if (base != 0 && base + (r % base) / 4 - base / 8 > 1) amount = base + (GameRand() % base) / 4 - base / 8;
+  if (base != 0 && base + (r % base) / 4 - base / 8 > 1)
+    amount = base + (GameRand() % base) / 4 - base / 8;
   if (monster_cast) {
     const int32_t restored = HealMonster(target, amount);
     AddMagicHitResult(1, target, restored);
@@ -589,7 +594,9 @@ void RunSpellScript21() {
   switch (ScriptStep()) {
     case 0:
       if (f == 0) {
-        g_revived = GetMagicMenuTarget();
+        // Only the magic menu chooses whom to raise, for a member's cast; what it stored
+        // earlier is no choice of a monster's.
+        g_revived = IsMonsterCastSide(MagicCast.side) ? -1 : GetMagicMenuTarget();
         MagicCast.targets.fill(kNoMagicTarget);
         MagicCast.targets[0] = static_cast<uint16_t>(g_revived);
         MagicCast.target_count = 1;
@@ -627,7 +634,8 @@ void RunSpellScript21() {
     case 4:
       if (HealStepFour(kRevive, f)) {
         DeleteEffectSprites(-1);
-        for (int32_t i = kMemberPortraitFirst; i <= kMemberPortraitLast; ++i) SPR_FreeSpriteAnime(i);
+        for (int32_t i = kMemberPortraitFirst; i <= kMemberPortraitLast; ++i)
+          SPR_FreeSpriteAnime(i);
         if (IsMemberId(g_revived)) SPR_FreeAnime(kOffMapAnimeSlot + g_revived, 0);
         EndSpellScript();
       }

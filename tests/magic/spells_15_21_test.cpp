@@ -91,7 +91,8 @@ class Spells1521Test : public MagicTest {
                       const std::function<void(Moment)>& before = {}) {
     for (int32_t t = 0; t < 3000; ++t) {
       if (GetMagicPhase() == kMagicFinished) return true;
-      const bool effect = GetMagicPhase() == kMagicEffect || MagicCast.requested_phase == kMagicEffect;
+      const bool effect =
+          GetMagicPhase() == kMagicEffect || MagicCast.requested_phase == kMagicEffect;
       const Moment m = Upcoming();
       if (effect && before) before(m);
       Tick();
@@ -568,7 +569,8 @@ TEST_F(Spells1521Test, TheCureRestoresUpTo999AndClearsTheAilmentsButNotUnconscio
     PressDecide(true);
     ASSERT_TRUE(RunCast());
     EXPECT_EQ(r.stats.hp, down ? 0 : std::min(100 + 999, GetMemberMaxHP(1)));
-    for (int32_t id = 200; id <= 207; ++id) EXPECT_EQ(GetUnitCondition(kSideMember, 1, id), 0) << id;
+    for (int32_t id = 200; id <= 207; ++id)
+      EXPECT_EQ(GetUnitCondition(kSideMember, 1, id), 0) << id;
     EXPECT_NE(GetUnitCondition(kSideMember, 1, 208), 0);
     ExpectChannelsFreed();
     EXPECT_EQ(FinishMagicCast(), 1);
@@ -619,6 +621,20 @@ TEST_F(Spells1521Test, TheRevivalLeavesTheChosenMemberAtOneHpAndIdle) {
     ExpectChannelsFreed();
     EXPECT_EQ(FinishMagicCast(), 1);
   }
+}
+
+TEST_F(Spells1521Test, AMonstersRevivalRaisesNoMemberTheMenuChoseBefore) {
+  PlaceMember(0, 0, 72, 41);
+  PartyMemberRecord& fallen = PlaceMember(1, 1, 76, 45);
+  fallen.stats.hp = 0;
+  fallen.action = kActionDown;
+  SetMagicMenuTarget(1);  // left from an earlier cast of the party's
+  const int32_t caster = PutMonster(52, 41, 100, 0, 0, 2);
+  ASSERT_EQ(StartMagicCast(1, caster, 21), 1);
+  ASSERT_TRUE(RunCast());
+  EXPECT_EQ(fallen.stats.hp, 0);
+  EXPECT_NE(fallen.action, kActionIdle);
+  ExpectChannelsFreed();
 }
 
 // ---- A frame mid-effect ----
