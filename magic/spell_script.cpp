@@ -16,6 +16,7 @@
 #include "magic/spells_00_04.h"
 #include "magic/spells_05_09.h"
 #include "magic/spells_10_14.h"
+#include "magic/spells_15_21.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
@@ -101,6 +102,13 @@ void RunSpellEffect() {
     case 12: RunSpellScript12(); break;
     case 13: RunSpellScript13(); break;
     case 14: RunSpellScript14(); break;
+    case 15: RunSpellScript15(); break;
+    case 16: RunSpellScript16(); break;
+    case 17: RunSpellScript17(); break;
+    case 18: RunSpellScript18(); break;
+    case 19: RunSpellScript19(); break;
+    case 20: RunSpellScript20(); break;
+    case 21: RunSpellScript21(); break;
     case 37: RunSpellScript37(); break;
     default:
       // A spell without a script (not built yet, or a number past the table that a monster's

@@ -33,6 +33,7 @@
 #include "tools/lib/demo_magic.h"
 #include "tools/lib/demo_spells_0509.h"
 #include "tools/lib/demo_spells_1014.h"
+#include "tools/lib/demo_spells_1521.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/magic_writer.h"
@@ -292,6 +293,7 @@ int main(int argc, char** argv) {
   if (!tools::BuildDemoMagic(out, &pictures)) return 1;
   if (!tools::BuildDemoSpells0509(out, &pictures)) return 1;
   if (!tools::BuildDemoSpells1014(out, &pictures)) return 1;
+  if (!tools::BuildDemoSpells1521(out, &pictures)) return 1;
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
