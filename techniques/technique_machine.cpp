@@ -21,6 +21,8 @@
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "techniques/ally_techniques.h"
+#include "techniques/field_techniques.h"
+#include "techniques/targeted_techniques.h"
 #include "techniques/technique_overlays.h"
 #include "techniques/technique_targets.h"
 #include "techniques/technique_toolkit.h"
@@ -292,6 +294,15 @@ void RunTechniqueEffect() {
   switch (t.effect_type) {
     case 1:
     case 3: RunSelfTechniqueEffect(); return;
+    case 2:
+      if (!t.ability && t.sub_type == 3) {
+        RunTargetedTechniqueEffect();
+        return;
+      }
+      break;
+    case 4: RunPartyTechniqueEffect(); return;
+    case 6: RunDarkFlashTechniqueEffect(); return;
+    case 7: RunFieldTechniqueEffect(); return;
     default: break;
   }
   // A handler this build does not have: the technique ends at once rather than hanging.
