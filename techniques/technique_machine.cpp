@@ -119,7 +119,9 @@ int32_t EndTechniqueNow() {
   ResetTechniqueEffectStep();
   for (int32_t c : kTechniqueCycleSlots) SetColorCycleMode(c, 0);
   FreeEffectInstances();
-  if (slot >= 0) SPR_FreeAnime(TechniqueActorSet(slot), 1);
+  // The actor's own sprite may still show the set: it keeps its instance and goes back to its
+  // walking set with the next member animation.
+  if (slot >= 0) SPR_FreeAnime(TechniqueActorSet(slot), 0);
   SPR_FreeAnime(kTechniqueSharedSet, 1);
   FreeTechniquePicture();
   TechniquePromptFlag = 0;
@@ -148,6 +150,11 @@ int32_t TechniqueActorFieldSlot() {
 int32_t IsTechniqueAnimeDone(int32_t instance) {
   if (SPR_GetSpriteAnimeSpriteId(instance, 0) == -1) return 1;
   if (SPR_GetSpriteAnimeNo(instance, nullptr) < 0) return 1;
+  // An instance left showing a set that was freed or never loaded, or halted on a broken
+  // command, can never reach its end either.
+  const SprAnimeRecord& a = SprAnime[static_cast<size_t>(instance)];
+  int32_t commands = 0;
+  if (!AnimeCommandsOf(a.DataSlot, a.AnimeNo, &commands) || commands == 0 || a.Halted) return 1;
   return SPR_IsSpriteAnimeEnd(instance);
 }
 

@@ -203,6 +203,7 @@ TEST_F(TechniqueTableTest, EveryUntargetedTechniqueEndsAndAppliesItsRow) {
     EXPECT_LT(ticks, c.bound);
     c.expect();
     ExpectCleanEnd();
+    EXPECT_TRUE(InstanceExists(0)) << "the user's own sprite outlives the technique";
   }
 }
 
@@ -355,6 +356,7 @@ TEST_F(TechniqueTableTest, EveryTargetedTechniqueResolvesEachTargetOfItsAreaByIt
       }
       EXPECT_TRUE(Untouched(outside_));
       ExpectCleanEnd();
+      EXPECT_TRUE(InstanceExists(0)) << "the user's own sprite outlives the technique";
     }
   }
 }
@@ -486,6 +488,8 @@ TEST_F(TechniqueTableTest, TechniquesWhoseAnimationsAreMissingStillEnd) {
     TechniqueDataRecord& t = Animated(c.id, c.type, c.id == 90 ? 4 : 0);
     t.shared_anime = t.actor_anime = 0;
     ASSERT_EQ(StartTechnique(0, c.id), 1);
+    // The user shows its technique set, which holds nothing: a wait on it must still end.
+    SPR_SetSpriteAnime(0, 320, 240, TechniqueActorSet(0), 0);
     for (int32_t n = 0; n < 10 && GetTechniquePhase() == kTechniqueChooseSquare; ++n) {
       Mouse(320, 240, true);
       UpdateMapScroll();
