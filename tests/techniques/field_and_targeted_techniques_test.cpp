@@ -500,4 +500,50 @@ TEST_F(TechniqueTableTest, TechniquesWhoseAnimationsAreMissingStillEnd) {
   }
 }
 
+TEST_F(TechniqueTableTest, EveryRollFailsInAFieldBattleAndOnTheGiantsFloor) {
+  PlaceMonsters(0);
+  SetRunningTechnique(36, kTechniqueRunning);  // threshold 0: 99 rolls in 100 succeed
+  const auto successes = [&] {
+    int32_t n = 0;
+    for (int32_t k = 0; k < 20; ++k) n += RollTechniqueSuccess(0, inside_[0]);
+    return n;
+  };
+  GameSrand(5);
+  int32_t expected = 0;
+  for (int32_t k = 0; k < 20; ++k) expected += GameRand() % 100 > 0;
+  GameSrand(5);
+  EXPECT_EQ(successes(), expected);
+  EXPECT_GT(expected, 0);
+  SetFieldBattle(1);
+  EXPECT_EQ(successes(), 0);
+  SetFieldBattle(0);
+  MonsterTypeSlot[0].type_id = 138;  // the giant
+  EXPECT_EQ(successes(), 0);
+  MonsterTypeSlot[0].type_id = 1;
+  SetRunningTechnique(0, kTechniqueNone);
+}
+
+TEST(TechniqueScreenFade, DarkensByFiveToSeventyAndBrightensToAHundred) {
+  struct Case {
+    int32_t id, t, direction, done, level;  // level -1: the tint is left alone
+  };
+  const Case cases[] = {
+      {72, 0, 0, 0, 100}, {72, 1, 0, 0, 95}, {79, 6, 0, 1, 70}, {72, 7, 0, 0, 65},
+      {78, 12, 1, 0, 60}, {72, 19, 1, 0, 95}, {72, 20, 1, 1, 100}, {76, 30, 1, 1, 100},
+      {35, 0, 0, 1, -1},  {71, 0, 1, 1, -1},  {80, 6, 0, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " t " << c.t << " direction " << c.direction);
+    SetScreenTintPercent(42, 42, 42);
+    SetRunningTechnique(c.id, kTechniqueRunning);
+    EXPECT_EQ(FadeTechniqueScreen(c.t, c.direction), c.done);
+    int32_t r = 0, g = 0, b = 0;
+    GetScreenTintPercent(&r, &g, &b);
+    EXPECT_EQ(r, c.level == -1 ? 42 : c.level);
+    EXPECT_EQ(b, r);
+  }
+  SetRunningTechnique(0, kTechniqueNone);
+  SetScreenTintPercent(100, 100, 100);
+}
+
 }  // namespace
