@@ -84,6 +84,9 @@ void FreeMemberInstances() {
 void StartFlashPulse(int32_t set) {
   TechniqueColor from{}, to = TechniqueFlashColor(TechniqueState.data->effect_param);
   MakeTechniqueColor(&from, 128, 128, 128);
+  // The start is a toggle: a slot left running by an aborted technique would be switched off
+  // instead, and the pulse would never come back.
+  if (TechniqueColorFade[0].active & 1) ToggleTechniqueColorFade(0, nullptr, nullptr, 0);
   ToggleTechniqueColorFade(0, &from, &to, SPR_GetAnimeFrames(set, 0) / 2);
 }
 

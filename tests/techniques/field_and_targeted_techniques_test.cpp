@@ -546,4 +546,20 @@ TEST(TechniqueScreenFade, DarkensByFiveToSeventyAndBrightensToAHundred) {
   SetScreenTintPercent(100, 100, 100);
 }
 
+TEST_F(TechniqueTableTest, APulseStartsAfreshOverAFadeAnAbortLeftRunning) {
+  for (int32_t id : {30, 64}) {
+    SCOPED_TRACE(id);
+    PartyMember[0].stats.mp = 40;
+    Animated(id, id == 30 ? 7 : 4, 2);
+    StartAndConfirm(id);
+    RunToDone(3);
+    ASSERT_EQ(TechniqueColorFade[0].active & 1, 1u);
+    AbortTechnique();  // leaves the fade as it is
+    PartyMember[0].stats.mp = 40;
+    StartAndConfirm(id);
+    EXPECT_LT(RunToDone(60), 60);
+    ExpectCleanEnd();
+  }
+}
+
 }  // namespace
