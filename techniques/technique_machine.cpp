@@ -25,6 +25,8 @@
 #include "techniques/grid_techniques.h"
 #include "techniques/strike_techniques.h"
 #include "techniques/sweep_techniques.h"
+#include "techniques/field_techniques.h"
+#include "techniques/targeted_techniques.h"
 #include "techniques/technique_overlays.h"
 #include "techniques/technique_targets.h"
 #include "techniques/technique_toolkit.h"
@@ -121,7 +123,9 @@ int32_t EndTechniqueNow() {
   ResetTechniqueEffectStep();
   for (int32_t c : kTechniqueCycleSlots) SetColorCycleMode(c, 0);
   FreeEffectInstances();
-  if (slot >= 0) SPR_FreeAnime(TechniqueActorSet(slot), 1);
+  // The actor's own sprite may still show the set: it keeps its instance and goes back to its
+  // walking set with the next member animation.
+  if (slot >= 0) SPR_FreeAnime(TechniqueActorSet(slot), 0);
   SPR_FreeAnime(kTechniqueSharedSet, 1);
   FreeTechniquePicture();
   TechniquePromptFlag = 0;
@@ -150,6 +154,11 @@ int32_t TechniqueActorFieldSlot() {
 int32_t IsTechniqueAnimeDone(int32_t instance) {
   if (SPR_GetSpriteAnimeSpriteId(instance, 0) == -1) return 1;
   if (SPR_GetSpriteAnimeNo(instance, nullptr) < 0) return 1;
+  // An instance left showing a set that was freed or never loaded, or halted on a broken
+  // command, can never reach its end either.
+  const SprAnimeRecord& a = SprAnime[static_cast<size_t>(instance)];
+  int32_t commands = 0;
+  if (!AnimeCommandsOf(a.DataSlot, a.AnimeNo, &commands) || commands == 0 || a.Halted) return 1;
   return SPR_IsSpriteAnimeEnd(instance);
 }
 
@@ -302,9 +311,13 @@ void RunTechniqueEffect() {
     case 3: RunSelfTechniqueEffect(); return;
     case 2:
       if (!t.ability && t.sub_type == 2) { RunStrikeTechniqueEffect(); return; }
+      if (!t.ability && t.sub_type == 3) { RunTargetedTechniqueEffect(); return; }
       if (!t.ability && t.sub_type == 4) { RunSweepTechniqueEffect(); return; }
       break;
+    case 4: RunPartyTechniqueEffect(); return;
     case 5: RunGridTechniqueEffect(); return;
+    case 6: RunDarkFlashTechniqueEffect(); return;
+    case 7: RunFieldTechniqueEffect(); return;
     default: break;
   }
   // A handler this build does not have: the technique ends at once rather than hanging.

@@ -109,6 +109,6 @@ int32_t GetTechniquePrompt();
 // Puts a technique id and phase in place without running anything (the damage formula's
 // tests scale by the running technique).
 void SetRunningTechnique(int32_t id, int32_t phase);
-// 1 when instance i has finished its animation or does not exist at all, so that no wait hangs
-// on an instance that was never made or was freed.
+// 1 when instance i has finished its animation, does not exist at all, or shows an animation
+// that its set does not hold, so that no wait hangs on an instance that can never end.
 int32_t IsTechniqueAnimeDone(int32_t instance);

@@ -15,7 +15,8 @@
 #include "techniques/technique_machine.h"
 #include "world/map_composer.h"
 
-TechniqueEffectStepRecord TechniqueEffectStep{};
+// Starts as a reset leaves it, so the first technique after start-up begins its step 0 too.
+TechniqueEffectStepRecord TechniqueEffectStep{-1, -2, 0};
 std::array<TechniqueColorFadeRecord, kTechniqueFadeSlots> TechniqueColorFade{};
 
 namespace {

@@ -34,6 +34,7 @@
 #include "tools/lib/demo_spells_0509.h"
 #include "tools/lib/demo_spells_1014.h"
 #include "tools/lib/demo_spells_1521.h"
+#include "tools/lib/demo_techniques.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/magic_writer.h"
@@ -116,8 +117,11 @@ bool ReadDemoSource(const std::filesystem::path& path, std::string* source) {
 // Builds the character data files from the demo's party source into OUT/DAT.
 bool WriteDemoParty(const std::filesystem::path& demo, const std::filesystem::path& out) {
   const std::filesystem::path source_path = demo / "party.txt";
-  std::string source;
+  std::string source, techniques;
   if (!ReadDemoSource(source_path, &source)) return false;
+  // The technique records and their learn rows have a source of their own.
+  if (!ReadDemoSource(demo / tools::kDemoTechniqueSource, &techniques)) return false;
+  source += "\n" + techniques;
   PartyFiles files;
   std::string error;
   if (!BuildPartyFiles(source, &files, &error)) {
@@ -295,6 +299,7 @@ int main(int argc, char** argv) {
   if (!tools::BuildDemoSpells1014(out, &pictures)) return 1;
   if (!tools::BuildDemoSpells1521(out, &pictures)) return 1;
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
+  if (!tools::BuildDemoTechniques(demo, out, &pictures)) return 1;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
   for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(), tools::DemoLoadPictures(),

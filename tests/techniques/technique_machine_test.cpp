@@ -105,7 +105,8 @@ TEST_F(TechniqueTest, FinishingIsRefusedWhileTheEffectRunsAndAbortEndsAtOnce) {
 }
 
 TEST_F(TechniqueTest, ATechniqueWithoutAHandlerInThisBuildEndsOnItsFirstTick) {
-  Tech(60, 4);  // all field members: no handler yet
+  // An ability aimed at monsters without a target area: no handler takes it.
+  Tech(60, 2, 2).ability = 1;
   ASSERT_EQ(StartTechnique(0, 60), 1);
   EXPECT_EQ(GetTechniquePhase(), kTechniqueRunning);
   EXPECT_EQ(RunEffect(10), 1);
