@@ -2,8 +2,13 @@
 
 #include <cstdio>
 
+#include "combat/attack_action.h"
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
+#include "dungeon/party_walk.h"
+#include "monsters/monster_data.h"
+#include "monsters/monster_placement.h"
+#include "party/party_member.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/display.h"
@@ -122,8 +127,9 @@ void ShowHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spark) {
 }
 
 void ShowEffectHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spark) {
-  if (!IsSpark(spark) || n < 0) return;
-  StartSpark(kEffectSparkInstanceFirst + n, x, y, z + 32, spark, 255);
+  if (!IsSpark(spark)) return;
+  const int32_t k = n % kHitSparkInstances;
+  StartSpark(kEffectSparkInstanceFirst + (k < 0 ? k + kHitSparkInstances : k), x, y, z + 32, spark, 255);
 }
 
 int32_t DrawBattleNumber(platform::Surface* surface, int32_t x, int32_t y, int32_t kind,
@@ -169,4 +175,123 @@ int32_t DrawBattleNumber(platform::Surface* surface, int32_t x, int32_t y, int32
   return UnlockSurface(surface);
 }
 
-void DrawHitPopups(platform::Surface*) {}
+namespace {
+
+bool MonsterTargets(uint32_t side) { return side == 0 || side == 3; }
+
+void UnitScreenPoint(bool monster, int32_t unit, int32_t* x, int32_t* y) {
+  *x = *y = 0;
+  if (monster) {
+    if (IsMonsterUnit(unit)) GetMonsterScreenPos(unit, x, y);
+  } else if (IsMemberId(unit)) {
+    GetMemberScreenPos(static_cast<uint32_t>(unit), x, y);
+  }
+}
+
+// The numbers of one hit effect: a miss shows the miss icon at its first sub-hit's place,
+// otherwise every bouncing sub-hit its damage.
+void DrawEffectNumbers(platform::Surface* surface, const HitEffectRecord& e) {
+  if (e.miss) {
+    const SubHitRecord& h = e.sub_hits[0];
+    DrawBattleNumber(surface, static_cast<int32_t>(h.number_x), static_cast<int32_t>(h.number_y),
+                     kNumberWhite, kNumberMiss);
+    return;
+  }
+  for (const SubHitRecord& h : e.sub_hits)
+    if (SubHitUsed(h) && SubHitState(h) == kSubHitBouncing)
+      DrawBattleNumber(surface, static_cast<int32_t>(h.number_x), static_cast<int32_t>(h.number_y),
+                       static_cast<int32_t>(h.number_kind), static_cast<int32_t>(h.damage));
+}
+
+void DrawAttackNumbers(platform::Surface* surface) {
+  const bool monsters = MonsterTargets(AttackState.side);
+  for (const HitEffectRecord& e : HitEffect) {
+    if (!HitEffectUsed(e)) continue;
+    DrawEffectNumbers(surface, e);
+    if (!MonsterTargets(e.side) || ((e.flags >> 1) & 0x7F) != kHitEffectKillPopup) continue;
+    // The experience rises over the fallen monster for 16 ticks, then the gold.
+    int32_t x = 0, y = 0;
+    UnitScreenPoint(true, static_cast<int32_t>(e.target), &x, &y);
+    const auto t = static_cast<int32_t>(e.popup_timer);
+    if (t < 16)
+      DrawBattleNumber(surface, x, y - 24 - 2 * t, kNumberExperience, static_cast<int32_t>(e.kill_exp));
+    else
+      DrawBattleNumber(surface, x, y - 24 - (2 * t - 32), kNumberGold, static_cast<int32_t>(e.kill_gold));
+  }
+  const auto total_of = [&](int32_t unit) {
+    const int32_t total = AttackFlags.unit_damage_total[static_cast<size_t>(unit)];
+    if (total < 0) return;
+    int32_t x = 0, y = 0;
+    UnitScreenPoint(monsters, unit, &x, &y);
+    DrawBattleNumber(surface, x, y - 90, kNumberDamageTotal, total);
+  };
+  if (monsters) {
+    for (int32_t m = 0; m < kMonsterUnitCount; ++m)
+      if (MonsterUnit[static_cast<size_t>(m)].active) total_of(m);
+  } else {
+    for (const FieldPartyEntry& f : FieldParty)
+      if (f.used && IsMemberId(static_cast<int32_t>(f.member))) total_of(static_cast<int32_t>(f.member));
+  }
+}
+
+// The hit sequence's displays over each unit it hit; with `numbers` also the bursts' numbers.
+void DrawSequenceNumbers(platform::Surface* surface, bool numbers) {
+  const bool monsters = MonsterTargets(HitSequence.side);
+  for (int32_t u = 0; u < kUnitHitListCount; ++u) {
+    const UnitHitListRecord& list = UnitHitList[static_cast<size_t>(u)];
+    if (list.count <= 0) continue;
+    int32_t x = 0, y = 0;
+    switch (list.phase) {
+      case kUnitHitExperience:
+      case kUnitHitGold:
+        UnitScreenPoint(true, u, &x, &y);
+        DrawBattleNumber(surface, x, y - 24 - list.popup_timer,
+                         list.phase == kUnitHitExperience ? kNumberExperience : kNumberGold,
+                         static_cast<int32_t>(list.phase == kUnitHitExperience ? list.reward_exp : list.gold));
+        break;
+      case kUnitHitIdle:
+      case kUnitHitLanding: {
+        const auto first = list.effects[0];
+        const HitEffectRecord* e = first < HitEffect.size() ? &HitEffect[first] : nullptr;
+        if (e && e->landed >= e->count && list.damage_total >= 1 && list.popup_timer >= 9) {
+          UnitScreenPoint(monsters, u, &x, &y);
+          DrawBattleNumber(surface, x, y - 90, kNumberDamageTotal, static_cast<int32_t>(list.damage_total));
+        }
+        if (!numbers) break;
+        for (int32_t k = 0; k < list.count; ++k) {
+          const auto slot = list.effects[static_cast<size_t>(k)];
+          if (slot < HitEffect.size() && HitEffectUsed(HitEffect[slot])) DrawEffectNumbers(surface, HitEffect[slot]);
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+void DrawHitPopups(platform::Surface* surface) {
+  if (AttackState.active) {
+    DrawAttackNumbers(surface);
+    DrawLevelUpMarks(surface);
+    return;
+  }
+  DrawSequenceNumbers(surface, true);
+}
+
+void DrawUnitHitNumbers(platform::Surface* surface) {
+  DrawSequenceNumbers(surface, false);
+  DrawLevelUpMarks(surface);
+}
+
+void DrawLevelUpMarks(platform::Surface* surface) {
+  if (AttackState.end_step != kAttackEndLevelUps) return;
+  for (const FieldPartyEntry& f : FieldParty) {
+    const auto id = static_cast<int32_t>(f.member);
+    if (!f.used || !IsMemberId(id) || !LevelUpFlags[static_cast<size_t>(id)]) continue;
+    int32_t x = 0, y = 0;
+    GetMemberScreenPos(static_cast<uint32_t>(id), &x, &y);
+    DrawBattleNumber(surface, x, y - 24 - 2 * static_cast<int32_t>(AttackState.end_wait), kNumberLevelUp, 0);
+  }
+}

@@ -53,7 +53,8 @@ void FreeHitAnimations();
 int32_t SpawnSubHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spark);
 // The same 32 units higher, for spell effects, switches and other callers.
 void ShowHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spark);
-// The spark of an effect kill n at (x, y, z + 32), drawn on top of everything.
+// The spark of an effect kill n at (x, y, z + 32), drawn on top of everything; the sixteen
+// instances from 578 are taken in turn, so the seventeenth reuses the first.
 void ShowEffectHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spark);
 
 // One number, label or icon at (x, y). Returns the lock's result when locking fails, else the
@@ -61,5 +62,10 @@ void ShowEffectHitSpark(int32_t n, int32_t x, int32_t y, int32_t z, int32_t spar
 int32_t DrawBattleNumber(platform::Surface* surface, int32_t x, int32_t y, int32_t kind,
                          int32_t value);
 
-// The hit popups over the battle (least version until they are built: nothing is drawn).
+// The numbers of the hits over the battle, once per frame after the scene: while an attack
+// runs its bouncing numbers, kill rewards and damage totals, otherwise the hit sequence's.
 void DrawHitPopups(platform::Surface* surface);
+// The hit sequence's unit displays (totals, experience, gold) without the bouncing numbers.
+void DrawUnitHitNumbers(platform::Surface* surface);
+// While an attack shows its level-ups: the mark rising over each member who rose a level.
+void DrawLevelUpMarks(platform::Surface* surface);

@@ -23,6 +23,7 @@
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_battle_pictures.h"
+#include "tools/lib/demo_combat.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_screens.h"
 #include "tools/lib/menu_pictures.h"
@@ -282,6 +283,7 @@ int main(int argc, char** argv) {
   for (PacMemberSource& member : tools::DemoBattlePictures()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::DemoMonsterSprites()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
+  if (!tools::AddDemoCombat(out, &pictures)) return 1;
   tools::AddScreenPictures(&pictures);
   if (!tools::BuildDemoMagic(out, &pictures)) return 1;
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;

@@ -7,26 +7,29 @@
 namespace {
 
 TEST(ScaleTargetDelays, DelaysAreRescaledToTheProjectileStep) {
-  AttackTargets = AttackTargetsRecord{};
-  AttackTargets.delay[0] = 10;
-  AttackTargets.delay[1] = 64;
-  AttackTargets.delay[2] = 0;
+  ClearAttackTargetList();
+  AttackState = AttackStateRecord{};
+  AttackTargetList.delay[0] = 10;
+  AttackTargetList.delay[1] = 64;
+  AttackTargetList.delay[2] = 0;
   ScaleTargetDelays(64);  // 256 / (64 x 16) = a quarter
-  EXPECT_EQ(AttackTargets.projectile_step, 64);
-  EXPECT_EQ(AttackTargets.delay[0], 3);   // 2560 / 1024 + 1
-  EXPECT_EQ(AttackTargets.delay[1], 17);  // 16384 / 1024 + 1
-  EXPECT_EQ(AttackTargets.delay[2], 1);
-  AttackTargets = AttackTargetsRecord{};
+  EXPECT_EQ(AttackState.projectile_step, 64);
+  EXPECT_EQ(AttackTargetList.delay[0], 3);   // 2560 / 1024 + 1
+  EXPECT_EQ(AttackTargetList.delay[1], 17);  // 16384 / 1024 + 1
+  EXPECT_EQ(AttackTargetList.delay[2], 1);
+  ClearAttackTargetList();
+  AttackState = AttackStateRecord{};
 }
 
 TEST(ScaleTargetDelays, AStepOfZeroLeavesStepAndDelaysAlone) {
-  AttackTargets = AttackTargetsRecord{};
-  AttackTargets.delay[0] = 10;
-  AttackTargets.delay[5] = 40;
+  ClearAttackTargetList();
+  AttackState = AttackStateRecord{};
+  AttackTargetList.delay[0] = 10;
+  AttackTargetList.delay[5] = 40;
   ScaleTargetDelays(0);
-  EXPECT_EQ(AttackTargets.projectile_step, 16);
-  EXPECT_EQ(AttackTargets.delay[0], 10);
-  EXPECT_EQ(AttackTargets.delay[5], 40);
+  EXPECT_EQ(AttackState.projectile_step, 16);
+  EXPECT_EQ(AttackTargetList.delay[0], 10);
+  EXPECT_EQ(AttackTargetList.delay[5], 40);
 }
 
 TEST(IsRangedSearchObstacle, WallsAndCellsOutsideTheMapStopTheShot) {

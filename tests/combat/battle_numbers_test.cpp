@@ -142,6 +142,11 @@ TEST_F(BattleNumbersTest, SparksTakeTheSixteenInstancesInTurn) {
   EXPECT_EQ(SprAnime[578].Z, 32);
   EXPECT_EQ(SprAnime[578].Layer, 255);
   EXPECT_EQ(SprAnime[578].DataSlot, 19);
+  // Effect-kill sparks keep to their sixteen instances: the seventeenth reuses the first.
+  ShowEffectHitSpark(16, 90, 100, 0, 4);
+  EXPECT_EQ(SprAnime[578].X, 90);
+  EXPECT_EQ(SprAnime[578].DataSlot, 20);
+  EXPECT_EQ(SprAnime[594].Used, 0);
   // A spark outside the twelve animations shows nothing.
   EXPECT_EQ(SpawnSubHitSpark(5, 0, 0, 0, 12), 0);
   EXPECT_EQ(SprAnime[216].X, 105);

@@ -109,6 +109,12 @@ TEST_F(PartyWalkTest, AnEndedActionPassesToTheNextMemberOnceTheViewHasScrolledTo
     RunDungeonPhase();  // 9 begins the attack and 10 runs its first update
     ASSERT_EQ(GetDungeonPhase(), kPhaseAction);
     EXPECT_EQ(PartyMember[static_cast<size_t>(slot)].action, 9);  // nothing ahead
+    // A swing at nothing (no attack animation here) lasts 4 x 1 - 2 = 2 ticks, then the
+    // tally finds nothing to pay and the closing wait counts 17: the 20th update ends it.
+    for (int update = 1; update < 20; ++update) {
+      RunDungeonPhase();
+      ASSERT_EQ(IsSlotActed(slot), 0u) << update;
+    }
     RunDungeonPhase();  // the attack ends: the member has acted, the view turns to the next
     EXPECT_EQ(GetSelectedFieldSlot(), slot < 2 ? slot + 1 : -1);
     ASSERT_TRUE(IsMapScrolling());

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_combat.h"
 #include "tools/lib/dink_art.h"
 #include "tools/lib/msaf_writer.h"
 
@@ -135,6 +136,7 @@ bool BuildFigure(int32_t member, const std::vector<DinkFrame>& frames,
   out->push_back({name, msa, false});
   // In field mode the leader's figure is read from its own set.
   if (member == 0) out->push_back({"char000b.msa", msa, false});
+  out->push_back(tools::DemoAttackSet(member, file));
   // The menus' portrait set: the figure facing down, standing (animation 0) and walking (1), in
   // at most the eight cells each member has room for.
   MsafFile portrait;

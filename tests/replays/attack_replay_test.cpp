@@ -1,0 +1,132 @@
+// The demo party's leader walks up to a monster in the cave and strikes it down
+// (tests/replays/cave_first_kill.txt, played through the whole game): the monster is gone, the
+// leader is paid its experience and its gold, and vostrim-run playing the same input ends on
+// the same frame.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/game_state.h"
+#include "dungeon/dungeon_mode.h"
+#include "dungeon/floor_builder.h"
+#include "monsters/monster_data.h"
+#include "party/gold.h"
+#include "party/party_member.h"
+#include "party/roster.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/png_file.h"
+#include "platform/video.h"
+#include "shell/debug_dialog.h"
+#include "shell/program.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+constexpr uint32_t kSampleMs = 10;
+constexpr uint32_t kEndMs = 30000;
+
+// The leader (member 0) alone at level 40, started on the cave's first floor.
+DebugStartSettingsRecord CaveStart() {
+  DebugStartSettingsRecord r{};
+  r.start_mode = 0;
+  r.map_number = 0;
+  r.depth = 1;
+  r.members[0] = {1, 40};
+  r.sortie = {0, -1, -1};
+  return r;
+}
+
+struct Snapshot {
+  uint32_t exp = 0;
+  int32_t gold = 0;
+};
+Snapshot LeaderNow() {
+  return {PartyMember[FieldParty[0].member].stats.exp, GetMoney()};
+}
+
+class AttackReplayTest : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
+                                data_.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    replay_ = std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path() / "replays" / "cave_first_kill.txt";
+  }
+  void TearDown() override {
+    ResetDebugDialog();
+    HeadlessTest::TearDown();
+  }
+  std::filesystem::path replay_;
+};
+
+TEST_F(AttackReplayTest, TheLeaderStrikesDownAMonsterAndIsPaidItsExperienceAndGold) {
+  std::string error;
+  ASSERT_TRUE(platform::ScheduleInputFile(replay_, &error)) << error;
+  // Seen at the party's command before the first strike: the leader beside the monster, facing
+  // it; and what the leader held then.
+  std::optional<int32_t> victim;
+  uint32_t victim_exp = 0, victim_gold = 0;
+  Snapshot before;
+  std::unique_ptr<platform::Surface> end_frame;
+  for (uint32_t ms = 500; ms <= kEndMs; ms += kSampleMs) {
+    platform::ScheduleShot(ms, [&, ms] {
+      if (ms == kEndMs) {
+        const platform::Surface& shown = platform::LastPresentedFrame();
+        end_frame = platform::CreateSurface(shown.width, shown.height, shown.layout);
+        end_frame->pixels = shown.pixels;
+      }
+      if (victim || GetGameState() != kStateDungeon || GetDungeonPhase() != kPhaseCommand) return;
+      const PartyMemberRecord& leader = PartyMember[FieldParty[0].member];
+      if (leader.x != 116 || leader.y != 65) return;
+      for (int32_t m = 0; m < kMonsterUnitCount; ++m) {
+        const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(m)];
+        if (!u.active || u.x != 120 || u.y != 65) continue;
+        victim = m;
+        victim_exp = u.stats.exp;
+        victim_gold = u.stats.gold;
+        before = LeaderNow();
+      }
+    });
+  }
+  platform::ScheduleCloseAt(kEndMs + 100);
+  RequestDebugStart(CaveStart());
+  EXPECT_EQ(GameMain(), 0);
+
+  ASSERT_TRUE(victim) << "the leader came to stand beside a monster on its right";
+  EXPECT_EQ(GetDungeonFloor(), 1);
+  EXPECT_EQ(MonsterUnit[static_cast<size_t>(*victim)].active, 0u) << "the monster fell";
+  EXPECT_GT(victim_exp, 0u);
+  EXPECT_GT(victim_gold, 0u);
+  // The only member on the map takes all the experience, and the gold goes to the party.
+  const Snapshot after = LeaderNow();
+  EXPECT_EQ(after.exp - before.exp, victim_exp);
+  EXPECT_EQ(after.gold - before.gold, static_cast<int32_t>(victim_gold));
+
+  // The same input through the command ends on the same frame.
+  ASSERT_TRUE(end_frame);
+  const auto start = EncodeDebugStartSettings(CaveStart());
+  ASSERT_TRUE(platform::WriteFileAtomic(root_ / "cave.dbg", start.data(), start.size()));
+  const std::string command = "cd '" + root_.string() + "' && '" +
+                              testing_support::ToolPath("vostrim-run").string() +
+                              "' --data data --debug-start cave.dbg --input '" + replay_.string() +
+                              "' --ms " + std::to_string(kEndMs + 100) + " --shot " +
+                              std::to_string(kEndMs) + ":end.png > out.txt 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << std::ifstream(root_ / "out.txt").rdbuf();
+  const auto shot = platform::ReadPng(root_ / "end.png");
+  ASSERT_TRUE(shot);
+  const platform::RgbImage here = platform::SurfaceToRgb(*end_frame);
+  EXPECT_EQ(shot->width, here.width);
+  EXPECT_EQ(shot->height, here.height);
+  EXPECT_TRUE(shot->rgb == here.rgb) << "the command's run ends on another frame";
+}
+
+}  // namespace
