@@ -40,9 +40,10 @@ class DemoMonstersTest : public MonsterTest {
       const int32_t phase = GetDungeonPhase();
       if (phase == kPhaseMonsterThinkAct)
         RunMonsterPhase();
-      else if (phase == kPhaseMonsterThinkActRun)
+      else if (phase == kPhaseMonsterThinkActRun) {
         RunMonsterActions();
-      else if (phase == kPhaseCounterAttack)
+        UpdateMonsterTech();  // the dungeon tick runs the technique after the phase
+      } else if (phase == kPhaseCounterAttack)
         SetDungeonPhase(static_cast<int32_t>(PendingCounterAttack.return_phase));
       else
         break;

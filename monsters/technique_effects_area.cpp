@@ -1,0 +1,3 @@
+#include "monsters/technique_effects_area.h"
+
+bool RunMonsterTechAreaEffect(MonsterTechKind) { return false; }
