@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_mtech.h"
 #include "tools/lib/msaf_writer.h"
 
 namespace tools {
@@ -24,9 +25,9 @@ struct DemoType {
 
 constexpr std::array<DemoType, 5> kTypes = {{
     {1, "slime", {80, 200, 90}, 1, 1, 2, 40, 12, 8, 2, {1, 1, 1, 1}},
-    {2, "archer", {200, 170, 90}, 4, 2, 3, 30, 10, 6, 4, {41, 1, 41, 1}},
+    {2, "archer", {200, 170, 90}, 4, 2, 3, 30, 10, 6, 4, {47, 1, 47, 41}},
     {3, "mage", {110, 120, 240}, 1, 3, 5, 28, 5, 5, 14, {131, 1, 131, 131}},
-    {4, "summoner", {200, 90, 220}, 2, 4, 1, 36, 7, 7, 10, {42, 148, 1, 42}},
+    {4, "summoner", {200, 90, 220}, 2, 4, 1, 36, 7, 7, 10, {77, 148, 1, 74}},
     {5, "hydra", {220, 70, 60}, 7, 15, 4, 90, 16, 14, 6, {1, 43, 1, 1}},
 }};
 constexpr int kBody = 32, kOrb = 16;
@@ -129,24 +130,9 @@ MonsterFiles DemoMonsterFiles() {
     r.hit_anime = {16, 16, 17, 17};
     files.records[t.id] = r;
   }
-  // Attack 1 a blow; 41 an arrow down a line, 42 a call for help, 43 a bite of all heads;
-  // 131 a spell (1), 148 the cure (18).
-  files.action_kinds = {{1, 1}, {41, 3}, {42, 3}, {43, 3}, {131, 2}, {148, 2}};
-  MonsterTechRow arrow;
-  std::snprintf(arrow.name.data(), arrow.name.size(), "arrow");
-  arrow.reach = 4;
-  arrow.targeting = 3;
-  arrow.plain_hit_effect = 1;
-  files.techs[41] = arrow;
-  MonsterTechRow call;
-  std::snprintf(call.name.data(), call.name.size(), "call");
-  call.targeting = 1;
-  files.techs[42] = call;
-  MonsterTechRow bite;
-  std::snprintf(bite.name.data(), bite.name.size(), "bite");
-  bite.targeting = 2;
-  bite.attribute = 1;
-  files.techs[43] = bite;
+  // Attack 1 a blow, 131 a spell (1), 148 the cure (18); the techniques are the demo's own.
+  files.action_kinds = {{1, 1}, {131, 2}, {148, 2}};
+  AddDemoMonsterTechniques(files);
   // Demo dungeon 0: the first floor, by the entrance, is quiet; the second has the brawler,
   // the archer, the caster and the summoner, the third the hydra.
   files.placement.push_back({0, 2, {1, 2, 3, 4, 0}, {3, 3, 3, 3, 0}});
