@@ -16,6 +16,7 @@
 #include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
 #include "magic/effect_runtime.h"
+#include "magic/spell_targets.h"
 #include "menus/character_page.h"
 #include "menus/command_cross.h"
 #include "menus/item_use.h"
@@ -401,19 +402,11 @@ int32_t ToggleItemMenu() {
   MenuWindowRecord &w = Win();
   MenuWindowStackRecord &s = MenuWindowStack;
   w.active = w.active ? 0 : 1;
-  const int32_t below = s.top >= 0 ? s.stack[static_cast<size_t>(s.top)] : -1;
+  const int32_t below = MenuWindowBelow();
   if (w.active) {
     SetMenuFontColours(0, MenuColour(255, 255, 255), MenuColour(64, 64, 64));
     if (below == kCommandCrossWindow) ToggleCommandCross();
-    s.opening = kItemMenuWindow;
-    if (GameSettings.EffectSkip)
-      HideLifeBar();
-    else
-      MenuWindow[kLifeBarWindow].active = 0;
-    w.settled = 0;
-    w.STATE = kItemMenuCommands;
-    w.PRM1 = 0;
-    w.PRM2 = w.PRM3 = w.PRM4 = w.PRM5 = 0;
+    BeginScreenWindowOpening(kItemMenuWindow);
     AllocCanvas16(&fg_buf[0], kScreenW, kScreenH, MenuKeyColor());
     AllocCanvas16(&bg_buf[0], kScreenW, kScreenH, MenuKeyColor());
     ComposeAll(0);
@@ -673,6 +666,10 @@ void DrawItemMenu(platform::Surface *surface) {
         if (w.STATE == kItemMenuPrompt)
           DrawMenuHighlight(px, 64 * w.PRM1 + 46, 398, pitch, height, 66, 20);
       });
+      if (w.STATE != kItemMenuPrompt) {
+        const int32_t slot = w.STATE == kItemMenuEffect ? ItemMenuState.target : w.PRM1;
+        DrawCastMarker(surface, 64 * slot + 108, 440);
+      }
       break;
     default:
       break;

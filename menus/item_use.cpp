@@ -52,13 +52,7 @@ bool CanvasesReady() {
 
 uint16_t Le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-// The member of a used roster slot, -1 otherwise.
-int32_t MemberAt(int32_t slot) {
-  if (slot < 0 || slot >= kRosterSlots) return -1;
-  const PartyRosterEntry &e = PartyRoster[static_cast<size_t>(slot)];
-  const auto m = static_cast<int32_t>(e.member);
-  return (e.used && IsMemberId(m)) ? m : -1;
-}
+int32_t MemberAt(int32_t slot) { return RosterMemberAt(slot); }
 
 PartyMemberRecord &Member(int32_t m) { return PartyMember[static_cast<size_t>(m)]; }
 

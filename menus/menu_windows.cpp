@@ -7,6 +7,7 @@
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/display.h"
+#include "engine/sprite_draw.h"
 #include "engine/font_engine.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
@@ -18,7 +19,12 @@
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_targets.h"
+#include "menus/character_page.h"
+#include "menus/character_tabs.h"
 #include "menus/command_cross.h"
+#include "menus/equipment_tab.h"
+#include "menus/spell_tabs.h"
+#include "menus/status_tab.h"
 #include "menus/item_menu.h"
 #include "menus/item_menu_frame.h"
 #include "menus/life_bar.h"
@@ -87,10 +93,13 @@ int32_t RunToggle(int32_t window) {
     case kTechniqueMenuWindow:
       return ToggleTechniqueMenu();
     case kStatusTabWindow:
-    case 14:
-    case 15:
-    case 16:
-      return ToggleWindowWithoutScreen(window);
+      return ToggleCharacterStatusTab();
+    case kEquipTabWindow:
+      return ToggleCharacterEquipTab();
+    case kSpellTabWindow:
+      return ToggleCharacterTab15();
+    case kTechniqueTabWindow:
+      return ToggleCharacterTab16();
     default:
       return 1;
   }
@@ -101,35 +110,49 @@ bool ReopensWhenUncovered(int32_t window) {
          window == kStatusTabWindow || window == kItemMenuWindow || window == kAbilityCrossWindow;
 }
 
-void UpdateClosingWindow(int32_t window) {
+// The routine of the windows that run the same update while closing and while current;
+// false for the others.
+bool UpdateEitherColumn(int32_t window) {
   switch (window) {
     case kCommandCrossWindow:
       UpdateCommandCross();
-      break;
-    case kItemMenuWindow:
-      UpdateItemMenu();
-      break;
+      return true;
+    case kPartyOverviewWindow:
+      UpdatePartyOverview();
+      return true;
+    case kStatusTabWindow:
+      UpdateCharacterScreen();
+      return true;
+    case kEquipTabWindow:
+      UpdateCharacterEquipTab();
+      return true;
+    case kSpellTabWindow:
+      UpdateCharacterTab15();
+      return true;
+    case kTechniqueTabWindow:
+      UpdateCharacterTab16();
+      return true;
     case kSettingsWindow:
       UpdateSettingsWindow();
-      break;
+      return true;
     case kTransitionWindow:
       UpdateMenuTransition();
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
 }
 
+void UpdateClosingWindow(int32_t window) {
+  if (UpdateEitherColumn(window)) return;
+  if (window == kItemMenuWindow) UpdateItemMenu();
+}
+
 void UpdateCurrentWindow(int32_t window) {
+  if (UpdateEitherColumn(window)) return;
   switch (window) {
-    case kCommandCrossWindow:
-      UpdateCommandCross();
-      break;
     case kItemMenuWindow:
       if (Window(kItemMenuWindow).active) RunItemMenuState();
-      break;
-    case kSettingsWindow:
-      UpdateSettingsWindow();
       break;
     case kAbilityCrossWindow:
       UpdateAbilityCross();
@@ -139,9 +162,6 @@ void UpdateCurrentWindow(int32_t window) {
       break;
     case kTechniqueMenuWindow:
       UpdateTechniqueMenu();
-      break;
-    case kTransitionWindow:
-      UpdateMenuTransition();
       break;
     default:
       break;
@@ -154,7 +174,7 @@ using InputRoutine = void (*)(const PadState &held, const PadState &pressed);
 constexpr std::array<InputRoutine, kMenuWindowCount> kInputRoutines{CommandCrossInput,
                                                                     nullptr,
                                                                     PartyOverviewInput,
-                                                                    WindowWithoutScreenInput,
+                                                                    CharacterStatusTabInput,
                                                                     ItemMenuInput,
                                                                     nullptr,
                                                                     nullptr,
@@ -165,9 +185,9 @@ constexpr std::array<InputRoutine, kMenuWindowCount> kInputRoutines{CommandCross
                                                                     AbilityCrossInput,
                                                                     MagicMenuInput,
                                                                     TechniqueMenuInput,
-                                                                    WindowWithoutScreenInput,
-                                                                    WindowWithoutScreenInput,
-                                                                    WindowWithoutScreenInput,
+                                                                    EquipTabInput,
+                                                                    CharacterTab15Input,
+                                                                    CharacterTab16Input,
                                                                     nullptr,
                                                                     nullptr,
                                                                     nullptr,
@@ -233,6 +253,7 @@ void ResetMenuState() {
 }  // namespace
 
 void FreeMenuCanvases() {
+  FreeCanvas16(&PanelTemplate);
   for (Canvas16 &c : StatusBuf) FreeCanvas16(&c);
   for (Canvas16 &c : fg_buf) FreeCanvas16(&c);
   for (Canvas16 &c : bg_buf) FreeCanvas16(&c);
@@ -457,6 +478,8 @@ void UpdateMenuWindows() {
   const MenuWindowStackRecord &s = MenuWindowStack;
   if (s.current != -1) SelectCursor(kMenuPointerShape);
   StepBrightnessRamp();
+  if (CharacterScreenMode == kCharacterScreenLeaving)
+    TabStripOffset = std::max(TabStripOffset - 4, -24);
   ++MenuFrameCounter;
   // Read both before stepping: a window's update may hand the current window
   // on.
@@ -472,9 +495,15 @@ void DrawMenuWindows(platform::Surface *surface) {
   DrawCommandCross(surface);
   if (MenuWindowStack.current == -1) return;
   DrawAbilityCross(surface);
+  DrawPartyOverview(surface);
+  DrawCharacterStatusTab(surface);
   DrawItemMenu(surface);
   DrawMagicMenu(surface);
   DrawTechniqueMenu(surface);
+  DrawCharacterEquipTab(surface);
+  DrawCharacterTab15(surface);
+  DrawCharacterTab16(surface);
+  DrawCharacterTabStrip(surface);
   DrawSettingsWindow(surface);
   DrawMenuMemberSprites();
   DrawMenuOverlays(surface);
@@ -491,26 +520,89 @@ bool ItemMenuChoosesTarget() {
   return MenuWindowStack.current == kItemMenuWindow && Window(kItemMenuWindow).STATE >= 2 &&
          ItemMenuState.mode == kItemMenuUse;
 }
+bool OverviewShown() {
+  const MenuWindowRecord &w = Window(kPartyOverviewWindow);
+  return MenuWindowStack.current == kPartyOverviewWindow && w.active && w.settled;
+}
+// The menu portraits: instance 538 + member of each used roster slot.
+template <typename Each>
+void ForEachRosterPortrait(Each each) {
+  for (int32_t k = 0; k < 8; ++k) {
+    const PartyRosterEntry &e = PartyRoster[static_cast<size_t>(k)];
+    if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) continue;
+    each(k, kPortraitInstance + static_cast<int32_t>(e.member));
+  }
+}
 }  // namespace
 
 void ShowMenuMemberSprites() {
-  if (!MagicMenuChoosesTarget() && !ItemMenuChoosesTarget()) return;
-  for (int32_t k = 0; k < static_cast<int32_t>(PartyRoster.size()); ++k) {
-    const PartyRosterEntry &e = PartyRoster[static_cast<size_t>(k)];
-    if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) continue;
-    SPR_SetSpriteAnimePos2(kPortraitInstance + static_cast<int32_t>(e.member), 108 + 64 * k, 432,
-                           0, 0);
+  if (OverviewShown()) {
+    const MenuWindowRecord &overview = Window(kPartyOverviewWindow);
+    SetPartySpritesVisible(-3, 1);
+    const int32_t cursor = overview.PRM3 + 2 * overview.PRM4;
+    ForEachRosterPortrait([&](int32_t k, int32_t instance) {
+      SPR_SetSpriteAnimePos2(instance, 76 + 280 * (k % 2), 104 + 110 * (k / 2), 0,
+                             k == cursor ? 1 : 0);
+    });
+    return;
   }
+  if (!MagicMenuChoosesTarget() && !ItemMenuChoosesTarget()) return;
+  ForEachRosterPortrait([](int32_t k, int32_t instance) {
+    SPR_SetSpriteAnimePos2(instance, 108 + 64 * k, 432, 0, 0);
+  });
 }
 
 void DrawMenuMemberSprites() {
-  if (!MagicMenuChoosesTarget()) return;
-  for (const PartyRosterEntry &e : PartyRoster)
-    if (e.used && IsMemberId(static_cast<int32_t>(e.member)))
-      SPR_DrawSpriteAnime(kPortraitInstance + static_cast<int32_t>(e.member));
+  if (MenuWindowStack.current != kPartyOverviewWindow && !MagicMenuChoosesTarget()) return;
+  ForEachRosterPortrait([](int32_t, int32_t instance) { SPR_DrawSpriteAnime(instance); });
 }
 
+namespace {
+// The moved panel of the overview and the badges of its members: on the map, in reserve,
+// out of the fight.
+void DrawOverviewOverlays(platform::Surface *surface) {
+  const MenuWindowRecord &w = Window(kPartyOverviewWindow);
+  if (MenuWindowStack.current != kPartyOverviewWindow || !surface) return;
+  SurfaceDesc desc;
+  if (LockSurface(surface, &desc) != 0) return;
+  const int32_t pitch = desc.pitch / 2;
+  const uint32_t key = MenuKeyColor();
+  constexpr size_t kPanel = static_cast<size_t>(kPanelWidth) * kPanelHeight;
+  if (w.STATE == kOverviewMoving && w.PRM5 >= 0 && w.PRM5 < 8 && PanelTemplate.size() == kPanel &&
+      StatusBuf[static_cast<size_t>(w.PRM5)].size() == kPanel) {
+    int32_t x = 48 + 284 * (w.PRM5 % 2), y = 32 + 110 * (w.PRM5 / 2);
+    if (PartyOverviewState.drag_by_mouse) {
+      uint16_t mx = 0, my = 0;
+      GetMouseScreenPos(&mx, &my);
+      x = mx;
+      y = my;
+    }
+    BlendBlit16(desc.pixels, x, y, pitch, desc.height, kPanelWidth, kPanelHeight,
+                PanelTemplate.data(), 0, 0, kPanelWidth, key);
+    Blit16(desc.pixels, x, y, pitch, desc.height, kPanelWidth, kPanelHeight,
+           StatusBuf[static_cast<size_t>(w.PRM5)].data(), 0, 0, kPanelWidth, key);
+  }
+  if (w.settled && !MenuMarks.pixels.empty() && MenuMarks.palette.size() >= 256 &&
+      MenuMarks.width >= 600 && MenuMarks.height >= 32) {
+    ForEachRosterPortrait([&](int32_t k, int32_t instance) {
+      const PartyMemberRecord &r = PartyMember[static_cast<size_t>(instance - kPortraitInstance)];
+      int32_t sx = 464, sy = 0;  // on the field
+      if (r.action == kActionRemoved) {
+        sx = 552;
+      } else if (PartyRoster[static_cast<size_t>(k)].field_slot == -1) {
+        sy = 16;  // in reserve
+      }
+      BlitIndexed(desc.pixels, 52 + 282 * (k % 2), 94 + 110 * (k / 2), pitch, desc.height, 48, 16,
+                  MenuMarks.pixels.data(), sx, sy, MenuMarks.width, MenuMarks.palette.data(), 0,
+                  nullptr);
+    });
+  }
+  UnlockSurface(surface);
+}
+}  // namespace
+
 void DrawMenuOverlays(platform::Surface *surface) {
+  DrawOverviewOverlays(surface);
   if (MagicMenuChoosesTarget())
     DrawCastMarker(surface, 108 + 64 * Window(kMagicMenuWindow).PRM1, 440);
 }
@@ -689,6 +781,29 @@ void HideLifeBar() {
   w.PRM3 = -48;
 }
 
+void BeginScreenWindowOpening(int32_t window) {
+  if (!IsWindowId(window)) return;
+  MenuWindowRecord &w = Window(window);
+  MenuWindowStack.opening = window;
+  if (GameSettings.EffectSkip)
+    HideLifeBar();
+  else
+    Window(kLifeBarWindow).active = 0;
+  w.settled = 0;
+  w.STATE = 0;
+  w.PRM1 = 0;
+  w.PRM2 = w.PRM3 = w.PRM4 = w.PRM5 = 0;
+}
+
+int32_t MenuWindowBelow() { return WindowBelow(); }
+
+int32_t RosterMemberAt(int32_t slot) {
+  if (slot < 0 || slot >= 8) return -1;
+  const PartyRosterEntry &e = PartyRoster[static_cast<size_t>(slot)];
+  const auto m = static_cast<int32_t>(e.member);
+  return (e.used && IsMemberId(m)) ? m : -1;
+}
+
 void ShowLifeBarNow() {
   MenuWindowRecord &w = Window(kLifeBarWindow);
   w.active = 1;
@@ -718,37 +833,4 @@ void DrawMenuDebugInfo(uint16_t *pixels, int32_t x, int32_t y, int32_t pitch, in
   DrawDebugTextColor(pixels, x, y + 40, pitch, height, colour, "PRM3 :%04d", w.PRM3);
   DrawDebugTextColor(pixels, x, y + 48, pitch, height, colour, "PRM4 :%04d", w.PRM4);
   DrawDebugTextColor(pixels, x, y + 56, pitch, height, colour, "PRM5 :%04d", w.PRM5);
-}
-
-// ---- Windows whose screens are still to come
-// --------------------------------------------------
-
-int32_t ToggleWindowWithoutScreen(int32_t window) {
-  if (!IsWindowId(window)) return 1;
-  MenuWindowRecord &w = Window(window);
-  w.active = w.active ? 0 : 1;
-  const bool over_cross =
-      WindowBelow() == kCommandCrossWindow &&
-      (window == kPartyOverviewWindow || window == kItemMenuWindow);
-  if (w.active) {
-    // The cross swings out under a screen and freezes the backdrop when it is
-    // gone.
-    if (over_cross) ToggleCommandCross();
-    w.settled = 1;
-    w.STATE = 0;
-    w.PRM1 = 0;
-    w.PRM2 = w.PRM3 = w.PRM4 = w.PRM5 = 0;
-  } else {
-    w.settled = 0;
-    if (over_cross) {
-      SetMenuBackdropMode(0);
-      SetPartySpritesVisible(-1, 1);
-      UndimForMenu(16);
-    }
-  }
-  return 1;
-}
-
-void WindowWithoutScreenInput(const PadState &, const PadState &pressed) {
-  if (pressed.button[1] || MenuMouseButton(2)) CloseMenuWindow();
 }

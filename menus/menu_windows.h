@@ -30,6 +30,9 @@ constexpr int32_t kSettingsWindow = 9;
 constexpr int32_t kAbilityCrossWindow = 11;
 constexpr int32_t kMagicMenuWindow = 12;
 constexpr int32_t kTechniqueMenuWindow = 13;
+constexpr int32_t kEquipTabWindow = 14;
+constexpr int32_t kSpellTabWindow = 15;
+constexpr int32_t kTechniqueTabWindow = 16;
 constexpr int32_t kTransitionWindow = 17;
 
 struct MenuWindowRecord {
@@ -153,7 +156,8 @@ void DrawMenuWindows(platform::Surface *surface);
 void ShowMenuMemberSprites();
 // The portraits that the current window shows, drawn above the menu pictures.
 void DrawMenuMemberSprites();
-// What is drawn over the windows: the cast marker of the magic menu's target choice.
+// What is drawn over the windows: the party overview's moved panel and badges, and the cast
+// marker of the magic menu's target choice.
 void DrawMenuOverlays(platform::Surface *surface);
 
 // The fixed mouse layouts of the menu screens.
@@ -171,12 +175,13 @@ void DimForMenu(int32_t frames);
 void UndimForMenu(int32_t frames);
 void HideLifeBar();
 void ShowLifeBarNow();
+// A full-screen window begins to open: it becomes the opening window, its record starts from
+// nothing and the life bar goes (at once with EffectSkip, else sliding out).
+void BeginScreenWindowOpening(int32_t window);
+// The window under the current one on the stack, -1 none.
+int32_t MenuWindowBelow();
+// The member id of a used roster slot 0-7, -1 otherwise.
+int32_t RosterMemberAt(int32_t roster_slot);
 
 // The menu debug panel: the current window's record in eight lines.
 void DrawMenuDebugInfo(uint16_t *pixels, int32_t x, int32_t y, int32_t pitch, int32_t height);
-
-// Windows whose screens are still to come open at once, take no input but
-// cancel (which closes them) and draw nothing. A screen opened over the command
-// cross closes the cross's display.
-int32_t ToggleWindowWithoutScreen(int32_t window);
-void WindowWithoutScreenInput(const PadState &held, const PadState &pressed);

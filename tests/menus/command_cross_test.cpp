@@ -181,20 +181,17 @@ TEST_F(CrossTest, EachArmOpensItsWindowAndTheCrossComesBackWhenItCloses) {
     EXPECT_EQ(MenuWindowStack.closing, -1);
     EXPECT_EQ(MenuWindow[kCommandCrossWindow].settled, 0u);
     EXPECT_EQ(GetMenuBackdropMode(), 2);  // frozen at the next draw
-    // The item menu shows on the ninth tick of its opening and takes input from then on; once
-    // cancelled it fades for 16 ticks before the cross can swing in again.
+    // The screen opens (the item menu shows on its ninth tick, the overview's panels slide in
+    // over fourteen) and takes input from then on; once cancelled it closes (the item menu
+    // fades for 16 ticks, the overview slides out over 20) before the cross swings in again.
     const bool items = c.window == kItemMenuWindow;
-    if (items) {
-      Ticks(9);
-      EXPECT_EQ(MenuWindowStack.opening, -1);
-    }
+    Ticks(items ? 9 : 14);
+    EXPECT_EQ(MenuWindowStack.opening, -1);
     Cancel();
     EXPECT_EQ(GetMenuWindow(), kCommandCrossWindow);
     EXPECT_EQ(MenuWindowStack.opening, kCommandCrossWindow);
-    if (items) {
-      Ticks(16);
-      EXPECT_EQ(MenuWindowStack.closing, -1);
-    }
+    Ticks(items ? 15 : 19);
+    EXPECT_EQ(MenuWindowStack.closing, -1);
     Ticks(17);
     EXPECT_EQ(MenuWindow[kCommandCrossWindow].settled, 1u);
     EXPECT_EQ(GetMenuBackdropMode(), 0);

@@ -14,7 +14,11 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
+#include "menus/character_page.h"
+#include "menus/character_tabs.h"
+#include "menus/equipment_tab.h"
 #include "menus/item_menu.h"
+#include "menus/party_overview.h"
 #include "menus/item_use.h"
 #include "menus/menu_windows.h"
 #include "party/conditions.h"
@@ -62,6 +66,7 @@ class MenuScreenTest : public testing_support::HeadlessTest {
     ItemMenuState = ItemMenuStateRecord{};
     ItemUseState = ItemUseStateRecord{};
     ItemPageIds = {};
+    ResetScreenGlobals();
     SetGameState(kStateField);
     frame_ = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
   }
@@ -78,9 +83,24 @@ class MenuScreenTest : public testing_support::HeadlessTest {
     ClearPartyBag();
     GameSettings = GameSettingsRecord{};
     KeyMode = kKeyModeKeyboard;
+    ResetScreenGlobals();
     SetGameState(kStateStartUp);
     HeadlessTest::TearDown();
   }
+ public:
+  // The screens' module-level variables as a fresh program has them.
+  static void ResetScreenGlobals() {
+    ItemMenuState = ItemMenuStateRecord{};
+    ItemUseState = ItemUseStateRecord{};
+    PartyOverviewState = PartyOverviewStateRecord{};
+    CharacterScreenMode = kCharacterScreenNever;
+    TabStripOffset = 0;
+    CharacterTabIndex = 0;
+    EquipCandidates = {};
+    EquipListCount = 0;
+  }
+
+ protected:
   // The menu pictures with the screens' own (icons, marks, class labels, faces) and the digits.
   virtual std::vector<PacMemberSource> Pictures() {
     std::vector<PacMemberSource> members = tools::MenuPictures();

@@ -58,6 +58,16 @@ item 20 團圓飯
   effects 4
   attack 20
   equip 0xFF
+item 26 營火之薪
+  kind 1
+  effects 12
+  attack 10
+  defence 10
+  equip 0xFF
+item 27 生命果
+  kind 2
+  hp_rise 1
+  equip 0xFF
 item 21 力量果
   kind 2
   attack2 5
@@ -217,6 +227,31 @@ TEST_F(ItemMenuTest, APartyRecoveryGivesEveryMemberTheSameAmountInLockstep) {
   EXPECT_EQ(ItemUseState.pending, 0u);
   RunEffect();
   EXPECT_EQ(Member(0).stats.hp, 70);
+}
+
+TEST_F(ItemMenuTest, APartyHpAndSpItemRunsBothBitsAndAMaxHpRiseRaisesTheBase) {
+  AddMember(0, 0, 50, 100, 10, 50);
+  AddMember(4, 6, 95, 100, 48, 50);
+  AddItemToBag(0, 26, 1, 0);
+  AddItemToBag(0, 27, 1, 0);
+  OpenItemMenu();
+  Choose(kItemMenuUse);
+  UseOn(0, 0);  // the whole party: 10 HP and 10 SP each, in steps of 5
+  Tick();
+  EXPECT_EQ(Member(0).stats.hp, 60);
+  EXPECT_EQ(Member(0).stats.mp, 20);
+  EXPECT_EQ(Member(6).stats.hp, 100);
+  EXPECT_EQ(Member(6).stats.mp, 50);
+  EXPECT_EQ(ItemUseState.pending, 0u);
+  RunEffect();
+  EXPECT_EQ(Member(0).stats.hp, 60);
+  EXPECT_EQ(Member(0).stats.mp, 20);
+  Ticks(33);
+  // The bag is now the max-HP fruit alone: a greatest rise of 1 always gives 1, to the base.
+  UseOn(0, 0);
+  RunEffect();
+  EXPECT_EQ(Member(0).stats.max_hp_base, 101);
+  EXPECT_EQ(Items().PRM3, 0);  // the stat's index: maximum HP
 }
 
 TEST_F(ItemMenuTest, CuresRevivalAndTheFullCureTouchOnlyTheTarget) {

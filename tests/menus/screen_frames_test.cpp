@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/raster_indexed.h"
+#include "menus/character_page.h"
+#include "menus/character_tabs.h"
+#include "magic/spell_data.h"
 #include "party/gold.h"
+#include "tools/lib/magic_writer.h"
+#include "party/roster.h"
 #include "tests/menus/item_menu_fixture.h"
 
 namespace {
@@ -78,6 +83,127 @@ TEST_F(ScreenFrameTest, TheItemMenuWithTheDescriptionOfTheEntryUnderTheCursor) {
   // The second entry's icon (kind 1 too) at (328, 84).
   EXPECT_EQ(Px(330, 86), IconInk());
   EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "item_menu_with_description"));
+}
+
+TEST_F(ScreenFrameTest, ThePartyOverviewWithEightMembers) {
+  LoadImage8FromPac("grpdata.pac", "LifeBar2.bmp", &MenuWindow[kLifeBarWindow].image);
+  for (int32_t m = 0; m < 8; ++m) {
+    AddMember(m, m, 10 + 12 * m, 100, 40 - 5 * m, 40);
+    Member(m).stats.level = static_cast<uint8_t>(m + 1);
+  }
+  PartyRoster[0].field_slot = 0;
+  FieldParty[0] = {1, 0, 0};
+  Member(0).field_slot = 0;
+  SetUnitCondition(kSideMember, 2, kCondPoison, 1, 0);
+  SetMenuBackdropMode(1);
+  DrawMenuWindows(frame_.get());
+  OpenMenuWindow(kPartyOverviewWindow);
+  Ticks(15);
+  ASSERT_EQ(MenuWindow[kPartyOverviewWindow].settled, 1u);
+  // Each panel is 276x100 at (40 + 284 col, 24 + 110 row): its border's outer line one row
+  // below its top and one column right of its left edge.
+  const uint16_t frame_light = PanelColour(1);
+  for (int32_t s = 0; s < 8; ++s) {
+    const int32_t x = 40 + 284 * (s % 2), y = 24 + 110 * (s / 2);
+    EXPECT_EQ(Px(x + 100, y + 1), frame_light) << s;
+    EXPECT_EQ(Px(x + 1, y + 50), frame_light) << s;
+    EXPECT_EQ(Px(x + 274, y + 50), frame_light) << s;  // the right edge's line at column 5 of 8
+  }
+  // Nothing between the columns (x 316-323) but the black backdrop.
+  EXPECT_EQ(Px(320, 60), 0);
+  EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "party_overview_eight_members"));
+}
+
+// The character screen of one member, opened from the party overview, on each of its tabs.
+class CharacterFrameTest : public ScreenFrameTest {
+ protected:
+  void SetUp() override {
+    ScreenFrameTest::SetUp();
+    LoadImage8FromPac("grpdata.pac", "LifeBar2.bmp", &MenuWindow[kLifeBarWindow].image);
+    CharacterScreenMode = kCharacterScreenNever;
+    TabStripOffset = 0;
+    CharacterTabIndex = 0;
+    PartyCommand = PartyCommandRecord{};
+    AddMember(0, 2, 60, 120, 30, 40);
+    PartyMemberRecord& r = Member(2);
+    r.stats.level = 12;
+    r.stats.str = 40;
+    r.stats.dur = 30;
+    r.stats.mgc = 20;
+    r.stats.exp = 1234;
+    ExpTable = {};  // no curve: whatever another test loaded
+
+    r.stats.spirit = 90;
+    r.equipment[kEquipWeapon] = 30;
+    r.elements = {5000, 5000, 5000, 5000, 5000, 5000};
+    r.class_slots[0] = {1, 3, 450};
+    r.class_slots[1] = {2, 0, 20};
+    // Six named spells, all learned: the spell tab lists them five to a row.
+    std::string source;
+    for (int n = 0; n < 6; ++n) source += "spell " + std::to_string(n) + " 法術" + std::to_string(n) + "\ncost 5\n";
+    MagicFiles files;
+    std::string error;
+    ASSERT_TRUE(BuildMagicFiles(source, &files, &error)) << error;
+    ASSERT_TRUE(ParseMagicFile(files.magic));
+    for (int spell : {0, 1, 2, 3, 4, 5}) MagicLearnTable[2][static_cast<size_t>(spell)].flags = kLearned;
+    SetUnitCondition(kSideMember, 2, kCondPoison, 1, 0);
+    AddItemToBag(0, 40, 1, 0);
+    SetMenuBackdropMode(1);
+    DrawMenuWindows(frame_.get());
+    OpenMenuWindow(kPartyOverviewWindow);
+    Ticks(14);
+    Decide();
+    Settle(kStatusTabWindow);
+  }
+  void Settle(int32_t window) {
+    for (int i = 0; i < 80 && !(MenuWindow[static_cast<size_t>(window)].settled &&
+                                 MenuWindowStack.opening == -1 && MenuWindowStack.closing == -1);
+         ++i)
+      Tick();
+    ASSERT_EQ(GetMenuWindow(), window);
+    Tick();
+  }
+  // The page's frame: its top-left corner tile at (40, 24), the step at (280, 24), the low
+  // top edge on row 40 from x 312, the bottom edge on row 180.
+  void ExpectPageFrame() {
+    const uint16_t light = MenuPanelImage.palette[1];  // drawn with its own palette unchanged
+    EXPECT_EQ(Px(41, 30), light);   // the left edge's line, column 1 of its tiles
+    EXPECT_EQ(Px(200, 25), light);  // the high top edge
+    EXPECT_EQ(Px(400, 41), light);  // the low top edge
+    EXPECT_EQ(Px(300, 185), light); // the bottom edge's line, row 5 of its tiles
+  }
+};
+
+TEST_F(CharacterFrameTest, TheStatusTab) {
+  ExpectPageFrame();
+  // The stats panel (40, 196) 384x104 and the class panel (40, 308) 560x148 by their top edges.
+  EXPECT_EQ(Px(200, 197), PanelColour(1));
+  EXPECT_EQ(Px(300, 309), PanelColour(1));
+  EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "character_status_tab"));
+}
+
+TEST_F(CharacterFrameTest, TheEquipmentTabChoosingArmour) {
+  Press(&PadState::right);
+  Settle(kEquipTabWindow);
+  Press(&PadState::down);
+  Decide();
+  Tick();
+  ExpectPageFrame();
+  // Slot panel (40, 196) 352x120, list panel (392, 196) 208x260, detail panel (40, 324).
+  EXPECT_EQ(Px(200, 197), PanelColour(1));
+  EXPECT_EQ(Px(500, 197), PanelColour(1));
+  EXPECT_EQ(Px(200, 325), PanelColour(1));
+  EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "character_equipment_tab"));
+}
+
+TEST_F(CharacterFrameTest, TheSpellTab) {
+  Press(&PadState::right);
+  Settle(kEquipTabWindow);
+  Press(&PadState::right);
+  Settle(kSpellTabWindow);
+  ExpectPageFrame();
+  EXPECT_EQ(Px(300, 197), PanelColour(1));  // the list panel (40, 196) 560x260
+  EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "character_spell_tab"));
 }
 
 }  // namespace

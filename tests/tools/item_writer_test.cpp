@@ -89,6 +89,24 @@ TEST(ItemWriter, TheDemoListBuildsAndComesBack) {
   EXPECT_EQ(second, first);
 }
 
+TEST(ItemWriter, ADescriptionIsWrittenInBig5AtItsPlaceAndDescribedAgain) {
+  Bytes file;
+  std::string error, described;
+  ASSERT_TRUE(BuildItemFile("item 1 x\n  description 恢復。\n  hp_rise 20\n", &file, &error))
+      << error;
+  // Record 1 starts at 4 + 260; the description at +96, the greatest max-HP rise at +46.
+  const size_t at = 4 + 260;
+  const std::vector<uint8_t> big5{0xAB, 0xEC, 0xB4, 0x5F, 0xA1, 0x43, 0x00};
+  EXPECT_EQ(Bytes(file.begin() + at + 96, file.begin() + at + 103), big5);
+  EXPECT_EQ(file[at + 46], 20);
+  ASSERT_TRUE(DescribeItemFile(file, &described, &error)) << error;
+  EXPECT_NE(described.find("  description 恢復。\n"), std::string::npos) << described;
+  std::string too_long = "item 1 x\n  description ";
+  for (int i = 0; i < 82; ++i) too_long += "字";
+  EXPECT_FALSE(BuildItemFile(too_long + "\n", &file, &error));
+  EXPECT_EQ(error, "line 2: description longer than 163 Big5 bytes");
+}
+
 TEST(ItemWriter, ErrorsNameTheLine) {
   struct Case {
     const char* source;

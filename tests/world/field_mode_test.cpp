@@ -358,14 +358,13 @@ TEST_F(FieldModeTest, FunctionKeysOpenTheMenuOnceAndRespectARunningScript) {
     Key(key, false);
     CloseMenuWindow();
     EXPECT_EQ(GetMenuWindow(), kTransitionWindow);
-    // The item menu fades for its 16-tick close countdown, then lets go and hands back to the
-    // transition; the party overview (a screen still to come) is gone at once and the
-    // transition sees that at the next tick. Either way the transition then starts to close.
-    if (window == 4) {
-      for (int i = 0; i < 15; ++i) Pass(34);
-      EXPECT_EQ(MenuWindowStack.closing, 4);
-      EXPECT_EQ(FieldSubMode, kFieldMenu);
-    }
+    // The item menu fades for its 16-tick close countdown, the party overview slides out over
+    // 20 ticks (1296 down by 72 while not negative, then the finish); each then lets go and
+    // hands back to the transition, which starts to close.
+    const int closing_ticks = window == 4 ? 16 : 20;
+    for (int i = 0; i < closing_ticks - 1; ++i) Pass(34);
+    EXPECT_EQ(MenuWindowStack.closing, window);
+    EXPECT_EQ(FieldSubMode, kFieldMenu);
     Pass(34);
     EXPECT_EQ(MenuWindowStack.closing, kTransitionWindow);
     for (int i = 0; i < 8; ++i) Pass(34);

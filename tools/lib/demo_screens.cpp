@@ -81,10 +81,24 @@ std::vector<uint8_t> Marks() {
       p.Fill(416 + 16 - r, 32 + 16 * dim + 12 - r, 2 * r, 1, ink);
     }
   }
+  // The character screen's tab strip: four tabs and the close tab, plain (row 0) and lit
+  // (row 16), and the previous and next member arrows.
+  for (int32_t i = 0; i < 5; ++i) {
+    p.Cell(224 + 48 * i, 0, 48, 16, 3, 2, i + 1);
+    p.Cell(224 + 48 * i, 16, 48, 16, Hue(4 * i + 2), 2, i + 1);
+  }
+  for (int32_t r = 0; r < 10; ++r) {
+    p.Fill(2 + 20 - 2 * r, 16 + r, 2 * r + 2, 1, 2);
+    p.Fill(2 + 20 - 2 * r, 35 - r, 2 * r + 2, 1, 2);
+    p.Fill(32 + 8, 16 + r, 2 * r + 2, 1, 2);
+    p.Fill(32 + 8, 35 - r, 2 * r + 2, 1, 2);
+  }
   // The magic and technique menus' list headers: magic, technique, and the cost column.
   p.Cell(64, 31, 48, 17, Hue(2), 2, 1);
   p.Cell(112, 32, 48, 16, Hue(10), 2, 2);
   p.Cell(160, 31, 48, 17, Hue(18), 2, 3);
+  p.Cell(512, 0, 16, 16, 2, 1, 5);        // a panel's corner mark (grab to move)
+  for (int32_t r = 0; r < 8; ++r) p.Fill(528 + 2 * r, 4 + r / 2, 24 - 4 * r, 1, 2);  // cursor
   p.Cell(464, 0, 48, 16, Hue(8), 2, 1);   // on the field
   p.Cell(464, 16, 48, 16, Hue(16), 2, 2);  // reserve
   p.Cell(552, 0, 48, 16, 3, 1, 3);         // out of the fight

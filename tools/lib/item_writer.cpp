@@ -144,6 +144,19 @@ std::string DescribeRecord(int32_t id, const Record& r) {
     text += "  " + std::string(f.key) + " " + std::to_string(v) + "\n";
     Put(built, f.offset, f.size, static_cast<uint64_t>(v));
   }
+  // The description, when it reads back as the same bytes (else the raw lines keep it).
+  const auto* text_at = reinterpret_cast<const char*>(r.data() + kDescriptionOffset);
+  const size_t text_length = strnlen(text_at, kItemDataBytes - kDescriptionOffset);
+  if (text_length > 0 && text_length < kItemDataBytes - kDescriptionOffset) {
+    const std::string utf8 = platform::ToUtf8(std::string_view(text_at, text_length),
+                                              platform::TextEncoding::Big5);
+    const std::string again = platform::Utf8ToBig5(utf8);
+    if (again == std::string_view(text_at, text_length) && Trim(utf8) == utf8 &&
+        utf8.find('\n') == std::string::npos) {
+      text += "  description " + utf8 + "\n";
+      std::copy(again.begin(), again.end(), built.begin() + kDescriptionOffset);
+    }
+  }
   for (size_t k = 0; k < kItemDataBytes;) {
     if (built[k] == r[k]) {
       ++k;
