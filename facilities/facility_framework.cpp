@@ -15,8 +15,14 @@
 #include "engine/raster16.h"
 #include "engine/raster_common.h"
 #include "engine/sound_front.h"
+#include "facilities/auction.h"
+#include "facilities/bank.h"
+#include "facilities/class_change.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/home_base.h"
+#include "facilities/inn.h"
+#include "facilities/shop_draw.h"
+#include "facilities/shops.h"
 #include "party/items.h"
 #include "party/party_member.h"
 #include "world/field_map_loader.h"
@@ -29,8 +35,6 @@ ImageBuf FacilityItemMarks;
 namespace {
 
 constexpr const char* kArchive = "grpdata.pac";
-// A stay at the inn: the closing fade goes to black.
-constexpr int kInnStayVariable = 10;
 constexpr int kShopRankVariable = 0;
 constexpr int kMaxShopRank = 20;
 constexpr int kPlacesPerRank = 8;
@@ -319,6 +323,20 @@ const FacilityWindow& Window(int i) { return FacilityState.windows[i]; }
 // ones.
 int16_t RunKindScreen() {
   switch (FacilityState.kind) {
+    case kFacilityItemShop:
+      return RunItemShop();
+    case kFacilityEquipmentShop:
+      return RunEquipmentShop();
+    case kFacilityAuction:
+      return RunAuctionShop();
+    case kFacilityInn:
+      return RunInn();
+    case kFacilityBank:
+      return UpdateBank();
+    case kFacilityClassChange:
+      return RunClassChange();
+    case kFacilityBaseBuilding:
+      return UpdateBaseBuilding();
     default:
       return RunLeastFacilityScreen();
   }
@@ -326,6 +344,27 @@ int16_t RunKindScreen() {
 
 void DrawKindScreen() {
   switch (FacilityState.kind) {
+    case kFacilityItemShop:
+      DrawItemShop();
+      break;
+    case kFacilityEquipmentShop:
+      DrawEquipmentShop();
+      break;
+    case kFacilityAuction:
+      DrawAuctionShop();
+      break;
+    case kFacilityInn:
+      DrawInn();
+      break;
+    case kFacilityBank:
+      DrawBank();
+      break;
+    case kFacilityClassChange:
+      DrawClassChange();
+      break;
+    case kFacilityBaseBuilding:
+      DrawBaseBuilding();
+      break;
     default:
       DrawLeastFacilityScreen();
   }
@@ -518,6 +557,9 @@ void BuildShopStock() {
     case kFacilityCoinExchange:
       for (size_t i = 0; i < kPrizes.size(); ++i) f.stock[i] = {kPrizes[i].item, kPrizes[i].coins};
       f.list[0].count = static_cast<int16_t>(kPrizes.size());
+      break;
+    case kFacilityAuction:
+      BuildAuctionStock();
       break;
     case kFacilitySmithy:
       BuildSmithyList();
@@ -752,6 +794,8 @@ void DrawFacilityScreen(uint16_t* pixels) {
   if (FacilityState.state != kFacilityAnimate && FacilityState.state != kFacilityRun) return;
   DrawKindScreen();
   DrawCompositionToScreen(pixels);
+  if (FacilityState.kind == kFacilityClassChange) DrawClassOverlay(pixels);
+  if (FacilityState.kind == kFacilityBaseBuilding) DrawBaseMap(pixels);
   DrawFaceAndPrompt(pixels);
 }
 

@@ -318,12 +318,10 @@ void DrawItemMark(int32_t window, int32_t dx, int32_t dy, int32_t mark, int32_t 
                     (mark - 1) * 20, 0, 20, 20, 0, 0, brightness, nullptr);
 }
 
-void DrawWindowSlantBar(int32_t window, int32_t dx, int32_t dy, int32_t width, int32_t height) {
-  if (!IsFacilityWindowDrawable(window)) return;
+void DrawSlantBar(int32_t X, int32_t Y, int32_t width, int32_t height) {
   ImageBuf* c = Composition();
   if (c->pixels16.empty()) return;
   uint16_t* px = c->pixels16.data();
-  const int32_t X = WindowX(window, dx), Y = WindowY(window, dy);
   for (int32_t i = 0; i < height; ++i)
     DrawGradientLine(px, X + i, Y + i, X + i + width, Y + i, c->width, c->height, 0, 0, 255, 0, 255,
                      255);
@@ -332,6 +330,11 @@ void DrawWindowSlantBar(int32_t window, int32_t dx, int32_t dy, int32_t width, i
     DrawLine16(px, X + i + width, Y + i, X + i + width + 2, Y + i, c->width, c->height, black, 0);
   for (int32_t i = height; i < height + 2; ++i)
     DrawLine16(px, X + i + 2, Y + i, X + i + width + 2, Y + i, c->width, c->height, black, 0);
+}
+
+void DrawWindowSlantBar(int32_t window, int32_t dx, int32_t dy, int32_t width, int32_t height) {
+  if (!IsFacilityWindowDrawable(window)) return;
+  DrawSlantBar(WindowX(window, dx), WindowY(window, dy), width, height);
 }
 
 void DrawWindowBack(int32_t window) {
@@ -485,14 +488,20 @@ void DrawFacilityPicture(uint16_t* pixels, int32_t picture, int32_t x, int32_t y
                          int32_t sy, int32_t w, int32_t h, int32_t see_through, int32_t brightness,
                          int32_t mode, int32_t grow) {
   if (picture < 0 || picture >= kExtraPictureCount) return;
-  const ImageBuf& pic = F().extra[picture];
+  DrawFacilityImage(pixels, F().extra[static_cast<size_t>(picture)], x + kFacilityOriginX,
+                    y + kFacilityOriginY, sx, sy, w, h, see_through, brightness, mode, grow);
+}
+
+void DrawFacilityImage(uint16_t* pixels, const ImageBuf& pic, int32_t x, int32_t y, int32_t sx,
+                       int32_t sy, int32_t w, int32_t h, int32_t see_through, int32_t brightness,
+                       int32_t mode, int32_t grow) {
+  if (pic.Empty()) return;
   if (mode == 4 && see_through != 0) {
     if (see_through >= 32) return;
-    DrawImage8AlphaToScreenRgb(pixels, x + kFacilityOriginX, y + kFacilityOriginY, &pic, sx, sy, w,
-                               h, 0, see_through, brightness, brightness, brightness);
+    DrawImage8AlphaToScreenRgb(pixels, x, y, &pic, sx, sy, w, h, 0, see_through, brightness,
+                               brightness, brightness);
     return;
   }
-  DrawImage8ScaledToScreen(pixels, x - grow + kFacilityOriginX, y - grow + kFacilityOriginY,
-                           w + 2 * grow, h + 2 * grow, &pic, sx, sy, w, h, 0, mode == 4 ? 0 : mode,
-                           brightness, nullptr);
+  DrawImage8ScaledToScreen(pixels, x - grow, y - grow, w + 2 * grow, h + 2 * grow, &pic, sx, sy, w,
+                           h, 0, mode == 4 ? 0 : mode, brightness, nullptr);
 }

@@ -54,6 +54,8 @@ void DrawFacilityNumber(int32_t window, int32_t dx, int32_t dy, int32_t value, i
 void FacilityMessage(int32_t window, int32_t dx, int32_t dy, const char* text, int32_t columns,
                      int32_t colour);
 void DrawItemMark(int32_t window, int32_t dx, int32_t dy, int32_t mark, int32_t brightness);
+// The slanted bar at a point of the composition image, whatever the windows.
+void DrawSlantBar(int32_t x, int32_t y, int32_t width, int32_t height);
 void DrawWindowSlantBar(int32_t window, int32_t dx, int32_t dy, int32_t width, int32_t height);
 void DrawWindowBack(int32_t window);
 void DrawBankBalancePanel();
@@ -77,3 +79,7 @@ void DrawYesNoBox(uint16_t* pixels);
 void DrawFacilityPicture(uint16_t* pixels, int32_t picture, int32_t x, int32_t y, int32_t sx,
                          int32_t sy, int32_t w, int32_t h, int32_t see_through, int32_t brightness,
                          int32_t mode, int32_t grow);
+// The same for any 8-bit picture at a screen point.
+void DrawFacilityImage(uint16_t* pixels, const ImageBuf& picture, int32_t x, int32_t y, int32_t sx,
+                       int32_t sy, int32_t w, int32_t h, int32_t see_through, int32_t brightness,
+                       int32_t mode, int32_t grow);

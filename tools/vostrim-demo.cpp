@@ -17,6 +17,7 @@
 
 #include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_facilities.h"
 #include "tools/lib/demo_field.h"
 #include "tools/lib/demo_monsters.h"
 #include "tools/lib/demo_first_map.h"
@@ -304,7 +305,8 @@ int main(int argc, char** argv) {
   }
   // One map archive: the field maps and the dungeons' part maps.
   std::vector<PacMemberSource> map_members = tools::DemoFirstMapMembers();
-  if (!tools::BuildDemoField(demo, out, &pictures, &map_members, &error)) {
+  if (!tools::BuildDemoField(demo, out, &pictures, &map_members, &error) ||
+      !tools::BuildDemoTown(demo, out, &pictures, &map_members, &error)) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
     return 1;
   }

@@ -1,7 +1,8 @@
 ; The village (field map 1): the elder, Mei who asks a question and remembers the answer, and the
 ; guard at the gap in the east fence. The road east leads to the meadow (map 2).
 ; Positions are in 8-pixel units, two to a map cell.
-; Story variables: 20 where the party arrives from (0 the start, 1 the meadow),
+; The path north ends at the road to the town (map 3).
+; Story variables: 20 where the party arrives from (0 the start, 1 the meadow, 2 the town),
 ;                  21 Mei's question (0 not asked, 1 likes flowers, 2 does not).
 block 0
   ChangeMap 1
@@ -19,12 +20,17 @@ block 0
   SetUnitPos 2, 114, 44, 0, 0
   SetNpcTalkBox 2, 12
   SetEventArea 0, 116, 48, 0, 120, 54, 1, 20, 1  ; the road at the gap in the east fence
+  SetEventArea 1, 62, 26, 0, 68, 30, 1, 21, 1   ; the north end of the path: the town road
   GetGameVar 20, v0
   OpJumpIfImm v0, ==, 1, back
+  OpJumpIfImm v0, ==, 2, from_town
   JumpViewTo 60, 51, 0, 0           ; a new start: on the main road
   OpEnd
 back:
   JumpViewTo 108, 51, 0, 2          ; back from the meadow, near the gap
+  OpEnd
+from_town:
+  JumpViewTo 65, 34, 0, 0           ; back from the town, on the path north
   OpEnd
 
 block 10                            ; the elder
@@ -67,4 +73,9 @@ block 12                            ; the guard
 
 block 20                            ; through the gap: the meadow
   RunScriptFile "scr_002"
+  OpEnd
+
+block 21                            ; up the path north: the town
+  SetGameVar 20, 3
+  RunScriptFile "scr_003"
   OpEnd

@@ -22,7 +22,57 @@
 
 namespace facility_testing {
 
-class FacilityTest : public testing_support::HeadlessTest {
+// Driving a facility screen with the pad, tick by tick.
+struct FacilityInput {
+  // Called after every tick (a whole-frame test draws there).
+  static inline void (*after_tick)() = nullptr;
+  static uint32_t Step() {
+    const uint32_t closed = UpdateFacility();
+    if (after_tick) after_tick();
+    return closed;
+  }
+  // Opens a screen with its effects skipped and ticks until it runs.
+  static void OpenRunning(int kind, int sub_kind) {
+    GameSettings.EffectSkip = 1;
+    StartFacility(kind, sub_kind);
+    for (int t = 0; t < 40 && FacilityState.state != kFacilityRun; ++t) Step();
+    ASSERT_EQ(FacilityState.state, kFacilityRun);
+    FacilityState.frames_in_state = FacilityState.frames_on_screen = 5;
+  }
+  // Ticks until the windows have settled and the screen runs again.
+  static void Settle() {
+    for (int t = 0; t < 40 && FacilityState.state != kFacilityRun && FacilityState.active; ++t)
+      Step();
+  }
+  // One tick with a button (1-10) gone down, then the windows settle.
+  static void Press(int button) {
+    PadPressed.button[static_cast<size_t>(button - 1)] = 1;
+    PadRepeat.button[static_cast<size_t>(button - 1)] = 1;
+    Step();
+    PadPressed = PadRepeat = PadState{};
+    Settle();
+  }
+  static void Decide() { Press(1); }
+  static void Cancel() { Press(2); }
+  enum Direction { kUp, kDown, kLeft, kRight };
+  static void Move(Direction d) {
+    int32_t* fields[] = {&PadRepeat.up, &PadRepeat.down, &PadRepeat.left, &PadRepeat.right};
+    *fields[d] = 1;
+    Step();
+    PadPressed = PadRepeat = PadState{};
+    Settle();
+  }
+  static void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) Step();
+  }
+  static void SetGold(int32_t gold) {
+    SetMoney(1);
+    SubtractMoney(1, 1);
+    if (gold > 0) SetMoney(gold);
+  }
+};
+
+class FacilityTest : public testing_support::HeadlessTest, public FacilityInput {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();

@@ -14,6 +14,13 @@
 #include "platform/instance_lock.h"
 #include "platform/png_file.h"
 #include "shell/frame_state.h"
+#include "frontend/ending.h"
+#include "frontend/frontend_stage.h"
+#include "frontend/opening.h"
+#include "frontend/title_screen.h"
+#include "world/event_host.h"
+#include "world/field_map_loader.h"
+#include "world/field_mode.h"
 #include "tools/lib/pac_writer.h"
 #include "tests/support/call_recorder.h"
 
@@ -119,6 +126,23 @@ void HeadlessTest::StartGameAsInARealRun() {
   InitDisplay(MainWindow);
   InitInput(0x17);
   RunGameFrame();
+}
+
+bool PrepareDemoRun(const fs::path& dir) {
+  const std::string command =
+      "'" + ToolPath("vostrim-demo").string() + "' '" + dir.string() + "' > /dev/null";
+  if (std::system(command.c_str()) != 0) return false;
+  ResetFrameState();
+  ResetInputState();
+  ResetFrontEndStage();
+  ResetTitleScreen();
+  ResetOpening();
+  ResetEnding();
+  GameSettings = GameSettingsRecord{};
+  ResetFieldMode();
+  ResetFieldMapState();
+  ResetEventHost();
+  return true;
 }
 
 }  // namespace testing_support

@@ -1,0 +1,75 @@
+; The town (field map 3), north of the village: the item shop, the weapon shop, the inn with its
+; save point, the bank and the class-change hall, each opened by the keeper standing at its door.
+; The road south through the gap in the fence leads back to the village (map 1).
+; Positions are in 8-pixel units, two to a map cell.
+; Story variables: 20 where the party arrives from (3 the village, else a new start in the
+;                  square); 10 is set by a stay at the inn.
+block 0
+  ChangeMap 3
+  LoadUnitAnime 0, 1, 1, 'a'        ; NPC animation 0: char010a.msa
+  LoadUnitAnime 1, 1, 2, 'a'        ; NPC animation 1: char020a.msa
+  LoadUnitAnime 2, 1, 3, 'a'        ; NPC animation 2: char030a.msa
+  LoadUnitAnime 3, 1, 4, 'a'        ; NPC animation 3: char040a.msa
+  RegisterNpc 0, 1, 255, "道具店", 2
+  SetUnitPos 0, 48, 46, 0, 0
+  SetNpcTalkBox 0, 10
+  RegisterNpc 1, 2, 255, "武器店", 2
+  SetUnitPos 1, 66, 46, 0, 0
+  SetNpcTalkBox 1, 11
+  RegisterNpc 2, 0, 255, "旅館", 2
+  SetUnitPos 2, 90, 46, 0, 0
+  SetNpcTalkBox 2, 12
+  RegisterNpc 3, 3, 255, "儲存點", 2
+  SetUnitPos 3, 100, 46, 0, 0
+  SetNpcTalkBox 3, 13
+  RegisterNpc 4, 1, 255, "銀行", 6
+  SetUnitPos 4, 48, 56, 0, 0
+  SetNpcTalkBox 4, 14
+  RegisterNpc 5, 2, 255, "轉職所", 6
+  SetUnitPos 5, 90, 56, 0, 0
+  SetNpcTalkBox 5, 15
+  SetEventArea 0, 76, 76, 0, 80, 78, 1, 20, 1    ; the road at the gap in the south fence
+  GetGameVar 20, v0
+  OpJumpIfImm v0, ==, 3, from_village
+  SetMoney 500                      ; a new start: a purse to shop with,
+  JumpViewTo 48, 50, 0, 4           ; before the item shop
+  OpEnd
+from_village:
+  JumpViewTo 77, 72, 0, 4           ; in from the village, inside the gap
+  OpEnd
+
+block 10                            ; the item shop
+  RunFacility 0, 0
+  OpEnd
+
+block 11                            ; the weapon shop
+  RunFacility 1, 0
+  OpEnd
+
+block 12                            ; the inn: after a night the town comes back out of the dark
+  RunFacility 3, 0
+  GetGameVar 10, v0
+  OpJumpIfImm v0, ==, 0, awake
+  SetGameVar 10, 0
+  FadeBgm 255, 30
+  FadeFieldToNormal 30
+  WaitFieldFade
+awake:
+  OpEnd
+
+block 13                            ; the save point
+  RunFacility 3, 2
+  OpEnd
+
+block 14                            ; the bank
+  RunFacility 8, 0
+  OpEnd
+
+block 15                            ; the class-change hall
+  RunFacility 6, 0
+  OpEnd
+
+block 20                            ; through the gap: back to the village
+  SetGameVar 20, 2
+  RunScriptFile "scr_001"
+  OpEnd
