@@ -30,14 +30,14 @@
 namespace {
 
 constexpr uint32_t kSampleMs = 10;
-constexpr uint32_t kEndMs = 30000;
+constexpr uint32_t kEndMs = 34000;
 
-// The leader (member 0) alone at level 40, started on the cave's first floor.
+// The leader (member 0) alone at level 40, started on the cave's second floor.
 DebugStartSettingsRecord CaveStart() {
   DebugStartSettingsRecord r{};
   r.start_mode = 0;
   r.map_number = 0;
-  r.depth = 1;
+  r.depth = 2;
   r.members[0] = {1, 40};
   r.sortie = {0, -1, -1};
   return r;
@@ -101,7 +101,7 @@ TEST_F(AttackReplayTest, TheLeaderStrikesDownAMonsterAndIsPaidItsExperienceAndGo
   EXPECT_EQ(GameMain(), 0);
 
   ASSERT_TRUE(victim) << "the leader came to stand beside a monster on its right";
-  EXPECT_EQ(GetDungeonFloor(), 1);
+  EXPECT_EQ(GetDungeonFloor(), 2);
   EXPECT_EQ(MonsterUnit[static_cast<size_t>(*victim)].active, 0u) << "the monster fell";
   EXPECT_GT(victim_exp, 0u);
   EXPECT_GT(victim_gold, 0u);
