@@ -128,6 +128,19 @@ TEST_F(CastingTest, CastsAreRefusedAsTheRulesSay) {
   EXPECT_EQ(IsMagicCastActive(), 0);
 }
 
+TEST_F(CastingTest, WithEveryNumberSlotTakenAHitStillLands) {
+  PlaceMember(0, 0, kCasterX, kCasterY);
+  const int32_t m = PutMonster(48, 41, 100);
+  ASSERT_EQ(StartMagicCast(0, 0, 0), 1);
+  for (MagicHitRecord& h : MagicHit) {
+    h.active = 1;
+    h.unit = 31;
+  }
+  ApplyMagicHit(m);
+  EXPECT_LT(Hp(m), 100);  // the damage is dealt ...
+  for (const MagicHitRecord& h : MagicHit) EXPECT_EQ(h.unit, 31);  // ... only its number is not
+}
+
 TEST_F(CastingTest, TheQuickCastStartsTheEquippedSpell) {
   PartyMemberRecord& caster = PlaceMember(0, 0, kCasterX, kCasterY);
   caster.equipment[kEquipSpell] = 0;
