@@ -35,6 +35,7 @@ class MonsterTechFrameTest : public MonsterTest {
     f.patterns = {{MsafCell{0, 8, 16, 16, 16, 0, 0}}};
     f.animations = {{MsafShow(0, 20), MsafEnd()}};
     previous_state_ = SetGameState(kStateDungeon);
+    SetPixelFormatFor(platform::PixelLayout::Rgb565);  // the pictures are converted as they load
     ASSERT_GT(LoadAnimeImage(BuildMsaf(f), "grpdata.pac", kMonsterTechAnimeSlot,
                              kEffectCellFirstForTest, 1),
               0);
@@ -65,7 +66,6 @@ TEST_F(MonsterTechFrameTest, TheStatusCastShowsItsAnimationOverTheTargetMidEffec
     SPR_UpdateSpriteAnime();
   }
   ASSERT_EQ(MonsterTechEffect.phase, 2);  // still waiting for the animation
-  SetPixelFormatFor(platform::PixelLayout::Rgb565);
   auto frame = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
   std::fill(frame->pixels.begin(), frame->pixels.end(), uint16_t{0});
   SPR_SetTargetSurface(frame.get());
