@@ -3,6 +3,7 @@
 ; Positions are in 8-pixel units, two to a map cell.
 ; Story variables: 20 where the party arrives from (0 the village, 2 the cave), 21 Mei's question,
 ;                  22 the ambush in the south-east corner (1 once it has been sprung).
+; The cave (dungeon 0) is entered below its stairs down; both its ways out lead back here.
 block 0
   ChangeMap 2
   LoadUnitAnime 0, 1, 4, 'a'        ; NPC animation 0: char040a.msa, the shepherd
@@ -39,22 +40,26 @@ block 20                            ; through the gap: back to the village
   RunScriptFile "scr_001"
   OpEnd
 
-block 30                            ; into the cave: its first floor, by its entrance
+block 30                            ; into the cave: its first floor, below its stairs down
   SetGameVar 20, 2
-  TransferToDungeon 0, 1, 0
+  TransferToDungeon 0, 1, 1
   OpEnd
 
-block 40                            ; two slimes and an archer spring from the grass, once
+block 40                            ; monsters spring from the grass, once
   GetGameVar 22, v0
   OpJumpIfImm v0, !=, 0, over
   SetGameVar 22, 1
-  LoadMonsterKinds 0, 1, -1, -1, -1 ; type slots 0 and 1: the slime and the archer
+  LoadMonsterKinds 0, 1, 2, 3, -1   ; type slots 0-3: the slime, the archer, the mage, the summoner
   RegisterNpcMonster 10, 0, 2
   SetUnitPos 10, 100, 62, 0, 6
   RegisterNpcMonster 11, 0, 2
   SetUnitPos 11, 100, 70, 0, 6
   RegisterNpcMonster 12, 1, 2
   SetUnitPos 12, 108, 58, 0, 0
+  RegisterNpcMonster 13, 2, 2
+  SetUnitPos 13, 92, 66, 0, 6
+  RegisterNpcMonster 14, 3, 2
+  SetUnitPos 14, 118, 72, 0, 2
   BossBattle                        ; the battle on this map; the script goes on after it
 over:
   OpEnd

@@ -28,7 +28,7 @@ class DemoDungeonTest : public DungeonTest {
 TEST_F(DemoDungeonTest, TheTableHoldsTheCaveAndTheTower) {
   ASSERT_EQ(DungeonTable.count, 2u);
   EXPECT_EQ(std::string(DungeonTable.entries[0].name.data()), ToBig5("試煉洞窟"));
-  EXPECT_EQ(DungeonTable.entries[0].event_floor, 4);
+  EXPECT_EQ(DungeonTable.entries[0].event_floor, 3);
   EXPECT_EQ(DungeonTable.entries[0].variations, 2);
   EXPECT_EQ(DungeonTable.entries[1].direction_rule, 1);
   EXPECT_EQ(DungeonTable.entries[1].exit_x, 30);

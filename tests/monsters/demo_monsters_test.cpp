@@ -87,9 +87,9 @@ TEST_F(DemoMonstersTest, TheDemoFloorsLoadTheirTypesAndTheHydraGetsItsParts) {
   LoadMonsterVariantGraphics(hydra, 1);
   EXPECT_EQ(MonsterTypeSlot[0].loaded_variant, 1);
   EXPECT_EQ(SPR_GetAnimeCount(kMonsterBankFirst + 1), 8u);
-  LoadFloorMonsters(0, 2);
-  EXPECT_EQ(FindMonsterTypeSlot(4), 3);
-  EXPECT_EQ(GetMonsterActionKind(MonsterRecord[3].attack_no[1]), kMonsterActionMagic);
+  LoadFloorMonsters(0, 1);
+  EXPECT_EQ(FindMonsterTypeSlot(2), 1);
+  EXPECT_EQ(GetMonsterActionKind(MonsterRecord[1].attack_no[0]), kMonsterActionTechnique);
 }
 
 // The brawler at cell (40, 41) with the view at (30, 35) stands at screen (10 x 16 + 32,
@@ -101,7 +101,7 @@ TEST_F(DemoMonstersTest, AMonsterIsDrawnAtItsCellWithItsOwnPicture) {
   std::fill(target->pixels.begin(), target->pixels.end(), uint16_t{0});
   SPR_SetTargetSurface(target.get());
   SPR_SetClipRect(0, 0, 640, 480);
-  LoadFloorMonsters(0, 2);
+  LoadFloorMonsters(0, 1);
   MapView.origin_x = 30;
   MapView.origin_y = 35;
   const int32_t m = RegisterEventMonster(0, 2, 40, 41, 0);

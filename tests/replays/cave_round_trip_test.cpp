@@ -1,9 +1,10 @@
 // The demo cave played through the whole game as a player would: the round-trip replay
 // (tests/replays/cave_round_trip.txt) walks from the village to the cave's mouth on the
-// meadow, down the cave's stairs to its second floor, straight back up and out again. The run
-// inside the test watches the floors it arrives on and where the party stands, and takes two
-// frames of the second floor: halfway through its fade-in and with its monsters in full light;
-// the same replay through vostrim-run ends cleanly.
+// meadow, down the cave's stairs to its second floor, straight back up, down again and out by
+// the second floor's stairs down, which climb back to the mouth. The run inside the test
+// watches the floors it arrives on and where the party stands, and takes two frames of the
+// first floor: halfway through its fade-in and with its monsters in full light; the same
+// replay through vostrim-run ends cleanly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kSampleMs = 10;  // a third of a dungeon tick: no phase of a tick is missed
-constexpr uint32_t kRoundTripEnd = 25000;
+constexpr uint32_t kRoundTripEnd = 16000;
 
 const PartyMemberRecord* Leader() {
   const FieldPartyEntry& e = FieldParty[0];
@@ -127,13 +128,13 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMo
       if (state == kStateField && Leader()) last_on_the_field = {Leader()->x, Leader()->y};
       if (state != kStateDungeon) return;
       const int32_t floor = GetDungeonFloor();
-      if (GetDungeonPhase() == kPhaseFadeIn && floor == 2) {
+      if (GetDungeonPhase() == kPhaseFadeIn && floor == 1) {
         int32_t tint = 0, g = 0, b = 0;
         GetScreenTintPercent(&tint, &g, &b);
         if (tint == 48 && !fading.frame) fading = KeepFrame();
       }
       if (GetDungeonPhase() != kPhaseCommand) return;
-      if (floor == 2 && !lit.frame) lit = KeepFrame();
+      if (floor == 1 && !lit.frame) lit = KeepFrame();
       if (!arrivals.empty() && arrivals.back().floor == floor) return;
       const PartyMemberRecord* leader = Leader();
       ASSERT_NE(leader, nullptr);
@@ -155,26 +156,33 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMo
   EXPECT_LE(entered_from.second, 33);
   // A one-member party stands at the block below the stairs it came by: the stairs' 4 x 4
   // area from (x, y), the block below it from (x, y + 4), the member at its cell (2, 3).
-  ASSERT_EQ(arrivals.size(), 3u) << "floors 1, 2 and 1 again";
+  ASSERT_EQ(arrivals.size(), 4u) << "floors 1, 2, 1 and 2 again";
   const auto below = [](int32_t x, int32_t y) { return std::pair{x + 2, y + 4 + 3}; };
-  EXPECT_EQ(arrivals[0].floor, 1);  // by the entrance: below the up stairs
-  EXPECT_EQ(std::pair(arrivals[0].leader_x, arrivals[0].leader_y),
-            below(arrivals[0].stairs.up_x, arrivals[0].stairs.up_y));
-  EXPECT_EQ(arrivals[1].floor, 2);  // down the stairs: below the new floor's up stairs
-  EXPECT_EQ(std::pair(arrivals[1].leader_x, arrivals[1].leader_y),
-            below(arrivals[1].stairs.up_x, arrivals[1].stairs.up_y));
-  EXPECT_EQ(arrivals[2].floor, 1);  // up again: below the down stairs
-  EXPECT_EQ(std::pair(arrivals[2].leader_x, arrivals[2].leader_y),
-            below(arrivals[2].stairs.down_x, arrivals[2].stairs.down_y));
-  // Out on the meadow below the cave's mouth: the script's place (113, 37) in 8-pixel units,
+  // In from the mouth (entry parameter 1): below the down stairs. Down a floor: below the new
+  // floor's up stairs; up a floor: below its down stairs.
+  struct Expected {
+    int32_t floor;
+    bool below_up_stairs;
+  };
+  const Expected expected[] = {{1, false}, {2, true}, {1, false}, {2, true}};
+  for (size_t k = 0; k < 4; ++k) {
+    const Arrival& a = arrivals[k];
+    EXPECT_EQ(a.floor, expected[k].floor) << k;
+    EXPECT_EQ(std::pair(a.leader_x, a.leader_y), expected[k].below_up_stairs
+                                                     ? below(a.stairs.up_x, a.stairs.up_y)
+                                                     : below(a.stairs.down_x, a.stairs.down_y))
+        << k;
+  }
+  // The second floor's stairs down reach floor 3, the cave's event floor, which leaves for the
+  // meadow below the cave's mouth: the script's place (113, 37) in 8-pixel units,
   // which the party takes on its even lattice: (112, 36).
   EXPECT_EQ(CurrentMapNo, 2);
   ASSERT_NE(Leader(), nullptr);
   EXPECT_EQ(Leader()->x, 112);
   EXPECT_EQ(Leader()->y, 36);
 
-  // Halfway through the second floor's fade-in (48 of 100): the monsters' bodies are there,
-  // darker than their own colour but not black, green above red and blue for the slime...
+  // Halfway through the first floor's fade-in (48 of 100): the monsters' bodies are there,
+  // darker than their own colour (less red, less green) but not black...
   ASSERT_TRUE(fading.frame);
   ASSERT_FALSE(fading.bodies.empty()) << "a monster in view as the floor fades in";
   for (const KeptFrame::Body& body : fading.bodies) {
@@ -185,7 +193,7 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMo
     EXPECT_LT(seen >> 11, body.colour >> 11);
     EXPECT_LT((seen >> 5) & 63, (body.colour >> 5) & 63);
   }
-  EXPECT_TRUE(testing_support::MatchesGolden(*fading.frame, "cave_floor2_fade_in_midway"));
+  EXPECT_TRUE(testing_support::MatchesGolden(*fading.frame, "cave_floor1_fade_in_midway"));
   // ... and in full light each body shows its own colour.
   ASSERT_TRUE(lit.frame);
   EXPECT_EQ(lit.tint, 100);
@@ -193,13 +201,13 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMo
   for (const KeptFrame::Body& body : lit.bodies)
     EXPECT_EQ(At(*lit.frame, body.screen_x, body.screen_y - 8), body.colour)
         << body.screen_x << "," << body.screen_y;
-  EXPECT_TRUE(testing_support::MatchesGolden(*lit.frame, "cave_floor2_monsters"));
+  EXPECT_TRUE(testing_support::MatchesGolden(*lit.frame, "cave_floor1_monsters"));
 }
 
 TEST_F(CaveReplayTest, TheRunCommandPlaysTheRoundTripToItsEnd) {
   const testing_support::CommandRun run =
       testing_support::RunDemoReplay(root_, testing_support::ReplayFile("cave_round_trip.txt"),
-                                     kRoundTripEnd, "--shot 24000:end.png");
+                                     kRoundTripEnd, "--shot 15500:end.png");
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;  // UBSan
   EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;      // ASan, LSan

@@ -1,35 +1,29 @@
 // The cave's monsters take their turns against the demo party for more than thirty turns
-// (tests/replays/cave_thirty_turns.txt, played through the whole game): every step
-// of the party on the second floor hands the turn to the monsters, the turn always comes back,
+// (tests/replays/cave_thirty_turns.txt, played through the whole game): every strike of the
+// party on the cave's first floor hands the turn to the monsters, the turn always comes back,
 // the monsters move, and the run ends on the same frame inside the test and through
 // vostrim-run.
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <set>
 #include <utility>
-#include <vector>
 
 #include "core/game_state.h"
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/floor_builder.h"
 #include "monsters/monster_data.h"
-#include "party/party_member.h"
-#include "party/roster.h"
 #include "platform/headless.h"
 #include "platform/png_file.h"
 #include "platform/video.h"
-#include "shell/debug_dialog.h"
 #include "shell/program.h"
 #include "tests/support/demo_run.h"
-#include "tests/support/harness.h"
 
 namespace {
 
-constexpr uint32_t kSampleMs = 10;
-constexpr uint32_t kLastTapMs = 80900;  // the replay's last tap has been read by then
-constexpr uint32_t kEndMs = 82000;
+constexpr uint32_t kSampleMs = 10;       // a third of a dungeon tick: no phase of a tick is missed
+constexpr uint32_t kLastTapMs = 100500;  // the replay's last tap has been read by then
+constexpr uint32_t kEndMs = 104000;
 
 using Cells = std::set<std::pair<int32_t, int32_t>>;
 
@@ -47,10 +41,9 @@ TEST_F(CaveTurnsReplayTest, TheMonstersTakeThirtyTurnsAndTheRunEndsAlikeEveryTim
   std::string error;
   ASSERT_TRUE(platform::ScheduleInputFile(replay, &error)) << error;
   std::set<int32_t> floors;
-  std::optional<std::pair<int32_t, int32_t>> at;
-  int32_t steps = 0;
+  int32_t turns = 0, phase_at_end = -1;
+  bool in_a_turn = false;
   Cells first_cells;
-  int32_t phase_at_end = -1;
   std::unique_ptr<platform::Surface> end_frame;
   for (uint32_t ms = 500; ms <= kEndMs; ms += kSampleMs) {
     platform::ScheduleShot(ms, [&, ms] {
@@ -60,26 +53,28 @@ TEST_F(CaveTurnsReplayTest, TheMonstersTakeThirtyTurnsAndTheRunEndsAlikeEveryTim
         end_frame->pixels = shown.pixels;
       }
       if (GetGameState() != kStateDungeon) return;
-      if (GetDungeonPhase() == kPhaseCommand) floors.insert(GetDungeonFloor());
-      if (ms >= kLastTapMs) phase_at_end = GetDungeonPhase();
-      if (GetDungeonFloor() != 2 || GetDungeonPhase() != kPhaseCommand) return;
-      const FieldPartyEntry& e = FieldParty[0];
-      if (!e.used) return;
-      const std::pair<int32_t, int32_t> now{PartyMember[e.member].x, PartyMember[e.member].y};
-      if (!at) first_cells = MonsterCells();
-      if (at && *at != now) ++steps;
-      at = now;
+      const int32_t phase = GetDungeonPhase();
+      if (ms >= kLastTapMs) phase_at_end = phase;
+      if (phase == kPhaseFadeIn || phase == kPhaseBuildFloor) return;
+      if (phase == kPhaseCommand) {
+        floors.insert(GetDungeonFloor());
+        if (first_cells.empty()) first_cells = MonsterCells();
+        // A turn: the party's strike and the monsters' phase, then the party's command again.
+        if (in_a_turn) ++turns;
+        in_a_turn = false;
+      } else {
+        in_a_turn = true;
+      }
     });
   }
   platform::ScheduleCloseAt(kEndMs + 100);
   RequestDebugStart(testing_support::DemoFieldStart(data_));
   EXPECT_EQ(GameMain(), 0);
 
-  EXPECT_EQ(floors, (std::set<int32_t>{1, 2})) << "down to the second floor and no further";
-  // Each step ends in the monsters' phase, and the party's command comes back after it.
-  EXPECT_GE(steps, 30);
+  EXPECT_EQ(floors, (std::set<int32_t>{1})) << "the party stays on the first floor";
+  EXPECT_GE(turns, 30);
   EXPECT_EQ(phase_at_end, kPhaseCommand) << "the last turn came back to the party";
-  ASSERT_FALSE(first_cells.empty()) << "the second floor has its monsters";
+  ASSERT_FALSE(first_cells.empty()) << "the first floor has its monsters";
   EXPECT_NE(MonsterCells(), first_cells) << "the monsters moved";
 
   // The same replay through the command ends on the same frame.

@@ -133,9 +133,10 @@ MonsterFiles DemoMonsterFiles() {
   // Attack 1 a blow, 131 a spell (1), 148 the cure (18); the techniques are the demo's own.
   files.action_kinds = {{1, 1}, {131, 2}, {148, 2}};
   AddDemoMonsterTechniques(files);
-  // Demo dungeon 0: the first floor, by the entrance, is quiet; the second has the brawler,
-  // the archer, the caster and the summoner, the third the hydra.
-  files.placement.push_back({0, 2, {1, 2, 3, 4, 0}, {3, 3, 3, 3, 0}});
+  // Demo dungeon 0: the first floor has the brawler and the archer; the second is quiet; the
+  // third lies past the cave's way out, so only tests meet its hydra (the caster and the
+  // summoner spring from the meadow's grass, in the demo's field battle).
+  files.placement.push_back({0, 1, {1, 2, 0, 0, 0}, {2, 2, 0, 0, 0}});
   files.placement.push_back({0, 3, {5, 1, 3, 0, 0}, {5, 4, 4, 0, 0}});
   return files;
 }
