@@ -49,7 +49,8 @@ class MonsterTechTest : public MonsterTest {
   }
   // One monster user facing the leader, two members beside it (slot 0 right of it, slot 1 left).
   int32_t SetUpFight(int32_t technique, uint8_t targeting = 3) {
-    MonsterTechData[static_cast<size_t>(technique - kFirstTechAttack)].targeting = targeting;
+    if (technique >= kFirstTechAttack && technique < kFirstSpellAttack)
+      MonsterTechData[static_cast<size_t>(technique - kFirstTechAttack)].targeting = targeting;
     GiveType(0, 7, Record(1, static_cast<int16_t>(technique)));
     PlaceMember(0, 0, 44, 41);
     PlaceMember(1, 1, 36, 41);
