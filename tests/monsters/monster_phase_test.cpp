@@ -15,9 +15,10 @@ class MonsterPhaseTest : public MonsterTest {
       const int32_t phase = GetDungeonPhase();
       if (phase == kPhaseMonsterActions || phase == kPhaseMonsterThinkAct)
         RunMonsterPhase();
-      else if (phase == kPhaseMonsterActionsRun || phase == kPhaseMonsterThinkActRun)
+      else if (phase == kPhaseMonsterActionsRun || phase == kPhaseMonsterThinkActRun) {
         RunMonsterActions();
-      else
+        UpdateMonsterTech();  // the dungeon tick runs the technique after the phase
+      } else
         break;
     }
     return ticks;
@@ -86,13 +87,17 @@ TEST_F(MonsterPhaseTest, AWholeTurnStepsTwoMonstersAttacksWithOneAndReturnsToThe
       RunMonsterPhase();
     } else if (phase == kPhaseMonsterActionsRun) {
       RunMonsterActions();
+      UpdateMonsterTech();  // the dungeon tick runs the technique after the phase
       if (MonsterTechEffect.phase != 0) {
         attack_seen = true;
         EXPECT_EQ(MonsterTechEffect.user, attacker_);
         EXPECT_EQ(MonsterTechEffect.technique, 1);
         EXPECT_EQ(MonsterTechEffect.target_count, 1);
         EXPECT_EQ(MonsterTechEffect.targets[0], 0);  // field slot 0
-        EXPECT_EQ(Unit(attacker_).state, 8u);
+        // The attacker swings until the attack action is over and the technique asks to end.
+        if (MonsterTechEffect.phase > 0 && !MonsterTechEffect.pending) {
+          EXPECT_EQ(Unit(attacker_).state, 8u);
+        }
       }
     } else {
       break;

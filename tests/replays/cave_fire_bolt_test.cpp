@@ -22,7 +22,7 @@
 namespace {
 
 constexpr uint32_t kSampleMs = 10;
-constexpr uint32_t kEndMs = 20000;
+constexpr uint32_t kEndMs = 26000;
 
 using CaveFireBoltReplayTest = testing_support::DemoRunTest;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_mtech.h"
 #include "tools/lib/msaf_writer.h"
 
 namespace tools {
@@ -24,12 +25,15 @@ struct DemoType {
 
 constexpr std::array<DemoType, 5> kTypes = {{
     {1, "slime", {80, 200, 90}, 1, 1, 2, 40, 12, 8, 2, {1, 1, 1, 1}},
-    {2, "archer", {200, 170, 90}, 4, 2, 3, 30, 10, 6, 4, {41, 1, 41, 1}},
+    {2, "archer", {200, 170, 90}, 4, 2, 3, 30, 10, 6, 4, {47, 1, 47, 41}},
     {3, "mage", {110, 120, 240}, 1, 3, 5, 28, 5, 5, 14, {131, 1, 131, 131}},
-    {4, "summoner", {200, 90, 220}, 2, 4, 1, 36, 7, 7, 10, {42, 148, 1, 42}},
-    {5, "hydra", {220, 70, 60}, 7, 15, 4, 90, 16, 14, 6, {1, 43, 1, 1}},
+    {4, "summoner", {200, 90, 220}, 2, 4, 1, 36, 7, 7, 10, {77, 148, 1, 74}},
+    {5, "hydra", {220, 70, 60}, 7, 15, 4, 90, 16, 14, 6, {1, 43, 1, 102}},
 }};
 constexpr int kBody = 32, kOrb = 16;
+// The sprite engine reports an animation's end on the first tick of an End of two ticks or
+// more; the fight waits for a monster's hurt and action animations to end.
+constexpr uint16_t kReportedEndTicks = 2;
 
 std::string FileName(const char* format, int32_t number, char variant = 0) {
   char name[16];
@@ -88,7 +92,7 @@ std::vector<uint8_t> BaseBank(const std::string& picture) {
     f.animations[static_cast<size_t>(8 + facing)] = {MsafLoop(0), MsafShow(0, 4, 0, -2),
                                                      MsafShow(0, 4), MsafLoopEnd()};
     f.animations[static_cast<size_t>(16 + facing)] = {MsafShow(0, 3, 2, 0), MsafShow(0, 3, -2, 0),
-                                                      MsafShow(0, 6), MsafEnd()};
+                                                      MsafShow(0, 6), MsafEnd(kReportedEndTicks)};
   }
   for (int k = 24; k < 32; ++k) f.animations[static_cast<size_t>(k)] = {MsafShow(0, 1), MsafEnd()};
   f.animations[32] = {MsafLoop(0), MsafShow(1, 8), MsafLoopEnd()};
@@ -102,7 +106,7 @@ std::vector<uint8_t> ActionBank(const std::string& picture) {
   f.patterns.push_back({BodyCell()});
   for (int facing = 0; facing < 8; ++facing)
     f.animations.push_back({MsafShow(0, 6, 0, -3), MsafShow(0, 4, 0, 0, 0x1000), MsafShow(0, 8),
-                            MsafEnd()});
+                            MsafEnd(kReportedEndTicks)});
   return BuildMsaf(f);
 }
 
@@ -129,24 +133,9 @@ MonsterFiles DemoMonsterFiles() {
     r.hit_anime = {16, 16, 17, 17};
     files.records[t.id] = r;
   }
-  // Attack 1 a blow; 41 an arrow down a line, 42 a call for help, 43 a bite of all heads;
-  // 131 a spell (1), 148 the cure (18).
-  files.action_kinds = {{1, 1}, {41, 3}, {42, 3}, {43, 3}, {131, 2}, {148, 2}};
-  MonsterTechRow arrow;
-  std::snprintf(arrow.name.data(), arrow.name.size(), "arrow");
-  arrow.reach = 4;
-  arrow.targeting = 3;
-  arrow.plain_hit_effect = 1;
-  files.techs[41] = arrow;
-  MonsterTechRow call;
-  std::snprintf(call.name.data(), call.name.size(), "call");
-  call.targeting = 1;
-  files.techs[42] = call;
-  MonsterTechRow bite;
-  std::snprintf(bite.name.data(), bite.name.size(), "bite");
-  bite.targeting = 2;
-  bite.attribute = 1;
-  files.techs[43] = bite;
+  // Attack 1 a blow, 131 a spell (1), 148 the cure (18); the techniques are the demo's own.
+  files.action_kinds = {{1, 1}, {131, 2}, {148, 2}};
+  AddDemoMonsterTechniques(files);
   // Demo dungeon 0: the first floor has the brawler and the archer; the second is quiet; the
   // third lies past the cave's way out, so only tests meet its hydra (the caster and the
   // summoner spring from the meadow's grass, in the demo's field battle).
