@@ -144,18 +144,18 @@ std::vector<uint8_t> CursorAnimations() {
   return BuildMsaf(f);
 }
 
-struct SpellSound {
-  const char* name;
-  double hz;
-  double seconds;
-};
-constexpr std::array<SpellSound, 11> kSounds = {{
+constexpr std::array<DemoTone, 11> kSounds = {{
     {"104", 660, 0.5},  {"105", 220, 1.5},  {"108", 330, 0.3}, {"108b", 180, 0.6},
     {"109b", 140, 0.8}, {"110", 880, 0.3},  {"111", 990, 0.25}, {"112", 520, 0.6},
     {"023", 440, 0.2},  {"064", 740, 0.4},  {"018", 600, 0.3},
 }};
 
 }  // namespace
+
+std::vector<uint8_t> BuildDemoEffectAnimation(DemoDiscColour colour,
+                                              const std::array<int32_t, kDemoEffectAnimeCount>& ticks) {
+  return EffectAnimation({"", static_cast<DiscColour>(colour), ticks});
+}
 
 std::vector<PacMemberSource> DemoMagicPictures() {
   std::vector<PacMemberSource> members = {
@@ -168,9 +168,11 @@ std::vector<PacMemberSource> DemoMagicPictures() {
   return members;
 }
 
-bool WriteDemoMagicSounds(const std::filesystem::path& data_dir) {
+bool WriteDemoMagicSounds(const std::filesystem::path& data_dir) { return WriteDemoTones(data_dir, kSounds); }
+
+bool WriteDemoTones(const std::filesystem::path& data_dir, std::span<const DemoTone> tones) {
   const WavShape shape{1, 22050, 16};
-  for (const SpellSound& s : kSounds) {
+  for (const DemoTone& s : tones) {
     const auto frames = static_cast<uint32_t>(s.seconds * shape.rate);
     if (!WriteWav(data_dir / "WAV" / (std::string(s.name) + ".wav"), shape,
                   MakeTone(shape, s.hz, 0.3, frames)))

@@ -5,8 +5,10 @@
 // and the spells' sounds under WAV\ (tones).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "tools/lib/pac_writer.h"
@@ -20,7 +22,22 @@ constexpr int32_t kDemoEffectLongTicks = 40;
 // Every effect file holds animations 0-8; which are long is fixed per file.
 constexpr int32_t kDemoEffectAnimeCount = 9;
 
+// The disc colours of "magfx.bmp" (written by DemoMagicPictures) that an effect file draws in.
+enum DemoDiscColour : uint16_t { kDemoDiscFire = 0, kDemoDiscIce = 1, kDemoDiscLeaf = 2, kDemoDiscStone = 3 };
+// One effect file over "magfx.bmp": animation k grows through the four discs of the colour
+// over ticks[k] ticks.
+std::vector<uint8_t> BuildDemoEffectAnimation(DemoDiscColour colour,
+                                              const std::array<int32_t, kDemoEffectAnimeCount>& ticks);
+
 std::vector<PacMemberSource> DemoMagicPictures();
+// A spell sound of the demo: "WAV\\NAME.wav", a plain tone.
+struct DemoTone {
+  const char* name;
+  double hz;
+  double seconds;
+};
+// Writes the tones under data_dir; false when one could not be written.
+bool WriteDemoTones(const std::filesystem::path& data_dir, std::span<const DemoTone> tones);
 // Writes the spells' WAV files under data_dir; false when one could not be written.
 bool WriteDemoMagicSounds(const std::filesystem::path& data_dir);
 // Both: the sounds written under data_dir, the pictures added to the picture archive's members.
