@@ -14,6 +14,7 @@
 #include "magic/effect_runtime.h"
 #include "magic/spell_data.h"
 #include "magic/spells_00_04.h"
+#include "magic/spells_05_09.h"
 #include "magic/spells_22_30.h"
 #include "magic/spells_31_36.h"
 #include "monsters/monster_data.h"
@@ -85,13 +86,25 @@ void RunSpellEffect() {
     case 2: RunSpellScript02(); break;
     case 3: RunSpellScript03(); break;
     case 4: RunSpellScript04(); break;
+    case 5: RunSpellScript05(); break;
+    case 6: RunSpellScript06(); break;
+    case 7: RunSpellScript07(); break;
+    case 8: RunSpellScript08(); break;
+    case 9: RunSpellScript09(); break;
     case 22: RunSpellScript22(); break;
     case 23: RunSpellScript23(); break;
     case 24: RunSpellScript24(); break;
     case 25: RunSpellScript25(); break;
     case 26: RunSpellScript26(); break;
+    case 27: RunSpellScript27(); break;
+    case 28: RunSpellScript28(); break;
+    case 29: RunSpellScript29(); break;
+    case 30: RunSpellScript30(); break;
+    case 31: RunSpellScript31(); break;
     case 32: RunSpellScript32(); break;
+    case 33: RunSpellScript33(); break;
     case 34: RunSpellScript34(); break;
+    case 35: RunSpellScript35(); break;
     case 36: RunSpellScript36(); break;
     case 37: RunSpellScript37(); break;
     default:

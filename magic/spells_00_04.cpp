@@ -13,6 +13,7 @@
 #include "magic/effect_runtime.h"
 #include "magic/spell_data.h"
 #include "magic/spell_script.h"
+#include "magic/spells_05_09.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/party_member.h"
@@ -37,29 +38,18 @@ struct BoltSpell {
   bool strong_impact;  // spell 3: the impact plays two channels and waits for its sound
 };
 
-struct BoltState {
-  int32_t target = -1;
-};
-BoltState g_bolt;
-
 void RunBolt(const BoltSpell& spell) {
-  const CasterPoint c = GetCasterPoint();
-  const DirectionStep d = CasterFacing();
   const int32_t f = ScriptFrame();
   SparkleUpTo(8);
   switch (ScriptStep()) {
     case 0:
-      if (f == 0) {
+      if (f == 0)
         BeginSpellScript({{spell.anim}, spell.sounds, spell.cyan ? Cyan1() : Orange1(),
                           spell.cyan ? Cyan2() : Orange2(), spell.capture, false});
-        g_bolt = BoltState{};
-      }
       if (f == 24) RequestEffectStep(1);
       break;
     case 1:
-      SetEffectSprite2(0, c.x, c.y, 16, 0, 0);
-      SetEffectOnce(0);
-      SetEffectSprite2(1, c.x, c.y, 16, 0, MagicLevel + 1);
+      LaunchBolt(MagicLevel + 1);
       if (spell.strong_impact) {
         PlaySpellSound(6);
       } else {
@@ -69,53 +59,33 @@ void RunBolt(const BoltSpell& spell) {
       RequestEffectStep(2);
       break;
     case 2: {
-      SetEffectMoveDuring(0, 24, 1, 16 * d.dx, 16 * d.dy);
-      const int32_t unit = GetEffectTarget(1);
-      if (unit >= 0) {
-        g_bolt.target = unit;
-        DeleteEffectSprites(1);
-        if (spell.strong_impact) {
-          FlashMagicTarget(1, unit, 0, 0, 4);
-          int32_t sparks = 0;
-          StrikeWithSpark(unit, &sparks, 6);
-          PlaySpellSound(6);
+      BoltCourse course;
+      course.strike_sound = course.wall_sound = 6;
+      if (spell.strong_impact) {
+        // The ice bolt sparks on the unit and rings out on a second channel.
+        course.spark = BoltSpark::kAtUnit;
+        course.spark_kind = 6;
+        course.wall_step = 3;
+      } else {
+        course.strike_anim = course.wall_anim = MagicLevel + 4;
+      }
+      const BoltFlight met = RunBoltFlight(course, nullptr);
+      if (met == BoltFlight::kStruck || met == BoltFlight::kWall) {
+        if (spell.strong_impact)
           PlaySpellSound(7);
-        } else {
-          FlashMagicTarget(1, unit, 0, 0, MagicLevel + 4);
-          ApplyMagicHit(unit);
-          StopSpellSound(7);
-          PlaySpellSound(6);
-        }
-        RequestEffectStep(4);
-      } else if (IsEffectOnWall(1)) {
-        int32_t px = 0, py = 0;
-        GetEffectPos(1, &px, &py);
-        DeleteEffectSprites(1);
-        const int32_t anim = spell.strong_impact ? 4 : MagicLevel + 4;
-        SetEffectSprite2(1, (px >> 8) + 16 * d.dx, (py >> 8) + 16 * d.dy + 48, 48, 0, anim);
-        if (spell.strong_impact) {
-          PlaySpellSound(6);
-          PlaySpellSound(7);
-          RequestEffectStep(3);
-        } else {
-          StopSpellSound(7);
-          PlaySpellSound(6);
-          RequestEffectStep(4);
-        }
-      } else if (f > 24) {
-        DeleteEffectSprites(1);
-        RequestEffectStep(3);
+        else
+          StopSpellSound(7);  // the fire bolt's flight hum
       }
       break;
     }
     case 3:
-      if (spell.strong_impact ? f > 7 : f == 8) EndSpellScript();
+      if (f >= 8) EndSpellScript();
       break;
     case 4:
       if (spell.strong_impact) {
         IsEffectSpriteDone(1, 1 | 2, 5);
-      } else if (IsEffectSpriteDone(1, 0, 0)) {
-        EndSpellScript();
+      } else {
+        RunBoltEnd();
       }
       break;
     case 5:

@@ -86,6 +86,17 @@ void SweepGrid(std::span<uint32_t> grid, int32_t* sparks, int32_t spark_kind);
 void StrikeContactBlock(std::span<uint32_t> grid, int32_t columns, int32_t left, int32_t top,
                         int32_t x, int32_t y, int32_t* sparks, int32_t spark_kind);
 
+// ---- The gathering at the caster that the area spells open with ----
+
+// The end of the gathering: its looping sound (channel 5) stopped, channel 6 played, step 1.
+void EndGathering();
+// Step 1's rising charge: slot 0 (set 0, animation 0) made 64 px above the caster on frame 0,
+// drawn over everything every tick; 1 on the tick it has played to its end, when it is deleted
+// and step 2 requested.
+int32_t RunRisingCharge();
+// Slot 0 made again at (x, y) as set 0 animation `anim`, once, over everything.
+void RemakeCasterFlash(int32_t anim, int32_t x, int32_t y);
+
 // The point at `radius` px and `angle` (256ths of a turn) round the screen centre, as the
 // circling sprites of spells 7 and 8 move: (320 - r cos, 240 - r sin).
 void CircleScreenPoint(int32_t radius, int32_t angle, int32_t* x, int32_t* y);

@@ -6,6 +6,7 @@
 #include "magic/casting.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_script.h"
+#include "magic/spells_05_09.h"
 #include "party/conditions.h"
 
 namespace {
@@ -24,6 +25,21 @@ void RunCure(const char* anim, uint16_t ray1, uint16_t ray2, const SpellTint& ti
              int32_t condition) {
   RunTargetFlash({anim, kCureSounds, true, ray1, ray2, tint, 5, 6, 27, 8, 60, 9, 24, 7,
                   ClearCondition, condition, true});
+}
+
+// ---- Spells 27-30: the condition bolts ----
+
+constexpr SpellTint kConditionBoltTint = {2, -3, 2, 116, 76, 116, -2, 3, -2};
+
+// The struck unit takes the condition with chance 49 in 100, else the miss mark shows over it.
+template <int32_t Condition>
+void StrikeWithCondition(int32_t unit) {
+  if (!TryMagicCondition(unit, Condition, 1, 0)) ShowMagicMiss(unit);
+}
+
+void RunConditionBolt(const char* anim, void (*strike)(int32_t unit)) {
+  RunTintedBolt({anim, PackRayColour(31, 64, 31), PackRayColour(31, 255, 31), kConditionBoltTint,
+                 strike});
 }
 
 void ActOnTarget(const TargetFlashSpell& spell) {
@@ -105,6 +121,52 @@ void RunSpellScript26() {
   RunCure("mag0270.msa", PackRayColour(8, 0, 16), PackRayColour(24, 0, 31),
           {2, -4, 4, 116, 68, 132, -2, 4, -4}, kCondPossessed);
 }
+
+void RunTintedBolt(const TintedBoltSpell& spell) {
+  const int32_t f = ScriptFrame();
+  SparkleUpTo(8);
+  switch (ScriptStep()) {
+    case 0:
+      if (f == 0)
+        BeginSpellScript({{spell.anim}, {"WAV\\104.wav", "WAV\\072-b.wav", "WAV\\041.wav"},
+                          spell.ray1, spell.ray2, true, false});
+      RampOpeningTint(spell.tint);
+      if (f == 24) RequestEffectStep(1);
+      break;
+    case 1:
+      LaunchBolt(1);
+      RequestEffectStep(2);
+      break;
+    case 2: {
+      // The struck unit's flash and the wall's burst are the file's animation 2; the burst
+      // loops until the end clears it. Channel 6 sounds a strike, 7 a wall.
+      BoltCourse course;
+      course.strike_anim = 2;
+      course.strike_once = true;
+      course.wall_anim = 2;
+      course.strike_sound = 6;
+      course.wall_sound = 7;
+      course.strike = spell.strike;
+      RunBoltFlight(course, nullptr);
+      break;
+    }
+    case 3:
+      RampClosingTint(spell.tint);
+      if (f >= 8) EndSpellScript();
+      break;
+    case 4:
+      // After a strike the end waits for its sound as well.
+      RampClosingTint(spell.tint);
+      if (f >= 8 && !IsSoundChannelPlaying(6)) EndSpellScript();
+      break;
+    default: break;
+  }
+}
+
+void RunSpellScript27() { RunConditionBolt("mag0280.msa", StrikeWithCondition<kCondSilence>); }
+void RunSpellScript28() { RunConditionBolt("mag0290.msa", StrikeWithCondition<kCondAmnesia>); }
+void RunSpellScript29() { RunConditionBolt("mag0300.msa", StrikeWithCondition<kCondConfusion>); }
+void RunSpellScript30() { RunConditionBolt("mag0310.msa", StrikeWithCondition<kCondSleep>); }
 
 int32_t TryMagicCondition(int32_t target, int32_t id, int32_t value, int32_t sub) {
   int32_t side = 0, unit = -1;

@@ -33,6 +33,24 @@ constexpr std::initializer_list<const char*> kRaiseSounds = {"WAV\\104.wav", "WA
 void RaiseAttack(int32_t side, int32_t unit, int32_t) { ApplyAttackModifier(0, side, unit); }
 void RaiseDefence(int32_t side, int32_t unit, int32_t) { ApplyDefenceModifier(0, side, unit); }
 
+// ---- Spells 31, 33 and 35: the drain and the lowering bolts ----
+
+constexpr SpellTint kDrainTint = {2, -3, 2, 116, 76, 116, -2, 3, -2};
+constexpr SpellTint kDefenceTint = {-4, 2, -4, 68, 116, 68, 4, -2, 4};
+
+void DrainStruck(int32_t unit) { DrainMagicPoints(MagicCast.caster, unit); }
+
+// 21 of the 100 draws miss; the others lower the struck unit's attack (defence) for 10 turns.
+template <void (*Lower)(int32_t mode, int32_t side, int32_t unit)>
+void LowerStruck(int32_t unit) {
+  if (GameRand() % 100 < 21) {
+    ShowMagicMiss(unit);
+    return;
+  }
+  int32_t side = 0, who = -1;
+  if (ConditionUnitOfTarget(unit, &side, &who)) Lower(1, side, who);
+}
+
 // ---- Spell 36: the escape ----
 
 constexpr SpellTint kEscapeTint = {-4, -4, 2, 68, 68, 116, 4, 4, -2};
@@ -100,6 +118,21 @@ void DrainMagicPoints(int32_t caster, int32_t unit) {
   }
   AddMagicHitNumber(side, caster_number, 3, r);
   AddMagicHitNumber(side, struck_number, 2, r);
+}
+
+void RunSpellScript31() {
+  RunTintedBolt({"mag0320.msa", PackRayColour(31, 64, 31), PackRayColour(31, 255, 31), kDrainTint,
+                 DrainStruck});
+}
+
+void RunSpellScript33() {
+  RunTintedBolt({"mag0340.msa", PackRayColour(31, 64, 31), PackRayColour(31, 255, 31), kDrainTint,
+                 LowerStruck<ApplyAttackModifier>});
+}
+
+void RunSpellScript35() {
+  RunTintedBolt({"mag0360.msa", PackRayColour(0, 64, 0), PackRayColour(8, 255, 8), kDefenceTint,
+                 LowerStruck<ApplyDefenceModifier>});
 }
 
 // Channel 7 plays with the flash at the caster, 6 with the target's at frame 30 of step 1.

@@ -31,6 +31,7 @@
 #include "tools/lib/menu_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/demo_magic.h"
+#include "tools/lib/demo_spells_0509.h"
 #include "tools/lib/demo_spells_sp2236.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
@@ -289,6 +290,7 @@ int main(int argc, char** argv) {
   if (!tools::AddDemoCombat(out, &pictures)) return 1;
   tools::AddScreenPictures(&pictures);
   if (!tools::BuildDemoMagic(out, &pictures)) return 1;
+  if (!tools::BuildDemoSpells0509(out, &pictures)) return 1;
   if (!tools::BuildDemoSpells22To36(out, &pictures)) return 1;
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;

@@ -14,7 +14,6 @@ namespace {
 
 // "magfx.bmp": four discs of growing radius (columns) in four colours (rows), 32 x 32 each.
 constexpr int32_t kDisc = 32, kDiscSteps = 4, kColours = 4;
-enum DiscColour : uint16_t { kFire = 0, kIce = 1, kLeaf = 2, kStone = 3 };
 
 std::vector<uint8_t> DiscSheet() {
   constexpr int32_t w = kDisc * kDiscSteps, h = kDisc * kColours;
@@ -42,32 +41,6 @@ std::vector<uint8_t> DiscSheet() {
   for (int32_t c = 0; c < kColours; ++c)
     for (int32_t k = 0; k < 3; ++k) pal[static_cast<size_t>(1 + 3 * c + k)] = shades[c][k];
   return BuildBmp8(w, h, px, pal);
-}
-
-// One effect file: patterns 0-3 are the four discs of one colour; animation k grows through
-// them over its length (repeated for a long one).
-struct EffectFile {
-  const char* name;
-  DiscColour colour;
-  std::array<int32_t, kDemoEffectAnimeCount> ticks;
-};
-
-std::vector<uint8_t> EffectAnimation(const EffectFile& file) {
-  MsafFile f;
-  f.pictures = {"magfx.bmp"};
-  for (int32_t s = 0; s < kDiscSteps; ++s)
-    f.patterns.push_back({MsafCell{0, 16, 16, kDisc, kDisc, static_cast<int16_t>(s * kDisc),
-                                   static_cast<int16_t>(file.colour * kDisc)}});
-  for (int32_t ticks : file.ticks) {
-    std::vector<MsafCommand> commands;
-    for (int32_t t = 0; t + 3 < ticks; t += 3)
-      commands.push_back(MsafShow(static_cast<uint16_t>((t / 3) % kDiscSteps), 3));
-    // A one-tick show just before the end lets the sprite engine see the animation's end.
-    commands.push_back(MsafShow(kDiscSteps - 1, 1));
-    commands.push_back(MsafEnd());
-    f.animations.push_back(commands);
-  }
-  return BuildMsaf(f);
 }
 
 constexpr int32_t S = kDemoEffectShortTicks, L = kDemoEffectLongTicks;
@@ -144,7 +117,7 @@ std::vector<uint8_t> CursorAnimations() {
   return BuildMsaf(f);
 }
 
-constexpr std::array<DemoTone, 11> kSounds = {{
+constexpr std::array<SpellSound, 11> kSounds = {{
     {"104", 660, 0.5},  {"105", 220, 1.5},  {"108", 330, 0.3}, {"108b", 180, 0.6},
     {"109b", 140, 0.8}, {"110", 880, 0.3},  {"111", 990, 0.25}, {"112", 520, 0.6},
     {"023", 440, 0.2},  {"064", 740, 0.4},  {"018", 600, 0.3},
@@ -152,9 +125,23 @@ constexpr std::array<DemoTone, 11> kSounds = {{
 
 }  // namespace
 
-std::vector<uint8_t> BuildDemoEffectAnimation(DemoDiscColour colour,
-                                              const std::array<int32_t, kDemoEffectAnimeCount>& ticks) {
-  return EffectAnimation({"", static_cast<DiscColour>(colour), ticks});
+// Patterns 0-3 are the four discs of the file's colour.
+std::vector<uint8_t> EffectAnimation(const EffectFile& file) {
+  MsafFile f;
+  f.pictures = {"magfx.bmp"};
+  for (int32_t s = 0; s < kDiscSteps; ++s)
+    f.patterns.push_back({MsafCell{0, 16, 16, kDisc, kDisc, static_cast<int16_t>(s * kDisc),
+                                   static_cast<int16_t>(file.colour * kDisc)}});
+  for (int32_t ticks : file.ticks) {
+    std::vector<MsafCommand> commands;
+    for (int32_t t = 0; t + 3 < ticks; t += 3)
+      commands.push_back(MsafShow(static_cast<uint16_t>((t / 3) % kDiscSteps), 3));
+    // A one-tick show just before the end lets the sprite engine see the animation's end.
+    commands.push_back(MsafShow(kDiscSteps - 1, 1));
+    commands.push_back(MsafEnd());
+    f.animations.push_back(commands);
+  }
+  return BuildMsaf(f);
 }
 
 std::vector<PacMemberSource> DemoMagicPictures() {
@@ -168,11 +155,13 @@ std::vector<PacMemberSource> DemoMagicPictures() {
   return members;
 }
 
-bool WriteDemoMagicSounds(const std::filesystem::path& data_dir) { return WriteDemoTones(data_dir, kSounds); }
+bool WriteDemoMagicSounds(const std::filesystem::path& data_dir) {
+  return WriteSpellSounds(data_dir, kSounds);
+}
 
-bool WriteDemoTones(const std::filesystem::path& data_dir, std::span<const DemoTone> tones) {
+bool WriteSpellSounds(const std::filesystem::path& data_dir, std::span<const SpellSound> sounds) {
   const WavShape shape{1, 22050, 16};
-  for (const DemoTone& s : tones) {
+  for (const SpellSound& s : sounds) {
     const auto frames = static_cast<uint32_t>(s.seconds * shape.rate);
     if (!WriteWav(data_dir / "WAV" / (std::string(s.name) + ".wav"), shape,
                   MakeTone(shape, s.hz, 0.3, frames)))

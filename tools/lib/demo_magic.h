@@ -22,22 +22,25 @@ constexpr int32_t kDemoEffectLongTicks = 40;
 // Every effect file holds animations 0-8; which are long is fixed per file.
 constexpr int32_t kDemoEffectAnimeCount = 9;
 
-// The disc colours of "magfx.bmp" (written by DemoMagicPictures) that an effect file draws in.
-enum DemoDiscColour : uint16_t { kDemoDiscFire = 0, kDemoDiscIce = 1, kDemoDiscLeaf = 2, kDemoDiscStone = 3 };
-// One effect file over "magfx.bmp": animation k grows through the four discs of the colour
-// over ticks[k] ticks.
-std::vector<uint8_t> BuildDemoEffectAnimation(DemoDiscColour colour,
-                                              const std::array<int32_t, kDemoEffectAnimeCount>& ticks);
-
-std::vector<PacMemberSource> DemoMagicPictures();
-// A spell sound of the demo: "WAV\\NAME.wav", a plain tone.
-struct DemoTone {
+// The four disc colours of "magfx.bmp" (its rows).
+enum DiscColour : uint16_t { kFire = 0, kIce = 1, kLeaf = 2, kStone = 3 };
+// One effect file over "magfx.bmp": animation k grows through the four discs of one colour
+// over ticks[k] ticks (repeated for a long one).
+struct EffectFile {
+  const char* name;
+  DiscColour colour;
+  std::array<int32_t, kDemoEffectAnimeCount> ticks;
+};
+std::vector<uint8_t> EffectAnimation(const EffectFile& file);
+// A spell sound "WAV\NAME.wav": a plain tone.
+struct SpellSound {
   const char* name;
   double hz;
   double seconds;
 };
-// Writes the tones under data_dir; false when one could not be written.
-bool WriteDemoTones(const std::filesystem::path& data_dir, std::span<const DemoTone> tones);
+bool WriteSpellSounds(const std::filesystem::path& data_dir, std::span<const SpellSound> sounds);
+
+std::vector<PacMemberSource> DemoMagicPictures();
 // Writes the spells' WAV files under data_dir; false when one could not be written.
 bool WriteDemoMagicSounds(const std::filesystem::path& data_dir);
 // Both: the sounds written under data_dir, the pictures added to the picture archive's members.
