@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "combat/damage_popups.h"
 
 #include "magic/spell_data.h"
 #include "party/conditions.h"
@@ -71,6 +74,29 @@ class LateSpellTest : public MagicTest {
   static Ran TickAndSee() {
     Tick();
     return {MagicCast.step, static_cast<int32_t>(MagicCast.frame) - 1};
+  }
+  // A running cast's effect ticked to its end: each step request as (step, frame it was made
+  // on, step asked for), and the step and frame on which the end was asked for.
+  struct CastTrace {
+    std::vector<std::array<int32_t, 3>> requests;
+    Ran end{-1, -1};
+  };
+  static CastTrace TraceCast(int32_t limit = 600) {
+    CastTrace trace;
+    for (int32_t t = 0; t < limit && GetMagicPhase() == kMagicEffect; ++t) {
+      const Ran ran = TickAndSee();
+      if (GetMagicPhase() != kMagicEffect) break;  // the end's phase commit ran no script
+      if (MagicCast.step_requested)
+        trace.requests.push_back({ran.step, ran.frame, MagicCast.requested_step});
+      if (MagicCast.phase_requested && MagicCast.requested_phase == kMagicEnded) trace.end = ran;
+    }
+    return trace;
+  }
+  static bool MissShownAt(int32_t x, int32_t y) {
+    for (const DamagePopupRecord& p : DamagePopup)
+      if (p.used && p.value == -1 && static_cast<int32_t>(p.x) == x && static_cast<int32_t>(p.y) == y)
+        return true;
+    return false;
   }
   // The member choice of phase 4 moved to field slot `slot` (right presses from slot 0), decided.
   static void ChooseFieldSlot(int32_t slot) {

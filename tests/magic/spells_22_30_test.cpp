@@ -175,5 +175,136 @@ TEST_F(Spells22To30Test, TheConditionChanceSetsOnDrawsAboveFiftyOnly) {
   EXPECT_EQ(set, expected);
 }
 
+// ---- Spells 27-30: the condition bolts ----
+
+struct ConditionBolt {
+  int32_t spell;
+  int32_t condition;
+};
+const ConditionBolt kConditionBolts[] = {
+    {27, kCondSilence}, {28, kCondAmnesia}, {29, kCondConfusion}, {30, kCondSleep}};
+
+using Requests = std::vector<std::array<int32_t, 3>>;
+
+TEST_F(Spells22To30Test, AMembersConditionBoltPutsItsConditionOnTheFirstMonsterOrShowsTheMiss) {
+  // The bolt leaves the caster's point (320, 240) and moves 16 px right on each frame of step 2
+  // from frame 0: after frame f it stands over cell 41 + f. A monster at cell 48 covers cells
+  // 46-49, so the bolt meets it on frame 5. The cast ends once the strike sound is over, frame
+  // 8 of step 4 at the earliest.
+  for (const ConditionBolt& c : kConditionBolts) {
+    SCOPED_TRACE(c.spell);
+    bool set_seen = false, miss_seen = false;
+    for (int32_t cast = 0; cast < 40 && !(set_seen && miss_seen); ++cast) {
+      ClearParty();
+      PlaceMember(0, 0, kCasterX, kCasterY, 6);
+      const int32_t m = PutMonster(48, 41, 100);
+      const int32_t behind = PutMonster(56, 41, 100);
+      ASSERT_EQ(StartMagicCast(0, 0, c.spell), 1);
+      ASSERT_EQ(GetMagicPhase(), kMagicEffect);
+      const CastTrace trace = TraceCast();
+      EXPECT_EQ(trace.requests, (Requests{{0, 24, 1}, {1, 0, 2}, {2, 5, 4}}));
+      EXPECT_EQ(trace.end.step, 4);
+      EXPECT_GT(trace.end.frame, 8);  // the 0.5 s strike sound outlasts 8 frames
+      EXPECT_EQ(IsSoundChannelPlaying(6), 0);
+      const bool set = Condition(kSideMonster, m, c.condition) != 0;
+      int32_t x = 0, y = 0;
+      GetMonsterScreenPos(m, &x, &y);
+      const bool miss = MissShownAt(x, y);
+      EXPECT_NE(set, miss);  // one or the other
+      set_seen = set_seen || set;
+      miss_seen = miss_seen || miss;
+      EXPECT_EQ(Condition(kSideMonster, behind, c.condition), 0u);
+      EXPECT_EQ(Hp(m), 100);  // no damage
+      ASSERT_TRUE(RunUntilPhase(kMagicFinished));
+      ExpectNothingLeft();
+      EXPECT_EQ(FinishMagicCast(), 1);
+      RemoveMonster(m);
+      RemoveMonster(behind);
+    }
+    EXPECT_TRUE(set_seen);
+    EXPECT_TRUE(miss_seen);
+  }
+}
+
+TEST_F(Spells22To30Test, AMonstersConditionBoltPutsItsConditionOnTheMemberItMeets) {
+  // The monster at cell 52 faces left; its point is 192 px right of the screen centre, over
+  // cell 52. After frame f the bolt stands over cell 51 - f and meets the member's block (cells
+  // 40-43) on frame 8.
+  for (const ConditionBolt& c : kConditionBolts) {
+    SCOPED_TRACE(c.spell);
+    bool set_seen = false, miss_seen = false;
+    for (int32_t cast = 0; cast < 40 && !(set_seen && miss_seen); ++cast) {
+      ClearParty();
+      PlaceMember(0, 2, kCasterX, kCasterY);
+      const int32_t caster = PutMonster(52, 41, 100, 0, 0, 2);
+      ASSERT_EQ(StartMagicCast(1, caster, c.spell), 1);
+      const CastTrace trace = TraceCast();
+      EXPECT_EQ(trace.requests, (Requests{{0, 24, 1}, {1, 0, 2}, {2, 8, 4}}));
+      const bool set = Condition(kSideMember, 2, c.condition) != 0;
+      const bool miss = MissShownAt(320, 240);
+      EXPECT_NE(set, miss);
+      set_seen = set_seen || set;
+      miss_seen = miss_seen || miss;
+      ASSERT_TRUE(RunUntilPhase(kMagicFinished));
+      ExpectNothingLeft();
+      EXPECT_EQ(FinishMagicCast(), 1);
+      RemoveMonster(caster);
+      SetUnitCondition(kSideMember, 2, c.condition, 0, 0);
+    }
+    EXPECT_TRUE(set_seen);
+    EXPECT_TRUE(miss_seen);
+  }
+}
+
+TEST_F(Spells22To30Test, AConditionBoltOnAWallBurstsThereAndEndsOnFrameEight) {
+  // A wall on cells 44-47: the bolt over cell 41 + f meets it on frame 3 at x 320 + 64; the
+  // burst shows one move on, 48 px lower and 48 px high.
+  PlaceMember(0, 0, kCasterX, kCasterY, 6);
+  for (int32_t y = 40; y < 44; ++y)
+    for (int32_t x = 44; x < 48; ++x) Wall(x, y);
+  const int32_t behind = PutMonster(52, 41, 100);
+  ASSERT_EQ(StartMagicCast(0, 0, 28), 1);
+  bool burst = false;
+  Requests requests;
+  Ran end{-1, -1};
+  for (int32_t t = 0; t < 200 && GetMagicPhase() == kMagicEffect; ++t) {
+    const Ran ran = TickAndSee();
+    if (MagicCast.step_requested) requests.push_back({ran.step, ran.frame, MagicCast.requested_step});
+    if (MagicCast.phase_requested && end.step < 0) end = ran;
+    if (ran.step == 2 && ran.frame == 3)
+      burst = EffectSprite[1].active && (EffectSprite[1].x >> 8) == 400 &&
+              (EffectSprite[1].y >> 8) == 288 && EffectSprite[1].z == 48 && EffectSprite[1].anim == 2;
+  }
+  EXPECT_EQ(requests, (Requests{{0, 24, 1}, {1, 0, 2}, {2, 3, 4}}));
+  EXPECT_TRUE(burst);
+  EXPECT_EQ(end.step, 4);
+  EXPECT_EQ(end.frame, 8);  // no strike sound to wait for
+  EXPECT_EQ(Condition(kSideMonster, behind, kCondAmnesia), 0u);
+  ASSERT_TRUE(RunUntilPhase(kMagicFinished));
+  ExpectNothingLeft();
+}
+
+TEST_F(Spells22To30Test, AConditionBoltThatMeetsNothingMakes25MovesAndEndsEightFramesLater) {
+  PlaceMember(0, 0, kCasterX, kCasterY, 6);
+  ASSERT_EQ(StartMagicCast(0, 0, 30), 1);
+  int32_t last_x = 0;
+  Requests requests;
+  Ran end{-1, -1};
+  for (int32_t t = 0; t < 200 && GetMagicPhase() == kMagicEffect; ++t) {
+    const Ran ran = TickAndSee();
+    if (MagicCast.step_requested) requests.push_back({ran.step, ran.frame, MagicCast.requested_step});
+    if (MagicCast.phase_requested && end.step < 0) end = ran;
+    if (ran.step == 2 && EffectSprite[1].active) last_x = EffectSprite[1].x >> 8;
+  }
+  EXPECT_EQ(requests, (Requests{{0, 24, 1}, {1, 0, 2}, {2, 25, 3}}));
+  EXPECT_EQ(last_x, 320 + 25 * 16);
+  EXPECT_EQ(end.step, 3);
+  EXPECT_EQ(end.frame, 8);
+  // The closing ramp last ran on frame 6: (116 - 12, 76 + 18, 116 - 12); the end restores 100.
+  ASSERT_TRUE(RunUntilPhase(kMagicFinished));
+  EXPECT_EQ(Tint(), (std::array<int32_t, 3>{100, 100, 100}));
+  ExpectNothingLeft();
+}
+
 }  // namespace
 }  // namespace magic_testing

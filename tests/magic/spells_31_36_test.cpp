@@ -114,6 +114,112 @@ TEST_F(Spells31To36Test, TheModifiersRaiseLowerOrLeaveAlone) {
   EXPECT_EQ(Condition(kSideMonster, m, kCondAttackMod), kLoweredTenTurns);
 }
 
+// ---- Spells 31, 33 and 35: the drain and the lowering bolts ----
+
+using Requests = std::vector<std::array<int32_t, 3>>;
+
+// The value of the first hit number of a kind for a unit, -1 for none.
+int32_t NumberOf(int32_t kind, int32_t unit) {
+  for (const MagicHitRecord& h : MagicHit)
+    if (h.active && h.kind == kind && h.unit == unit) return h.value;
+  return -1;
+}
+
+TEST_F(Spells31To36Test, AMembersDrainMovesAtMostTheMonstersMpToTheCaster) {
+  // The bolt meets a monster at cell 48 on frame 5 of step 2 (it stands over cell 41 + f).
+  for (const int32_t monster_mp : {3, 0}) {
+    SCOPED_TRACE(monster_mp);
+    bool all_three = false;
+    for (int32_t cast = 0; cast < 30; ++cast) {
+      ClearParty();
+      PartyMemberRecord& caster = PlaceMember(0, 0, kCasterX, kCasterY, 6);
+      caster.stats.mp = 100;
+      const int32_t m = PutMonster(48, 41, 100);
+      MonsterUnit[static_cast<size_t>(m)].stats.mp = static_cast<uint16_t>(monster_mp);
+      ASSERT_EQ(StartMagicCast(0, 0, 31), 1);
+      const int32_t paid = 100 - GetMagicCost(31);
+      ASSERT_EQ(caster.stats.mp, paid);
+      const CastTrace trace = TraceCast();
+      EXPECT_EQ(trace.requests, (Requests{{0, 24, 1}, {1, 0, 2}, {2, 5, 4}}));
+      const int32_t r = monster_mp - MonsterUnit[static_cast<size_t>(m)].stats.mp;
+      EXPECT_GE(r, 0);
+      EXPECT_LE(r, monster_mp);
+      EXPECT_EQ(caster.stats.mp, paid + r);
+      // The caster's number (kind 3, its member record) and the struck unit's (kind 2).
+      EXPECT_EQ(NumberOf(3, 0), r);
+      EXPECT_EQ(NumberOf(2, m), r);
+      EXPECT_EQ(Hp(m), 100);
+      all_three = all_three || r == 3;
+      ASSERT_TRUE(RunUntilPhase(kMagicFinished));
+      ExpectNothingLeft();
+      EXPECT_EQ(FinishMagicCast(), 1);
+      RemoveMonster(m);
+    }
+    // Draws of 3-8 are cut to the 3 MP there are: most casts move all three.
+    EXPECT_EQ(all_three, monster_mp == 3);
+  }
+}
+
+TEST_F(Spells31To36Test, AMonstersDrainTakesAtMostTheMembersMpAndTheMonsterGainsIt) {
+  bool all_five = false;
+  for (int32_t cast = 0; cast < 30; ++cast) {
+    ClearParty();
+    PartyMemberRecord& member = PlaceMember(0, 1, kCasterX, kCasterY);
+    member.stats.mp = 5;
+    const int32_t caster = PutMonster(52, 41, 100, 0, 0, 2);
+    MonsterUnit[static_cast<size_t>(caster)].stats.mp = 10;
+    MonsterUnit[static_cast<size_t>(caster)].stats.max_mp_base = 100;
+    ASSERT_EQ(StartMagicCast(1, caster, 31), 1);
+    const CastTrace trace = TraceCast();
+    ASSERT_EQ(trace.requests.size(), 3u);
+    EXPECT_EQ(trace.requests[2], (std::array<int32_t, 3>{2, 8, 4}));
+    const int32_t r = 5 - member.stats.mp;
+    EXPECT_GE(r, 0);
+    EXPECT_LE(r, 5);
+    EXPECT_EQ(MonsterUnit[static_cast<size_t>(caster)].stats.mp, 10 + r);
+    EXPECT_EQ(NumberOf(3, caster), r);  // on a monster's cast kind 3 names a monster
+    EXPECT_EQ(NumberOf(2, 1), r);       // and kind 2 a member record
+    all_five = all_five || r == 5;
+    ASSERT_TRUE(RunUntilPhase(kMagicFinished));
+    ExpectNothingLeft();
+    EXPECT_EQ(FinishMagicCast(), 1);
+    RemoveMonster(caster);
+  }
+  EXPECT_TRUE(all_five);
+}
+
+TEST_F(Spells31To36Test, ALoweringBoltLowersTheStruckMonsterForTenTurnsOrShowsTheMiss) {
+  struct Case {
+    int32_t spell, condition;
+  };
+  for (const Case c : {Case{33, kCondAttackMod}, Case{35, kCondDefenceMod}}) {
+    SCOPED_TRACE(c.spell);
+    int32_t lowered = 0, missed = 0;
+    for (int32_t cast = 0; cast < 60 && (lowered == 0 || missed == 0); ++cast) {
+      ClearParty();
+      PlaceMember(0, 0, kCasterX, kCasterY, 6);
+      const int32_t m = PutMonster(48, 41, 100);
+      ASSERT_EQ(StartMagicCast(0, 0, c.spell), 1);
+      const CastTrace trace = TraceCast();
+      EXPECT_EQ(trace.requests, (Requests{{0, 24, 1}, {1, 0, 2}, {2, 5, 4}}));
+      EXPECT_EQ(trace.end.step, 4);
+      EXPECT_GT(trace.end.frame, 8);  // the strike sound is waited for
+      const uint32_t v = Condition(kSideMonster, m, c.condition);
+      int32_t x = 0, y = 0;
+      GetMonsterScreenPos(m, &x, &y);
+      const bool miss = MissShownAt(x, y);
+      EXPECT_TRUE(miss ? v == 0 : v == kLoweredTenTurns) << v;
+      (miss ? missed : lowered) += 1;
+      ASSERT_TRUE(RunUntilPhase(kMagicFinished));
+      ExpectNothingLeft();
+      EXPECT_EQ(FinishMagicCast(), 1);
+      RemoveMonster(m);
+    }
+    EXPECT_GT(lowered, 0);
+    EXPECT_GT(missed, 0);
+  }
+}
+
 // ---- The escape ----
 
 class EscapeTest : public LateSpellTest {
