@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "combat/damage_popups.h"
+#include "engine/sprite_draw.h"
 
 #include "magic/spell_data.h"
 #include "party/conditions.h"
@@ -129,6 +130,43 @@ class LateSpellTest : public MagicTest {
                                                   : MonsterUnit[static_cast<size_t>(unit)].conditions;
     return ReadConditionField(b, id);
   }
+};
+
+// The same with a picture of the sprites and the magic layer of a tick on black.
+class LateSpellFrameTest : public LateSpellTest {
+ protected:
+  void SetUp() override {
+    LateSpellTest::SetUp();
+    frame_ = CreateOffscreenSurface(640, 480, 0);
+    ASSERT_NE(frame_, nullptr);
+  }
+  void TearDown() override {
+    FreeOffscreenSurface(frame_);
+    LateSpellTest::TearDown();
+  }
+  void Compose() {
+    ClearSurface(frame_);
+    SPR_SetTargetSurface(frame_);
+    SPR_SetClipRect(0, 0, 640, 480);
+    SPR_DrawSprites();
+    DrawMagic(frame_);
+  }
+  uint16_t PixelAt(int32_t x, int32_t y) {
+    SurfaceDesc d;
+    EXPECT_EQ(LockSurfaceAlt(frame_, &d), 0);
+    const uint16_t v = d.pixels[static_cast<size_t>(y * (d.pitch / 2) + x)];
+    UnlockSurface(frame_);
+    return v;
+  }
+  // Ticks until the script has run the step's frame.
+  static void RunThrough(int32_t step, int32_t frame) {
+    for (int32_t t = 0; t < 500; ++t) {
+      const Ran ran = TickAndSee();
+      if (ran.step == step && ran.frame == frame) return;
+    }
+    FAIL() << "never ran step " << step << " frame " << frame;
+  }
+  Surface* frame_ = nullptr;
 };
 
 }  // namespace magic_testing

@@ -306,5 +306,22 @@ TEST_F(Spells22To30Test, AConditionBoltThatMeetsNothingMakes25MovesAndEndsEightF
   ExpectNothingLeft();
 }
 
+TEST_F(LateSpellFrameTest, TheConfusingBoltInFlight) {
+  PlaceMember(0, 0, kCasterX, kCasterY, 6);
+  PutMonster(56, 41, 100);
+  ASSERT_EQ(StartMagicCast(0, 0, 29), 1);
+  RunThrough(2, 3);
+  Compose();
+  // Four moves of 16 px right on frames 0-3: the bolt's disc is centred at (384, 240) lifted
+  // by its height 16. Its core is the fire file's brightest colour (255, 250, 200) under the
+  // opening tint (112, 82, 112) %: the red stays full. The launch flash at the caster's point,
+  // 16 px high, still plays; a disc reaches 14 px at most.
+  EXPECT_EQ(PixelAt(384, 224) >> 11, 31);
+  EXPECT_EQ(PixelAt(384 + 40, 224), 0);
+  EXPECT_NE(PixelAt(320, 224), 0);
+  EXPECT_EQ(PixelAt(320, 224 - 15), 0);
+  EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "magic_confusing_bolt"));
+}
+
 }  // namespace
 }  // namespace magic_testing

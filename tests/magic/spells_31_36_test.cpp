@@ -303,5 +303,25 @@ TEST_F(EscapeTest, TheEscapeIsRefusedToThePartyInAFieldBattle) {
   EXPECT_EQ(StartMagicCast(0, 0, 36), 1);
 }
 
+TEST_F(LateSpellFrameTest, TheEscapeFlashesEveryFieldMember) {
+  PlaceMember(0, 0, kCasterX, kCasterY);
+  PlaceMember(1, 1, kCasterX + 4, kCasterY);
+  PlaceMember(2, 2, kCasterX - 4, kCasterY + 4);
+  ASSERT_EQ(StartMagicCast(0, 0, 36), 1);
+  ChooseTarget();
+  RunThrough(1, 4);
+  Compose();
+  // One flash per member, 8 px above its point: (320, 232), (384, 232) and (256, 296). Their
+  // core is the ice file's brightest colour (230, 255, 255) under the opening tint (76, 76,
+  // 112) %: the blue stays full. Nothing 15 px beside a flash.
+  for (const auto& [x, y] : {std::pair{320, 232}, std::pair{384, 232}, std::pair{256, 296}}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(PixelAt(x, y) & 31, 31);
+    EXPECT_EQ(PixelAt(x + 15, y), 0);
+  }
+  EXPECT_EQ(PixelAt(352, 232), 0);  // between the caster's and the next flash
+  EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "magic_escape_flashes"));
+}
+
 }  // namespace
 }  // namespace magic_testing
