@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,11 +83,13 @@ class LateSpellTest : public MagicTest {
     std::vector<std::array<int32_t, 3>> requests;
     Ran end{-1, -1};
   };
-  static CastTrace TraceCast(int32_t limit = 600) {
+  // `each` (may be empty) looks at every tick that ran the script.
+  static CastTrace TraceCast(const std::function<void(Ran)>& each = {}, int32_t limit = 600) {
     CastTrace trace;
     for (int32_t t = 0; t < limit && GetMagicPhase() == kMagicEffect; ++t) {
       const Ran ran = TickAndSee();
       if (GetMagicPhase() != kMagicEffect) break;  // the end's phase commit ran no script
+      if (each) each(ran);
       if (MagicCast.step_requested)
         trace.requests.push_back({ran.step, ran.frame, MagicCast.requested_step});
       if (MagicCast.phase_requested && MagicCast.requested_phase == kMagicEnded) trace.end = ran;

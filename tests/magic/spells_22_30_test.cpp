@@ -265,20 +265,15 @@ TEST_F(Spells22To30Test, AConditionBoltOnAWallBurstsThereAndEndsOnFrameEight) {
   const int32_t behind = PutMonster(52, 41, 100);
   ASSERT_EQ(StartMagicCast(0, 0, 28), 1);
   bool burst = false;
-  Requests requests;
-  Ran end{-1, -1};
-  for (int32_t t = 0; t < 200 && GetMagicPhase() == kMagicEffect; ++t) {
-    const Ran ran = TickAndSee();
-    if (MagicCast.step_requested) requests.push_back({ran.step, ran.frame, MagicCast.requested_step});
-    if (MagicCast.phase_requested && end.step < 0) end = ran;
+  const CastTrace trace = TraceCast([&burst](Ran ran) {
     if (ran.step == 2 && ran.frame == 3)
       burst = EffectSprite[1].active && (EffectSprite[1].x >> 8) == 400 &&
               (EffectSprite[1].y >> 8) == 288 && EffectSprite[1].z == 48 && EffectSprite[1].anim == 2;
-  }
-  EXPECT_EQ(requests, (Requests{{0, 24, 1}, {1, 0, 2}, {2, 3, 4}}));
+  });
+  EXPECT_EQ(trace.requests, (Requests{{0, 24, 1}, {1, 0, 2}, {2, 3, 4}}));
   EXPECT_TRUE(burst);
-  EXPECT_EQ(end.step, 4);
-  EXPECT_EQ(end.frame, 8);  // no strike sound to wait for
+  EXPECT_EQ(trace.end.step, 4);
+  EXPECT_EQ(trace.end.frame, 8);  // no strike sound to wait for
   EXPECT_EQ(Condition(kSideMonster, behind, kCondAmnesia), 0u);
   ASSERT_TRUE(RunUntilPhase(kMagicFinished));
   ExpectNothingLeft();
@@ -288,19 +283,17 @@ TEST_F(Spells22To30Test, AConditionBoltThatMeetsNothingMakes25MovesAndEndsEightF
   PlaceMember(0, 0, kCasterX, kCasterY, 6);
   ASSERT_EQ(StartMagicCast(0, 0, 30), 1);
   int32_t last_x = 0;
-  Requests requests;
-  Ran end{-1, -1};
-  for (int32_t t = 0; t < 200 && GetMagicPhase() == kMagicEffect; ++t) {
-    const Ran ran = TickAndSee();
-    if (MagicCast.step_requested) requests.push_back({ran.step, ran.frame, MagicCast.requested_step});
-    if (MagicCast.phase_requested && end.step < 0) end = ran;
+  std::array<int32_t, 3> closing{};
+  const CastTrace trace = TraceCast([&](Ran ran) {
     if (ran.step == 2 && EffectSprite[1].active) last_x = EffectSprite[1].x >> 8;
-  }
-  EXPECT_EQ(requests, (Requests{{0, 24, 1}, {1, 0, 2}, {2, 25, 3}}));
+    if (ran.step == 3 && ran.frame == 6) closing = Tint();
+  });
+  EXPECT_EQ(trace.requests, (Requests{{0, 24, 1}, {1, 0, 2}, {2, 25, 3}}));
   EXPECT_EQ(last_x, 320 + 25 * 16);
-  EXPECT_EQ(end.step, 3);
-  EXPECT_EQ(end.frame, 8);
+  EXPECT_EQ(trace.end.step, 3);
+  EXPECT_EQ(trace.end.frame, 8);
   // The closing ramp last ran on frame 6: (116 - 12, 76 + 18, 116 - 12); the end restores 100.
+  EXPECT_EQ(closing, (std::array<int32_t, 3>{104, 94, 104}));
   ASSERT_TRUE(RunUntilPhase(kMagicFinished));
   EXPECT_EQ(Tint(), (std::array<int32_t, 3>{100, 100, 100}));
   ExpectNothingLeft();
