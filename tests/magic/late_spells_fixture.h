@@ -1,5 +1,5 @@
 // The spell fixture with the demo's own spell table (demo/magic.txt) in place of the small test
-// table, the demo pictures and sounds of the spells built so far, and a row for
+// table, the pictures and sounds of spells 22-36 beside those of the first spells, and a row for
 // every spell 0-37 that the demo table does not hold yet (an attack bolt), so that each spell
 // number can be cast.
 #pragma once
@@ -18,7 +18,6 @@
 #include "magic/spell_data.h"
 #include "party/conditions.h"
 #include "tests/magic/magic_fixture.h"
-#include "tools/lib/demo_spells_0509.h"
 #include "tools/lib/demo_spells_sp2236.h"
 
 namespace magic_testing {
@@ -43,10 +42,8 @@ class LateSpellTest : public MagicTest {
   void SetUp() override {
     MagicTest::SetUp();
     std::vector<PacMemberSource> pictures = tools::DemoMagicPictures();
-    for (PacMemberSource& m : tools::DemoSpells0509Pictures()) pictures.push_back(std::move(m));
     for (PacMemberSource& m : tools::DemoSpells22To36Pictures()) pictures.push_back(std::move(m));
     ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", pictures));
-    ASSERT_TRUE(tools::WriteDemoSpells0509Sounds(data_));
     ASSERT_TRUE(tools::WriteDemoSpells22To36Sounds(data_));
     std::string error;
     ASSERT_TRUE(WriteMagicFiles(data_ / "DAT", DemoSpellSource(), &error)) << error;

@@ -1,11 +1,14 @@
 // Every spell script ends, whatever the layout: on 200 small floors with members, monsters and
 // walls placed at random (a fixed list of seeds), each spell 0-37 is cast by a member and, where
 // a monster would cast it there, by a monster, and each effect must reach its end within a bound
-// of ticks, leaving no effect sprite and no spell sound channel behind.
+// of ticks, leaving no effect sprite and no spell sound channel behind. The spells' pictures
+// and sounds are the demo's own, so every script plays its animations out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +32,15 @@ class SpellScriptsBoundedTest : public LateSpellTest {
  protected:
   void SetUp() override {
     LateSpellTest::SetUp();
+    // Every spell's own pictures and sounds, as the demo builder makes them.
+    const std::filesystem::path demo = testing_support::MakeTempDir("spell-scripts-demo");
+    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
+                                demo.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::filesystem::copy_file(demo / "grpdata.pac", data_ / "grpdata.pac",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(demo / "WAV", data_ / "WAV", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(demo);
     for (auto& row : ExpTable) row.fill(4000000000u);  // no level-ups to wait through
     view_ = MapView;
   }
