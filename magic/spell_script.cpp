@@ -17,6 +17,8 @@
 #include "magic/spells_05_09.h"
 #include "magic/spells_10_14.h"
 #include "magic/spells_15_21.h"
+#include "magic/spells_22_30.h"
+#include "magic/spells_31_36.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
@@ -34,12 +36,6 @@ namespace {
 
 uint32_t g_hit_count = 0;
 
-// The member record behind a field slot, -1 for an empty slot.
-int32_t FieldSlotMemberId(int32_t field_slot) {
-  if (field_slot < 0 || field_slot >= static_cast<int32_t>(FieldParty.size())) return -1;
-  const FieldPartyEntry& e = FieldParty[static_cast<size_t>(field_slot)];
-  return e.used && IsMemberId(static_cast<int32_t>(e.member)) ? static_cast<int32_t>(e.member) : -1;
-}
 int32_t FieldSlotRosterSlot(int32_t field_slot) {
   if (field_slot < 0 || field_slot >= static_cast<int32_t>(FieldParty.size())) return -1;
   const FieldPartyEntry& e = FieldParty[static_cast<size_t>(field_slot)];
@@ -109,6 +105,21 @@ void RunSpellEffect() {
     case 19: RunSpellScript19(); break;
     case 20: RunSpellScript20(); break;
     case 21: RunSpellScript21(); break;
+    case 22: RunSpellScript22(); break;
+    case 23: RunSpellScript23(); break;
+    case 24: RunSpellScript24(); break;
+    case 25: RunSpellScript25(); break;
+    case 26: RunSpellScript26(); break;
+    case 27: RunSpellScript27(); break;
+    case 28: RunSpellScript28(); break;
+    case 29: RunSpellScript29(); break;
+    case 30: RunSpellScript30(); break;
+    case 31: RunSpellScript31(); break;
+    case 32: RunSpellScript32(); break;
+    case 33: RunSpellScript33(); break;
+    case 34: RunSpellScript34(); break;
+    case 35: RunSpellScript35(); break;
+    case 36: RunSpellScript36(); break;
     case 37: RunSpellScript37(); break;
     default:
       // A spell without a script (not built yet, or a number past the table that a monster's
@@ -209,22 +220,28 @@ void ApplyMagicHit(int32_t target) {
   const int32_t calc_target = on_party ? FieldSlotRosterSlot(target) : target;
   const int32_t damage =
       CalcMagicDamage(MagicCast.side, MagicCast.caster, MagicCast.spell, calc_target);
-  for (MagicHitRecord& h : MagicHit) {
-    if (h.active) continue;
-    h = MagicHitRecord{};
-    h.active = 1;
-    h.side = MagicCast.side;
-    h.unit = on_party ? FieldSlotMemberId(target) : target;
-    h.direction = static_cast<int32_t>(g_hit_count & 1);
-    h.value = damage;
-    break;
-  }
   // With every number slot taken the hit still lands; only its number is not shown.
+  StartMagicHitNumber(MagicCast.side, on_party ? FieldSlotMemberId(target) : target, 0, damage);
   if (on_party)
     DamageFieldMember(target, damage);
   else
     DamageMonster(target, damage, MagicCast.caster_facing);
-  ++g_hit_count;
+}
+
+bool StartMagicHitNumber(int32_t side, int32_t unit, int32_t kind, int32_t value) {
+  const uint32_t count = g_hit_count++;
+  for (MagicHitRecord& h : MagicHit) {
+    if (h.active) continue;
+    h = MagicHitRecord{};
+    h.active = 1;
+    h.side = side;
+    h.kind = kind;
+    h.unit = unit;
+    h.direction = static_cast<int32_t>(count & 1);
+    h.value = value;
+    return true;
+  }
+  return false;
 }
 
 void GetMagicHitScreenPos(int32_t unit, int32_t slot, int32_t* x, int32_t* y) {
@@ -389,4 +406,45 @@ int32_t FindFreeEffectSlot(int32_t first, int32_t last) {
     return s;
   }
   return -1;
+}
+
+int32_t FieldSlotMemberId(int32_t field_slot) {
+  if (field_slot < 0 || field_slot >= static_cast<int32_t>(FieldParty.size())) return -1;
+  const FieldPartyEntry& e = FieldParty[static_cast<size_t>(field_slot)];
+  return e.used && IsMemberId(static_cast<int32_t>(e.member)) ? static_cast<int32_t>(e.member) : -1;
+}
+
+bool ConditionUnitOfTarget(int32_t target, int32_t* side, int32_t* unit) {
+  if (IsCastOnParty()) {
+    *side = 0;
+    *unit = FieldSlotMemberId(target);
+  } else {
+    *side = 1;
+    *unit = IsMonsterUnit(target) && MonsterUnit[static_cast<size_t>(target)].active ? target : -1;
+  }
+  return *unit >= 0;
+}
+
+bool OwnSideFirstTarget(int32_t* side, int32_t* unit) {
+  const int32_t target = MagicCast.target_count > 0 ? MagicCast.targets[0] : -1;
+  if (IsMonsterCastSide(MagicCast.side)) {
+    *side = 1;
+    *unit = IsMonsterUnit(target) && MonsterUnit[static_cast<size_t>(target)].active ? target : -1;
+  } else {
+    *side = 0;
+    *unit = FieldSlotMemberId(target);
+  }
+  return *unit >= 0;
+}
+
+void FlashOwnSideTarget(int32_t s, int32_t anim) {
+  int32_t side = 0, unit = -1;
+  if (!OwnSideFirstTarget(&side, &unit)) return;
+  int32_t x = 0, y = 0;
+  if (side == 0)
+    GetMemberScreenPos(static_cast<uint32_t>(unit), &x, &y);
+  else
+    GetMonsterScreenPos(unit, &x, &y);
+  SetEffectSprite2(s, x, y, 0, 0, anim);
+  SetEffectOnce(s);
 }

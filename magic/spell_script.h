@@ -57,6 +57,10 @@ void FlashMagicTarget(int32_t slot, int32_t target, int32_t z, int32_t set, int3
 void ClearMagicHits();
 // Damages the target (monster index, or field slot for a cast on the party) and shows the number.
 void ApplyMagicHit(int32_t target);
+// A number in the first free hit slot, starting to move with the drift of the running hit
+// count (side, unit, kind and value as given); the count grows by 1 in any case. false when all
+// 32 slots are taken.
+bool StartMagicHitNumber(int32_t side, int32_t unit, int32_t kind, int32_t value);
 // Moves the numbers; 1 when none is still moving.
 int32_t UpdateMagicHits();
 void DrawMagicHits(platform::Surface* surface);
@@ -111,3 +115,15 @@ void ScrollToCursor(int32_t sign);
 DirectionStep CasterFacing();
 // The first slot in [first, last] whose instance is free, its stale record cleared; -1 none.
 int32_t FindFreeEffectSlot(int32_t first, int32_t last);
+// The member record behind a field slot, -1 for an empty slot.
+int32_t FieldSlotMemberId(int32_t field_slot);
+// A struck unit (a monster index, or a field slot for a cast on the party) as conditions name
+// it: *side 0 with the slot's member record, or 1 with the monster index; false for nobody.
+bool ConditionUnitOfTarget(int32_t target, int32_t* side, int32_t* unit);
+// The cast's first target on the caster's own side as conditions name it: a party caster's
+// list holds a field slot (*side 0, the slot's member record), a monster caster's a monster
+// index (*side 1). false when the list names nobody there.
+bool OwnSideFirstTarget(int32_t* side, int32_t* unit);
+// Effect sprite `s` (set 0, animation `anim`, height 0) on that target, played once; nothing
+// when there is none.
+void FlashOwnSideTarget(int32_t s, int32_t anim);

@@ -35,6 +35,7 @@
 #include "tools/lib/demo_spells_1014.h"
 #include "tools/lib/demo_spells_1521.h"
 #include "tools/lib/demo_techniques.h"
+#include "tools/lib/demo_spells_sp2236.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/magic_writer.h"
@@ -298,6 +299,7 @@ int main(int argc, char** argv) {
   if (!tools::BuildDemoSpells0509(out, &pictures)) return 1;
   if (!tools::BuildDemoSpells1014(out, &pictures)) return 1;
   if (!tools::BuildDemoSpells1521(out, &pictures)) return 1;
+  if (!tools::BuildDemoSpells22To36(out, &pictures)) return 1;
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   if (!tools::BuildDemoTechniques(demo, out, &pictures)) return 1;
   std::string staff_roll;
