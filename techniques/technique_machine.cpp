@@ -22,6 +22,9 @@
 #include "party/party_sprites.h"
 #include "techniques/ability_sequence.h"
 #include "techniques/ally_techniques.h"
+#include "techniques/grid_techniques.h"
+#include "techniques/strike_techniques.h"
+#include "techniques/sweep_techniques.h"
 #include "techniques/technique_overlays.h"
 #include "techniques/technique_targets.h"
 #include "techniques/technique_toolkit.h"
@@ -297,6 +300,11 @@ void RunTechniqueEffect() {
   switch (t.effect_type) {
     case 1:
     case 3: RunSelfTechniqueEffect(); return;
+    case 2:
+      if (!t.ability && t.sub_type == 2) { RunStrikeTechniqueEffect(); return; }
+      if (!t.ability && t.sub_type == 4) { RunSweepTechniqueEffect(); return; }
+      break;
+    case 5: RunGridTechniqueEffect(); return;
     default: break;
   }
   // A handler this build does not have: the technique ends at once rather than hanging.
