@@ -14,6 +14,7 @@
 #include "magic/effect_runtime.h"
 #include "magic/spell_data.h"
 #include "magic/spells_00_04.h"
+#include "magic/spells_15_21.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
@@ -89,6 +90,13 @@ void RunSpellEffect() {
     case 2: RunSpellScript02(); break;
     case 3: RunSpellScript03(); break;
     case 4: RunSpellScript04(); break;
+    case 15: RunSpellScript15(); break;
+    case 16: RunSpellScript16(); break;
+    case 17: RunSpellScript17(); break;
+    case 18: RunSpellScript18(); break;
+    case 19: RunSpellScript19(); break;
+    case 20: RunSpellScript20(); break;
+    case 21: RunSpellScript21(); break;
     case 37: RunSpellScript37(); break;
     default:
       // A spell without a script (not built yet, or a number past the table that a monster's
@@ -112,9 +120,13 @@ void GetCasterPos(int32_t* x, int32_t* y) {
 }
 
 void SpawnCasterSparkle() {
-  GameSrand(platform::NowMs());
   int32_t x = 0, y = 0;
   GetCasterPos(&x, &y);
+  SpawnSparkleAt(x, y);
+}
+
+void SpawnSparkleAt(int32_t x, int32_t y) {
+  GameSrand(platform::NowMs());
   y -= 64;
   for (int i = 0; i < 2; ++i) {
     const auto angle = static_cast<uint8_t>(GameRand() % 256);

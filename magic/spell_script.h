@@ -47,6 +47,8 @@ void GetCasterCell(int32_t* x, int32_t* y);
 // The party caster's member record, -1 for a monster's cast or an empty roster slot.
 int32_t GetCasterMemberId();
 void SpawnCasterSparkle();
+// The same four rays flying in toward the point 64 pixels above (x, y).
+void SpawnSparkleAt(int32_t x, int32_t y);
 int32_t GetMagicLevel();
 // The unit under effect sprite `slot`: a monster index (sides 0 and 3) or a field slot (1, 2).
 int32_t GetEffectTarget(int32_t slot);

@@ -31,6 +31,7 @@
 #include "tools/lib/menu_pictures.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/demo_magic.h"
+#include "tools/lib/demo_spells_1521.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/magic_writer.h"
@@ -288,6 +289,7 @@ int main(int argc, char** argv) {
   if (!tools::AddDemoCombat(out, &pictures)) return 1;
   tools::AddScreenPictures(&pictures);
   if (!tools::BuildDemoMagic(out, &pictures)) return 1;
+  if (!tools::BuildDemoSpells1521(out, &pictures)) return 1;
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "combat/damage_popups.h"
 #include "core/game_state.h"
 #include "core/random.h"
 #include "dungeon/chests_switches.h"
@@ -213,10 +214,13 @@ class MagicTest : public testing_support::HeadlessTest {
   }
 
   // One dungeon tick as far as a cast is concerned: 30 ms of time (the sounds play on), the
-  // magic tick, the view scroll and the sprite animations.
+  // magic tick, the damage popups and effect kills that some scripts wait on, the view scroll
+  // and the sprite animations.
   static void Tick() {
     platform::AdvanceVirtualTime(30);
     UpdateMagic();
+    UpdateDamagePopups();
+    UpdateEffectKills();
     UpdateMapScroll();
     SPR_UpdateSpriteAnime();
   }
