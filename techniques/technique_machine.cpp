@@ -22,6 +22,7 @@
 #include "party/party_sprites.h"
 #include "techniques/ability_sequence.h"
 #include "techniques/ally_techniques.h"
+#include "techniques/final_abilities.h"
 #include "techniques/grid_techniques.h"
 #include "techniques/strike_techniques.h"
 #include "techniques/sweep_techniques.h"
@@ -304,6 +305,10 @@ void RunTechniqueEffect() {
   const TechniqueDataRecord& t = Data();
   if (t.ability && t.effect_type == 2 && t.sub_type == 3) {
     RunAbilityEffect();
+    return;
+  }
+  if (t.ability && t.effect_type == 2 && t.sub_type == 4) {
+    RunFinalAbilityEffect();
     return;
   }
   switch (t.effect_type) {
