@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "combat/attack_action.h"
+#include "combat/battle_numbers.h"
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
 #include "core/game_state.h"
@@ -18,6 +19,7 @@
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
+#include "monsters/monster_phase.h"
 #include "monsters/technique_effects_lines.h"
 #include "monsters/technique_effects_status.h"
 #include "party/conditions.h"
@@ -27,6 +29,8 @@
 #include "platform/video.h"
 #include "tests/monsters/monster_fixture.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_battle_pictures.h"
+#include "tools/lib/demo_monsters.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/wav_writer.h"
@@ -47,6 +51,21 @@ std::vector<uint8_t> EffectFile(int32_t animations, uint16_t ticks) {
   return BuildMsaf(f);
 }
 
+std::vector<PacMemberSource> EffectFiles() {
+  const std::vector<BmpRgb> palette = {{0, 0, 0}, {250, 200, 80}};
+  std::vector<PacMemberSource> members = {
+      {"spark.bmp", BuildBmp8(8, 8, std::vector<uint8_t>(64, 1), palette), false},
+      {"tec06390.msa", EffectFile(4, 30), false},
+      {"tec08190.MSA", EffectFile(2, 10), false},
+      {"mag0010.MSA", EffectFile(7, 10), false},
+  };
+  for (const char* kind : {"brei", "bref", "breb"})
+    for (int32_t facing = 0; facing < 8; ++facing)
+      members.push_back(
+          {std::string(kind) + std::to_string(facing) + ".msa", EffectFile(1, 40), false});
+  return members;
+}
+
 class MonsterTechLinesTest : public MonsterTest {
  protected:
   void SetUp() override {
@@ -62,17 +81,7 @@ class MonsterTechLinesTest : public MonsterTest {
     ClearMonsterTechLines(-1);
     for (int32_t i = 211; i <= 226; ++i) SPR_FreeSpriteAnime(i);
     // The files the effects load themselves, and the loop sound of the bombs and orbs.
-    const std::vector<BmpRgb> palette = {{0, 0, 0}, {250, 200, 80}};
-    std::vector<PacMemberSource> members = {
-        {"spark.bmp", BuildBmp8(8, 8, std::vector<uint8_t>(64, 1), palette), false},
-        {"tec06390.msa", EffectFile(4, 30), false},
-        {"tec08190.MSA", EffectFile(2, 10), false},
-        {"mag0010.MSA", EffectFile(7, 10), false},
-    };
-    for (const char* kind : {"brei", "bref", "breb"})
-      for (int32_t facing = 0; facing < 8; ++facing)
-        members.push_back({std::string(kind) + std::to_string(facing) + ".msa",
-                           EffectFile(1, 40), false});
+    const std::vector<PacMemberSource> members = EffectFiles();
     ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
     const tools::WavShape shape{1, 8000, 16};
     const std::vector<uint8_t> wav = tools::BuildWav(shape, tools::MakeSilence(shape, 4000));
@@ -287,6 +296,56 @@ TEST_F(MonsterTechLinesTest, OrbsBurstAtTheFirstWallOrAtFrameEightyAndStrikeNobo
     TearDown();
     SetUp();
   }
+}
+
+// The demo hydra's sleep ray as the monster runner starts a line technique: the ranged attack
+// action plays the hydra's action animation (6 ticks, then the hit frame), and the beam is let go
+// at the first frame after the darkening, 8, by which that frame has been shown; the attack
+// action strikes the leader four cells ahead.
+TEST_F(MonsterTechLinesTest, TheDemoHydrasSleepRayIsLetGoByItsActionsHitFrame) {
+  ASSERT_TRUE(WriteMonsterFiles(tools::DemoMonsterFiles(), data_ / "DAT"));
+  std::vector<PacMemberSource> members = EffectFiles();
+  for (PacMemberSource& m : tools::DemoMonsterSprites()) members.push_back(std::move(m));
+  for (PacMemberSource& m : tools::DemoBattlePictures()) members.push_back(std::move(m));
+  ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
+  LoadHitAnimations();  // the sparks of the attack action's hits, which it waits for
+  InitMonsters();
+  LoadFloorMonsters(0, 3);
+  ASSERT_EQ(GetMonsterTypeId(0), 5);
+  ASSERT_EQ(MonsterRecord[0].attack_no[2], 98);
+  PlaceMember(0, 0, 44, 41);
+  PlaceMember(1, 1, 36, 41);
+  for (int32_t m : {0, 1}) PartyMember[static_cast<size_t>(m)].stats.hp = 999;
+  MapView.origin_x = MapView.origin_y = 30;
+  const int32_t hydra = RegisterEventMonster(0, 3, kUserX, kUserY, 6);
+  ASSERT_GE(hydra, 0);
+  // The runner's taking up of the order: the attack state, the slot of the technique.
+  Unit(hydra).state = 8;
+  Unit(hydra).attack_slot = 2;
+  LoadMonsterActionGraphics(hydra);
+  GameSrand(kSeed);
+  StartMonsterTech(hydra, 98);
+  AddMonsterTechTarget(0);
+  const MonsterTechRow* row = GetMonsterTechRow(98);
+  ASSERT_NE(row, nullptr);
+  BeginAttackAction(kAttackSideMonster, hydra, row->projectile * 4 + 3, row->reach, 0);
+  int32_t release_frame = -1, ticks = 0;
+  bool lines_seen = false;
+  for (; ticks < kTickBound; ++ticks) {
+    const int32_t phase = MonsterTechEffect.phase, frame = MonsterTechEffect.frame;
+    UpdateMonsters();  // the dungeon tick animates the monsters first
+    Tick();
+    if (phase == 2 && MonsterTechEffect.pending && MonsterTechEffect.pending_phase == 3)
+      release_frame = frame;
+    lines_seen = lines_seen || CountMonsterTechLines() > 0;
+    if (MonsterTechEffect.phase == kMonsterTechEnded && FinishMonsterTech()) break;
+  }
+  EXPECT_LT(ticks, kTickBound);
+  EXPECT_EQ(release_frame, 8);
+  EXPECT_TRUE(lines_seen);
+  EXPECT_TRUE(Hurt(0));
+  EXPECT_FALSE(Hurt(1));
+  EXPECT_EQ(CountMonsterTechLines(), 0);
 }
 
 // A hit animation number far outside the user's data gives the plain screen position.
