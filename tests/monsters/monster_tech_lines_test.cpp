@@ -95,6 +95,10 @@ class MonsterTechLinesTest : public MonsterTest {
   void TearDown() override {
     ShutdownSound();
     ResetSoundFrontEnd();
+    // What a case that stops mid-effect leaves: the effect sprites, the technique's file, lines.
+    DeleteEffectSprites(-1);
+    SPR_FreeAnime(kMonsterTechAnimeSlot, 1);
+    ClearMonsterTechEffect();
     ClearMonsterTechLines(-1);
     SetGameState(previous_state_);
     MonsterTest::TearDown();
@@ -409,6 +413,136 @@ TEST_F(MonsterTechLinesTest, GoldenFrameOfABeamMidGrowth) {
   if (const char* png = std::getenv("VOSTRIM_MLINES_PNG"))
     platform::WritePng(png, platform::SurfaceToRgb(*frame));
   EXPECT_TRUE(testing_support::MatchesGolden(*frame, "monster_tech_beam_growth"));
+}
+
+// The same beam facing down-right (D = (1, 1), P = (1, -1)): near = O + (64, 64), the joint
+// M = O + (42, 42), and a = ((19 / 4 - (i + 2) / 2), -(19 / 4 - (i + 1) / 2)) puts line 18 + i on
+// the diagonal x - y = 7 - i from M + a to the tip + a.
+TEST_F(MonsterTechLinesTest, ADiagonalBeamLaysItsLinesSideBySideAlongTheDiagonal) {
+  SetUpFight(101, 7);
+  for (int32_t t = 0; t < kTickBound; ++t) {
+    Tick();
+    if (MonsterTechEffect.phase == 3 && MonsterTechEffect.frame == 4) break;
+  }
+  ASSERT_EQ(CountMonsterTechLines(), 36);
+  auto frame = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+  std::fill(frame->pixels.begin(), frame->pixels.end(), uint16_t{0});
+  DrawMonsterTechOverlay(frame.get());
+  const auto at = [&](int x, int y) {
+    return frame->pixels[static_cast<size_t>(y) * frame->pitch_pixels + x];
+  };
+  auto grey = [](int32_t v) {
+    return static_cast<uint16_t>(((v >> 3) << 11) | ((v >> 2) << 5) | (v >> 3));
+  };
+  // 200 pixels along from the joint: line 0 starts at O + (42 + 3, 42 - 4), line 9 at
+  // O + (42 - 1, 42 + 1).
+  EXPECT_EQ(at(192 + 45 + 200, 192 + 38 + 200), grey(26));
+  EXPECT_EQ(at(192 + 41 + 200, 192 + 43 + 200), grey(240));
+  EXPECT_EQ(at(192 + 46 + 200, 192 + 38 + 200), 0);  // x - y = 8: no line
+  const MonsterTechLineRecord& last = MonsterTechLine.lines[18 + 17];
+  // Line 17: a = (4 - 9, -(4 - 9)) = (-5, 5); the tip is O + 3 x 128 x (1, 1).
+  EXPECT_EQ(last.x1, 192 + 42 - 5);
+  EXPECT_EQ(last.y1, 192 + 42 + 5);
+  EXPECT_EQ(last.x2, 192 + 384 - 5);
+  EXPECT_EQ(last.y2, 192 + 384 + 5);
+}
+
+// The sweeping ray: O = (192, 160), 32 above the user. At frame 8 of the sweep the head points
+// at angle 64 (right, 640 pixels out) and the trail entry 8 behind it still holds frame 0's
+// point straight above; the spiral's first ring starts 256 pixels below its origin, which is the
+// user's position moved by (32, -280).
+TEST_F(MonsterTechLinesTest, TheCircleBeamAndTheSpiralDrawTheirTrailsFromTheirOrigin) {
+  struct RecordCase {
+    int32_t technique, phase, frame;  // the state after the call of that frame
+    int32_t line;
+    MonsterTechLineRecord expected;
+  };
+  const uint16_t head = static_cast<uint16_t>((10 << 11) | ((80 >> 2) << 5) | 30);
+  const RecordCase cases[] = {
+      {114, 3, 2, 1, {1, 191, 160, 191, 160 - 256, kLineAdd, head}},
+      {114, 4, 8, 0, {1, 190, 160, 830, 160, kLineAdd, head}},
+      {114, 4, 8, 35, {1, 193, 160, 193, 160 - 640, kLineAdd, 15}},
+      {125, 3, 2, 3, {1, 225, -88, 225, -88 + 128, kLineAdd, head}},
+      {125, 4, 0, 2, {1, 224, -88, 224, -88 + 256, kLineAdd, head}},
+  };
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(c.technique * 100 + c.line);
+    SetUpFight(c.technique);
+    for (int32_t t = 0; t < kTickBound; ++t) {
+      Tick();
+      if (MonsterTechEffect.phase == c.phase && MonsterTechEffect.frame == c.frame + 1) break;
+    }
+    ASSERT_EQ(MonsterTechEffect.phase, c.phase);
+    const MonsterTechLineRecord& r = MonsterTechLine.lines[static_cast<size_t>(c.line)];
+    EXPECT_EQ(r.active, c.expected.active);
+    EXPECT_EQ(r.x1, c.expected.x1);
+    EXPECT_EQ(r.y1, c.expected.y1);
+    EXPECT_EQ(r.x2, c.expected.x2);
+    EXPECT_EQ(r.y2, c.expected.y2);
+    EXPECT_EQ(r.mode, c.expected.mode);
+    EXPECT_EQ(r.colour, c.expected.colour);
+    TearDown();
+    SetUp();
+  }
+}
+
+// The breath's picture stands 25 pixels ahead of the user at y - 16; a monster of type 128-130
+// shows it 50 ahead and 70 lower at height 70, then, while it breathes, 10 above y - 16,
+// swaying across the facing: 15 pixels from frame 5, 30 from frame 15.
+TEST_F(MonsterTechLinesTest, ABigMonstersBreathStandsFartherOutAndSways) {
+  struct BreathCase {
+    int32_t type_id, phase, frame;
+    int32_t x, y, z;
+  };
+  const BreathCase cases[] = {
+      {7, 3, 0, 192 + 25, 176, 0},
+      {128, 2, 17, 192 + 50, 176 + 70, 70},
+      {130, 3, 3, 192 + 50, 176 - 10, 70},
+      {129, 3, 10, 192 + 50, 176 - 10 + 15, 70},
+      {128, 3, 20, 192 + 50, 176 - 10 + 30, 70},
+  };
+  for (const BreathCase& c : cases) {
+    SCOPED_TRACE(c.type_id * 100 + c.frame);
+    SetUpFight(65);
+    MonsterTypeSlot[0].type_id = c.type_id;
+    for (int32_t t = 0; t < kTickBound; ++t) {
+      Tick();
+      if (MonsterTechEffect.phase == c.phase && MonsterTechEffect.frame == c.frame + 1) break;
+    }
+    const SprAnimeRecord& a = SprAnime[kMonsterTechSprite];
+    ASSERT_EQ(a.Used, 1);
+    EXPECT_EQ(a.X, c.x);
+    EXPECT_EQ(a.Y, c.y);
+    EXPECT_EQ(a.Z, c.z);
+    TearDown();
+    SetUp();
+  }
+}
+
+// The meteors are laid out from the generator as the fight seeded it: for each, a size from
+// three draws, then its height, x and y; it shows animation size / 10 + 1 of the shower's file.
+TEST_F(MonsterTechLinesTest, TheMeteorsAreLaidOutFromTheirDraws) {
+  SetUpFight(54);
+  for (int32_t t = 0; t < kTickBound; ++t) {
+    Tick();
+    if (MonsterTechEffect.pending && MonsterTechEffect.pending_phase == 3) break;  // placed
+  }
+  Lcg lcg{kSeed};
+  for (int32_t k = 0; k < 128; ++k) {
+    SCOPED_TRACE(k);
+    const int32_t a = lcg.Next() % 20, b = lcg.Next() % 20, c = lcg.Next() % 20;
+    const int32_t size = std::clamp(std::abs(a + b + c - 29), 0, 29);
+    const int32_t z = lcg.Next() % 480 + 480;
+    const int32_t x = z + lcg.Next() % 640 - 10 * (size - 15);
+    const int32_t y = lcg.Next() % 480;
+    const SprAnimeRecord& m = SprAnime[static_cast<size_t>(kMonsterTechSprite + k)];
+    ASSERT_EQ(m.Used, 1);
+    EXPECT_EQ(m.X, x);
+    EXPECT_EQ(m.Y, y);
+    EXPECT_EQ(m.Z, z);
+    EXPECT_EQ(m.AnimeNo, size / 10 + 1);
+    EXPECT_EQ(m.Layer, 255);
+  }
 }
 
 }  // namespace
