@@ -3,6 +3,7 @@
 // to its left, the view at (30, 30), so the user stands at screen (192, 192).
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,24 @@ class MonsterTechLinesTest : public MonsterTest {
     for (int32_t i = kEffectSpriteFirst; i < kEffectSpriteFirst + kEffectSpriteCount; ++i)
       n += SprAnime[static_cast<size_t>(i)].Used ? 1 : 0;
     return n;
+  }
+  // Ticks until the beam's growing step has run its frame f.
+  static void RunToBeamFrame(int32_t f) {
+    for (int32_t t = 0; t < kTickBound; ++t) {
+      Tick();
+      if (MonsterTechEffect.phase == 3 && MonsterTechEffect.frame == f + 1) return;
+    }
+  }
+  // The line records alone, drawn over a black picture.
+  static std::unique_ptr<platform::Surface> OverlayOnBlack() {
+    auto frame = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+    std::fill(frame->pixels.begin(), frame->pixels.end(), uint16_t{0});
+    DrawMonsterTechOverlay(frame.get());
+    return frame;
+  }
+  // An 8-bit grey in the 5-6-5 screen.
+  static uint16_t Grey(int32_t v) {
+    return static_cast<uint16_t>(((v >> 3) << 11) | ((v >> 2) << 5) | (v >> 3));
   }
   static bool Hurt(int32_t member) { return PartyMember[static_cast<size_t>(member)].stats.hp < 999; }
   int32_t user_ = -1;
@@ -387,28 +406,20 @@ TEST_F(MonsterTechLinesTest, AFullTableDrawsEveryRecordAndTakesNoMore) {
 // the middle (clamped to 240) and (18 - i) x 240 / 9 after it.
 TEST_F(MonsterTechLinesTest, GoldenFrameOfABeamMidGrowth) {
   SetUpFight(101);
-  for (int32_t t = 0; t < kTickBound; ++t) {
-    Tick();
-    if (MonsterTechEffect.phase == 3 && MonsterTechEffect.frame == 4) break;
-  }
+  RunToBeamFrame(3);
   ASSERT_EQ(MonsterTechEffect.phase, 3);
   ASSERT_EQ(CountMonsterTechLines(), 36);
-  auto frame = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
-  std::fill(frame->pixels.begin(), frame->pixels.end(), uint16_t{0});
-  DrawMonsterTechOverlay(frame.get());
+  const auto frame = OverlayOnBlack();
   const auto at = [&](int x, int y) {
     return frame->pixels[static_cast<size_t>(y) * frame->pitch_pixels + x];
   };
-  auto grey = [](int32_t v) {
-    return static_cast<uint16_t>(((v >> 3) << 11) | ((v >> 2) << 5) | (v >> 3));
-  };
-  EXPECT_EQ(at(400, 183), grey(26));   // i = 0
-  EXPECT_EQ(at(400, 190), grey(213));  // i = 7: 8 x 240 / 9
-  EXPECT_EQ(at(400, 192), grey(240));  // i = 9, clamped
-  EXPECT_EQ(at(400, 200), grey(26));   // i = 17
+  EXPECT_EQ(at(400, 183), Grey(26));   // i = 0
+  EXPECT_EQ(at(400, 190), Grey(213));  // i = 7: 8 x 240 / 9
+  EXPECT_EQ(at(400, 192), Grey(240));  // i = 9, clamped
+  EXPECT_EQ(at(400, 200), Grey(26));   // i = 17
   EXPECT_EQ(at(400, 182), 0);
   EXPECT_EQ(at(400, 201), 0);
-  EXPECT_EQ(at(576, 192), grey(240));  // the tip
+  EXPECT_EQ(at(576, 192), Grey(240));  // the tip
   EXPECT_EQ(at(577, 192), 0);
   if (const char* png = std::getenv("VOSTRIM_MLINES_PNG"))
     platform::WritePng(png, platform::SurfaceToRgb(*frame));
@@ -420,24 +431,16 @@ TEST_F(MonsterTechLinesTest, GoldenFrameOfABeamMidGrowth) {
 // the diagonal x - y = 7 - i from M + a to the tip + a.
 TEST_F(MonsterTechLinesTest, ADiagonalBeamLaysItsLinesSideBySideAlongTheDiagonal) {
   SetUpFight(101, 7);
-  for (int32_t t = 0; t < kTickBound; ++t) {
-    Tick();
-    if (MonsterTechEffect.phase == 3 && MonsterTechEffect.frame == 4) break;
-  }
+  RunToBeamFrame(3);
   ASSERT_EQ(CountMonsterTechLines(), 36);
-  auto frame = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
-  std::fill(frame->pixels.begin(), frame->pixels.end(), uint16_t{0});
-  DrawMonsterTechOverlay(frame.get());
+  const auto frame = OverlayOnBlack();
   const auto at = [&](int x, int y) {
     return frame->pixels[static_cast<size_t>(y) * frame->pitch_pixels + x];
   };
-  auto grey = [](int32_t v) {
-    return static_cast<uint16_t>(((v >> 3) << 11) | ((v >> 2) << 5) | (v >> 3));
-  };
   // 200 pixels along from the joint: line 0 starts at O + (42 + 3, 42 - 4), line 9 at
   // O + (42 - 1, 42 + 1).
-  EXPECT_EQ(at(192 + 45 + 200, 192 + 38 + 200), grey(26));
-  EXPECT_EQ(at(192 + 41 + 200, 192 + 43 + 200), grey(240));
+  EXPECT_EQ(at(192 + 45 + 200, 192 + 38 + 200), Grey(26));
+  EXPECT_EQ(at(192 + 41 + 200, 192 + 43 + 200), Grey(240));
   EXPECT_EQ(at(192 + 46 + 200, 192 + 38 + 200), 0);  // x - y = 8: no line
   const MonsterTechLineRecord& last = MonsterTechLine.lines[18 + 17];
   // Line 17: a = (4 - 9, -(4 - 9)) = (-5, 5); the tip is O + 3 x 128 x (1, 1).
