@@ -41,6 +41,7 @@
 #include "party/party_member.h"
 #include "platform/clock.h"
 #include "techniques/technique_machine.h"
+#include "techniques/technique_overlays.h"
 #include "world/choice_list.h"
 #include "world/field_map_loader.h"
 #include "world/field_mode.h"

@@ -163,7 +163,13 @@ void UpdatePartyActionMode() {
     }
     return;
   }
-  if (phase != kPhaseAction || IsMapScrolling()) return;
+  if (phase != kPhaseAction) {
+    // The action ended with the battle (its last monster fell and the field actors were cleared,
+    // the command reset): no turn is left to pass on, and a step must not find the flag set.
+    g_walk.action_finished = 0;
+    return;
+  }
+  if (IsMapScrolling()) return;
   bool someone_left = false;
   for (int32_t s = 0; s < 3; ++s)
     if (SlotMember(s) && !IsSlotActed(s)) someone_left = true;

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "casino/casino_purse.h"
 #include "casino/monster_bet.h"
 #include "casino/slot_machine.h"
+#include "casino/smithy.h"
 #include "core/debug_messages.h"
 #include "core/settings.h"
 #include "engine/bmp_picture.h"
@@ -106,23 +108,6 @@ const StockTable kBaseArmour = {{1, {403, 404, 405, 372, 373, 374}},
                                 {3, {411, 412, 415, 380, 381, 382, 384}}};
 const StockTable kBaseAccessories = {
     {1, {432, 433, 434, 435, 436, 437}}, {2, {439, 440}}, {3, {441, 444}}};
-
-struct Prize {
-  uint16_t item;
-  int32_t coins;
-};
-constexpr std::array<Prize, 12> kPrizes = {{{5, 20},
-                                            {58, 50},
-                                            {323, 100},
-                                            {242, 200},
-                                            {303, 500},
-                                            {456, 1000},
-                                            {177, 2000},
-                                            {449, 5000},
-                                            {442, 10000},
-                                            {267, 20000},
-                                            {350, 50000},
-                                            {192, 100000}}};
 
 // Appends the non-empty places of the rows 1..last_row, at most `places` of a
 // row.
@@ -337,6 +322,12 @@ int16_t RunKindScreen() {
       return RunClassChange();
     case kFacilityBaseBuilding:
       return UpdateBaseBuilding();
+    case kFacilityCoinExchange:
+      return UpdateCasinoExchange();
+    case kFacilityMonsterBet:
+      return UpdateMonsterBet();
+    case kFacilitySmithy:
+      return UpdateSmithy();
     default:
       return RunLeastFacilityScreen();
   }
@@ -364,6 +355,15 @@ void DrawKindScreen() {
       break;
     case kFacilityBaseBuilding:
       DrawBaseBuilding();
+      break;
+    case kFacilityCoinExchange:
+      DrawCasinoExchange();
+      break;
+    case kFacilityMonsterBet:
+      DrawMonsterBet();
+      break;
+    case kFacilitySmithy:
+      DrawSmithy();
       break;
     default:
       DrawLeastFacilityScreen();
@@ -520,9 +520,11 @@ int16_t LoadFacilityResources() {
         LoadPicture("face150.bmp", &f.face);
         break;
       case kFacilityMonsterBet: {
-        uint32_t n = 0;
-        for (int16_t type : GetMonsterBetEntrants()) n += type >= 0;
-        f.entrant_count = n;
+        f.entrant_count = static_cast<uint32_t>(ChooseMonsterBetEntrants());
+        std::array<int32_t, kBetEntrantSlots> types{};
+        const std::array<int16_t, kBetEntrantSlots> entrants = GetMonsterBetEntrants();
+        for (size_t i = 0; i < types.size(); ++i) types[i] = entrants[i] + 1;
+        LoadMonsterBetEntrantData(types);
         break;
       }
       case kFacilitySmithy:
@@ -555,8 +557,9 @@ void BuildShopStock() {
       SortShopStock();
       break;
     case kFacilityCoinExchange:
-      for (size_t i = 0; i < kPrizes.size(); ++i) f.stock[i] = {kPrizes[i].item, kPrizes[i].coins};
-      f.list[0].count = static_cast<int16_t>(kPrizes.size());
+      for (size_t i = 0; i < CasinoPrize.size(); ++i)
+        f.stock[i] = {CasinoPrize[i].item, CasinoPrize[i].coins};
+      f.list[0].count = static_cast<int16_t>(CasinoPrize.size());
       break;
     case kFacilityAuction:
       BuildAuctionStock();
@@ -821,11 +824,4 @@ void DrawLeastFacilityScreen() {
     if (f.windows[w].state == kWindowChanged) f.windows[w].state = kWindowOpen;
   }
   f.redraw_all = 0;
-}
-
-int32_t CloseFacilityScreenOnCancel(int32_t* active) {
-  if (!*active || !IsCancelPressed()) return 0;
-  *active = 0;
-  SetFieldSubMode(kFieldPlay);
-  return 1;
 }

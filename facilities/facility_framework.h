@@ -164,9 +164,6 @@ int32_t ShopRank();
 int16_t RunLeastFacilityScreen();
 void DrawLeastFacilityScreen();
 
-// The slot machine's least screen shares the close on cancel: the active flag
-// clears and the field plays again (1).
-int32_t CloseFacilityScreenOnCancel(int32_t* active);
 // 1 while the screen loads, opens or closes, 2 while it runs, else 0 (the least screen runs at
 // once while it is open).
 int32_t GetFacilityDrawMode();

@@ -31,18 +31,6 @@ bool IsFieldSlot(int32_t s) { return s >= 0 && s < kFieldSlots; }
 bool IsMemberShadowSlot(int32_t r) { return r >= 0 && r < kMemberShadowCount; }
 bool IsUnitShadowSlot(int32_t i) { return i >= 0 && i < kUnitShadowCount; }
 
-// The equipped weapon's place among the five weapon kinds the member's sprites are drawn with;
-// 0 without a weapon or for a kind that is not among them.
-int32_t WeaponLook(int32_t member) {
-  if (!IsMemberId(member)) return 0;
-  const int32_t weapon = PartyMember[static_cast<size_t>(member)].equipment[kEquipWeapon];
-  if (weapon == 0) return 0;
-  const int32_t kind = GetItemKind(weapon);
-  const auto& kinds = CharacterDefaults[static_cast<size_t>(member)].look_weapon_kinds;
-  for (size_t look = 0; look < kinds.size(); ++look)
-    if (kinds[look] == kind) return static_cast<int32_t>(look);
-  return 0;
-}
 
 // Frees data slot `slot` and loads the member's file of `set` into it; the cells it used.
 int32_t LoadMemberFile(int32_t member, int32_t set, int32_t allow_field_look, int32_t slot,
@@ -87,6 +75,17 @@ void LoadFieldSprite(int32_t member, int32_t s, int32_t x, int32_t y, int32_t fa
 }
 
 }  // namespace
+
+int32_t WeaponLook(int32_t member) {
+  if (!IsMemberId(member)) return 0;
+  const int32_t weapon = PartyMember[static_cast<size_t>(member)].equipment[kEquipWeapon];
+  if (weapon == 0) return 0;
+  const int32_t kind = GetItemKind(weapon);
+  const auto& kinds = CharacterDefaults[static_cast<size_t>(member)].look_weapon_kinds;
+  for (size_t look = 0; look < kinds.size(); ++look)
+    if (kinds[look] == kind) return static_cast<int32_t>(look);
+  return 0;
+}
 
 bool BuildMemberSpriteName(char* out, size_t out_size, int32_t member, int32_t set,
                            int32_t allow_field_look) {

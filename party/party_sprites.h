@@ -32,6 +32,9 @@ extern std::array<ShadowEntry, kUnitShadowCount> MonsterShadow;
 // set beyond the 36 codes.
 bool BuildMemberSpriteName(char* out, size_t out_size, int32_t member, int32_t set,
                            int32_t allow_field_look);
+// The equipped weapon's place (0-4) among the five weapon kinds the member's sprites are drawn
+// with; 0 without a weapon or for a kind that is not among them.
+int32_t WeaponLook(int32_t member);
 
 // ---- Shadows ----
 void ClearShadowFlags();

@@ -165,6 +165,7 @@ struct Headless {
   uint32_t base_ms = 0;
   uint64_t frames_done = 0;
   std::vector<int16_t> output;
+  std::vector<int16_t> chunk;  // one mixing step, kept: the clock moves a millisecond at a time
 };
 Headless g_headless;
 // What a test may take at once; a long headless run that never takes drops it all.
@@ -574,7 +575,8 @@ void AdvanceHeadlessAudio(uint32_t ms) {
   const uint32_t rate = g_device_rate;
   uint64_t target = static_cast<uint64_t>(elapsed) * rate / 1000;
   const uint32_t kChunk = std::max<uint32_t>(1, rate / 100);  // 10 ms: notifications land within it
-  std::vector<int16_t> chunk(kChunk * 2);
+  std::vector<int16_t>& chunk = g_headless.chunk;
+  if (chunk.size() < static_cast<size_t>(kChunk) * 2) chunk.resize(static_cast<size_t>(kChunk) * 2);
   while (g_headless.frames_done < target) {
     uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kChunk, target - g_headless.frames_done));
     std::vector<AudioEventRef> fired;

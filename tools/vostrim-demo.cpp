@@ -24,6 +24,7 @@
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_battle_pictures.h"
+#include "tools/lib/demo_casino.h"
 #include "tools/lib/demo_combat.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_screens.h"
@@ -310,6 +311,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
     return 1;
   }
+  tools::AppendDemoCasinoPictures(&pictures);
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);
     return 1;

@@ -1,5 +1,6 @@
 ; The town (field map 3), north of the village: the item shop, the weapon shop, the inn with its
-; save point, the bank and the class-change hall, each opened by the keeper standing at its door.
+; save point, the bank and the class-change hall, each opened by the keeper standing at its door;
+; the casino (coin exchange, slot machine, monster bet) and the smithy along the cross road.
 ; The road south through the gap in the fence leads back to the village (map 1).
 ; Positions are in 8-pixel units, two to a map cell.
 ; Story variables: 20 where the party arrives from (3 the village, else a new start in the
@@ -28,6 +29,21 @@ block 0
   RegisterNpc 5, 2, 255, "轉職所", 6
   SetUnitPos 5, 90, 56, 0, 0
   SetNpcTalkBox 5, 15
+  ; The casino's keepers stand just south of the cross road, each talked to from the road: the
+  ; coin exchange and the slot machine in the east, the monster-bet window and the smithy in the
+  ; west.
+  RegisterNpc 6, 3, 255, "兌換所", 2
+  SetUnitPos 6, 104, 54, 0, 0
+  SetNpcTalkBox 6, 30
+  RegisterNpc 7, 0, 255, "拉霸機", 2
+  SetUnitPos 7, 118, 54, 0, 0
+  SetNpcTalkBox 7, 31
+  RegisterNpc 8, 1, 255, "怪物賽", 2
+  SetUnitPos 8, 60, 54, 0, 0
+  SetNpcTalkBox 8, 32
+  RegisterNpc 9, 2, 255, "鍛冶店", 2
+  SetUnitPos 9, 46, 54, 0, 0
+  SetNpcTalkBox 9, 33
   SetEventArea 0, 76, 76, 0, 80, 78, 1, 20, 1    ; the road at the gap in the south fence
   GetGameVar 20, v0
   OpJumpIfImm v0, ==, 3, from_village
@@ -72,4 +88,21 @@ block 15                            ; the class-change hall
 block 20                            ; through the gap: back to the village
   SetGameVar 20, 2
   RunScriptFile "scr_001"
+  OpEnd
+
+block 30                            ; the coin exchange: gold for coins, coins for prizes
+  RunFacility 9, 0
+  OpEnd
+
+block 31                            ; the slot machine: machine 0, one coin a line
+  RunSlotMachine 0, 1
+  OpEnd
+
+block 32                            ; the monster-bet window; the arena opens elsewhere, so a
+  RunFacility 10, 0                 ; placed bet waits for its fight
+  SetGameVar 11, 0
+  OpEnd
+
+block 33                            ; the smithy (its forge cap follows the base's smithy)
+  RunFacility 11, 0
   OpEnd

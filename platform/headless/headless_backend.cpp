@@ -105,8 +105,10 @@ bool EventPending() {
   return !S().queue.empty();
 }
 
+// A pass is a millisecond of virtual time. The sound device plays along with it, as a real
+// one plays along with the wall clock: a sound started in a frame ends after its own length.
 void IdlePass() {
-  ++S().now;
+  SetVirtualTime(S().now + 1);
   RunDue();
 }
 

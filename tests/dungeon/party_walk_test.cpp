@@ -82,6 +82,19 @@ TEST_F(PartyWalkTest, TakingStairsWalksTheStepAndThenFadesOut) {
   EXPECT_EQ(PartyMember[0].y, 13);
 }
 
+// An action that ends as the battle ends leaves the phase elsewhere with its turn unpassed; the
+// next step still walks (a stale finished flag once held the walk phase in a loop forever).
+TEST_F(PartyWalkTest, AStepAfterAnActionTheBattleOvertookWalks) {
+  SetDungeonPhase(kPhaseBeginAction);
+  RunDungeonPhase();
+  for (int update = 1; update <= 20; ++update) RunDungeonPhase();  // the swing at nothing ends
+  ASSERT_EQ(IsSlotActed(0), 1u);
+  StepDown(0);  // as a battle's end resets the command, the next input is a step
+  RunDungeonPhase();
+  EXPECT_EQ(GetDungeonPhase(), kPhaseWalk);
+  EXPECT_EQ(PartyMember[0].action, kActionWalk);
+}
+
 TEST_F(PartyWalkTest, TheFollowerDirectionPointsAtItsTrailTarget) {
   PartyTrailPoints[0].first = {24, 17};
   EXPECT_EQ(GetFollowerStepDir(1, 1), 7);  // right and down

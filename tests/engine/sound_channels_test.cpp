@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/events.h"
 #include "tests/engine/sound_fixture.h"
 
 namespace {
@@ -214,6 +215,56 @@ TEST_F(SoundTest, ASoundPlayedOnceEndsAndALoopGoesOn) {
   RunLeft(200);
   EXPECT_EQ(IsSoundChannelPlaying(1), 0);
   EXPECT_EQ(IsSoundChannelPlaying(2), 1);
+}
+
+// The game's frame loop moves the headless clock one millisecond an idle pass, and a sound
+// played once must end after its own length of that time, as it does on a sound card: the
+// slot machine waits for its coin sound to end before its reels start. The device runs at
+// 8000 Hz, so a millisecond is 8 output frames; a file at rate R holding F frames lasts
+// F x 1000 / R ms.
+TEST_F(SoundTest, AnEffectEndsAfterItsLengthOfTheFrameLoopsVirtualTime) {
+  Start();
+  struct Case {
+    const char* label;
+    WavShape shape;
+    uint32_t frames;
+    uint32_t length_ms;
+  };
+  const Case cases[] = {
+      {"16-bit mono at the device rate", {1, 8000, 16}, 3200, 400},  // 3200 / 8000 s
+      {"8-bit stereo at twice the rate", {2, 16000, 8}, 1600, 100},  // 1600 / 16000 s
+      {"8-bit mono at half the rate", {1, 4000, 8}, 200, 50},        // 200 / 4000 s
+  };
+  for (const Case& c : cases) {
+    WriteWav("WAV\\effect.wav", c.shape, tools::MakeTone(c.shape, 250.0, 0.5, c.frames));
+    platform::SetDataDir(data_);
+    ASSERT_EQ(LoadAndPlaySoundChannel(1, "WAV\\effect.wav", 0), 1) << c.label;
+    for (uint32_t ms = 1; ms < c.length_ms; ++ms) {
+      platform::IdlePass();
+      ASSERT_EQ(IsSoundChannelPlaying(1), 1) << c.label << " after " << ms << " ms";
+    }
+    platform::IdlePass();
+    EXPECT_EQ(IsSoundChannelPlaying(1), 0) << c.label << " after " << c.length_ms << " ms";
+    platform::TakeHeadlessAudioOutput();
+  }
+}
+
+// The same run twice gives the same sound, sample for sample: the mixer follows the virtual
+// clock, never the wall clock.
+TEST_F(SoundTest, TheFrameLoopsSoundIsTheSameEveryRun) {
+  Start();
+  WriteRamp("WAV\\ramp.wav", 800);
+  std::vector<int16_t> runs[2];
+  for (auto& run : runs) {
+    ASSERT_EQ(LoadAndPlaySoundChannel(2, "WAV\\ramp.wav", 0), 1);
+    for (int ms = 0; ms < 150; ++ms) platform::IdlePass();
+    run = platform::TakeHeadlessAudioOutput();
+  }
+  ASSERT_EQ(runs[0].size(), 150u * 8u * 2u);  // 150 ms of stereo frames at 8 a millisecond
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(runs[0][0], tools::RampValue(0));
+  EXPECT_EQ(runs[0][2 * 799], tools::RampValue(799));
+  EXPECT_EQ(runs[0][2 * 800], 0) << "the ramp ended after its 100 ms";
 }
 
 TEST_F(SoundTest, ChannelNumbersOutsideZeroToFifteenAreRefused) {

@@ -215,6 +215,7 @@ class TechniqueMenuTest : public MagicMenuTest {
       TechniqueDataRecord& r = TechniqueData[static_cast<size_t>(t)];
       r.mp_cost = 4;
       r.weapon_kinds = 1;
+      r.effect_type = 1;  // on the user itself: it runs and pays at once
       TechLearnTable[0][static_cast<size_t>(t)].flags = kLearned | 1;
     }
     TechniqueData[9].weapon_kinds = 2;  // for kind 8 only

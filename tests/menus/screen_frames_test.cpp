@@ -5,6 +5,7 @@
 #include "engine/raster_indexed.h"
 #include "menus/character_page.h"
 #include "menus/character_tabs.h"
+#include "core/game_text.h"
 #include "magic/spell_data.h"
 #include "party/gold.h"
 #include "tools/lib/magic_writer.h"
@@ -204,6 +205,39 @@ TEST_F(CharacterFrameTest, TheSpellTab) {
   ExpectPageFrame();
   EXPECT_EQ(Px(300, 197), PanelColour(1));  // the list panel (40, 196) 560x260
   EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "character_spell_tab"));
+}
+
+
+TEST_F(CharacterFrameTest, TheTechniqueTab) {
+  // Seven learned techniques among unlearned rows: the list packs them five to a row.
+  const std::array<std::pair<int, const char*>, 7> learned{{{0, "旋風斬"}, {3, "破甲擊"}, {10, "疾風步"},
+                                                            {20, "回天術"}, {50, "裂地拳"}, {100, "流星箭"},
+                                                            {113, "天雷訣"}}};
+  for (auto [row, name] : learned) {
+    const std::string& big5 = ToBig5(name);
+    std::copy_n(big5.begin(), std::min<size_t>(big5.size(), 16), TechniqueData[static_cast<size_t>(row)].name.begin());
+    TechLearnTable[2][static_cast<size_t>(row)].flags = kLearned;
+  }
+  TechniqueData[5].name = {'X'};  // named but not learned: never listed
+  Press(&PadState::left);  // from the status tab round to the technique tab
+  Settle(kTechniqueTabWindow);
+  ExpectPageFrame();
+  EXPECT_EQ(Px(300, 197), PanelColour(1));  // the list panel (40, 196) 560x260
+  EXPECT_EQ(Px(41, 300), PanelColour(1));
+  // Entry n is written at (16 + 108 (n % 5), 12 + 18 (n / 5)) in the list, so at
+  // (56 + 108 col, 208 + 18 row) on the screen: ink in the cells of the seven, none in the
+  // eighth cell nor on a third row. The panel's shading runs top to bottom, so a cell is
+  // measured against the panel's colour at the right end of its own rows.
+  const auto ink_in_cell = [&](int32_t col, int32_t row) {
+    int32_t ink = 0;
+    for (int32_t y = 208 + 18 * row; y < 208 + 18 * row + 16; ++y)
+      for (int32_t x = 56 + 108 * col; x < 56 + 108 * col + 96; ++x) ink += Px(x, y) != Px(590, y);
+    return ink;
+  };
+  for (int32_t n = 0; n < 7; ++n) EXPECT_GT(ink_in_cell(n % 5, n / 5), 0) << n;
+  EXPECT_EQ(ink_in_cell(2, 1), 0);
+  EXPECT_EQ(ink_in_cell(0, 2), 0);
+  EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "character_technique_tab"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The demo party's leader casts the fire bolt with the quick-cast command on the cave's second
+// The demo party's leader casts the fire bolt with the quick-cast command on the cave's first
 // floor (tests/replays/cave_fire_bolt.txt, played through the whole game): each tap starts a
 // cast of the equipped spell that pays its MP, runs its effect to the end and gives the turn to
 // the monsters, a bolt strikes one of the floor's monsters, and the party's command comes back
@@ -52,7 +52,7 @@ TEST_F(CaveFireBoltReplayTest, TheLeaderCastsTheEquippedBoltThreeTimes) {
         EXPECT_EQ(MagicCast.side, 0);
         EXPECT_EQ(MagicCast.spell, 0);
       }
-      if (!active && mp_before < 0 && GetDungeonFloor() == 2) mp_before = mp;
+      if (!active && mp_before < 0 && GetDungeonFloor() == 1) mp_before = mp;
       if (active && GetMagicPhase() == kMagicEffect) ++effect_ticks;
       was_active = active;
       if (ms == kEndMs) {
@@ -65,7 +65,7 @@ TEST_F(CaveFireBoltReplayTest, TheLeaderCastsTheEquippedBoltThreeTimes) {
   RequestDebugStart(testing_support::DemoFieldStart(data_));
   EXPECT_EQ(GameMain(), 0);
 
-  EXPECT_EQ(floors, (std::set<int32_t>{1, 2}));
+  EXPECT_EQ(floors, (std::set<int32_t>{1})) << "the party stays on the first floor";
   EXPECT_EQ(casts, 3) << "three taps of the quick cast, three casts";
   // The bolt costs 4: the leader's 12 MP are spent.
   EXPECT_EQ(mp_before, 12);

@@ -4,6 +4,7 @@
 
 #include "casino/casino_purse.h"
 #include "casino/monster_bet.h"
+#include "casino/slot_draw.h"
 #include "casino/slot_machine.h"
 #include "core/game_state.h"
 #include "core/settings.h"
@@ -13,6 +14,7 @@
 #include "engine/pad_tests.h"
 #include "facilities/facility_framework.h"
 #include "monsters/monster_data.h"
+#include "platform/video.h"
 #include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
 #include "world/event_host.h"
@@ -87,16 +89,27 @@ TEST_F(ScreenCommandsTest, TheSlotMachineDoublesTheFieldRateWhileItRuns) {
   struct Case {
     int32_t machine, bet, kind_shown, bet_shown;
   };
-  for (const Case& c : {Case{2, 5, 2, 5}, Case{3, 0, 0, 1}, Case{-1, -4, 0, 1}}) {
-    PressCancel(false);
+  // Without coins the machine offers only to stop: decide leaves it. The panel is shown by the
+  // draw pass, so the machine is drawn each tick as the field does.
+  SetCasinoPurse(0);
+  auto screen = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+  for (const Case& c : {Case{2, 5, 2, 5}, Case{3, 0, 0, 1}, Case{-1, -4, 0, 1}, Case{1, 300, 1, 255}}) {
+    PadPressed.button[0] = 0;
     EXPECT_EQ(RunSlotMachineCmd(c.machine, c.bet), 0);
     EXPECT_EQ(GetFieldTickRate(), 60);
     EXPECT_EQ(SlotMachineState.machine, c.kind_shown);
     EXPECT_EQ(SlotMachineState.coin_value, c.bet_shown);
-    PressCancel(true);
-    EXPECT_EQ(RunSlotMachineCmd(c.machine, c.bet), 1);
+    PadPressed.button[0] = 1;
+    int ticks = 0;
+    while (RunSlotMachineCmd(c.machine, c.bet) == 0 && ticks < 200) {
+      DrawSlotMachine(screen.get());
+      ++ticks;
+    }
+    PadPressed.button[0] = 0;
+    EXPECT_LT(ticks, 200);
     EXPECT_EQ(GetFieldTickRate(), 30);
     EXPECT_EQ(ScreenCommands.slot_machine_running, 0u);
+    EXPECT_EQ(SlotMachineState.active, 0);
   }
 }
 
@@ -218,6 +231,7 @@ TEST_F(ScreenCommandsTest, TheBetResultIsToldAndPaid) {
       {1, 30, 25, "中了！\n得到了<c3硬幣<d75>枚。>", 75},
       {0, 30, 25, "下注的魔物輸了。\n失去了<c3硬幣<d30>枚。>", 0},  // the tickets, not coins won
   };
+  SetCasinoPurse(0);  // as a new game has it (the program starts with a full purse)
   for (const Case& c : cases) {
     ResetEventRuntime();
     testing_support::Calls().Clear();

@@ -124,9 +124,11 @@ std::vector<uint8_t> LabelSheet() {
                                               "飾品店", "旅館", "休息室", "儲存點", "兌換所",
                                               "怪物賽", "鍛冶店"};
   for (size_t r = 0; r < titles.size(); ++r) Write(p, 4, static_cast<int32_t>(24 * r) + 4, titles[r]);
-  const std::array<const char*, 6> modes = {"買入", "賣出", "數量", "裝備", "住宿", "ＳＡＶＥ"};
+  const std::array<const char*, 8> modes = {"買入", "賣出", "數量", "裝備",
+                                             "住宿", "ＳＡＶＥ", "兌換獎品", "兌換硬幣"};
   for (size_t r = 0; r < modes.size(); ++r) Write(p, 316, static_cast<int32_t>(24 * r) + 4, modes[r]);
   Write(p, 110, 4, "商品");
+  Write(p, 176, 4, "投票數");
   Write(p, 110, 28, "金額");
   Write(p, 170, 28, "存款");
   Write(p, 110, 52, "數量");

@@ -32,6 +32,9 @@ constexpr std::array<DemoType, 5> kTypes = {{
     {5, "hydra", {220, 70, 60}, 7, 15, 4, 90, 16, 14, 6, {1, 43, 1, 1}},
 }};
 constexpr int kBody = 32, kOrb = 16;
+// The sprite engine reports an animation's end on the first tick of an End of two ticks or
+// more; the fight waits for a monster's hurt and action animations to end.
+constexpr uint16_t kReportedEndTicks = 2;
 
 std::string FileName(const char* format, int32_t number, char variant = 0) {
   char name[16];
@@ -90,7 +93,7 @@ std::vector<uint8_t> BaseBank(const std::string& picture) {
     f.animations[static_cast<size_t>(8 + facing)] = {MsafLoop(0), MsafShow(0, 4, 0, -2),
                                                      MsafShow(0, 4), MsafLoopEnd()};
     f.animations[static_cast<size_t>(16 + facing)] = {MsafShow(0, 3, 2, 0), MsafShow(0, 3, -2, 0),
-                                                      MsafShow(0, 6), MsafEnd()};
+                                                      MsafShow(0, 6), MsafEnd(kReportedEndTicks)};
   }
   for (int k = 24; k < 32; ++k) f.animations[static_cast<size_t>(k)] = {MsafShow(0, 1), MsafEnd()};
   f.animations[32] = {MsafLoop(0), MsafShow(1, 8), MsafLoopEnd()};
@@ -104,7 +107,7 @@ std::vector<uint8_t> ActionBank(const std::string& picture) {
   f.patterns.push_back({BodyCell()});
   for (int facing = 0; facing < 8; ++facing)
     f.animations.push_back({MsafShow(0, 6, 0, -3), MsafShow(0, 4, 0, 0, 0x1000), MsafShow(0, 8),
-                            MsafEnd()});
+                            MsafEnd(kReportedEndTicks)});
   return BuildMsaf(f);
 }
 

@@ -24,6 +24,8 @@ constexpr std::array<std::array<int32_t, 3>, 8> kPadDirections = {{
 
 constexpr uint16_t kWalkTicks = 3;
 constexpr uint16_t kStandTicks = 30000;
+constexpr uint16_t kShakeTicks = 3;
+constexpr uint16_t kReportedEndTicks = 2;
 
 bool IsWhite(const BmpRgb& c) { return c.r == 255 && c.g == 255 && c.b == 255; }
 
@@ -127,6 +129,14 @@ bool BuildFigure(int32_t member, const std::vector<DinkFrame>& frames,
       walk.push_back(MsafShow(pattern, kWalkTicks));
     walk.push_back(MsafEnd());
     file.animations.push_back(walk);
+  }
+  // 16-23 hurt (held when down): a shake on the standing frame. The sprite engine reports an
+  // animation's end only on the first tick of an End of two ticks or more (or on a last show
+  // of one tick), and the fight waits for the hurt member's animation to end.
+  for (size_t code = 0; code < 8; ++code) {
+    const uint16_t stand = patterns_of_row[static_cast<size_t>(row_of_code[code])][0];
+    file.animations.push_back({MsafShow(stand, kShakeTicks, 2, 0), MsafShow(stand, kShakeTicks, -2, 0),
+                               MsafShow(stand, kShakeTicks), MsafEnd(kReportedEndTicks)});
   }
   std::vector<BmpRgb> palette(frames.front().palette.begin(), frames.front().palette.end());
   out->push_back({picture, BuildBmp8(width, height, pixels, palette), false});

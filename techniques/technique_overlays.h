@@ -1,0 +1,30 @@
+// What the party techniques draw over the dungeon picture: the target prompt with its marker,
+// the full-screen picture of the ability effects and the ray lines.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/image_buf.h"
+
+namespace platform {
+struct Surface;
+}
+
+// The full-view picture of an ability's effect: draw mode 0 none, 1 whole view opaque, 2 part
+// opaque, 3 whole view added.
+struct AbilityBackdropRecord {
+  ImageBuf image;
+  int32_t mode = 0;
+};
+extern AbilityBackdropRecord AbilityBackdrop;
+
+void DrawTechniqueOverlay(platform::Surface* surface);
+void DrawTechniquePrompt(platform::Surface* surface);
+// The prompt of the running technique at (32, 448); nothing for a technique without one.
+void DrawTechniquePromptText(platform::Surface* surface);
+void DrawTechniquePicture(platform::Surface* surface);
+// A whole-screen hook of the dungeon draw with no work to do.
+void CaptureScreenEffect(platform::Surface* surface);
+// The prompt text of a technique, nullptr when it has none.
+const char* TechniquePromptText(int32_t id);
+void FreeTechniquePicture();
