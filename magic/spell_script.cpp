@@ -9,6 +9,7 @@
 #include "dungeon/party_walk.h"
 #include "engine/digits.h"
 #include "engine/sound_channels.h"
+#include "engine/sprite_tables.h"
 #include "magic/casting.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_data.h"
@@ -29,8 +30,6 @@ std::array<uint32_t, 99> CasterAreaGrid{};
 namespace {
 
 uint32_t g_hit_count = 0;
-
-bool CastOnParty() { return MagicCast.side == 1 || MagicCast.side == 2; }
 
 // The member record behind a field slot, -1 for an empty slot.
 int32_t FieldSlotMemberId(int32_t field_slot) {
@@ -56,7 +55,7 @@ int32_t CasterMemberId() {
 // The unit of a grid block: a field member (slot + 1) for casts on the party, else a monster
 // (index + 1) other than a monster caster of side 3.
 uint32_t GridUnitAt(int32_t x, int32_t y) {
-  if (CastOnParty()) return static_cast<uint32_t>(FieldMemberAt(x, y));
+  if (IsCastOnParty()) return static_cast<uint32_t>(FieldMemberAt(x, y));
   const int32_t except = MagicCast.side == 3 ? MagicCast.caster : -1;
   const int32_t m = FindMonsterAtTile(except, x, y);
   return m >= 0 ? static_cast<uint32_t>(m + 1) : 0;
@@ -65,7 +64,7 @@ uint32_t GridUnitAt(int32_t x, int32_t y) {
 template <size_t N>
 void FillGrid(std::array<uint32_t, N>& grid, int32_t columns, int32_t rows, int32_t x0, int32_t y0) {
   grid.fill(0);
-  const bool one_per_row = !CastOnParty() && IsGiantMonsterFloor();
+  const bool one_per_row = !IsCastOnParty() && IsGiantMonsterFloor();
   for (int32_t j = 0; j < rows; ++j)
     for (int32_t k = 0; k < columns; ++k) {
       const uint32_t unit = GridUnitAt(x0 + 4 * k, y0 + 4 * j);
@@ -153,7 +152,7 @@ int32_t GetEffectTarget(int32_t slot) {
   GetEffectPos(slot, &px, &py);
   int32_t cx = 0, cy = 0;
   ScreenToMapTile(px >> 8, py >> 8, &cx, &cy);
-  if (CastOnParty()) return FieldMemberAt(cx, cy) - 1;
+  if (IsCastOnParty()) return FieldMemberAt(cx, cy) - 1;
   const int32_t m = FindMonsterNearTile(cx, cy) - 1;
   if (m >= 0 && MagicCast.side == 3 && m == MagicCast.caster) return -1;
   return m;
@@ -169,7 +168,7 @@ int32_t IsEffectOnWall(int32_t slot) {
 
 void FlashMagicTarget(int32_t slot, int32_t target, int32_t z, int32_t set, int32_t anim) {
   const bool own = AimsOwnSide(GetMagicTargetType(MagicCast.spell));
-  const bool member = (CastOnParty() && !own) || (!CastOnParty() && own);
+  const bool member = (IsCastOnParty() && !own) || (!IsCastOnParty() && own);
   int32_t x = 0, y = 0;
   if (member) {
     ScreenPosOfMember(FieldSlotMemberId(target), &x, &y);
@@ -182,7 +181,7 @@ void FlashMagicTarget(int32_t slot, int32_t target, int32_t z, int32_t set, int3
 void ClearMagicHits() { MagicHit.fill(MagicHitRecord{}); }
 
 void ApplyMagicHit(int32_t target) {
-  const bool on_party = CastOnParty();
+  const bool on_party = IsCastOnParty();
   const int32_t calc_target = on_party ? FieldSlotRosterSlot(target) : target;
   const int32_t damage =
       CalcMagicDamage(MagicCast.side, MagicCast.caster, MagicCast.spell, calc_target);
@@ -305,3 +304,65 @@ void EndSpellScript() {
 
 void PlaySpellSound(int32_t channel, bool loop) { PlaySoundChannel(channel, loop ? 1 : 0); }
 void StopSpellSound(int32_t channel) { StopSoundChannel(channel); }
+
+// ---- The words the scripts are written in ----
+
+int32_t ScriptFrame() { return static_cast<int32_t>(MagicCast.frame); }
+int32_t ScriptStep() { return MagicCast.step; }
+
+void SetEffectOnce(int32_t s) { SetEffectSpriteMode(s, kAnimeEndStop); }
+void SetEffectHold(int32_t s) { SetEffectSpriteMode(s, kAnimeEndHold); }
+void SetEffectOnTop(int32_t s) {
+  SetEffectSpritePri(s, 255);
+  SetEffectSpriteLayer(s, 255);
+}
+
+CasterPoint GetCasterPoint() {
+  CasterPoint p;
+  GetCasterPos(&p.x, &p.y);
+  return p;
+}
+
+void SparkleUpTo(int32_t last_frame) {
+  if (ScriptStep() == 0 && ScriptFrame() <= last_frame) SpawnCasterSparkle();
+}
+
+bool IsCastOnParty() { return MagicCast.side == 1 || MagicCast.side == 2; }
+
+void GetUnitScreenPoint(int32_t unit, int32_t* x, int32_t* y) {
+  if (IsCastOnParty()) {
+    if (unit < 0 || unit >= static_cast<int32_t>(FieldParty.size())) return;
+    const FieldPartyEntry& e = FieldParty[static_cast<size_t>(unit)];
+    if (e.used && IsMemberId(static_cast<int32_t>(e.member))) GetMemberScreenPos(e.member, x, y);
+  } else if (IsMonsterUnit(unit)) {
+    GetMonsterScreenPos(unit, x, y);
+  }
+}
+
+void StrikeWithSpark(int32_t unit, int32_t* sparks, int32_t spark_kind) {
+  ApplyMagicHit(unit);
+  int32_t x = 0, y = 0;
+  GetUnitScreenPoint(unit, &x, &y);
+  ShowHitSpark((*sparks)++, x, y, 0, spark_kind);
+}
+
+void StrikeGridEntry(uint32_t entry, int32_t* sparks, int32_t spark_kind) {
+  if (entry != 0) StrikeWithSpark(static_cast<int32_t>(entry) - 1, sparks, spark_kind);
+}
+
+void ScrollToCursor(int32_t sign) {
+  RequestMapScroll(sign * (MagicCast.cursor_x - 320), sign * (MagicCast.cursor_y - 240));
+}
+
+DirectionStep CasterFacing() {
+  return DirectionTable[static_cast<size_t>(MagicCast.caster_facing & 7)];
+}
+
+int32_t FindFreeEffectSlot(int32_t first, int32_t last) {
+  for (int32_t s = first; s <= last; ++s) {
+    if (EffectSpriteExists(s)) continue;
+    DeleteEffectSprites(s);
+    return s;
+  }
+  return -1;
+}

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "world/map_view.h"
+
 namespace platform {
 struct Surface;
 }
@@ -76,3 +78,34 @@ void EndSpellScript();
 // Plays the channel once or looped (a channel that holds no sound stays silent).
 void PlaySpellSound(int32_t channel, bool loop = false);
 void StopSpellSound(int32_t channel);
+
+// ---- The words the scripts are written in ----
+
+// The frame counter and step of the running script.
+int32_t ScriptFrame();
+int32_t ScriptStep();
+// Plays once and frees itself; holds its last picture; drawn over everything (priority and
+// layer 255).
+void SetEffectOnce(int32_t s);
+void SetEffectHold(int32_t s);
+void SetEffectOnTop(int32_t s);
+struct CasterPoint {
+  int32_t x = 0, y = 0;
+};
+CasterPoint GetCasterPoint();
+// The caster's sparkle on frames 0..last_frame of step 0.
+void SparkleUpTo(int32_t last_frame);
+// Sides 1 and 2 strike the party: their units are field slots, else monster indices.
+bool IsCastOnParty();
+// The screen point of a struck unit (outputs untouched for a unit that does not exist).
+void GetUnitScreenPoint(int32_t unit, int32_t* x, int32_t* y);
+// A hit with its spark at the unit's own point; the spark counter counts on.
+void StrikeWithSpark(int32_t unit, int32_t* sparks, int32_t spark_kind);
+// A grid entry (unit + 1, 0 empty) struck with its spark.
+void StrikeGridEntry(uint32_t entry, int32_t* sparks, int32_t spark_kind);
+// The view scroll that brings the cast's cursor point to the screen centre (1), and back (-1).
+void ScrollToCursor(int32_t sign);
+// The caster's facing step.
+DirectionStep CasterFacing();
+// The first slot in [first, last] whose instance is free, its stale record cleared; -1 none.
+int32_t FindFreeEffectSlot(int32_t first, int32_t last);

@@ -20,79 +20,12 @@
 
 namespace {
 
-// ---- What every script here shares ----
-
-int32_t Frame() { return static_cast<int32_t>(MagicCast.frame); }
-int32_t Step() { return MagicCast.step; }
+// ---- Ray colours of these spells ----
 
 uint16_t Orange1() { return PackRayColour(31, 64, 0); }
 uint16_t Orange2() { return PackRayColour(31, 255, 0); }
 uint16_t Cyan1() { return PackRayColour(0, 64, 31); }
 uint16_t Cyan2() { return PackRayColour(0, 255, 31); }
-
-void Once(int32_t s) { SetEffectSpriteMode(s, kAnimeEndStop); }
-void Hold(int32_t s) { SetEffectSpriteMode(s, kAnimeEndHold); }
-// Drawn over everything: priority and layer 255.
-void OnTop(int32_t s) {
-  SetEffectSpritePri(s, 255);
-  SetEffectSpriteLayer(s, 255);
-}
-
-struct CasterPoint {
-  int32_t x = 0, y = 0;
-};
-CasterPoint Caster() {
-  CasterPoint p;
-  GetCasterPos(&p.x, &p.y);
-  return p;
-}
-
-void SparkleUpTo(int32_t last_frame) {
-  if (Step() == 0 && Frame() <= last_frame) SpawnCasterSparkle();
-}
-
-bool CastOnParty() { return MagicCast.side == 1 || MagicCast.side == 2; }
-
-// The screen point of a struck unit: a field slot's member for casts on the party, else a
-// monster.
-void UnitPoint(int32_t unit, int32_t* x, int32_t* y) {
-  if (CastOnParty()) {
-    if (unit < 0 || unit >= static_cast<int32_t>(FieldParty.size())) return;
-    const FieldPartyEntry& e = FieldParty[static_cast<size_t>(unit)];
-    if (e.used && IsMemberId(static_cast<int32_t>(e.member))) GetMemberScreenPos(e.member, x, y);
-  } else if (IsMonsterUnit(unit)) {
-    GetMonsterScreenPos(unit, x, y);
-  }
-}
-
-// A hit with its spark at the unit's own point; the spark counter counts on.
-void StrikeWithSpark(int32_t unit, int32_t* sparks, int32_t spark_kind) {
-  ApplyMagicHit(unit);
-  int32_t x = 0, y = 0;
-  UnitPoint(unit, &x, &y);
-  ShowHitSpark((*sparks)++, x, y, 0, spark_kind);
-}
-
-void StrikeGridEntry(uint32_t entry, int32_t* sparks, int32_t spark_kind) {
-  if (entry != 0) StrikeWithSpark(static_cast<int32_t>(entry) - 1, sparks, spark_kind);
-}
-
-// The view scroll that brings the cast's cursor point to the screen centre, and back.
-void ScrollToCursor(int32_t sign) {
-  RequestMapScroll(sign * (MagicCast.cursor_x - 320), sign * (MagicCast.cursor_y - 240));
-}
-
-DirectionStep Facing() { return DirectionTable[static_cast<size_t>(MagicCast.caster_facing & 7)]; }
-
-// The first slot in [first, last] whose instance is free, its stale record cleared; -1 none.
-int32_t FreeSlotIn(int32_t first, int32_t last) {
-  for (int32_t s = first; s <= last; ++s) {
-    if (EffectSpriteExists(s)) continue;
-    DeleteEffectSprites(s);
-    return s;
-  }
-  return -1;
-}
 
 // ---- Spells 0 and 3: bolts ----
 
@@ -110,11 +43,11 @@ struct BoltState {
 BoltState g_bolt;
 
 void RunBolt(const BoltSpell& spell) {
-  const CasterPoint c = Caster();
-  const DirectionStep d = Facing();
-  const int32_t f = Frame();
+  const CasterPoint c = GetCasterPoint();
+  const DirectionStep d = CasterFacing();
+  const int32_t f = ScriptFrame();
   SparkleUpTo(8);
-  switch (Step()) {
+  switch (ScriptStep()) {
     case 0:
       if (f == 0) {
         BeginSpellScript({{spell.anim}, spell.sounds, spell.cyan ? Cyan1() : Orange1(),
@@ -125,7 +58,7 @@ void RunBolt(const BoltSpell& spell) {
       break;
     case 1:
       SetEffectSprite2(0, c.x, c.y, 16, 0, 0);
-      Once(0);
+      SetEffectOnce(0);
       SetEffectSprite2(1, c.x, c.y, 16, 0, MagicLevel + 1);
       if (spell.strong_impact) {
         PlaySpellSound(6);
@@ -233,8 +166,8 @@ void PlaceRings() {
 void MakeRing(int32_t first_slot, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     SetEffectSprite2(first_slot + i, 320, 288, 0, 0, MagicLevel);
-    Once(first_slot + i);
-    OnTop(first_slot + i);
+    SetEffectOnce(first_slot + i);
+    SetEffectOnTop(first_slot + i);
   }
 }
 
@@ -258,9 +191,9 @@ void RunSpellScript03() {
 
 void RunSpellScript01() {
   RingState& g = g_rings;
-  const int32_t f = Frame();
+  const int32_t f = ScriptFrame();
   SparkleUpTo(11);
-  switch (Step()) {
+  switch (ScriptStep()) {
     case 0:
       if (f == 0) {
         BeginSpellScript({{"mag0020.msa", "mag0010.msa"},
@@ -347,20 +280,20 @@ void MeteorFlames() {
     if (GameRand() % 3 >= 2) continue;
     const int32_t spread = 32 + GameRand() % 64;
     const int32_t o = k == 0 ? -spread : spread;
-    const int32_t s = FreeSlotIn(1, 31);
+    const int32_t s = FindFreeEffectSlot(1, 31);
     if (s < 0) continue;
     SetEffectSprite2(s, mx + 64 + o, my - 64 + o, 0, 0, 1);
-    Once(s);
-    OnTop(s);
+    SetEffectOnce(s);
+    SetEffectOnTop(s);
   }
   if (GameRand() % (3 - MagicLevel) == 0) {
     const int32_t u = GameRand() % 384 - 192;
     const int32_t v = GameRand() % 192;
     // The bursts take the slots past the flames' so neither crowds the other out.
-    if (const int32_t s = FreeSlotIn(32, kEffectSpriteCount - 1); s >= 0) {
+    if (const int32_t s = FindFreeEffectSlot(32, kEffectSpriteCount - 1); s >= 0) {
       SetEffectSprite2(s, mx + u + v, my + u - v, 0, 1, MagicLevel);
-      Once(s);
-      OnTop(s);
+      SetEffectOnce(s);
+      SetEffectOnTop(s);
     }
   }
   PlaySpellSound(8 + GameRand() % 4);
@@ -379,10 +312,10 @@ void MeteorSweep(int32_t f) {
 }  // namespace
 
 void RunSpellScript02() {
-  const CasterPoint c = Caster();
-  const int32_t f = Frame();
+  const CasterPoint c = GetCasterPoint();
+  const int32_t f = ScriptFrame();
   SparkleUpTo(19);
-  switch (Step()) {
+  switch (ScriptStep()) {
     case 0:
       if (f == 0) {
         BeginSpellScript({{"mag0030.msa", "mag0020.msa"},
@@ -403,7 +336,7 @@ void RunSpellScript02() {
       if (f == 0) SetEffectSprite2(0, c.x, c.y, 0, 0, 0);
       if (IsEffectSpriteDone(0, 1, 0)) {
         SetEffectSprite2(0, c.x, c.y - 48, 0, 0, 1);
-        OnTop(0);
+        SetEffectOnTop(0);
         PlaySpellSound(7);
         PlaySpellSound(8);
         PlaySpellSound(12, true);
@@ -415,7 +348,7 @@ void RunSpellScript02() {
       SetEffectPos2(0, c.x, c.y - 48, 0);
       if (IsEffectSpriteDone(0, 1, 0)) {
         SetEffectSprite2(0, c.x, c.y - 48, 0, 0, 2);
-        OnTop(0);
+        SetEffectOnTop(0);
         RequestEffectStep(3);
       }
       break;
@@ -428,7 +361,7 @@ void RunSpellScript02() {
         FreeEffectSets(0);
         LoadEffectAnime(0, "mag0031.msa");
         SetEffectSprite2(0, c.x + 640, c.y - 480, 0, 0, 0);
-        OnTop(0);
+        SetEffectOnTop(0);
         PlaySpellSound(7);
         RequestEffectStep(4);
       }
@@ -490,8 +423,8 @@ void StepShards(int32_t f) {
     ShardPoint(&g.x[static_cast<size_t>(i)], &g.y[static_cast<size_t>(i)]);
     SetEffectSprite2(i, g.x[static_cast<size_t>(i)], g.y[static_cast<size_t>(i)], 480, 0,
                      MagicLevel >= 1 ? 4 : 1);
-    Hold(i);
-    OnTop(i);
+    SetEffectHold(i);
+    SetEffectOnTop(i);
   }
   for (int32_t i = 0; i < g.made; ++i) {
     const size_t n = static_cast<size_t>(i);
@@ -500,12 +433,12 @@ void StepShards(int32_t f) {
       const int32_t anim = MagicLevel == 2 ? 6 : MagicLevel == 1 ? 5 : 2;
       SetEffectSprite2(i, g.x[n], g.y[n], 0, 0, anim);
       if (MagicLevel == 2) {
-        Hold(i);
+        SetEffectHold(i);
         g.second_anim[n] = 1;
       } else {
-        Once(i);
+        SetEffectOnce(i);
       }
-      OnTop(i);
+      SetEffectOnTop(i);
       PlayImpactSound(false);
     } else {
       SetEffectMoveDuring2(4 * i + 8, 4 * i + 17, i, 0, 0, -48);
@@ -513,8 +446,8 @@ void StepShards(int32_t f) {
     if (g.second_anim[n] && f > 4 * i + 18 && IsEffectSpriteDone(i, 1, 0)) {
       g.second_anim[n] = 0;
       SetEffectSprite2(i, g.x[n], g.y[n], 0, 0, 8);
-      Once(i);
-      OnTop(i);
+      SetEffectOnce(i);
+      SetEffectOnTop(i);
       PlayImpactSound(true);
     }
   }
@@ -542,9 +475,9 @@ void ShardHits(int32_t f) {
 }  // namespace
 
 void RunSpellScript04() {
-  const int32_t f = Frame();
+  const int32_t f = ScriptFrame();
   SparkleUpTo(11);
-  switch (Step()) {
+  switch (ScriptStep()) {
     case 0:
       if (f == 0) {
         BeginSpellScript({{"mag0050.msa"},
@@ -581,9 +514,9 @@ void RunSpellScript04() {
 }
 
 void RunSpellScript37() {
-  const int32_t f = Frame();
+  const int32_t f = ScriptFrame();
   SparkleUpTo(8);
-  switch (Step()) {
+  switch (ScriptStep()) {
     case 0:
       if (f == 0)
         BeginSpellScript({{"mag0380.msa"},
@@ -594,7 +527,7 @@ void RunSpellScript37() {
         for (int32_t k = 0; k < static_cast<int32_t>(FieldParty.size()); ++k) {
           if (!FieldParty[static_cast<size_t>(k)].used) continue;
           FlashMagicTarget(k + 1, k, 24, 0, 0);
-          Once(k + 1);
+          SetEffectOnce(k + 1);
         }
         EnableDamageFloors(0);
         // From now on the ward starts at once, until the spell table is read again.
