@@ -415,8 +415,10 @@ void GetMonsterEffectOrigin(int32_t monster, int32_t* x, int32_t* y) {
   const int32_t anime = static_cast<int32_t>(u.facing) + MonsterTechHitAnime(monster);
   int32_t count = 0;
   if (!AnimeCommandsOf(slot, anime, &count) || count == 0 ||
-      SPR_GetAnimeCellCount(slot, anime, 0) <= 0)
+      SPR_GetAnimeCellCount(slot, anime, 0) <= 0) {
+    DebugMessage("monster %d: no effect animation %d in slot %d\n", monster, anime, slot);
     return;
+  }
   GraphicCell cell;
   const int32_t n = SPR_GetAnimeCellIndex(slot, anime, 0, 0);
   if (n < 0 || n >= kGraphicCount) return;

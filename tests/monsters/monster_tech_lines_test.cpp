@@ -56,6 +56,7 @@ std::vector<PacMemberSource> EffectFiles() {
   const std::vector<BmpRgb> palette = {{0, 0, 0}, {250, 200, 80}};
   std::vector<PacMemberSource> members = {
       {"spark.bmp", BuildBmp8(8, 8, std::vector<uint8_t>(64, 1), palette), false},
+      {"body.bmp", BuildBmp8(20, 40, std::vector<uint8_t>(800, 1), palette), false},
       {"tec06390.msa", EffectFile(4, 30), false},
       {"tec08190.MSA", EffectFile(2, 10), false},
       {"mag0010.MSA", EffectFile(7, 10), false},
@@ -369,6 +370,25 @@ TEST_F(MonsterTechLinesTest, TheDemoHydrasSleepRayIsLetGoByItsActionsHitFrame) {
   EXPECT_TRUE(Hurt(0));
   EXPECT_FALSE(Hurt(1));
   EXPECT_EQ(CountMonsterTechLines(), 0);
+}
+
+// The beam leaves from the middle of the first picture of the user's effect animation (its
+// facing plus its hit animation): a 20 x 40 picture with its hot spot at (4, 30) puts it at
+// (192 - 4 + 10, 192 - 30 + 20).
+TEST_F(MonsterTechLinesTest, TheEffectOriginIsTheMiddleOfTheEffectAnimationsFirstPicture) {
+  SetUpFight(97);
+  MonsterRecord[0].hit_anime.fill(2);  // facing 6 + 2: animation 8
+  MsafFile f;
+  f.pictures = {"body.bmp"};
+  f.patterns = {{MsafCell{0, 4, 30, 20, 40, 0, 0}}};
+  for (int32_t k = 0; k < 9; ++k) f.animations.push_back({MsafShow(0, 10), MsafEnd()});
+  const int32_t slot = static_cast<int32_t>(Unit(user_).bank) + 7;
+  ASSERT_GT(LoadAnimeImage(BuildMsaf(f), "grpdata.pac", slot, 1000, 1), 0);
+  int32_t x = -1, y = -1;
+  GetMonsterEffectOrigin(user_, &x, &y);
+  EXPECT_EQ(x, 198);
+  EXPECT_EQ(y, 182);
+  SPR_FreeAnime(slot, 1);
 }
 
 // A hit animation number far outside the user's data gives the plain screen position.
