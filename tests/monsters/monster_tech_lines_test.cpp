@@ -470,11 +470,12 @@ TEST_F(MonsterTechLinesTest, ADiagonalBeamLaysItsLinesSideBySideAlongTheDiagonal
   EXPECT_EQ(last.y2, 192 + 384 + 5);
 }
 
-// The sweeping ray: O = (192, 160), 32 above the user. At frame 8 of the sweep the head points
-// at angle 64 (right, 640 pixels out) and the trail entry 8 behind it still holds frame 0's
-// point straight above; the spiral's first ring starts 256 pixels below its origin, which is the
-// user's position moved by (32, -280).
-TEST_F(MonsterTechLinesTest, TheCircleBeamAndTheSpiralDrawTheirTrailsFromTheirOrigin) {
+// The records the sweeping ray, the spiral and the rainbow beam write. The sweeping ray's origin
+// is (192, 160), 32 above the user; at frame 8 of the sweep its head points at angle 64 (right,
+// 640 pixels out) and the trail entry 8 behind it still holds frame 0's point straight above.
+// The spiral's first ring starts 256 pixels below its origin, the user's position moved by
+// (32, -280).
+TEST_F(MonsterTechLinesTest, TheCircleBeamSpiralAndRainbowBeamWriteTheirRecordsFromTheirOrigin) {
   struct RecordCase {
     int32_t technique, phase, frame;  // the state after the call of that frame
     int32_t line;
@@ -487,6 +488,11 @@ TEST_F(MonsterTechLinesTest, TheCircleBeamAndTheSpiralDrawTheirTrailsFromTheirOr
       {114, 4, 8, 35, {1, 193, 160, 193, 160 - 640, kLineAdd, 15}},
       {125, 3, 2, 3, {1, 225, -88, 225, -88 + 128, kLineAdd, head}},
       {125, 4, 0, 2, {1, 224, -88, 224, -88 + 256, kLineAdd, head}},
+      // The widest beam changes its colours each frame: at frame 1 (16 lines, red and green
+      // rising over the width, h = 8) its edge line 0 is (30, 30, 0); at frame 2 (32 lines,
+      // green alone, h = 16) it is (0, 15, 0). a = (n / 2) x (0, -1).
+      {118, 3, 1, 0, {1, 192, 191, 256, 184, kLineAdd, (3 << 11) | (7 << 5)}},
+      {118, 3, 2, 0, {1, 192, 190, 256, 176, kLineAdd, 3 << 5}},
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.technique * 100 + c.line);
