@@ -1,5 +1,5 @@
 // The cost of showing one finished frame: the headless present, and the SDL backend's
-// conversion and upload of the 640x480 frame into its streaming texture.
+// conversion of the 640x480 frame into the window's pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -17,6 +17,7 @@
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "monsters/monster_placement.h"
+#include "monsters/technique_effects_area.h"
 #include "monsters/technique_effects_status.h"
 #include "party/party_member.h"
 #include "party/roster.h"
@@ -108,8 +109,6 @@ constexpr int32_t kSparkCount = 48;  // the spiral's three rings of sixteen
 constexpr int32_t kMeteorCount = 128;
 constexpr int32_t kBombCount = 32;
 constexpr int32_t kOrbCount = 3;
-constexpr int32_t kLoopChannel = 15;
-constexpr int32_t kEffectFileCell = 3712;
 // Waits on the user's release frame or on an animation's end are bounded by this many frames.
 constexpr int32_t kWaitCap = kMonsterTechWaitFrames;
 
@@ -146,16 +145,9 @@ void Next(int32_t phase) { SetMonsterTechPhase(phase); }
 void Tint(int32_t r, int32_t g, int32_t b) { SetScreenTintPercent(r, g, b); }
 void Sound(const char* name) { PlaySoundEffect(name); }
 
-const MonsterUnitRecord* User() {
-  const int32_t u = MonsterTechEffect.user;
-  return IsMonsterUnit(u) && MonsterUnit[static_cast<size_t>(u)].active
-             ? &MonsterUnit[static_cast<size_t>(u)]
-             : nullptr;
-}
-int32_t UserSprite() { return kMonsterInstanceFirst + MonsterTechEffect.user; }
-void HoldUserSprite() {
-  if (User()) SPR_SetSpriteAnimeFlags(UserSprite(), kAnimeEndHold);
-}
+const MonsterUnitRecord* User() { return MonsterTechUserUnit(); }
+int32_t UserSprite() { return MonsterTechUserInstance(); }
+void HoldUserSprite() { SetMonsterTechUserFlags(kAnimeEndHold); }
 int32_t Facing() {
   const MonsterUnitRecord* u = User();
   return u ? static_cast<int32_t>(u->facing & 7) : 0;
@@ -164,22 +156,12 @@ Point Dir() {
   const DirectionStep d = DirectionTable[static_cast<size_t>(Facing())];
   return {d.dx, d.dy};
 }
-int32_t UserEffectSlot() {
-  const MonsterUnitRecord* u = User();
-  return u ? static_cast<int32_t>(u->bank) + 7 : -1;
-}
 Point UserScreen() {
   Point p;
-  if (User()) GetMonsterScreenPos(MonsterTechEffect.user, &p.x, &p.y);
+  MonsterTechUserScreenPos(&p.x, &p.y);
   return p;
 }
-// The member in a field slot, -1 for none.
-int32_t SlotMember(int32_t slot) {
-  if (slot < 0 || slot >= kFieldSlots) return -1;
-  const FieldPartyEntry& f = FieldParty[static_cast<size_t>(slot)];
-  if (!f.used || f.member >= static_cast<uint32_t>(kPartyMemberCount)) return -1;
-  return PartyMember[f.member].used ? static_cast<int32_t>(f.member) : -1;
-}
+int32_t SlotMember(int32_t slot) { return MonsterTechSlotMember(slot); }
 Point MemberScreen(int32_t member) {
   Point p;
   if (member >= 0) GetMemberScreenPos(static_cast<uint32_t>(member), &p.x, &p.y);
@@ -204,18 +186,18 @@ bool Ended(int32_t instance) { return MonsterTechAnimeEnded(instance) != 0; }
 // The technique's own file into data slot 32, in place of whatever the runner loaded there.
 void LoadEffectFile(const char* member) {
   SPR_FreeAnime(kMonsterTechAnimeSlot, 1);
-  if (SPR_LoadAnime("grpdata.pac", member, kMonsterTechAnimeSlot, kEffectFileCell) == 0)
+  if (SPR_LoadAnime("grpdata.pac", member, kMonsterTechAnimeSlot, kMonsterTechAnimeCellFirst) == 0)
     DebugMessage("monster technique %d: no animation file %s\n", Tech().technique, member);
 }
 void FreeSprites(int32_t first, int32_t count) {
   for (int32_t i = first; i < first + count; ++i) SPR_FreeSpriteAnime(i);
 }
 void StartLoopSound() {
-  PlaySoundOnChannel(kLoopChannel, "108b", 1);
+  PlaySoundOnChannel(kMonsterTechLoopChannel, "108b", 1);
   g_state.loop_sound = 1;
 }
 void StopLoopSound() {
-  if (g_state.loop_sound) ReleaseSoundChannel(kLoopChannel);
+  if (g_state.loop_sound) ReleaseSoundChannel(kMonsterTechLoopChannel);
   g_state.loop_sound = 0;
 }
 // The first step of the effects that bring their own file: the file into slot 32, the user's
@@ -544,7 +526,7 @@ void MonsterTechSpiralEffect() {
           Sound("200a");
           g_state.origin = UserScreen() + Point{32, -280};
           for (int32_t k = 0; k < kSparkCount; ++k)
-            ShowMonsterTechAnime(kMonsterTechSprite + k, -40, -40, 0, UserEffectSlot(), 5, 0, 255);
+            ShowMonsterTechAnime(kMonsterTechSprite + k, -40, -40, 0, MonsterTechUserBankSlot(), 5, 0, 255);
           EmptyTrail();
           Next(3);
         }
@@ -568,7 +550,7 @@ void MonsterTechSpiralEffect() {
         const int32_t z = GameRand() % 30 - 15;
         if (f < 16)
           ShowMonsterTechAnime(kMonsterTechSprite + 16 * ring + f, head.x - 16, head.y, z,
-                               UserEffectSlot(), 5, kAnimeEndStop, 255);
+                               MonsterTechUserBankSlot(), 5, kAnimeEndStop, 255);
         DrawAndShiftTrail();
         if (f >= 16) {
           Next(phase + 1);

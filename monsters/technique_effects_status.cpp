@@ -17,6 +17,7 @@
 #include "magic/effect_runtime.h"
 #include "monsters/monster_placement.h"
 #include "monsters/monster_techniques.h"
+#include "monsters/technique_effects_area.h"
 #include "monsters/technique_effects_lines.h"
 #include "party/conditions.h"
 #include "party/gold.h"
@@ -45,47 +46,20 @@ EffectState g;
 
 MonsterTechEffectRecord& Tech() { return MonsterTechEffect; }
 int32_t Frame() { return MonsterTechEffect.frame; }
-int32_t UserInstance() { return kMonsterInstanceFirst + MonsterTechEffect.user; }
-bool UserExists() {
-  const int32_t u = MonsterTechEffect.user;
-  return IsMonsterUnit(u) && MonsterUnit[static_cast<size_t>(u)].active;
-}
-MonsterUnitRecord* UserUnit() {
-  return UserExists() ? &MonsterUnit[static_cast<size_t>(MonsterTechEffect.user)] : nullptr;
-}
-int32_t UserBankSlot() {
-  const MonsterUnitRecord* u = UserUnit();
-  return u ? static_cast<int32_t>(u->bank) + 7 : -1;
-}
-bool UserScreenPos(int32_t* x, int32_t* y) {
-  if (!UserExists()) return false;
-  GetMonsterScreenPos(MonsterTechEffect.user, x, y);
-  return true;
-}
 const MonsterTechRow* Row() { return GetMonsterTechRow(MonsterTechEffect.technique); }
 bool HasGraphic() {
   const MonsterTechRow* row = Row();
   return row && row->graphic != 0;
 }
-// The member standing in a field slot, -1 none.
-int32_t SlotMember(int32_t slot) {
-  if (slot < 0 || slot >= kFieldSlotCount) return -1;
-  const FieldPartyEntry& f = FieldParty[static_cast<size_t>(slot)];
-  if (!f.used || f.member >= static_cast<uint32_t>(kPartyMemberCount)) return -1;
-  return PartyMember[f.member].used ? static_cast<int32_t>(f.member) : -1;
-}
 int32_t FirstTargetSlot() { return MonsterTechEffect.targets[0]; }
 // The target's mark; a target that is no field member is left alone as a dodger is.
 int32_t FirstTargetMark() {
   const int32_t slot = FirstTargetSlot();
-  if (SlotMember(slot) < 0) return 1;
+  if (MonsterTechSlotMember(slot) < 0) return 1;
   return GetTargetMark(slot);
 }
-void SetUserFlags(uint16_t flags) {
-  if (UserExists()) SPR_SetSpriteAnimeFlags(UserInstance(), flags);
-}
 void SetUserIdle() {
-  if (MonsterUnitRecord* u = UserUnit()) u->state = 0;
+  if (MonsterUnitRecord* u = MonsterTechUserUnit()) u->state = 0;
 }
 void Sound(const char* name) { PlaySoundEffect(name); }
 void Tint(int32_t r, int32_t g_, int32_t b) { SetScreenTintPercent(r, g_, b); }
@@ -129,7 +103,7 @@ bool MemberScreenPos(int32_t member, int32_t* x, int32_t* y) {
 void FlashSteps(bool transform) {
   MonsterTechEffectRecord& e = Tech();
   const int32_t target = e.targets[0];
-  const int32_t watched = transform ? UserInstance() : kMonsterInstanceFirst + target;
+  const int32_t watched = transform ? MonsterTechUserInstance() : kMonsterInstanceFirst + target;
   if (e.phase >= 2) WatchEnds(watched);
   const int32_t f = Frame();
   switch (e.phase) {
@@ -174,7 +148,7 @@ void FlashSteps(bool transform) {
 
 // The user becomes another of the floor's loaded types.
 void TransformUser() {
-  MonsterUnitRecord* u = UserUnit();
+  MonsterUnitRecord* u = MonsterTechUserUnit();
   if (!u) return;
   int32_t n = kMonsterTypeSlotCount;
   for (int32_t s = 0; s < kMonsterTypeSlotCount; ++s) {
@@ -200,7 +174,36 @@ void TransformUser() {
 
 }  // namespace
 
-void ResetMonsterTechEffectState() { g = EffectState{}; }
+MonsterUnitRecord* MonsterTechUserUnit() {
+  const int32_t u = MonsterTechEffect.user;
+  return IsMonsterUnit(u) && MonsterUnit[static_cast<size_t>(u)].active
+             ? &MonsterUnit[static_cast<size_t>(u)]
+             : nullptr;
+}
+int32_t MonsterTechUserInstance() { return kMonsterInstanceFirst + MonsterTechEffect.user; }
+int32_t MonsterTechUserBankSlot() {
+  const MonsterUnitRecord* u = MonsterTechUserUnit();
+  return u ? static_cast<int32_t>(u->bank) + 7 : -1;
+}
+bool MonsterTechUserScreenPos(int32_t* x, int32_t* y) {
+  if (!MonsterTechUserUnit()) return false;
+  GetMonsterScreenPos(MonsterTechEffect.user, x, y);
+  return true;
+}
+void SetMonsterTechUserFlags(uint16_t flags) {
+  if (MonsterTechUserUnit()) SPR_SetSpriteAnimeFlags(MonsterTechUserInstance(), flags);
+}
+int32_t MonsterTechSlotMember(int32_t slot) {
+  if (slot < 0 || slot >= kFieldSlotCount) return -1;
+  const FieldPartyEntry& f = FieldParty[static_cast<size_t>(slot)];
+  if (!f.used || f.member >= static_cast<uint32_t>(kPartyMemberCount)) return -1;
+  return PartyMember[f.member].used ? static_cast<int32_t>(f.member) : -1;
+}
+
+void ResetMonsterTechEffectState() {
+  g = EffectState{};
+  ResetMonsterTechAreaState();
+}
 
 void ForceEndMonsterTechEffect() {
   Tint(100, 100, 100);
@@ -211,6 +214,7 @@ void ForceEndMonsterTechEffect() {
   if (g.sheet_loaded) FreeWindowSheet();
   SummonedFade(0, 128);
   MonsterTechSummoned = -1;
+  ForceEndMonsterTechAreaEffect();
   SetUserIdle();
   ResetMonsterTechEffectState();
 }
@@ -293,7 +297,7 @@ void MonsterTechFlashEffect() {
 
 void MonsterTechTransformEffect() {
   if (Tech().phase == 4) {
-    WatchEnds(UserInstance());
+    WatchEnds(MonsterTechUserInstance());
     if ((g.bits & 1) || Frame() >= kMonsterTechWaitFrames) {
       Tint(100, 100, 100);
       Next(kMonsterTechEnded);
@@ -307,7 +311,7 @@ void MonsterTechTransformEffect() {
 
 void MonsterTechPulseEffect() {
   MonsterTechEffectRecord& e = Tech();
-  if (e.phase >= 2) WatchEnds(UserInstance());
+  if (e.phase >= 2) WatchEnds(MonsterTechUserInstance());
   const int32_t f = Frame();
   switch (e.phase) {
     case 1: {
@@ -344,7 +348,7 @@ void MonsterTechStatusEffect() {
   if (e.phase == 1) {
     g.shown = g.bits = 0;
     int32_t x = 0, y = 0;
-    if (e.target_count > 0 && MemberScreenPos(SlotMember(FirstTargetSlot()), &x, &y))
+    if (e.target_count > 0 && MemberScreenPos(MonsterTechSlotMember(FirstTargetSlot()), &x, &y))
       ShowTechniqueAnimeAt(x, y);
     Next(2);
     switch (e.technique) {
@@ -356,7 +360,7 @@ void MonsterTechStatusEffect() {
     }
     return;
   }
-  WatchEnds(UserInstance());
+  WatchEnds(MonsterTechUserInstance());
   if (FlashWaitOver() || Frame() >= kMonsterTechWaitFrames) {
     ApplyMonsterTechResult();
     EndFlashLike();
@@ -366,17 +370,17 @@ void MonsterTechStatusEffect() {
 void MonsterTechDrainEffect() {
   MonsterTechEffectRecord& e = Tech();
   const int32_t slot = FirstTargetSlot();
-  const int32_t member = SlotMember(slot);
+  const int32_t member = MonsterTechSlotMember(slot);
   const int32_t anime = MonsterTechHitAnime(e.user);
   const int32_t f = Frame();
   switch (e.phase) {
     case 1: {
       BeginMonsterHitSequence(kTechSideMonster, e.user);
       ResetEffectPopups();
-      SetUserFlags(2);
+      SetMonsterTechUserFlags(2);
       int32_t x = 0, y = 0;
       if (MemberScreenPos(member, &x, &y))
-        ShowMonsterTechAnime(kMonsterTechSprite, x, y, 0, UserBankSlot(), anime, 1, -1);
+        ShowMonsterTechAnime(kMonsterTechSprite, x, y, 0, MonsterTechUserBankSlot(), anime, 1, -1);
       Next(2);
       break;
     }
@@ -387,8 +391,8 @@ void MonsterTechDrainEffect() {
         if (g.mark == 0) {
           SpawnHitEffect(0x1003, member);
           int32_t x = 0, y = 0;
-          if (UserScreenPos(&x, &y))
-            ShowMonsterTechAnime(kMonsterTechSprite2, x, y, 0, UserBankSlot(), anime, 1, -1);
+          if (MonsterTechUserScreenPos(&x, &y))
+            ShowMonsterTechAnime(kMonsterTechSprite2, x, y, 0, MonsterTechUserBankSlot(), anime, 1, -1);
           Next(3);
         } else {
           Next(4);
@@ -401,7 +405,7 @@ void MonsterTechDrainEffect() {
         Next(4);
       } else if (MonsterTechAnimeEnded(kMonsterTechSprite2) || f >= kMonsterTechWaitFrames) {
         const int32_t heal = CalcAttackDamage(kTechSideMonster, e.user, member, 0);
-        if (UserExists()) ApplyEffectToMonster(e.user, -1, -1, 1, -1, heal);
+        if ((MonsterTechUserUnit() != nullptr)) ApplyEffectToMonster(e.user, -1, -1, 1, -1, heal);
         SetEffectKillEnabled(1);
         Next(4);
       }
@@ -428,16 +432,16 @@ void MonsterTechStealEffect() {
   const int32_t f = Frame();
   switch (e.phase) {
     case 1:
-      SetUserFlags(2);
+      SetMonsterTechUserFlags(2);
       Next(2);
       break;
     case 2:
-      if (MonsterTechAnimeEnded(UserInstance()) || f >= kMonsterTechWaitFrames) {
+      if (MonsterTechAnimeEnded(MonsterTechUserInstance()) || f >= kMonsterTechWaitFrames) {
         g.mark = FirstTargetMark();
         if (g.mark == 0) {
           const char* text = StealFromParty();
           int32_t x = 0, y = 0;
-          UserScreenPos(&x, &y);
+          MonsterTechUserScreenPos(&x, &y);
           OpenPopupBox(0, 160, 200, 320, 40, x, y, 1, text);
           LoadWindowSheet();
           g.popup_open = g.sheet_loaded = 1;
@@ -486,11 +490,11 @@ void MonsterTechCountdownEffect() {
     case 2:
       MonsterTechDarken(f);
       if (f == 8) {
-        const int32_t member = SlotMember(g.victim);
+        const int32_t member = MonsterTechSlotMember(g.victim);
         if (member >= 0) SetUnitCondition(kSideMember, member, kCondDeathCountdown, 1, 2);
         int32_t x = 0, y = 0;
         if (MemberScreenPos(member, &x, &y))
-          ShowMonsterTechAnime(kMonsterTechSprite, x, y, 0, UserBankSlot(), 2, 2, 255);
+          ShowMonsterTechAnime(kMonsterTechSprite, x, y, 0, MonsterTechUserBankSlot(), 2, 2, 255);
         Next(3);
         Sound("018");
       }

@@ -7,11 +7,24 @@
 
 #include <cstdint>
 
+#include "monsters/monster_data.h"
+
 constexpr int32_t kMonsterTechSprite = 227;       // first effect sprite
 constexpr int32_t kMonsterTechSprite2 = 228;      // second effect sprite
 constexpr int32_t kMonsterTechAnimeSlot = 32;     // the technique's animation file
 // Waits on a popup or a sprite are bounded by this many frames of their step.
 constexpr int32_t kMonsterTechWaitFrames = 150;
+
+// The running technique's user: its unit while it stands on the floor (else null), its own
+// sprite, the data slot of its effect animations (bank + 7, -1 when gone), its place on the
+// screen (false when gone) and its sprite's flags.
+MonsterUnitRecord* MonsterTechUserUnit();
+int32_t MonsterTechUserInstance();
+int32_t MonsterTechUserBankSlot();
+bool MonsterTechUserScreenPos(int32_t* x, int32_t* y);
+void SetMonsterTechUserFlags(uint16_t flags);
+// The member standing in field slot s, -1 none.
+int32_t MonsterTechSlotMember(int32_t slot);
 
 // The effects' own state back to its start (each technique's start and the record's clear).
 void ResetMonsterTechEffectState();

@@ -179,9 +179,18 @@ VOSTRIM_WIDEN_CLONES void WidenFrame(const uint16_t* in, int in_pitch, uint32_t*
 }  // namespace
 
 void ConvertFrameToArgb8888(const Surface& frame, uint32_t* out, int out_pitch) {
-  const int w = std::min(frame.width, 640), h = std::min(frame.height, 480);
-  WidenFrame(frame.pixels.data(), frame.pitch_pixels, out, out_pitch, w, h,
-             frame.layout == PixelLayout::Rgb565);
+  ConvertFrameRowsToArgb8888(frame, 0, 480, out, out_pitch);
+}
+
+void ConvertFrameRowsToArgb8888(const Surface& frame, int first_row, int end_row, uint32_t* out,
+                                int out_pitch) {
+  const int w = std::min(frame.width, 640);
+  first_row = std::max(first_row, 0);
+  end_row = std::min({end_row, frame.height, 480});
+  if (first_row >= end_row || w <= 0) return;
+  WidenFrame(frame.pixels.data() + static_cast<size_t>(first_row) * frame.pitch_pixels,
+             frame.pitch_pixels, out + static_cast<size_t>(first_row) * out_pitch, out_pitch, w,
+             end_row - first_row, frame.layout == PixelLayout::Rgb565);
 }
 
 const Surface& LastPresentedFrame() { return headless::LastFrame(); }

@@ -70,6 +70,9 @@ int32_t PresentSurface(Surface* frame, Surface* screen = nullptr);
 // The 640x480 frame as 32-bit pixels 0xFFRRGGBB (what renderers take without converting), each
 // channel widened by repeating its top bits, in one pass; `out_pitch` in pixels.
 void ConvertFrameToArgb8888(const Surface& frame, uint32_t* out, int out_pitch);
+// Rows [first_row, end_row) only; `out` points at the output's row 0.
+void ConvertFrameRowsToArgb8888(const Surface& frame, int first_row, int end_row, uint32_t* out,
+                                int out_pitch);
 
 // Headless: the last frame presented (empty before the first) and how many were presented.
 const Surface& LastPresentedFrame();

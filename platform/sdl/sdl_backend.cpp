@@ -19,14 +19,14 @@ namespace {
 struct Video {
   bool initialised = false;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  // The frame widened to 32 bits, for windows that are not 640x480 in the screen's own layout:
+  // it is then scaled (and, on an odd screen format, converted) into the window by SDL.
+  SDL_Surface* staging = nullptr;
   // The frame last shown, and whether the window needs it shown again (uncovered, resized).
   std::vector<uint16_t> shown;
   bool must_show = true;
   bool shift_at_start = false;
 };
-
 Video g;
 
 bool InitVideo() {
@@ -36,13 +36,56 @@ bool InitVideo() {
     return false;
   }
   g.initialised = true;
+  // On X11 the window's pixels are the server's shared image, filled by our own conversion.
+  // SDL's default would put a 3D renderer behind the window instead, which with a software
+  // OpenGL costs several times the game's whole drawing. Elsewhere (Wayland) SDL has no such
+  // image and keeps its own way.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return true;
 }
 
-void DestroyTexture() {
-  if (g.texture) SDL_DestroyTexture(g.texture);
-  g.texture = nullptr;
+void DestroyStaging() {
+  if (g.staging) SDL_FreeSurface(g.staging);
+  g.staging = nullptr;
   g.must_show = true;
+}
+
+// Where the 640x480 picture lies in a window of w x h pixels: the largest whole scale that
+// fits (at least 1), centred.
+struct Letterbox {
+  int scale = 1, x = 0, y = 0;
+};
+Letterbox LetterboxIn(int w, int h) {
+  Letterbox box;
+  box.scale = std::max(1, std::min(w / 640, h / 480));
+  box.x = (w - 640 * box.scale) / 2;
+  box.y = (h - 480 * box.scale) / 2;
+  return box;
+}
+
+Letterbox WindowLetterbox() {
+  int w = 640, h = 480;
+  if (g.window) SDL_GetWindowSize(g.window, &w, &h);
+  return LetterboxIn(w, h);
+}
+
+// Window coordinates to game coordinates (rounded down, so a point left of or above the
+// picture is negative).
+int ToGame(int v, int offset, int scale) {
+  const int d = v - offset;
+  return d >= 0 ? d / scale : -((-d + scale - 1) / scale);
+}
+
+void SetMouseFromWindow(int x, int y) {
+  const Letterbox box = WindowLetterbox();
+  SetMousePosition(ToGame(x, box.x, box.scale), ToGame(y, box.y, box.scale));
+}
+
+bool TakesArgbWords(const SDL_Surface* s) {
+  return s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000u &&
+         s->format->Gmask == 0x0000FF00u && s->format->Bmask == 0x000000FFu;
 }
 
 }  // namespace
@@ -57,15 +100,6 @@ bool OpenWindow(std::string_view title_big5) {
     std::fprintf(stderr, "vostrim: cannot open the window: %s\n", SDL_GetError());
     return false;
   }
-  g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!g.renderer) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
-  if (g.renderer) {
-    SDL_RenderSetLogicalSize(g.renderer, 640, 480);
-    SDL_RenderSetIntegerScale(g.renderer, SDL_TRUE);
-    SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g.renderer);
-    SDL_RenderPresent(g.renderer);
-  }
   SDL_StartTextInput();
   SDL_RaiseWindow(g.window);
   // The keyboard state is only known once events have been pumped.
@@ -77,10 +111,8 @@ bool OpenWindow(std::string_view title_big5) {
 }
 
 void CloseWindow() {
-  DestroyTexture();
-  if (g.renderer) SDL_DestroyRenderer(g.renderer);
+  DestroyStaging();
   if (g.window) SDL_DestroyWindow(g.window);
-  g.renderer = nullptr;
   g.window = nullptr;
 }
 
@@ -102,56 +134,111 @@ void SetSystemCursorVisible(bool visible) {
   if (InitVideo()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-// The 32-bit format the frame is uploaded in: the window's own when it is one of the two that
-// take 0xFFRRGGBB words as they are (a software renderer then copies rows without converting),
-// else ARGB8888, which every accelerated renderer takes natively.
-Uint32 UploadFormat() {
-  const Uint32 window_format = g.window ? SDL_GetWindowPixelFormat(g.window) : 0;
-  if (window_format == SDL_PIXELFORMAT_RGB888 || window_format == SDL_PIXELFORMAT_ARGB8888)
-    return window_format;
-  return SDL_PIXELFORMAT_ARGB8888;
+namespace {
+
+// Our own whole-number scaling of picture rows [first, end) straight into the window's pixels
+// (the X server's shared image on X11), for windows that take 0x00RRGGBB words, the usual case.
+void ScaleIntoWindow(const uint32_t* picture, int first, int end, SDL_Surface* window,
+                     const Letterbox& box) {
+  static std::vector<uint32_t> line;
+  const int s = box.scale;
+  line.resize(static_cast<size_t>(640 * s));
+  const int from = std::max(0, -box.x), to = std::min(640 * s, window->w - box.x);
+  if (from >= to) return;
+  auto row_at = [&](int dy) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(window->pixels) +
+                                       static_cast<size_t>(dy) * window->pitch);
+  };
+  for (int gy = first; gy < end; ++gy) {
+    const uint32_t* src = picture + static_cast<size_t>(gy) * 640;
+    const int top = box.y + gy * s;
+    // The usual full screen at twice the size, wholly inside the window: the first row is
+    // written in place and copied once.
+    if (s == 2 && from == 0 && to == 1280 && top >= 0 && top + 1 < window->h) {
+      uint32_t* d = row_at(top) + box.x;
+      for (int gx = 0; gx < 640; ++gx) d[2 * gx] = d[2 * gx + 1] = src[gx];
+      std::memcpy(row_at(top + 1) + box.x, d, 1280 * 4);
+      continue;
+    }
+    uint32_t* l = line.data();
+    for (int gx = 0; gx < 640; ++gx, l += s) std::fill(l, l + s, src[gx]);
+    for (int k = 0; k < s; ++k) {
+      const int dy = top + k;
+      if (dy < 0 || dy >= window->h) continue;
+      std::memcpy(row_at(dy) + box.x + from, line.data() + from, static_cast<size_t>(to - from) * 4);
+    }
+  }
 }
 
-int32_t UploadFrame(const Surface& frame) {
-  if (!g.renderer) return kSurfaceFailed;
-  if (!g.texture) {
-    g.texture = SDL_CreateTexture(g.renderer, UploadFormat(), SDL_TEXTUREACCESS_STREAMING, 640, 480);
-    if (!g.texture) return kSurfaceFailed;
-    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_NONE);
+// Shows picture rows [first, end) of the frame: widened by our own code, once, and scaled
+// whole-number times into the middle of the window; only those rows reach the screen.
+int32_t UploadRows(const Surface& frame, int first, int end) {
+  if (!g.window) return kSurfaceFailed;
+  SDL_Surface* window = SDL_GetWindowSurface(g.window);
+  if (!window) return kSurfaceFailed;
+  const Letterbox box = LetterboxIn(window->w, window->h);
+  const bool exact = box.scale == 1 && window->w == 640 && window->h == 480;
+  const bool argb = TakesArgbWords(window);
+  if (!(argb && exact) && !g.staging) {
+    g.staging = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!g.staging) return kSurfaceFailed;
+    SDL_SetSurfaceBlendMode(g.staging, SDL_BLENDMODE_NONE);
   }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(g.texture, nullptr, &pixels, &pitch) != 0) return kSurfaceFailed;
-  // Both pixel layouts are widened by our own code, once, into the texture.
-  ConvertFrameToArgb8888(frame, static_cast<uint32_t*>(pixels), pitch / 4);
-  SDL_UnlockTexture(g.texture);
-  return kSurfaceOk;
+  SDL_Rect band{0, box.y + first * box.scale, window->w, (end - first) * box.scale};
+  if (!exact && g.must_show) band = SDL_Rect{0, 0, window->w, window->h};
+  if (!argb) {
+    // A screen of another layout: SDL converts and scales the whole picture.
+    ConvertFrameToArgb8888(frame, static_cast<uint32_t*>(g.staging->pixels), g.staging->pitch / 4);
+    SDL_Rect to{box.x, box.y, 640 * box.scale, 480 * box.scale};
+    if (!exact && g.must_show) SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+    if (SDL_BlitScaled(g.staging, nullptr, window, &to) != 0) return kSurfaceFailed;
+    return SDL_UpdateWindowSurface(g.window) == 0 ? kSurfaceOk : kSurfaceFailed;
+  }
+  if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) return kSurfaceFailed;
+  if (exact) {
+    ConvertFrameRowsToArgb8888(frame, first, end, static_cast<uint32_t*>(window->pixels),
+                               window->pitch / 4);
+  } else {
+    ConvertFrameRowsToArgb8888(frame, first, end, static_cast<uint32_t*>(g.staging->pixels), 640);
+    // The window's pixels are new after a resize: the bands beside the picture are black.
+    if (g.must_show) SDL_memset(window->pixels, 0, static_cast<size_t>(window->h) * window->pitch);
+    ScaleIntoWindow(static_cast<const uint32_t*>(g.staging->pixels), first, end, window, box);
+  }
+  if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+  return SDL_UpdateWindowSurfaceRects(g.window, &band, 1) == 0 ? kSurfaceOk : kSurfaceFailed;
 }
+
+}  // namespace
+
+int32_t UploadFrame(const Surface& frame) { return UploadRows(frame, 0, 480); }
 
 int32_t Present(const Surface& frame) {
-  // A frame that is the one on the screen already is not shown again: on a still picture (the
-  // title, a paused scene) the game then costs next to nothing between ticks.
-  const size_t n = static_cast<size_t>(frame.pitch_pixels) * 480;
-  if (!g.must_show && g.texture && frame.pixels.size() >= n && g.shown.size() == n &&
-      std::memcmp(g.shown.data(), frame.pixels.data(), n * 2) == 0)
-    return kSurfaceOk;
-  if (int32_t r = UploadFrame(frame)) return r;
-  if (frame.pixels.size() >= n) g.shown.assign(frame.pixels.begin(), frame.pixels.begin() + static_cast<ptrdiff_t>(n));
+  // Only the rows that differ from the frame on the screen are shown: on a still picture (the
+  // title, a paused scene) nothing is, and a blinking cursor costs its own rows.
+  const size_t pitch = static_cast<size_t>(frame.pitch_pixels);
+  const size_t n = pitch * 480;
+  if (frame.pixels.size() < n || frame.width < 640) return UploadFrame(frame);
+  int first = 0, end = 480;
+  if (!g.must_show && g.shown.size() == n) {
+    const uint16_t* now = frame.pixels.data();
+    const uint16_t* was = g.shown.data();
+    auto same = [&](int y) { return std::memcmp(now + y * pitch, was + y * pitch, 640 * 2) == 0; };
+    while (first < 480 && same(first)) ++first;
+    if (first == 480) return kSurfaceOk;
+    while (end > first && same(end - 1)) --end;
+  }
+  if (int32_t r = UploadRows(frame, first, end)) return r;
+  g.shown.resize(n);
+  std::memcpy(g.shown.data() + first * pitch, frame.pixels.data() + first * pitch,
+              (end - first) * pitch * 2);
   g.must_show = false;
-  SDL_RenderClear(g.renderer);
-  SDL_RenderCopy(g.renderer, g.texture, nullptr, nullptr);
-  SDL_RenderPresent(g.renderer);
   return kSurfaceOk;
 }
 
 void WarpMouse(int x, int y) {
   if (!g.window) return;
-  // Game coordinates to window coordinates through the letterboxed scale.
-  int w = 0, h = 0;
-  SDL_GetWindowSize(g.window, &w, &h);
-  int scale = std::max(1, std::min(w / 640, h / 480));
-  int ox = (w - 640 * scale) / 2, oy = (h - 480 * scale) / 2;
-  SDL_WarpMouseInWindow(g.window, ox + x * scale, oy + y * scale);
+  const Letterbox box = WindowLetterbox();
+  SDL_WarpMouseInWindow(g.window, box.x + x * box.scale, box.y + y * box.scale);
 }
 
 bool PollEvent(Event& event) {
@@ -207,7 +294,7 @@ bool PollEvent(Event& event) {
         break;
       }
       case SDL_MOUSEMOTION:
-        SetMousePosition(e.motion.x, e.motion.y);
+        SetMouseFromWindow(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -215,7 +302,7 @@ bool PollEvent(Event& event) {
                      : e.button.button == SDL_BUTTON_RIGHT ? 1
                      : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                             : -1;
-        SetMousePosition(e.button.x, e.button.y);
+        SetMouseFromWindow(e.button.x, e.button.y);
         if (button >= 0) SetMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "combat/damage_popups.h"
+#include "combat/hit_sequencer.h"
 #include "core/random.h"
 #include "dungeon/floor_builder.h"
 #include "engine/display.h"
@@ -121,6 +123,51 @@ TEST_F(DemoMonstersTest, AMonsterIsDrawnAtItsCellWithItsOwnPicture) {
   SPR_DrawSprites();
   EXPECT_EQ(at(176 + 16, 84 + 17), 0);
   SPR_SetTargetSurface(nullptr);
+}
+
+// The hydra's lash (102) at (40, 41) facing right, the view at (30, 30): from its screen point
+// (192, 192) the probe runs 16 pixels a tick and meets member 0 at (44, 41) on tick 2 (cell 42
+// is within its reach box x 42-45). Then each head stands 16 x 2 pixels out and 32 up, swayed
+// by SineTable[(32 x 2 + offset) mod 256] / 200: +20 for the first head, -20 for the second.
+TEST_F(DemoMonstersTest, TheHydrasLashStretchesItsHeadsToTheMemberInFront) {
+  LoadFloorMonsters(0, 3);
+  MonsterTechCount = kMonsterTechCapacity;
+  ASSERT_EQ(MonsterRecord[0].attack_no[3], 102);
+  MapView.origin_x = MapView.origin_y = 30;
+  PlaceMember(0, 0, 44, 41);
+  const int32_t hydra = RegisterMonster(0, 5, 40, 41);
+  ASSERT_GE(hydra, 0);
+  Unit(hydra).facing = 6;
+  std::vector<int32_t> heads;
+  for (int32_t k = 0; k < kMonsterPartCount; ++k)
+    if (MonsterPart[static_cast<size_t>(k)].used && MonsterPart[static_cast<size_t>(k)].owner == static_cast<uint32_t>(hydra))
+      heads.push_back(k);
+  ASSERT_EQ(heads.size(), 2u);
+  StartMonsterTech(hydra, 102);
+  AddMonsterTechTarget(0);
+  int32_t ticks = 0;
+  for (; ticks < 400 && !(MonsterTechEffect.phase == 2 && MonsterTechEffect.frame == 3); ++ticks)
+    UpdateMonsterTech();
+  ASSERT_EQ(MonsterTechEffect.pending_phase, 3) << "the probe met the member";
+  const int32_t expected_y[] = {192 - 32 + 20, 192 - 32 - 20};
+  for (size_t n = 0; n < 2; ++n) {
+    int32_t x = 0, y = 0, anime = 0;
+    SPR_GetSpriteAnimePos(kMonsterPartInstanceFirst + heads[n], &x, &y, &anime);
+    EXPECT_EQ(x, 192 + 32) << n;
+    EXPECT_EQ(y, expected_y[n]) << n;
+    EXPECT_EQ(MonsterPart[static_cast<size_t>(heads[n])].used, 0u) << "held while it moves";
+  }
+  bool collected = false;
+  for (; ticks < 400 && !collected; ++ticks) {
+    UpdateMonsterTech();
+    UpdateHitSequencer();
+    UpdateDamagePopups();
+    collected = MonsterTechEffect.phase == kMonsterTechEnded && FinishMonsterTech();
+  }
+  EXPECT_TRUE(collected);
+  EXPECT_LT(PartyMember[0].stats.hp, 50) << "the lash struck the member";
+  for (int32_t k : heads) EXPECT_EQ(MonsterPart[static_cast<size_t>(k)].used, 1u);
+  ResetTechniqueState();  // the hit's sparks have no animation here and would never end
 }
 
 TEST_F(DemoMonstersTest, ThirtyTurnsFromAFixedSeedEndAndGiveTheSameResultEachTime) {

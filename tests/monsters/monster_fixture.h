@@ -6,9 +6,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "combat/attack_action.h"
+#include "combat/damage_popups.h"
+#include "combat/hit_sequencer.h"
 #include "dungeon/dungeon_mode.h"
+#include "engine/sprite_anime_file.h"
+#include "engine/sprite_draw.h"
+#include "engine/sprite_tables.h"
+#include "magic/effect_runtime.h"
 #include "monsters/monster_ai.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_phase.h"
@@ -16,6 +23,7 @@
 #include "monsters/monster_techniques.h"
 #include "party/party_member.h"
 #include "party/roster.h"
+#include "platform/video.h"
 #include "tests/support/harness.h"
 #include "world/map_file.h"
 #include "world/map_view.h"
@@ -107,6 +115,53 @@ class MonsterTest : public testing_support::HeadlessTest {
     return RegisterEventMonster(slot, 1, x, y, facing);
   }
   static MonsterUnitRecord& Unit(int32_t m) { return MonsterUnit[static_cast<size_t>(m)]; }
+  // Where a technique test starts: every technique row there, no tint, and no hit, popup,
+  // attack or spark left from before (no hit animation is loaded, so a spark never ends, and
+  // a new attack would wait on it).
+  static void ResetTechniqueState() {
+    MonsterTechCount = kMonsterTechCapacity;
+    SetScreenTintPercent(100, 100, 100);
+    ResetHitSequencer();
+    ClearDamagePopups();
+    AttackState = {};
+    AttackFlags = {};
+    for (int32_t i = 211; i <= 226; ++i) SPR_FreeSpriteAnime(i);
+  }
+  // The dungeon tick's share until the runner collects the running technique, `watch` seeing
+  // every tick: the ticks it took, bound + 1 when it did not end.
+  template <typename Watch>
+  static int32_t RunTechniqueToEnd(int32_t bound, Watch watch) {
+    for (int32_t t = 1; t <= bound; ++t) {
+      UpdateMonsterTech();
+      UpdateHitSequencer();
+      UpdateDamagePopups();
+      UpdateEffectKills();
+      SPR_UpdateSpriteAnime();
+      watch();
+      if (MonsterTechEffect.phase == kMonsterTechEnded && FinishMonsterTech()) return t;
+    }
+    return bound + 1;
+  }
+  // Effect sprite instances (227-354) in use.
+  static int32_t LiveEffectSprites() {
+    int32_t n = 0;
+    for (int32_t i = kEffectSpriteFirst; i < kEffectSpriteFirst + kEffectSpriteCount; ++i)
+      n += SprAnime[static_cast<size_t>(i)].Used ? 1 : 0;
+    return n;
+  }
+  // The sprites drawn on a black 640 x 480 frame.
+  static std::unique_ptr<platform::Surface> DrawSpritesOnBlack() {
+    auto frame = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+    std::fill(frame->pixels.begin(), frame->pixels.end(), uint16_t{0});
+    SPR_SetTargetSurface(frame.get());
+    SPR_SetClipRect(0, 0, 640, 480);
+    SPR_DrawSprites();
+    SPR_SetTargetSurface(nullptr);
+    return frame;
+  }
+  static uint16_t PixelAt(const platform::Surface& frame, int x, int y) {
+    return frame.pixels[static_cast<size_t>(y) * frame.pitch_pixels + static_cast<size_t>(x)];
+  }
   static MonsterOrderRecord& Order(int32_t m) { return MonsterOrder[static_cast<size_t>(m)]; }
 };
 

@@ -95,8 +95,9 @@ TEST_F(MonsterPhaseTest, AWholeTurnStepsTwoMonstersAttacksWithOneAndReturnsToThe
         EXPECT_EQ(MonsterTechEffect.target_count, 1);
         EXPECT_EQ(MonsterTechEffect.targets[0], 0);  // field slot 0
         // The attacker swings until the attack action is over and the technique asks to end.
-        if (MonsterTechEffect.phase > 0 && !MonsterTechEffect.pending)
+        if (MonsterTechEffect.phase > 0 && !MonsterTechEffect.pending) {
           EXPECT_EQ(Unit(attacker_).state, 8u);
+        }
       }
     } else {
       break;

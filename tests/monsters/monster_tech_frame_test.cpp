@@ -66,15 +66,8 @@ TEST_F(MonsterTechFrameTest, TheStatusCastShowsItsAnimationOverTheTargetMidEffec
     SPR_UpdateSpriteAnime();
   }
   ASSERT_EQ(MonsterTechEffect.phase, 2);  // still waiting for the animation
-  auto frame = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
-  std::fill(frame->pixels.begin(), frame->pixels.end(), uint16_t{0});
-  SPR_SetTargetSurface(frame.get());
-  SPR_SetClipRect(0, 0, 640, 480);
-  SPR_DrawSprites();
-  SPR_SetTargetSurface(nullptr);
-  const auto at = [&](int x, int y) {
-    return frame->pixels[static_cast<size_t>(y) * frame->pitch_pixels + x];
-  };
+  const auto frame = DrawSpritesOnBlack();
+  const auto at = [&](int x, int y) { return PixelAt(*frame, x, y); };
   const uint16_t green = MakeColour16(40, 220, 60);
   EXPECT_EQ(at(120, 176), green);
   EXPECT_EQ(at(135, 191), green);

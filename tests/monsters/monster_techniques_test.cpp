@@ -34,18 +34,10 @@ class MonsterTechTest : public MonsterTest {
  protected:
   void SetUp() override {
     MonsterTest::SetUp();
-    MonsterTechCount = kMonsterTechCapacity;
+    ResetTechniqueState();
     SetMoney(0);
     ClearPartyBag();
-    SetScreenTintPercent(100, 100, 100);
     MonsterTechSummoned = -1;
-    ResetHitSequencer();
-    ClearDamagePopups();
-    AttackState = {};
-    AttackFlags = {};
-    // The sparks a previous case's hits left (no hit animation is loaded here, so they never
-    // end, and a new attack would wait on them).
-    for (int32_t i = 211; i <= 226; ++i) SPR_FreeSpriteAnime(i);
   }
   // One monster user facing the leader, two members beside it (slot 0 right of it, slot 1 left).
   int32_t SetUpFight(int32_t technique, uint8_t targeting = 3) {
@@ -64,23 +56,8 @@ class MonsterTechTest : public MonsterTest {
     StartMonsterTech(user_, technique);
     AddMonsterTechTarget(target);
   }
-  // The dungeon tick's share until the runner collects the technique; the ticks it took.
   static int32_t RunToEnd() {
-    for (int32_t t = 1; t <= kTickBound; ++t) {
-      UpdateMonsterTech();
-      UpdateHitSequencer();
-      UpdateDamagePopups();
-      UpdateEffectKills();
-      SPR_UpdateSpriteAnime();
-      if (MonsterTechEffect.phase == kMonsterTechEnded && FinishMonsterTech()) return t;
-    }
-    return kTickBound + 1;
-  }
-  static int32_t LiveEffectSprites() {
-    int32_t n = 0;
-    for (int32_t i = kEffectSpriteFirst; i < kEffectSpriteFirst + kEffectSpriteCount; ++i)
-      n += SprAnime[static_cast<size_t>(i)].Used ? 1 : 0;
-    return n;
+    return RunTechniqueToEnd(kTickBound, [] {});
   }
   int32_t user_ = -1;
 };

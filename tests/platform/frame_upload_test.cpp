@@ -49,4 +49,20 @@ TEST(FrameUpload, EveryChannelIsWidenedByRepeatingItsTopBits) {
   }
 }
 
+// A band of rows: only rows [first, end) are written, at their own place in the output; a band
+// reaching past the frame stops at its last row.
+TEST(FrameUpload, ABandOfRowsWritesOnlyThoseRows) {
+  auto frame = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+  for (uint16_t& p : frame->pixels) p = 0xF800;
+  std::vector<uint32_t> out(static_cast<size_t>(640) * 480, 0);
+  platform::ConvertFrameRowsToArgb8888(*frame, 2, 4, out.data(), 640);
+  EXPECT_EQ(out[static_cast<size_t>(1) * 640 + 639], 0u);
+  EXPECT_EQ(out[static_cast<size_t>(2) * 640], 0xFFFF0000u);
+  EXPECT_EQ(out[static_cast<size_t>(3) * 640 + 639], 0xFFFF0000u);
+  EXPECT_EQ(out[static_cast<size_t>(4) * 640], 0u);
+  platform::ConvertFrameRowsToArgb8888(*frame, 478, 900, out.data(), 640);
+  EXPECT_EQ(out[static_cast<size_t>(477) * 640], 0u);
+  EXPECT_EQ(out[static_cast<size_t>(479) * 640 + 639], 0xFFFF0000u);
+}
+
 }  // namespace

@@ -14,25 +14,15 @@
 #include "platform/events.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/video.h"
+#include "tests/platform/sdl_test_window.h"
 
 namespace {
 
 class SdlInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // Plain memory frames: the GL drivers behind the accelerated paths leak at exit, which the
-    // sanitizer build would report.
-    ::setenv("SDL_RENDER_DRIVER", "software", 0);
-    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    platform::BackendOptions options;
-    options.kind = platform::BackendKind::Sdl;
-    platform::SelectBackend(options);
-    if (!platform::OpenWindow("vostrim input test")) GTEST_SKIP() << "no SDL video driver";
-    window_ = nullptr;
-    for (Uint32 id = 1; id < 64 && !window_; ++id) window_ = SDL_GetWindowFromID(id);
-    ASSERT_NE(window_, nullptr);
+    window_ = OpenSdlTestWindow("vostrim input test");
+    if (!window_) GTEST_SKIP() << "no SDL video driver";
     Drain();
     for (int i = 0; i < 256; ++i) platform::SetKeyHeld(i, false);
     ResetInputState();
@@ -44,10 +34,7 @@ class SdlInputTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetInputState();
-    platform::ShutdownBackend();
-    platform::BackendOptions headless;
-    headless.kind = platform::BackendKind::Headless;
-    platform::SelectBackend(headless);
+    CloseSdlTestWindow();
   }
   // Lets the backend take every waiting event, as the message loop does between frames.
   // (A pass that ends a poll cycle takes no event, so passes go on while events wait.)

@@ -6,8 +6,8 @@ namespace tools {
 namespace {
 
 constexpr int32_t kHydra = 5;
-constexpr int32_t kSleepRay = 98, kWhirlRay = 114;
-constexpr uint8_t kLineTargets = 3, kAreaTargets = 5;
+constexpr int32_t kSleepRay = 98;
+constexpr uint8_t kLineTargets = 3;
 constexpr uint8_t kTechniqueAction = 3;
 
 MonsterTechRow Row(const char* name, uint8_t targeting, uint8_t reach) {
@@ -23,12 +23,10 @@ MonsterTechRow Row(const char* name, uint8_t targeting, uint8_t reach) {
 
 void AddDemoLineTechniques(MonsterFiles& files) {
   files.techs[kSleepRay] = Row("sleep ray", kLineTargets, 5);
-  files.techs[kWhirlRay] = Row("whirl ray", kAreaTargets, 0);
-  for (int32_t n : {kSleepRay, kWhirlRay}) files.action_kinds[n] = kTechniqueAction;
+  files.action_kinds[kSleepRay] = kTechniqueAction;
+  // The hydra's third attack slot, a plain blow before.
   auto found = files.records.find(kHydra);
-  if (found == files.records.end()) return;
-  found->second.attack_no[2] = kSleepRay;
-  found->second.attack_no[3] = kWhirlRay;
+  if (found != files.records.end()) found->second.attack_no[2] = kSleepRay;
 }
 
 }  // namespace tools

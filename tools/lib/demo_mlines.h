@@ -6,8 +6,8 @@
 
 namespace tools {
 
-// 98 a sleep ray shot along the facing at a member up to five steps away, 114 a ray sweeping a
-// whole circle over the party; the hydra of the cave's third floor breathes both.
+// 98 a sleep ray shot along the facing at a member up to five steps away, which the hydra of the
+// cave's third floor breathes.
 void AddDemoLineTechniques(MonsterFiles& files);
 
 }  // namespace tools

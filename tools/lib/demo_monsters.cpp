@@ -29,7 +29,7 @@ constexpr std::array<DemoType, 5> kTypes = {{
     {2, "archer", {200, 170, 90}, 4, 2, 3, 30, 10, 6, 4, {47, 1, 47, 41}},
     {3, "mage", {110, 120, 240}, 1, 3, 5, 28, 5, 5, 14, {131, 1, 131, 131}},
     {4, "summoner", {200, 90, 220}, 2, 4, 1, 36, 7, 7, 10, {77, 148, 1, 74}},
-    {5, "hydra", {220, 70, 60}, 7, 15, 4, 90, 16, 14, 6, {1, 43, 1, 1}},
+    {5, "hydra", {220, 70, 60}, 7, 15, 4, 90, 16, 14, 6, {1, 43, 1, 102}},
 }};
 constexpr int kBody = 32, kOrb = 16;
 // The sprite engine reports an animation's end on the first tick of an End of two ticks or

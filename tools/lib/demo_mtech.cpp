@@ -25,7 +25,8 @@ void AddDemoMonsterTechniques(MonsterFiles& files) {
   MonsterTechRow bite = Row("bite", 2);
   bite.attribute = 1;
   files.techs[43] = bite;
-  for (int32_t n : {41, 43, 47, 74, 77}) files.action_kinds[n] = 3;
+  files.techs[102] = Row("lash", 2);
+  for (int32_t n : {41, 43, 47, 74, 77, 102}) files.action_kinds[n] = 3;
 }
 
 }  // namespace tools
