@@ -74,14 +74,8 @@ class MonsterTechLinesTest : public MonsterTest {
     MonsterTest::SetUp();
     previous_state_ = SetGameState(kStateDungeon);
     SetPixelFormatFor(platform::PixelLayout::Rgb565);
-    MonsterTechCount = kMonsterTechCapacity;
-    SetScreenTintPercent(100, 100, 100);
-    ResetHitSequencer();
-    ClearDamagePopups();
-    AttackState = {};
-    AttackFlags = {};
+    ResetTechniqueState();
     ClearMonsterTechLines(-1);
-    for (int32_t i = 211; i <= 226; ++i) SPR_FreeSpriteAnime(i);
     // The files the effects load themselves, and the loop sound of the bombs and orbs.
     const std::vector<PacMemberSource> members = EffectFiles();
     ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
@@ -139,24 +133,13 @@ class MonsterTechLinesTest : public MonsterTest {
   };
   static RunFigures RunToEnd() {
     RunFigures r;
-    for (int32_t t = 1; t <= kTickBound; ++t) {
-      Tick();
+    r.ticks = RunTechniqueToEnd(kTickBound, [&r] {
       r.most_lines = std::max(r.most_lines, CountMonsterTechLines());
       r.most_sprites = std::max(r.most_sprites, LiveEffectSprites());
       r.sprite_outside = r.sprite_outside || SprAnime[kEffectSpriteFirst - 1].Used ||
                          SprAnime[kEffectSpriteFirst + kEffectSpriteCount].Used;
-      if (MonsterTechEffect.phase == kMonsterTechEnded && FinishMonsterTech()) {
-        r.ticks = t;
-        break;
-      }
-    }
+    });
     return r;
-  }
-  static int32_t LiveEffectSprites() {
-    int32_t n = 0;
-    for (int32_t i = kEffectSpriteFirst; i < kEffectSpriteFirst + kEffectSpriteCount; ++i)
-      n += SprAnime[static_cast<size_t>(i)].Used ? 1 : 0;
-    return n;
   }
   // Ticks until the beam's growing step has run its frame f.
   static void RunToBeamFrame(int32_t f) {
