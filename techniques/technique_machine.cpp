@@ -20,6 +20,7 @@
 #include "party/items.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
+#include "techniques/ability_sequence.h"
 #include "techniques/ally_techniques.h"
 #include "techniques/technique_overlays.h"
 #include "techniques/technique_targets.h"
@@ -289,6 +290,10 @@ int32_t UpdateTechnique() {
 
 void RunTechniqueEffect() {
   const TechniqueDataRecord& t = Data();
+  if (t.ability && t.effect_type == 2 && t.sub_type == 3) {
+    RunAbilityEffect();
+    return;
+  }
   switch (t.effect_type) {
     case 1:
     case 3: RunSelfTechniqueEffect(); return;

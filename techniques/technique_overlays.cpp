@@ -27,13 +27,13 @@ constexpr char kHealCurePrompt[] =
 
 void Blit(platform::Surface* surface, int32_t src_x, int32_t src_y, int32_t width, int32_t height) {
   const ImageBuf& p = AbilityBackdrop.image;
-  if (p.pixels.empty() || p.palette.empty()) return;
+  if (p.pixels.empty()) return;
   if (src_x + width > p.width || src_y + height > p.height) return;
   uint16_t* pixels = nullptr;
   int32_t pitch = 0;
   if (platform::SurfaceLock(surface, &pixels, &pitch) != 0 || !pixels) return;
   BlitIndexed(pixels, kViewX, kViewY, pitch / 2, surface->height, width, height, p.pixels.data(), src_x,
-              src_y, p.width, p.palette.data(), 0, nullptr);
+              src_y, p.width, AbilityBackdrop.faded.data(), 0, nullptr);
   platform::SurfaceUnlock(surface);
 }
 

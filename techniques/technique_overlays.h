@@ -2,6 +2,7 @@
 // the full-screen picture of the ability effects and the ray lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/image_buf.h"
@@ -10,10 +11,11 @@ namespace platform {
 struct Surface;
 }
 
-// The full-view picture of an ability's effect: draw mode 0 none, 1 whole view opaque, 2 part
-// opaque, 3 whole view added.
+// The full-view picture of an ability's effect, drawn with its faded palette (the abilities
+// fade it in and out): draw mode 0 none, 1 whole view opaque, 2 part opaque, 3 whole view added.
 struct AbilityBackdropRecord {
   ImageBuf image;
+  std::array<uint16_t, 256> faded{};
   int32_t mode = 0;
 };
 extern AbilityBackdropRecord AbilityBackdrop;
