@@ -161,6 +161,14 @@ void DispatchMonsterTechEffect() {
     case MonsterTechKind::kDrain: MonsterTechDrainEffect(); break;
     case MonsterTechKind::kSteal: MonsterTechStealEffect(); break;
     case MonsterTechKind::kCountdown: MonsterTechCountdownEffect(); break;
+    case MonsterTechKind::kBeam: MonsterTechBeamEffect(); break;
+    case MonsterTechKind::kCircleBeam: MonsterTechCircleBeamEffect(); break;
+    case MonsterTechKind::kSpiral: MonsterTechSpiralEffect(); break;
+    case MonsterTechKind::kStreak: MonsterTechStreakEffect(); break;
+    case MonsterTechKind::kBreath: MonsterTechBreathEffect(); break;
+    case MonsterTechKind::kMeteor: MonsterTechMeteorEffect(); break;
+    case MonsterTechKind::kBombard: MonsterTechBombardEffect(); break;
+    case MonsterTechKind::kOrb: MonsterTechOrbEffect(); break;
     default:
       // A family whose effect this build lacks waits for the attack action as a plain attack.
       missing = !RunMonsterTechAreaEffect(kind) && !RunMonsterTechLineEffect(kind);

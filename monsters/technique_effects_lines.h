@@ -40,6 +40,20 @@ uint16_t PackMonsterTechColour(int32_t r, int32_t g, int32_t b);
 int32_t BeamEnvelope(int32_t mode, int32_t i, int32_t n);
 // Every active record, while the any-line flag is set.
 void DrawMonsterTechOverlay(platform::Surface* surface);
+// The monster's screen position moved to the middle of the first picture of its effect
+// animation (its facing plus the hit animation of its attack slot); the plain screen position
+// when that animation does not exist.
+void GetMonsterEffectOrigin(int32_t monster, int32_t* x, int32_t* y);
 
-// One tick of a line or particle effect; false when this build has no such effect.
+// The effects; each is one tick of its step machine over MonsterTechEffect.
+void MonsterTechBeamEffect();        // 97-101, 103, 118: a beam along the facing
+void MonsterTechCircleBeamEffect();  // 114: a beam sweeping a full circle
+void MonsterTechSpiralEffect();      // 125: a strike from above and three spiral rings
+void MonsterTechStreakEffect();      // 127: sixteen streaks running into one member
+void MonsterTechBreathEffect();      // 64, 65, 67, 116: a breath in front of the user
+void MonsterTechMeteorEffect();      // 54: a shower of 128 meteors
+void MonsterTechBombardEffect();     // 115: 32 bombs falling and bursting
+void MonsterTechOrbEffect();         // 113: three orbs circling out along the facing
+
+// One tick of a line or particle effect; false when the kind is none of them.
 bool RunMonsterTechLineEffect(MonsterTechKind kind);

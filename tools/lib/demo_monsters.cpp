@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_mlines.h"
 #include "tools/lib/demo_mtech.h"
 #include "tools/lib/msaf_writer.h"
 
@@ -136,6 +137,7 @@ MonsterFiles DemoMonsterFiles() {
   // Attack 1 a blow, 131 a spell (1), 148 the cure (18); the techniques are the demo's own.
   files.action_kinds = {{1, 1}, {131, 2}, {148, 2}};
   AddDemoMonsterTechniques(files);
+  AddDemoLineTechniques(files);
   // Demo dungeon 0: the first floor has the brawler and the archer; the second is quiet; the
   // third lies past the cave's way out, so only tests meet its hydra (the caster and the
   // summoner spring from the meadow's grass, in the demo's field battle).
