@@ -404,6 +404,9 @@ int32_t MonsterFadeStep(int32_t u) {
         m.state = kActionIdle;
         return 1;
       case kActionDown: return MonsterDownStep(u, m);
+      // The attack's own target step may have ended the hurt state already (its animation
+      // reported its end): the reaction is over, and waiting on it would hold the turn.
+      case kActionIdle: return 1;
       default: return 0;
     }
   }

@@ -148,6 +148,22 @@ TEST_F(HitSequencerTest, SubHitsLandOnTheirFramesAndTheHurtTargetEndsTheSequence
   EXPECT_EQ(Hp(m), 60);
 }
 
+// The attack's own target step ends a hurt monster's state when its animation reports its end;
+// a reaction that finds the monster idle is over at once instead of holding the turn.
+TEST_F(HitSequencerTest, AReactionWhoseHurtStateWasEndedElsewhereEndsTheSequence) {
+  const int32_t m = Fight(100);
+  SpawnHitEffect(Code(1, 1, 1, 1), m);
+  int32_t t = 0;
+  while (t < 100 && UnitHitList[static_cast<size_t>(m)].phase != kUnitHitReaction) {
+    ASSERT_EQ(SequenceTick(), 0) << t;
+    ++t;
+  }
+  ASSERT_EQ(UnitHitList[static_cast<size_t>(m)].phase, kUnitHitReaction);
+  MonsterUnit[static_cast<size_t>(m)].state = kActionIdle;
+  EXPECT_EQ(SequenceTick(), 1);
+  EXPECT_EQ(Hp(m), 90);
+}
+
 TEST_F(HitSequencerTest, ASequenceNumberBouncesSixteenUnitsAboveAnAttackNumber) {
   const int32_t m = Fight(100);
   SpawnHitEffect(4097, m);

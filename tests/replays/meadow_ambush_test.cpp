@@ -27,7 +27,7 @@
 namespace {
 
 constexpr uint32_t kSampleMs = 10;
-constexpr uint32_t kEndMs = 67500;
+constexpr uint32_t kEndMs = 90000;
 
 struct Placed {
   int32_t type_id;
