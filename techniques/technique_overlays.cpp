@@ -1,7 +1,10 @@
 #include "techniques/technique_overlays.h"
 
+#include "engine/raster_blend.h"
+
 #include "combat/battle_numbers.h"
 #include "engine/font_engine.h"
+#include "engine/raster_blend.h"
 #include "engine/raster_indexed.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_targets.h"
@@ -25,15 +28,22 @@ constexpr char kCurePrompt[] =
 constexpr char kHealCurePrompt[] =
     "\xbd\xd0\xbf\xef\xbe\xdc\xad\x6e\xa6\x5e\xb4\x5f\xa2\xd6\xa2\xde\xa1\x45\xaa\xac\xba\x41\xaa\xba\xa8\xa4\xa6\xe2\xa1\x43";
 
-void Blit(platform::Surface* surface, int32_t src_x, int32_t src_y, int32_t width, int32_t height) {
+// The backdrop's part from (src_x, src_y) into the view window with its faded palette: opaque,
+// or added with saturation.
+void Blit(platform::Surface* surface, int32_t src_x, int32_t src_y, int32_t width, int32_t height,
+          bool added) {
   const ImageBuf& p = AbilityBackdrop.image;
   if (p.pixels.empty()) return;
   if (src_x + width > p.width || src_y + height > p.height) return;
   uint16_t* pixels = nullptr;
   int32_t pitch = 0;
   if (platform::SurfaceLock(surface, &pixels, &pitch) != 0 || !pixels) return;
-  BlitIndexed(pixels, kViewX, kViewY, pitch / 2, surface->height, width, height, p.pixels.data(), src_x,
-              src_y, p.width, AbilityBackdrop.faded.data(), 0, nullptr);
+  if (added)
+    AddBlitIndexed(pixels, kViewX, kViewY, pitch / 2, surface->height, width, height, p.pixels.data(),
+                   src_x, src_y, p.width, AbilityBackdrop.faded.data(), 0, nullptr);
+  else
+    BlitIndexed(pixels, kViewX, kViewY, pitch / 2, surface->height, width, height, p.pixels.data(),
+                src_x, src_y, p.width, AbilityBackdrop.faded.data(), BlitOpaque, nullptr);
   platform::SurfaceUnlock(surface);
 }
 
@@ -74,8 +84,9 @@ void DrawTechniquePromptText(platform::Surface* surface) {
 void DrawTechniquePicture(platform::Surface* surface) {
   if (AbilityBackdrop.mode == 0 || IsGiantMonsterFloor() || !surface) return;
   switch (AbilityBackdrop.mode) {
-    case 1: Blit(surface, 0, 0, kViewWidth, kViewHeight); break;
-    case 2: Blit(surface, kPartX, kPartY, kPartWidth, kPartHeight); break;
+    case 1: Blit(surface, 0, 0, kViewWidth, kViewHeight, false); break;
+    case 2: Blit(surface, kPartX, kPartY, kPartWidth, kPartHeight, false); break;
+    case 3: Blit(surface, 0, 0, kViewWidth, kViewHeight, true); break;
     default: break;
   }
 }

@@ -34,6 +34,7 @@ class AbilityToolkitTest : public TechniqueTest {
     // entry 1 is pure red, entry 40 pure blue.
     std::vector<uint8_t> pixels(576 * 448, 1);
     pixels[0] = 40;
+    pixels[static_cast<size_t>(130) * 576 + 170] = 0;  // inside the part that mode 2 shows
     std::vector<BmpRgb> pal(256);
     pal[1] = BmpRgb{255, 0, 0};
     pal[40] = BmpRgb{0, 0, 255};
@@ -297,6 +298,25 @@ TEST_F(AbilityToolkitTest, TheBackdropIsLoadedBlackAndDrawnWithItsFadedPalette) 
   EXPECT_EQ(at(31, 16), 0);      // left of the view
   EXPECT_EQ(at(32 + 575, 16 + 447), red);
   EXPECT_EQ(at(32 + 576, 16 + 447), 0);
+
+  // Mode 2: the 256 x 192 part from (160, 128), opaque: index 0 covers what was there.
+  for (uint16_t& p : screen->pixels) p = blue;
+  AbilityBackdrop.mode = 2;
+  DrawTechniquePicture(screen.get());
+  EXPECT_EQ(at(32, 16), red);               // the picture's (160, 128)
+  EXPECT_EQ(at(32 + 10, 16 + 2), 0);        // its (170, 130): index 0, drawn
+  EXPECT_EQ(at(32 + 255, 16 + 191), red);
+  EXPECT_EQ(at(32 + 256, 16 + 191), blue);  // past the part
+  // Mode 3: the whole picture added with saturation onto the blue screen.
+  for (uint16_t& p : screen->pixels) p = blue;
+  AbilityBackdrop.mode = 3;
+  DrawTechniquePicture(screen.get());
+  // The screen's add keeps no lowest bit of a channel, and a channel that overflows saturates
+  // and carries into the next one's lowest bit: red + blue is 0xF000 + 0x001E, blue + blue
+  // saturates blue (0x1F) with the carry in green's bit 5.
+  EXPECT_EQ(at(32 + 5, 16 + 5), 0xF01E);
+  EXPECT_EQ(at(32, 16), 0x003F);
+  EXPECT_EQ(at(31, 16), blue);
   FreeTechniquePicture();
   ResetColorCycles();
 }
