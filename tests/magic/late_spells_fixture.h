@@ -145,19 +145,9 @@ class LateSpellFrameTest : public LateSpellTest {
     LateSpellTest::TearDown();
   }
   void Compose() {
-    ClearSurface(frame_);
-    SPR_SetTargetSurface(frame_);
-    SPR_SetClipRect(0, 0, 640, 480);
-    SPR_DrawSprites();
-    DrawMagic(frame_);
+    ComposeMagicFrame(frame_);
   }
-  uint16_t PixelAt(int32_t x, int32_t y) {
-    SurfaceDesc d;
-    EXPECT_EQ(LockSurfaceAlt(frame_, &d), 0);
-    const uint16_t v = d.pixels[static_cast<size_t>(y * (d.pitch / 2) + x)];
-    UnlockSurface(frame_);
-    return v;
-  }
+  uint16_t PixelAt(int32_t x, int32_t y) { return MagicFramePixel(frame_, x, y); }
   // Ticks until the script has run the step's frame.
   static void RunThrough(int32_t step, int32_t frame) {
     for (int32_t t = 0; t < 500; ++t) {

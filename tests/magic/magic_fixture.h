@@ -43,6 +43,24 @@
 
 namespace magic_testing {
 
+// The sprites and the magic layer of this tick on a black picture.
+inline void ComposeMagicFrame(Surface* frame) {
+  ClearSurface(frame);
+  SPR_SetTargetSurface(frame);
+  SPR_SetClipRect(0, 0, 640, 480);
+  SPR_DrawSprites();
+  DrawMagic(frame);
+}
+
+// One pixel of a composed picture.
+inline uint16_t MagicFramePixel(Surface* frame, int32_t x, int32_t y) {
+  SurfaceDesc d;
+  EXPECT_EQ(LockSurfaceAlt(frame, &d), 0);
+  const uint16_t v = d.pixels[static_cast<size_t>(y * (d.pitch / 2) + x)];
+  UnlockSurface(frame);
+  return v;
+}
+
 constexpr int32_t kMapCells = 128;
 // The caster stands here; the view is placed so that its point is the screen centre (320, 240).
 constexpr int32_t kCasterX = 40, kCasterY = 41;

@@ -22,19 +22,9 @@ class MagicFrameTest : public MagicTest {
   }
   // The sprites and the magic layer of this tick on a black picture.
   void Compose() {
-    ClearSurface(frame_);
-    SPR_SetTargetSurface(frame_);
-    SPR_SetClipRect(0, 0, 640, 480);
-    SPR_DrawSprites();
-    DrawMagic(frame_);
+    ComposeMagicFrame(frame_);
   }
-  uint16_t Pixel(int32_t x, int32_t y) {
-    SurfaceDesc d;
-    EXPECT_EQ(LockSurfaceAlt(frame_, &d), 0);
-    const uint16_t v = d.pixels[static_cast<size_t>(y * (d.pitch / 2) + x)];
-    UnlockSurface(frame_);
-    return v;
-  }
+  uint16_t Pixel(int32_t x, int32_t y) { return MagicFramePixel(frame_, x, y); }
   static uint16_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return MakeColour16(r, g, b); }
   // Ticks until the cast is at the step and frame.
   static void RunTo(int32_t step, uint32_t frame) {

@@ -504,13 +504,7 @@ class Spells0509FrameTest : public Spells0509Test {
     FreeOffscreenSurface(frame_);
     Spells0509Test::TearDown();
   }
-  uint16_t Pixel(int32_t x, int32_t y) {
-    SurfaceDesc d;
-    EXPECT_EQ(LockSurfaceAlt(frame_, &d), 0);
-    const uint16_t v = d.pixels[static_cast<size_t>(y * (d.pitch / 2) + x)];
-    UnlockSurface(frame_);
-    return v;
-  }
+  uint16_t Pixel(int32_t x, int32_t y) { return MagicFramePixel(frame_, x, y); }
   Surface* frame_ = nullptr;
 };
 
@@ -520,11 +514,7 @@ TEST_F(Spells0509FrameTest, TheWindBladeInFlight) {
   ASSERT_EQ(StartMagicCast(0, 0, 6), 1);
   for (int32_t t = 0; t < 300 && !(MagicCast.step == 2 && MagicCast.frame == 4); ++t) Tick();
   ASSERT_EQ(MagicCast.step, 2);
-  ClearSurface(frame_);
-  SPR_SetTargetSurface(frame_);
-  SPR_SetClipRect(0, 0, 640, 480);
-  SPR_DrawSprites();
-  DrawMagic(frame_);
+  ComposeMagicFrame(frame_);
   // Four moves of 16 px right: the blade's disc centred at (384, 240) lifted by its height 16,
   // its core the leaf file's brightest colour; the launch flash at the caster's own point.
   EXPECT_EQ(Pixel(384, 224), MakeColour16(230, 255, 220));

@@ -473,11 +473,7 @@ TEST_F(Spells1014Test, TheVioletBoltInFlight) {
   ASSERT_EQ(MagicCast.frame, 4u);
   Surface* frame = CreateOffscreenSurface(640, 480, 0);
   ASSERT_NE(frame, nullptr);
-  ClearSurface(frame);
-  SPR_SetTargetSurface(frame);
-  SPR_SetClipRect(0, 0, 640, 480);
-  SPR_DrawSprites();
-  DrawMagic(frame);
+  ComposeMagicFrame(frame);
   SurfaceDesc d;
   ASSERT_EQ(LockSurfaceAlt(frame, &d), 0);
   const auto pixel = [&](int32_t x, int32_t y) { return d.pixels[static_cast<size_t>(y * (d.pitch / 2) + x)]; };

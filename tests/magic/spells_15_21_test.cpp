@@ -650,13 +650,7 @@ class Spells1521FrameTest : public Spells1521Test {
     FreeOffscreenSurface(frame_);
     Spells1521Test::TearDown();
   }
-  uint16_t At(int32_t x, int32_t y) {
-    SurfaceDesc d;
-    EXPECT_EQ(LockSurfaceAlt(frame_, &d), 0);
-    const uint16_t v = d.pixels[static_cast<size_t>(y * (d.pitch / 2) + x)];
-    UnlockSurface(frame_);
-    return v;
-  }
+  uint16_t At(int32_t x, int32_t y) { return MagicFramePixel(frame_, x, y); }
   Surface* frame_ = nullptr;
 };
 
@@ -665,11 +659,7 @@ TEST_F(Spells1521FrameTest, TheBeamLaidOutToTheRight) {
   ASSERT_EQ(StartMagicCast(0, 0, 17), 1);
   for (int32_t t = 0; t < 500 && !(Upcoming() == Moment{2, 4}); ++t) Tick();
   ASSERT_EQ(Upcoming(), (Moment{2, 4}));
-  ClearSurface(frame_);
-  SPR_SetTargetSurface(frame_);
-  SPR_SetClipRect(0, 0, 640, 480);
-  SPR_DrawSprites();
-  DrawMagic(frame_);
+  ComposeMagicFrame(frame_);
   // Pieces k = 0..15 are size-1 diamonds (half-diagonal 7) centred at (368 + 16k, 240), lifted
   // by their height 16; the head, size 2 (half-diagonal 10), at (352, 241) lifted by 17. Their
   // cores are lit, the gaps between pieces dark; nothing lies above or below the beam.
