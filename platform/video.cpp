@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/pixel_widen.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace platform {
@@ -147,21 +148,7 @@ namespace {
 // One row: 5-6-5 or 5-5-5 to 8-8-8, written so that the compiler can vectorise it.
 template <bool k565>
 void WidenRow(const uint16_t* __restrict in, uint32_t* __restrict out, int n) {
-  for (int i = 0; i < n; ++i) {
-    const uint32_t p = in[i];
-    const uint32_t r5 = (p >> (k565 ? 11 : 10)) & 31;
-    const uint32_t b5 = p & 31;
-    uint32_t g8;
-    if constexpr (k565) {
-      const uint32_t g6 = (p >> 5) & 63;
-      g8 = (g6 << 2) | (g6 >> 4);
-    } else {
-      const uint32_t g5 = (p >> 5) & 31;
-      g8 = (g5 << 3) | (g5 >> 2);
-    }
-    const uint32_t r8 = (r5 << 3) | (r5 >> 2), b8 = (b5 << 3) | (b5 >> 2);
-    out[i] = 0xFF000000u | (r8 << 16) | (g8 << 8) | b8;
-  }
+  for (int i = 0; i < n; ++i) out[i] = WidenPixel<k565>(in[i]);
 }
 
 VOSTRIM_WIDEN_CLONES void WidenFrame(const uint16_t* in, int in_pitch, uint32_t* out,

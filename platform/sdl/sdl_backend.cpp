@@ -11,6 +11,7 @@
 #include "platform/sdl/sdl_debug_dialog.h"
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_scaler.h"
 #include "platform/text.h"
 
 namespace platform::sdl {
@@ -19,8 +20,8 @@ namespace {
 struct Video {
   bool initialised = false;
   SDL_Window* window = nullptr;
-  // The frame widened to 32 bits, for windows that are not 640x480 in the screen's own layout:
-  // it is then scaled (and, on an odd screen format, converted) into the window by SDL.
+  // The frame widened to 32 bits, for a screen whose pixels are not 0x00RRGGBB words: SDL then
+  // converts and scales it into the window.
   SDL_Surface* staging = nullptr;
   // The frame last shown, and whether the window needs it shown again (uncovered, resized).
   std::vector<uint16_t> shown;
@@ -50,19 +51,6 @@ void DestroyStaging() {
   if (g.staging) SDL_FreeSurface(g.staging);
   g.staging = nullptr;
   g.must_show = true;
-}
-
-// Where the 640x480 picture lies in a window of w x h pixels: the largest whole scale that
-// fits (at least 1), centred.
-struct Letterbox {
-  int scale = 1, x = 0, y = 0;
-};
-Letterbox LetterboxIn(int w, int h) {
-  Letterbox box;
-  box.scale = std::max(1, std::min(w / 640, h / 480));
-  box.x = (w - 640 * box.scale) / 2;
-  box.y = (h - 480 * box.scale) / 2;
-  return box;
 }
 
 Letterbox WindowLetterbox() {
@@ -136,58 +124,24 @@ void SetSystemCursorVisible(bool visible) {
 
 namespace {
 
-// Our own whole-number scaling of picture rows [first, end) straight into the window's pixels
-// (the X server's shared image on X11), for windows that take 0x00RRGGBB words, the usual case.
-void ScaleIntoWindow(const uint32_t* picture, int first, int end, SDL_Surface* window,
-                     const Letterbox& box) {
-  static std::vector<uint32_t> line;
-  const int s = box.scale;
-  line.resize(static_cast<size_t>(640 * s));
-  const int from = std::max(0, -box.x), to = std::min(640 * s, window->w - box.x);
-  if (from >= to) return;
-  auto row_at = [&](int dy) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(window->pixels) +
-                                       static_cast<size_t>(dy) * window->pitch);
-  };
-  for (int gy = first; gy < end; ++gy) {
-    const uint32_t* src = picture + static_cast<size_t>(gy) * 640;
-    const int top = box.y + gy * s;
-    // The usual full screen at twice the size, wholly inside the window: the first row is
-    // written in place and copied once.
-    if (s == 2 && from == 0 && to == 1280 && top >= 0 && top + 1 < window->h) {
-      uint32_t* d = row_at(top) + box.x;
-      for (int gx = 0; gx < 640; ++gx) d[2 * gx] = d[2 * gx + 1] = src[gx];
-      std::memcpy(row_at(top + 1) + box.x, d, 1280 * 4);
-      continue;
-    }
-    uint32_t* l = line.data();
-    for (int gx = 0; gx < 640; ++gx, l += s) std::fill(l, l + s, src[gx]);
-    for (int k = 0; k < s; ++k) {
-      const int dy = top + k;
-      if (dy < 0 || dy >= window->h) continue;
-      std::memcpy(row_at(dy) + box.x + from, line.data() + from, static_cast<size_t>(to - from) * 4);
-    }
-  }
-}
-
-// Shows picture rows [first, end) of the frame: widened by our own code, once, and scaled
-// whole-number times into the middle of the window; only those rows reach the screen.
+// Shows picture rows [first, end) of the frame: widened and scaled whole-number times into the
+// middle of the window in one pass of our own; only those rows reach the screen.
 int32_t UploadRows(const Surface& frame, int first, int end) {
   if (!g.window) return kSurfaceFailed;
   SDL_Surface* window = SDL_GetWindowSurface(g.window);
   if (!window) return kSurfaceFailed;
   const Letterbox box = LetterboxIn(window->w, window->h);
   const bool exact = box.scale == 1 && window->w == 640 && window->h == 480;
-  const bool argb = TakesArgbWords(window);
-  if (!(argb && exact) && !g.staging) {
-    g.staging = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!g.staging) return kSurfaceFailed;
-    SDL_SetSurfaceBlendMode(g.staging, SDL_BLENDMODE_NONE);
-  }
   SDL_Rect band{0, box.y + first * box.scale, window->w, (end - first) * box.scale};
   if (!exact && g.must_show) band = SDL_Rect{0, 0, window->w, window->h};
-  if (!argb) {
-    // A screen of another layout: SDL converts and scales the whole picture.
+  if (!TakesArgbWords(window)) {
+    // A screen of another layout: the frame is widened into a picture of its own, which SDL
+    // converts and scales as a whole.
+    if (!g.staging) {
+      g.staging = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!g.staging) return kSurfaceFailed;
+      SDL_SetSurfaceBlendMode(g.staging, SDL_BLENDMODE_NONE);
+    }
     ConvertFrameToArgb8888(frame, static_cast<uint32_t*>(g.staging->pixels), g.staging->pitch / 4);
     SDL_Rect to{box.x, box.y, 640 * box.scale, 480 * box.scale};
     if (!exact && g.must_show) SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
@@ -195,15 +149,12 @@ int32_t UploadRows(const Surface& frame, int first, int end) {
     return SDL_UpdateWindowSurface(g.window) == 0 ? kSurfaceOk : kSurfaceFailed;
   }
   if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) return kSurfaceFailed;
-  if (exact) {
-    ConvertFrameRowsToArgb8888(frame, first, end, static_cast<uint32_t*>(window->pixels),
-                               window->pitch / 4);
-  } else {
-    ConvertFrameRowsToArgb8888(frame, first, end, static_cast<uint32_t*>(g.staging->pixels), 640);
-    // The window's pixels are new after a resize: the bands beside the picture are black.
-    if (g.must_show) SDL_memset(window->pixels, 0, static_cast<size_t>(window->h) * window->pitch);
-    ScaleIntoWindow(static_cast<const uint32_t*>(g.staging->pixels), first, end, window, box);
-  }
+  // The window's pixels are new after a resize: the bands beside the picture are black.
+  if (!exact && g.must_show) SDL_memset(window->pixels, 0, static_cast<size_t>(window->h) * window->pitch);
+  ScaleFrameRows(frame, first, end,
+                 WindowPixels{static_cast<uint32_t*>(window->pixels), window->pitch / 4, window->w,
+                              window->h},
+                 box);
   if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
   return SDL_UpdateWindowSurfaceRects(g.window, &band, 1) == 0 ? kSurfaceOk : kSurfaceFailed;
 }
