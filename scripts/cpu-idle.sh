@@ -111,17 +111,24 @@ if ! kill -0 "$pid" 2> /dev/null; then
   exit 1
 fi
 hz=$(getconf CLK_TCK)
-before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+# The X server's time too: what the game sends, the server copies to its screen.
+xserver=$(pgrep -f "^Xvfb $DISPLAY( |\$)" | head -n 1 || true)
+cpu_of() { if [ -n "$1" ]; then awk '{print $14 + $15}' "/proc/$1/stat"; else echo 0; fi; }
+before=$(cpu_of "$pid")
+xbefore=$(cpu_of "$xserver")
 if [ -n "$profile" ]; then
   perf record -q --call-graph dwarf -p "$pid" -o "$profile" -- sleep "$seconds" > /dev/null 2>&1
 else
   sleep "$seconds"
 fi
-after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+after=$(cpu_of "$pid")
+xafter=$(cpu_of "$xserver")
 kill -TERM "$pid"
 wait "$pid" || true
-awk -v d="$((after - before))" -v hz="$hz" -v s="$seconds" -v scene="$scene" \
-  'BEGIN { printf "cpu-idle: %.1f %% of a core on the %s over %d s\n", 100 * d / hz / s, scene, s }'
+awk -v d="$((after - before))" -v x="$((xafter - xbefore))" -v hz="$hz" -v s="$seconds" \
+  -v scene="$scene" 'BEGIN {
+    printf "cpu-idle: %.1f %% of a core on the %s over %d s (the X server: %.1f %%)\n",
+      100 * d / hz / s, scene, s, 100 * x / hz / s }'
 EOF
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   bash "$work/measure.sh" "$game" "$seconds" "$work" "$scene" "$profile"

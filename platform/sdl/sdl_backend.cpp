@@ -27,6 +27,8 @@ struct Video {
   std::vector<uint16_t> shown;
   bool must_show = true;
   bool shift_at_start = false;
+  // The idle pass has just read the display connection (its wait ends on an event or its time).
+  bool just_pumped = false;
 };
 Video g;
 
@@ -192,9 +194,18 @@ void WarpMouse(int x, int y) {
   SDL_WarpMouseInWindow(g.window, box.x + x * box.scale, box.y + y * box.scale);
 }
 
+namespace {
+
+// Whether SDL's queue holds an event (SDL's own marker of an ended poll cycle is none).
+bool QueueHoldsEvents() { return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE; }
+
+}  // namespace
+
 bool PollEvent(Event& event) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  // The idle pass's wait leaves SDL's end-of-cycle marker queued, and a poll that meets it ends
+  // there, ahead of events queued behind it: poll on while events wait.
+  while (SDL_PollEvent(&e) || (QueueHoldsEvents() && SDL_PollEvent(&e))) {
     if (int taken = TakeDialogWindowEvent(e, event)) {  // the dialog window's own events
       if (taken == 2) return true;
       continue;
@@ -265,17 +276,20 @@ bool PollEvent(Event& event) {
 }
 
 bool EventPending() {
-  SDL_PumpEvents();
-  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+  // Right after the idle pass's wait the connection has just been read: a second read would cost
+  // its system calls every tick for nothing.
+  if (!g.just_pumped) SDL_PumpEvents();
+  g.just_pumped = false;
+  return QueueHoldsEvents();
 }
 
 void IdlePass(int ms) {
   if (!g.initialised) return;
-  if (ms <= 0) {
+  if (ms <= 0)
     SDL_PumpEvents();
-    return;
-  }
-  SDL_WaitEventTimeout(nullptr, ms);
+  else
+    SDL_WaitEventTimeout(nullptr, ms);
+  g.just_pumped = true;
 }
 
 bool ShiftHeldAtStart() { return g.shift_at_start; }

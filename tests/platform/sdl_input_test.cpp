@@ -71,6 +71,38 @@ class SdlInputTest : public ::testing::Test {
   SDL_Window* window_ = nullptr;
 };
 
+// After an idle pass that met no event, the message loop finds nothing waiting and goes on to its
+// frame. Events that do arrive meanwhile are taken; the test needs a few passes without any.
+TEST_F(SdlInputTest, AnIdlePassThatTakesNoEventLeavesNoneWaiting) {
+  int quiet = 0;
+  for (int pass = 0; pass < 50 && quiet < 3; ++pass) {
+    Drain();
+    platform::IdlePass();
+    if (!platform::EventPending()) {
+      ++quiet;
+      continue;
+    }
+    platform::Event e;
+    platform::PollEvent(e);
+  }
+  EXPECT_EQ(quiet, 3);
+}
+
+// The idle pass's wait leaves SDL's end-of-cycle marker queued: a key pushed behind it is still
+// taken by the first poll.
+TEST_F(SdlInputTest, AnEventBehindAnEndedPollCycleIsTakenAtOnce) {
+  Drain();
+  platform::IdlePass();  // leaves SDL's marker queued
+  Key(SDL_SCANCODE_A, true);
+  ASSERT_TRUE(platform::EventPending());
+  platform::Event e;
+  ASSERT_TRUE(platform::PollEvent(e));
+  EXPECT_EQ(e.kind, platform::EventKind::KeyDown);
+  EXPECT_EQ(e.code, 0x1E);  // the PC scan code of A
+  Key(SDL_SCANCODE_A, false);
+  Drain();
+}
+
 TEST_F(SdlInputTest, ArrowKeysReachThePadRecords) {
   struct Case {
     SDL_Scancode key;
