@@ -152,7 +152,8 @@ int32_t UploadRows(const Surface& frame, int first, int end) {
   }
   if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) return kSurfaceFailed;
   // The window's pixels are new after a resize: the bands beside the picture are black.
-  if (!exact && g.must_show) SDL_memset(window->pixels, 0, static_cast<size_t>(window->h) * window->pitch);
+  if (!exact && g.must_show)
+    SDL_memset(window->pixels, 0, static_cast<size_t>(window->h) * window->pitch);
   ScaleFrameRows(frame, first, end,
                  WindowPixels{static_cast<uint32_t*>(window->pixels), window->pitch / 4, window->w,
                               window->h},

@@ -37,7 +37,8 @@ void WidenScaledLine(const uint16_t* __restrict in, uint32_t* __restrict line, i
     for (int i = 0; i < 640; ++i) line[i] = WidenPixel<k565>(in[i]);
     return;
   }
-  for (int i = 0; i < 640; ++i, line += scale) std::fill(line, line + scale, WidenPixel<k565>(in[i]));
+  for (int i = 0; i < 640; ++i, line += scale)
+    std::fill(line, line + scale, WidenPixel<k565>(in[i]));
 }
 
 // `line` holds 640 * box.scale words.
