@@ -15,13 +15,18 @@
 #include "engine/sound_front.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
+#include "magic/effect_runtime.h"
+#include "menus/life_bar.h"
+#include "menus/menu_windows.h"
 #include "monsters/monster_data.h"
 #include "party/growth.h"
 #include "party/party_member.h"
+#include "techniques/ability_toolkit.h"
 #include "techniques/technique_machine.h"
 #include "techniques/technique_toolkit.h"
 #include "tests/techniques/technique_fixture.h"
 #include "tools/lib/wav_writer.h"
+#include "world/map_composer.h"
 
 namespace ability_test {
 
@@ -55,6 +60,7 @@ class AbilityStageTest : public technique_test::TechniqueTest {
   }
   void SetUp() override {
     TechniqueTest::SetUp();
+    life_bar_ = IsMenuWindowActive(kLifeBarWindow);
     // The actor's attack 24 at spirit 200: 24 x (125 + 0..4) / 100 is 30 whatever the draw.
     PartyMember[0].stats.spirit = 200;
     for (int16_t s = 1; s < 200 && GetMemberAttack(0) != 24; ++s) PartyMember[0].stats.str = s;
@@ -72,6 +78,14 @@ class AbilityStageTest : public technique_test::TechniqueTest {
     }
   }
   void TearDown() override {
+    // A test that stops mid-scene leaves the stage as it was: the life bar, the tints, the zoom.
+    if (GetTechniquePrompt()) SetAbilityStage(0, 0);
+    SetLifeBarVisible(life_bar_);
+    SetScreenTintPercent(100, 100, 100);
+    SetMapTint(128, 128, 128);
+    SPR_FreeAnime(0, 1);  // the walking set the actor was given
+    // Hit sparks still flying when a test stops would be found in use by the next one.
+    for (int32_t i = 0; i < kSprAnimeCount; ++i) SPR_FreeSpriteAnime(i);
     if (sound_) {
       ShutdownSound();
       ResetSoundFrontEnd();
@@ -149,6 +163,7 @@ class AbilityStageTest : public technique_test::TechniqueTest {
   }
   int32_t first_ = -1, second_ = -1, third_ = -1;
   bool sound_ = false;
+  int32_t life_bar_ = 0;
 };
 
 }  // namespace ability_test

@@ -406,3 +406,41 @@ TEST_F(AbilityStrikeTest, NineTargetsGetTrailsOnlyOnTheEffectSprites) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AbilityStrikeTest, OnTheGiantsFloorTheBossStandsAtItsStagePlaceAndEveryScenePlaysOut) {
+  MonsterTypeSlot[0].type_id = kGiantMonsterType;
+  ASSERT_EQ(first_, 0);  // the boss is instance 107
+  for (const int32_t id : {94, 95, 96, 97, 98, 105, 110}) {
+    SCOPED_TRACE(id);
+    MonsterUnit[0].stats.hp = 5000;
+    Start(id, {first_, second_}, id == 97 ? "barrage.msa" : "strike.msa");
+    ASSERT_TRUE(RunThrough(0, 0));
+    // No darkening, no target trails, the boss's row at (160, 272) and the boss left in place.
+    int32_t r = 0, g = 0, b = 0;
+    GetScreenTintPercent(&r, &g, &b);
+    EXPECT_EQ(r, 100);
+    EXPECT_EQ(AbilityTrail[1].active, 0u);
+    EXPECT_EQ((Pos{AbilityTargetStage[0].x, AbilityTargetStage[0].y}), (Pos{160, 272}));
+    ASSERT_TRUE(RunThrough(2, 12));
+    EXPECT_EQ((Pos{AbilityTargetStage[1].x, AbilityTargetStage[1].y}), (Pos{160, 272}));
+    ASSERT_TRUE(RunThrough(3, 0));
+    // The scenes keep the boss at its fixed place above the view, 480 high.
+    EXPECT_EQ(Where(kTarget), (Pos{152, -48}));
+    EXPECT_EQ(SprAnime[kTarget].Z, -480);
+    EXPECT_LT(RunToEnd(2000), 2000);
+    EXPECT_EQ(GetTechniquePhase(), kTechniqueDone);
+    if (id == 94)
+      EXPECT_EQ(Hp(first_), 5000);
+    else
+      EXPECT_LT(Hp(first_), 5000);
+    GetScreenTintPercent(&r, &g, &b);
+    EXPECT_EQ((std::array<int32_t, 3>{r, g, b}), (std::array<int32_t, 3>{100, 100, 100}));
+    for (int32_t i = kAbilityEffectFirst; i <= kAbilityEffectLast; ++i) EXPECT_FALSE(Exists(i)) << i;
+    AbortTechnique();
+  }
+  MonsterTypeSlot[0].type_id = 1;
+}
+
+}  // namespace
