@@ -203,7 +203,8 @@ void CloseSceneTick() {
 
 // ---- The approach, the swing and the settle ----
 
-// The aim cell and the 3x3 grid of squares around it give the formation's rows.
+// The aim cell and the 3x3 grid of squares around it give the formation's rows; a target
+// outside the grid stands on its own screen place.
 void PutIntoFormation() {
   const PartyMemberRecord& a = Actor();
   const int32_t aim_x = a.x + TechniqueState.shift_x, aim_y = a.y + TechniqueState.shift_y;
@@ -211,6 +212,9 @@ void PutIntoFormation() {
     AbilityTargetStageRow& r = Row(i);
     if (!IsMonsterUnit(r.monster)) continue;
     const MonsterUnitRecord& u = MonsterUnit[r.monster];
+    const Point home = MonsterScreen(r.monster);
+    r.x = home.x;
+    r.y = home.y;
     bool placed = false;
     for (int32_t dy = -1; dy <= 1 && !placed; ++dy)
       for (int32_t dx = -1; dx <= 1 && !placed; ++dx)
@@ -688,7 +692,10 @@ void RunWaveScene() {
       if (k == 1) dy += Sin(g.wave_phase) * 24 / 4096;
       if (k == 2) dy += Sin(static_cast<uint8_t>(g.wave_phase + 128)) * 24 / 4096;
       w.y = static_cast<int16_t>(w.y + dy);
-      if (w.x < -64) StopFlyer(w);
+      if (w.x < -64) {
+        w.active = 0;
+        SPR_FreeSpriteAnime(w.instance);
+      }
     }
     g.wave_phase = static_cast<uint8_t>(g.wave_phase + 32);
     if (g.waves_started == 1) {

@@ -55,11 +55,11 @@ TEST_F(AbilityStrikeTest, TheApproachDarkensAndPutsTheTargetsIntoTheFormation) {
   EXPECT_EQ(TechniqueState.work[0], 8);
   EXPECT_EQ(TechniqueState.work[1], 272);
   EXPECT_EQ(TechniqueState.requested_step, 1);
-  // The square right of the aim (704, 272), the one below right (704, 336); the third keeps
-  // its row: 576 - 34 x 24 on its own screen y.
+  // The square right of the aim (704, 272), the one below right (704, 336); the third,
+  // outside the grid, stands on its screen place (576, 240).
   EXPECT_EQ((Pos{AbilityTargetStage[0].x, AbilityTargetStage[0].y}), (Pos{704, 272}));
   EXPECT_EQ((Pos{AbilityTargetStage[1].x, AbilityTargetStage[1].y}), (Pos{704, 336}));
-  EXPECT_EQ((Pos{AbilityTargetStage[2].x, AbilityTargetStage[2].y}), (Pos{-240, 240}));
+  EXPECT_EQ((Pos{AbilityTargetStage[2].x, AbilityTargetStage[2].y}), (Pos{576, 240}));
 }
 
 TEST_F(AbilityStrikeTest, TheSwingGoesRoundTheEllipseAndSettlesTheRowsAcrossIt) {
@@ -84,7 +84,7 @@ TEST_F(AbilityStrikeTest, TheSwingGoesRoundTheEllipseAndSettlesTheRowsAcrossIt) 
   EXPECT_EQ(Where(0), (Pos{480, 378}));
   EXPECT_EQ((Pos{AbilityTargetStage[0].x, AbilityTargetStage[0].y}), (Pos{232, 166}));
   EXPECT_EQ((Pos{AbilityTargetStage[1].x, AbilityTargetStage[1].y}), (Pos{232, 230}));
-  EXPECT_EQ((Pos{AbilityTargetStage[2].x, AbilityTargetStage[2].y}), (Pos{-712, 134}));
+  EXPECT_EQ((Pos{AbilityTargetStage[2].x, AbilityTargetStage[2].y}), (Pos{104, 134}));
   EXPECT_EQ(TechniqueState.requested_step, 2);
   // The settle: from F 12 the layers 252 and every trail gone.
   ASSERT_TRUE(RunThrough(2, 11));
@@ -222,16 +222,25 @@ TEST_F(AbilityStrikeTest, TheBarrageFiresTwelveBoltsThenOneAtEveryTargetAndOnlyB
   EXPECT_EQ(fired, 15 + (firings - 13));
   if (firings > 13) { EXPECT_EQ(AbilityBolts[15].trail, -1); }
   EXPECT_EQ(AbilityBolts[3].trail, 4);
-  // Each bolt that met its target's box dealt (15 / 10) x 15 / 10 = 1; the third target's row
-  // lies far left of the view, so its bolts left the view first and dealt nothing.
+  // From (456, 362), 24 pixels a tick on the heading (its steps cut toward zero), into the
+  // box (x - 32, x + 32) x (y - 48, y + 16) round each row: the rows (232, 166) and (232, 230)
+  // are met on every heading the draw gives (157 and 149, +-2); the row (104, 134) only on
+  // 150-152 of its 148-152: a bolt on 148 or 149 leaves the view to the left and deals
+  // nothing. Each hit deals (15 / 10) x 15 / 10 = 1.
   std::array<int32_t, 3> hits{};
-  for (const AbilityBolt& b : AbilityBolts)
-    if (b.hit) ++hits[b.target];
+  int32_t misses = 0;
+  for (const AbilityBolt& b : AbilityBolts) {
+    if (b.instance < 0) continue;
+    const bool meets = b.target != 2 || b.heading >= 150;
+    EXPECT_EQ(b.hit, meets ? 1 : 0) << "heading " << int32_t{b.heading} << " target " << int32_t{b.target};
+    hits[b.target] += b.hit;
+    misses += !meets;
+  }
   EXPECT_GT(hits[0], 0);
-  EXPECT_EQ(hits[2], 0);
+  EXPECT_GT(misses, 0);  // the fixed draws do send a bolt past its box
   EXPECT_EQ(5000 - Hp(first_), hits[0] * 1);
   EXPECT_EQ(5000 - Hp(second_), hits[1] * 1);
-  EXPECT_EQ(Hp(third_), 5000);
+  EXPECT_EQ(5000 - Hp(third_), hits[2] * 1);
 }
 
 TEST_F(AbilityStrikeTest, TheWavesSwayOnTheirPhaseAndHitEveryTargetAtF56) {
