@@ -7,6 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#include "techniques/ability_toolkit.h"
+
+struct PartyMemberRecord;
+
 // One tick of the scene; the sound request for the next tick (0 none, 1 "162", 2 the voice).
 int32_t RunAbilityStrikeScene();
 
@@ -33,3 +37,27 @@ constexpr int32_t kAbilityBoltCount = 20;
 constexpr int32_t kAbilityWaveCount = 3;
 extern std::array<AbilityBolt, kAbilityBoltCount> AbilityBolts;
 extern std::array<AbilityBolt, kAbilityWaveCount> AbilityWaves;
+
+// What the scene frame and the abilities' own scenes share.
+namespace strike_stage {
+struct Point {
+  int32_t x = 0, y = 0;
+};
+bool Giant();
+// The sine table's cosine and sine of a 256-step angle, out of 4096.
+int32_t Cos(uint8_t a);
+int32_t Sin(uint8_t a);
+int32_t ActorSlot();
+int32_t ActorTechniqueSet();
+PartyMemberRecord& Actor();
+// The targets of the hit list that have a row on the stage.
+int32_t TargetCount();
+AbilityTargetStageRow& Row(int32_t i);
+int32_t TargetMonster(int32_t i);
+// The monster is a unit that still stands.
+bool Stands(int32_t m);
+// The actor's stage position.
+Point Stage();
+// The layer of every target's sprite (of the boss's alone on the giant's floor).
+void SetTargetLayers(uint8_t layer);
+}  // namespace strike_stage

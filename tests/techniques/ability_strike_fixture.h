@@ -48,12 +48,14 @@ class AbilityStageTest : public technique_test::TechniqueTest {
   std::vector<PacMemberSource> ExtraMembers() override {
     // Animation 0 the strike: 3 ticks, one user-code tick, 30 ticks and an End that reports;
     // 1 the flying sprite; 2 a volley that loops: 3 ticks and a user-code tick.
-    const MsafFile strike = TechniqueFile({{MsafShow(0, 3), MsafShow(0, 1, 0, 0, kUserCode), MsafShow(0, 30), MsafEnd(2)},
-                                           {MsafShow(0, 250), MsafEnd()},
-                                           {MsafShow(0, 3), MsafShow(0, 1, 0, 0, kUserCode), MsafEnd(2)}});
+    const MsafFile strike = TechniqueFile(
+        {{MsafShow(0, 3), MsafShow(0, 1, 0, 0, kUserCode), MsafShow(0, 30), MsafEnd(2)},
+         {MsafShow(0, 250), MsafEnd()},
+         {MsafShow(0, 3), MsafShow(0, 1, 0, 0, kUserCode), MsafEnd(2)}});
     // The barrage: fourteen user-code ticks in a row.
-    const MsafFile barrage = TechniqueFile({{MsafShow(0, 14, 0, 0, kUserCode), MsafShow(0, 30), MsafEnd(2)},
-                                            {MsafShow(0, 250), MsafEnd()}});
+    const MsafFile barrage =
+        TechniqueFile({{MsafShow(0, 14, 0, 0, kUserCode), MsafShow(0, 30), MsafEnd(2)},
+                       {MsafShow(0, 250), MsafEnd()}});
     return {{"strike.msa", BuildMsaf(strike), false},
             {"barrage.msa", BuildMsaf(barrage), false},
             {"walk.msa", technique_test::OneAnimation(std::vector<uint16_t>(12, 8)), false}};
@@ -106,7 +108,8 @@ class AbilityStageTest : public technique_test::TechniqueTest {
     t.mp_cost = 0;
     ASSERT_EQ(StartTechnique(0, id), 1);
     ASSERT_GT(SPR_LoadAnime("grpdata.pac", "walk.msa", 0, 0), 0);
-    ASSERT_GT(SPR_LoadAnime("grpdata.pac", technique_file, TechniqueActorSet(0), kTechniqueActorCell), 0);
+    ASSERT_GT(
+        SPR_LoadAnime("grpdata.pac", technique_file, TechniqueActorSet(0), kTechniqueActorCell), 0);
     SPR_SetSpriteAnime2(0, 320, 240, 0, 0, 0);
     TechniqueState.hits.count = static_cast<int32_t>(targets.size());
     for (size_t i = 0; i < targets.size(); ++i) TechniqueState.hits.slot[i] = {0, targets[i]};
@@ -120,7 +123,8 @@ class AbilityStageTest : public technique_test::TechniqueTest {
   static bool RunThrough(int32_t step, int32_t f, int32_t bound = 2000) {
     for (int32_t n = 0; n < bound && GetTechniquePhase() == kTechniqueRunning; ++n) {
       Tick();
-      if (TechniqueState.step == step && static_cast<int32_t>(TechniqueState.step_frames) == f + 1) return true;
+      if (TechniqueState.step == step && static_cast<int32_t>(TechniqueState.step_frames) == f + 1)
+        return true;
     }
     return false;
   }
@@ -148,7 +152,8 @@ class AbilityStageTest : public technique_test::TechniqueTest {
   void WithSounds(std::vector<std::string> names) {
     const tools::WavShape shape;
     const std::vector<uint8_t> tone = tools::MakeTone(shape, 440, 0.05, 22050);
-    for (const std::string& name : names) ASSERT_TRUE(tools::WriteWav(data_ / "WAV" / (name + ".wav"), shape, tone));
+    for (const std::string& name : names)
+      ASSERT_TRUE(tools::WriteWav(data_ / "WAV" / (name + ".wav"), shape, tone));
     ASSERT_EQ(InitSound(nullptr), 1);
     sound_ = true;
   }

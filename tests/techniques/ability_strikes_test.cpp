@@ -2,13 +2,14 @@
 // ellipse, each ability's own scene (its flying sprites' paths, the ticks its hits land on and
 // what they deal), the walk back with its exact-match stop, the sound requests, and nothing
 // left behind: no trail image past the effect sprites, the tint restored.
+#include "techniques/ability_strikes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "dungeon/dungeon_mode.h"
 #include "magic/effect_runtime.h"
-#include "techniques/ability_strikes.h"
 #include "techniques/ability_toolkit.h"
 #include "techniques/technique_overlays.h"
 #include "tests/techniques/ability_strike_fixture.h"
@@ -139,20 +140,28 @@ TEST_F(AbilityStrikeTest, TheCrossSlashHitsOnItsFourFramesWithItsSlashesOnTheirP
     if (SoundsPlayed()) sound_frames.push_back(f);
     // Slash A: (-48, -32) a tick for f 0-14; slash B: put at (-64, 448) at f 10, then (48, -48)
     // a tick for f 10-17; slash A put at (128, -64) at f 17, 48 down a tick for f 16-31.
-    if (f == 5) { EXPECT_EQ(Where(228), (Pos{480 - 48 * 6, 378 - 32 * 6})); }
+    if (f == 5) {
+      EXPECT_EQ(Where(228), (Pos{480 - 48 * 6, 378 - 32 * 6}));
+    }
     if (f == 17) {
       EXPECT_EQ(Where(229), (Pos{-64 + 48 * 8, 448 - 48 * 8}));
       EXPECT_EQ(Where(228), (Pos{128, -16}));
     }
-    if (f == 29) { EXPECT_EQ(Where(229), (Pos{-16, 144})); }
-    if (f == 30) { EXPECT_EQ(AbilityBackdrop.mode, 0); }
-    if (f == 31) { EXPECT_EQ(AbilityBackdrop.mode, 1); }
+    if (f == 29) {
+      EXPECT_EQ(Where(229), (Pos{-16, 144}));
+    }
+    if (f == 30) {
+      EXPECT_EQ(AbilityBackdrop.mode, 0);
+    }
+    if (f == 31) {
+      EXPECT_EQ(AbilityBackdrop.mode, 1);
+    }
     if (TechniqueState.step_request) break;
   }
   EXPECT_EQ(TechniqueState.requested_step, 4);
   EXPECT_EQ(hit_frames, (std::vector<int32_t>{10, 14, 19, 31}));
   EXPECT_EQ(sound_frames, (std::vector<int32_t>{10, 19}));  // "097"; "096" has no file here
-  EXPECT_EQ(f, 41);  // step 4 asked for at f 41
+  EXPECT_EQ(f, 41);                                         // step 4 asked for at f 41
 }
 
 TEST_F(AbilityStrikeTest, TheTripleShotFliesThreeRedShotsAndHitsEveryTargetAtF28) {
@@ -173,7 +182,9 @@ TEST_F(AbilityStrikeTest, TheTripleShotFliesThreeRedShotsAndHitsEveryTargetAtF28
   // Red trails: image 0 at 128 x 16 / 15 on red, 32 x 16 / 15 on the others.
   for (int32_t first : {228, 247, 267}) {
     const SprAnimeRecord& a = SprAnime[static_cast<size_t>(first)];
-    EXPECT_EQ((std::array<int32_t, 3>{a.Red, a.Green, a.Blue}), (std::array<int32_t, 3>{136, 34, 34})) << first;
+    EXPECT_EQ((std::array<int32_t, 3>{a.Red, a.Green, a.Blue}),
+              (std::array<int32_t, 3>{136, 34, 34}))
+        << first;
   }
   ASSERT_TRUE(RunThrough(3, 27));
   EXPECT_EQ(Hp(first_), hp_before[0]);
@@ -193,8 +204,10 @@ TEST_F(AbilityStrikeTest, TheBarrageFiresTwelveBoltsThenOneAtEveryTargetAndOnlyB
   int32_t highest = 0;
   int32_t firings = 0;  // ticks of the scene's firing step on which the strike shows its code
   while (TechniqueState.step == 3 || TechniqueState.step == 2) {
-    const bool firing_step = TechniqueState.step == 3 && !TechniqueState.step_request &&
-                             (TechniqueEffectStep.requested == 1 || (TechniqueEffectStep.step == 1 && TechniqueEffectStep.requested == -1));
+    const bool firing_step =
+        TechniqueState.step == 3 && !TechniqueState.step_request &&
+        (TechniqueEffectStep.requested == 1 ||
+         (TechniqueEffectStep.step == 1 && TechniqueEffectStep.requested == -1));
     if (firing_step && SPR_GetSpriteAnimeUserCode(0) != 0) ++firings;
     Tick();
     for (int32_t i = kAbilityEffectFirst; i <= kAbilityEffectLast + 64; ++i)
@@ -220,7 +233,9 @@ TEST_F(AbilityStrikeTest, TheBarrageFiresTwelveBoltsThenOneAtEveryTargetAndOnlyB
   int32_t fired = 0;
   for (const AbilityBolt& b : AbilityBolts) fired += b.instance >= 0;
   EXPECT_EQ(fired, 15 + (firings - 13));
-  if (firings > 13) { EXPECT_EQ(AbilityBolts[15].trail, -1); }
+  if (firings > 13) {
+    EXPECT_EQ(AbilityBolts[15].trail, -1);
+  }
   EXPECT_EQ(AbilityBolts[3].trail, 4);
   // From (456, 362), 24 pixels a tick on the heading (its steps cut toward zero), into the
   // box (x - 32, x + 32) x (y - 48, y + 16) round each row: the rows (232, 166) and (232, 230)
@@ -232,7 +247,8 @@ TEST_F(AbilityStrikeTest, TheBarrageFiresTwelveBoltsThenOneAtEveryTargetAndOnlyB
   for (const AbilityBolt& b : AbilityBolts) {
     if (b.instance < 0) continue;
     const bool meets = b.target != 2 || b.heading >= 150;
-    EXPECT_EQ(b.hit, meets ? 1 : 0) << "heading " << int32_t{b.heading} << " target " << int32_t{b.target};
+    EXPECT_EQ(b.hit, meets ? 1 : 0)
+        << "heading " << int32_t{b.heading} << " target " << int32_t{b.target};
     hits[b.target] += b.hit;
     misses += !meets;
   }
@@ -256,8 +272,10 @@ TEST_F(AbilityStrikeTest, TheWavesSwayOnTheirPhaseAndHitEveryTargetAtF56) {
   EXPECT_EQ(Where(228), (Pos{456, 362}));
   EXPECT_EQ(AbilityTrail[1].first_instance, 231);
   const SprAnimeRecord& glow = SprAnime[231];
-  EXPECT_EQ((std::array<int32_t, 3>{glow.Red, glow.Green, glow.Blue}), (std::array<int32_t, 3>{34, 136, 34}));
-  const uint8_t p = static_cast<uint8_t>((TechniqueEffectStep.frame) * 32);  // the phase of the next tick
+  EXPECT_EQ((std::array<int32_t, 3>{glow.Red, glow.Green, glow.Blue}),
+            (std::array<int32_t, 3>{34, 136, 34}));
+  const uint8_t p =
+      static_cast<uint8_t>((TechniqueEffectStep.frame) * 32);  // the phase of the next tick
   Tick();
   EXPECT_EQ(Where(228), (Pos{456 - 19, 362 - 8}));
   EXPECT_EQ(Where(229), (Pos{456, 362}));
@@ -289,7 +307,9 @@ TEST_F(AbilityStrikeTest, TheVolleyLoopsForTenBoltsAtTheFirstTarget) {
   for (const AbilityBolt& b : AbilityBolts) {
     fired += b.instance >= 0;
     hit += b.hit;
-    if (b.instance >= 0) { EXPECT_EQ(b.target, 0); }
+    if (b.instance >= 0) {
+      EXPECT_EQ(b.target, 0);
+    }
   }
   // Ten bolts on instances 228-232 in turn, each hit 15 x 30 / 100 = 4 on the first target.
   EXPECT_EQ(fired, 10);
@@ -386,7 +406,8 @@ TEST_F(AbilityStrikeTest, NineTargetsGetTrailsOnlyOnTheEffectSprites) {
   std::vector<int32_t> targets;
   for (int32_t dy = -1; dy <= 1; ++dy)
     for (int32_t dx = -1; dx <= 1; ++dx) {
-      const int32_t m = PutMonster(technique_test::kActorX + 4 + 4 * dx, technique_test::kActorY + 4 * dy);
+      const int32_t m =
+          PutMonster(technique_test::kActorX + 4 + 4 * dx, technique_test::kActorY + 4 * dy);
       ASSERT_GE(m, 0);
       targets.push_back(m);
     }
@@ -403,8 +424,10 @@ TEST_F(AbilityStrikeTest, NineTargetsGetTrailsOnlyOnTheEffectSprites) {
   // Every target in its grid square, then across the ellipse: (640 + 64dx - 472, 272 + 64dy - 106).
   for (int32_t i = 0; i < 9; ++i) {
     const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(targets[static_cast<size_t>(i)])];
-    const int32_t dx = (u.x - (technique_test::kActorX + 4)) / 4, dy = (u.y - technique_test::kActorY) / 4;
-    EXPECT_EQ((Pos{AbilityTargetStage[static_cast<size_t>(i)].x, AbilityTargetStage[static_cast<size_t>(i)].y}),
+    const int32_t dx = (u.x - (technique_test::kActorX + 4)) / 4,
+                  dy = (u.y - technique_test::kActorY) / 4;
+    EXPECT_EQ((Pos{AbilityTargetStage[static_cast<size_t>(i)].x,
+                   AbilityTargetStage[static_cast<size_t>(i)].y}),
               (Pos{168 + 64 * dx, 166 + 64 * dy}))
         << i;
   }
@@ -446,7 +469,8 @@ TEST_F(AbilityStrikeTest, OnTheGiantsFloorTheBossStandsAtItsStagePlaceAndEverySc
       EXPECT_LT(Hp(first_), 5000);
     GetScreenTintPercent(&r, &g, &b);
     EXPECT_EQ((std::array<int32_t, 3>{r, g, b}), (std::array<int32_t, 3>{100, 100, 100}));
-    for (int32_t i = kAbilityEffectFirst; i <= kAbilityEffectLast; ++i) EXPECT_FALSE(Exists(i)) << i;
+    for (int32_t i = kAbilityEffectFirst; i <= kAbilityEffectLast; ++i)
+      EXPECT_FALSE(Exists(i)) << i;
     AbortTechnique();
   }
   MonsterTypeSlot[0].type_id = 1;

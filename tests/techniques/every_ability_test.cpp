@@ -45,7 +45,11 @@ class EveryAbilityTest : public AbilityStageTest {
   }
   // The battle's sprites that the stage must give back as they were.
   std::vector<int32_t> BattleSprites() const {
-    return {0, 1, kMonsterSpriteFirst + first_, kMonsterSpriteFirst + second_, kMonsterSpriteFirst + third_,
+    return {0,
+            1,
+            kMonsterSpriteFirst + first_,
+            kMonsterSpriteFirst + second_,
+            kMonsterSpriteFirst + third_,
             kMonsterSpriteFirst + bystander_};
   }
   struct Look {
@@ -79,7 +83,8 @@ TEST_F(EveryAbilityTest, EachEndsWithItsHitsLandedAndTheBattleAsItWas) {
     PartyMember[0].stats.mp = 40;
     PartyMember[0].direction = 2;
     // The barrage's thirteenth firing is the one sure to fly at the first target.
-    Start(id, {first_, second_, third_}, id == 97 ? "barrage.msa" : "strike.msa", final_ability ? 4 : 3);
+    Start(id, {first_, second_, third_}, id == 97 ? "barrage.msa" : "strike.msa",
+          final_ability ? 4 : 3);
     if (final_ability) ResetTechniqueEffectStep();
     for (int32_t i : BattleSprites()) {
       SPR_ShowSpriteAnime(i, 1);
@@ -98,8 +103,9 @@ TEST_F(EveryAbilityTest, EachEndsWithItsHitsLandedAndTheBattleAsItWas) {
       if (GetTechniquePrompt() == 1 && GetTechniquePhase() == kTechniqueRunning) {
         staged = true;
         if (!final_ability)
-          hidden_while_staged = hidden_while_staged && SprAnime[1].Visible == 0 &&
-                                SprAnime[static_cast<size_t>(kMonsterSpriteFirst + bystander_)].Visible == 0;
+          hidden_while_staged =
+              hidden_while_staged && SprAnime[1].Visible == 0 &&
+              SprAnime[static_cast<size_t>(kMonsterSpriteFirst + bystander_)].Visible == 0;
       }
     }
     ASSERT_LT(n, kBound);
@@ -137,7 +143,8 @@ TEST_F(EveryAbilityTest, EachEndsWithItsHitsLandedAndTheBattleAsItWas) {
     EXPECT_EQ(AbilityBackdrop.mode, 0);
     EXPECT_TRUE(AbilityBackdrop.image.pixels.empty());
     for (const AbilityTrailRecord& t : AbilityTrail) EXPECT_EQ(t.active, 0u);
-    for (int32_t i = kAbilityEffectFirst; i <= kAbilityEffectLast; ++i) EXPECT_FALSE(Exists(i)) << i;
+    for (int32_t i = kAbilityEffectFirst; i <= kAbilityEffectLast; ++i)
+      EXPECT_FALSE(Exists(i)) << i;
   }
 }
 
@@ -154,18 +161,21 @@ TEST(InstantKillChance, EveryAbilityOverAllHundredDrawsAtItsLevelThresholds) {
     int32_t level;  // 0: no slot holds the class
     int32_t kills;
   };
-  const std::array<Row, 4> rows = {{{90, 17, 40, 4}, {91, 20, 50, 3}, {92, 22, 30, 5}, {93, 23, 60, 2}}};
+  const std::array<Row, 4> rows = {
+      {{90, 17, 40, 4}, {91, 20, 50, 3}, {92, 22, 30, 5}, {93, 23, 60, 2}}};
   std::vector<Case> cases;
   for (const Row& row : rows) {
-    cases.push_back({row, 1, 99 - (100 - row.base)});                          // L 0
-    cases.push_back({row, 0, 99 - (100 - (row.base - row.per_level))});        // L -1
-    cases.push_back({row, 6, 99 - (100 - (row.base + 5 * row.per_level))});    // L 5
-    cases.push_back({row, 40, 99});                                            // T 0
+    cases.push_back({row, 1, 99 - (100 - row.base)});                        // L 0
+    cases.push_back({row, 0, 99 - (100 - (row.base - row.per_level))});      // L -1
+    cases.push_back({row, 6, 99 - (100 - (row.base + 5 * row.per_level))});  // L 5
+    cases.push_back({row, 40, 99});                                          // T 0
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.row.id << " level " << c.level);
     PartyMember[0].class_slots = {};
-    if (c.level) PartyMember[0].class_slots[3] = {static_cast<uint8_t>(c.row.class_no), static_cast<uint8_t>(c.level), 0};
+    if (c.level)
+      PartyMember[0].class_slots[3] = {static_cast<uint8_t>(c.row.class_no),
+                                       static_cast<uint8_t>(c.level), 0};
     int32_t kills = 0;
     for (int32_t draw = 0; draw < 100; ++draw) kills += RollInstantKill(c.row.id, 0, draw);
     EXPECT_EQ(kills, c.kills);
