@@ -477,3 +477,28 @@ TEST_F(AbilityStrikeTest, OnTheGiantsFloorTheBossStandsAtItsStagePlaceAndEverySc
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AbilityStrikeTest, AVolleyWhoseTenthBoltMissesStillLetsTheFallenGo) {
+  // The first target in the grid's middle square: its row (168, 166) is met on heading 152
+  // but not on 151, so a draw of 0 sends a bolt past it. The first hit (4) fells it; the kill
+  // waits for the tenth bolt, and a tenth bolt that misses must let it go all the same.
+  int32_t tenth_missed = 0;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    MonsterUnit[static_cast<size_t>(first_)].stats.hp = 4;
+    MonsterUnit[static_cast<size_t>(first_)].active = 1;
+    Start(105, {first_});
+    TechniqueState.shift_x = 4;
+    GameSrand(seed);
+    EXPECT_LT(RunToEnd(1500), 1500);
+    EXPECT_EQ(GetTechniquePhase(), kTechniqueDone);
+    EXPECT_EQ(Hp(first_), 0);
+    tenth_missed += AbilityBolts[9].instance >= 0 && !AbilityBolts[9].hit;
+    AbortTechnique();
+  }
+  EXPECT_GT(tenth_missed, 0);
+}
+
+}  // namespace
