@@ -203,13 +203,21 @@ TEST_F(AbilityStrikeTest, TheBarrageFiresTwelveBoltsThenOneAtEveryTargetAndOnlyB
   bool saw_volley = false;
   int32_t highest = 0;
   int32_t firings = 0;  // ticks of the scene's firing step on which the strike shows its code
+  int32_t backdrop_at = -1, end_at = -1;
   while (TechniqueState.step == 3 || TechniqueState.step == 2) {
     const bool firing_step =
         TechniqueState.step == 3 && !TechniqueState.step_request &&
         (TechniqueEffectStep.requested == 1 ||
          (TechniqueEffectStep.step == 1 && TechniqueEffectStep.requested == -1));
     if (firing_step && SPR_GetSpriteAnimeUserCode(0) != 0) ++firings;
+    const int32_t f = TechniqueEffectStep.frame;  // the frame this tick runs
+    const int32_t mode_before = AbilityBackdrop.mode;
     Tick();
+    if (TechniqueState.step == 3 && firing_step) {
+      // The backdrop comes up at f 77 and the scene asks for step 4 at f 93.
+      if (AbilityBackdrop.mode != mode_before) backdrop_at = f;
+      if (TechniqueState.step_request && end_at < 0) end_at = f;
+    }
     for (int32_t i = kAbilityEffectFirst; i <= kAbilityEffectLast + 64; ++i)
       if (Exists(i) && i > highest) highest = i;
     if (!saw_volley && AbilityTrail[13].active) {
@@ -226,6 +234,8 @@ TEST_F(AbilityStrikeTest, TheBarrageFiresTwelveBoltsThenOneAtEveryTargetAndOnlyB
     if (GetTechniquePhase() != kTechniqueRunning) break;
   }
   EXPECT_TRUE(saw_volley);
+  EXPECT_EQ(backdrop_at, 77);
+  EXPECT_EQ(end_at, 93);
   EXPECT_LT(highest, kMapAnimSpriteFirst);
   // Twelve single bolts, three at once at the thirteenth firing, one a firing after it; a
   // bolt past the fifteenth (its trail would be the seventeenth) flies without one.
