@@ -26,6 +26,7 @@
 #include "tools/lib/demo_battle_pictures.h"
 #include "tools/lib/demo_casino.h"
 #include "tools/lib/demo_combat.h"
+#include "tools/lib/demo_abilities.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_screens.h"
 #include "tools/lib/menu_pictures.h"
@@ -302,6 +303,7 @@ int main(int argc, char** argv) {
   if (!tools::BuildDemoSpells22To36(out, &pictures)) return 1;
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   if (!tools::BuildDemoTechniques(demo, out, &pictures)) return 1;
+  if (!tools::BuildDemoAbilities(out, &pictures)) return 1;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
   for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(), tools::DemoLoadPictures(),
