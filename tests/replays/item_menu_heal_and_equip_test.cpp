@@ -121,12 +121,12 @@ TEST_F(ItemReplayTest, AHerbHealsTheLeaderAndTheSpearGoesIntoItsHand) {
 }
 
 
-// The same with the weapon bought first: a saved game in the demo town (map 3) with the
+// The same with the weapon bought first: a saved game in the demo town (map 68) with the
 // swordsman wounded, three herbs and 500 G; the weapon shop's first weapon, the bronze sword
 // (150 G), is bought, then the herb heals and the equipment tab equips the sword.
 TEST_F(ItemReplayTest, TheSwordBoughtInTheTownGoesIntoTheHealedSwordsmansHand) {
   constexpr int32_t kSwordsman = 3, kBronzeSword = 170;
-  SaveWoundedMember(kSwordsman, 3, 48, 50, 0, 500);  // before the town's item shop
+  SaveWoundedMember(kSwordsman, 68, 48, 50, 0, 500);  // before the town's item shop
 
   std::string error;
   ASSERT_TRUE(platform::ScheduleInputFile(

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/files.h"
@@ -10,14 +11,13 @@
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/script_asm.h"
+#include "world/field_map_loader.h"
 
 namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Both maps use tile and object set 5, the set of map numbers 1 and 2.
-constexpr const char* kTilesetName = "Fld005.bmp";
 constexpr const char* kFigureSheet = "townfolk.bmp";
 constexpr int kFigureWidth = 16, kFigureHeight = 32, kFigures = 4;
 // The four lowest height bands walled, every height the demo's units walk at. A battle fought
@@ -25,13 +25,19 @@ constexpr int kFigureWidth = 16, kFigureHeight = 32, kFigures = 4;
 // higher bits would be stairs, chests and switches.
 constexpr uint8_t kWall = 0x0F;
 
+// Every field map of the demo: its text in demo/field/, its number and its script in
+// demo/scripts/. The village is the map a new game begins on; the town is the riverside town
+// of the world map.
 struct MapSourceFile {
-  const char* text;    // in demo/field/
-  const char* member;  // in mapdata.pac
+  const char* text;
+  int32_t map;
+  const char* script;
 };
-constexpr std::array<MapSourceFile, 2> kMaps = {{{"village.map", "Evt_001.map"},
-                                                 {"meadow.map", "Evt_002.map"}}};
-constexpr std::array<const char*, 2> kScripts = {"scr_001", "scr_002"};
+constexpr std::array<MapSourceFile, 3> kMaps = {{{"village.map", 63, "scr_063"},
+                                                 {"meadow.map", 2, "scr_002"},
+                                                 {"town.map", 68, "scr_068"}}};
+// The new game's map is read as a loose file beside the archive, the others from it.
+constexpr int32_t kLooseMap = 63;
 
 std::optional<std::string> ReadText(const fs::path& path) {
   auto bytes = platform::ReadFileBytes(path, 1 << 20);
@@ -154,7 +160,7 @@ std::vector<uint8_t> DemoFieldStartFile() {
   DebugStartSettingsRecord r{};
   r.start_mode = 1;
   r.story_number = 1;
-  r.map_number = 1;
+  r.map_number = 63;
   r.start_x = 60;
   r.start_y = 51;
   r.members[0] = {1, 1};
@@ -198,8 +204,11 @@ bool ParseDemoMapText(const std::string& text, MapFileLayers* out, std::string* 
 bool BuildDemoField(const fs::path& sources, const fs::path& out,
                     std::vector<PacMemberSource>* grp_members,
                     std::vector<PacMemberSource>* map_members, std::string* error) {
-  std::vector<PacMemberSource>& maps = *map_members;
-  maps.push_back({kTilesetName, TilesetBmp(), false});
+  std::error_code ec;
+  fs::create_directories(out / "SCR", ec);
+  fs::create_directories(out / "data_ud", ec);
+  // Every map draws with the tile set its number selects: one sheet under each set's name.
+  std::set<int32_t> sets;
   for (const MapSourceFile& m : kMaps) {
     const fs::path path = sources / "field" / m.text;
     auto text = ReadText(path);
@@ -207,21 +216,31 @@ bool BuildDemoField(const fs::path& sources, const fs::path& out,
     MapFileLayers layers;
     std::string why;
     if (!ParseDemoMapText(*text, &layers, &why)) return Fail(error, path.string() + ": " + why);
-    maps.push_back({m.member, BuildMapFile(layers), false});
-  }
+    char member[32];
+    std::snprintf(member, sizeof member, "Evt_%03d.map", m.map);
+    if (m.map == kLooseMap) {
+      const std::vector<uint8_t> file = BuildMapFile(layers);
+      const fs::path target = out / "data_ud" / member;
+      if (!platform::WriteFileAtomic(target, file.data(), file.size()))
+        return Fail(error, "cannot write " + target.string());
+    } else {
+      map_members->push_back({member, BuildMapFile(layers), false});
+    }
+    sets.insert(FieldGraphicsSetTable[static_cast<size_t>(m.map)]);
 
-  std::error_code ec;
-  fs::create_directories(out / "SCR", ec);
-  for (const char* script : kScripts) {
-    const fs::path path = sources / "scripts" / (std::string(script) + ".asm");
-    auto text = ReadText(path);
-    if (!text) return Fail(error, "cannot read " + path.string());
+    const fs::path source = sources / "scripts" / (std::string(m.script) + ".asm");
+    auto script = ReadText(source);
+    if (!script) return Fail(error, "cannot read " + source.string());
     std::vector<uint8_t> file;
-    std::string why;
-    if (!AssembleScript(*text, &file, &why)) return Fail(error, path.string() + ": " + why);
-    const fs::path target = out / "SCR" / (std::string(script) + ".scr");
+    if (!AssembleScript(*script, &file, &why)) return Fail(error, source.string() + ": " + why);
+    const fs::path target = out / "SCR" / (std::string(m.script) + ".scr");
     if (!platform::WriteFileAtomic(target, file.data(), file.size()))
       return Fail(error, "cannot write " + target.string());
+  }
+  for (int32_t set : sets) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Fld%03d.bmp", set);
+    map_members->push_back({name, TilesetBmp(), false});
   }
   const auto start = DemoFieldStartFile();
   if (!platform::WriteFileAtomic(out / "field-start.dbg", start.data(), start.size()))

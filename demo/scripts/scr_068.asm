@@ -1,12 +1,12 @@
-; The town (field map 3), north of the village: the item shop, the weapon shop, the inn with its
+; The town (field map 68), north of the village: the item shop, the weapon shop, the inn with its
 ; save point, the bank and the class-change hall, each opened by the keeper standing at its door;
 ; the casino (coin exchange, slot machine, monster bet) and the smithy along the cross road.
-; The road south through the gap in the fence leads back to the village (map 1).
+; The road south through the gap in the fence leads back to the village (map 63).
 ; Positions are in 8-pixel units, two to a map cell.
 ; Story variables: 20 where the party arrives from (3 the village, else a new start in the
 ;                  square); 10 is set by a stay at the inn.
 block 0
-  ChangeMap 3
+  ChangeMap 68
   LoadUnitAnime 0, 1, 1, 'a'        ; NPC animation 0: char010a.msa
   LoadUnitAnime 1, 1, 2, 'a'        ; NPC animation 1: char020a.msa
   LoadUnitAnime 2, 1, 3, 'a'        ; NPC animation 2: char030a.msa
@@ -87,7 +87,7 @@ block 15                            ; the class-change hall
 
 block 20                            ; through the gap: back to the village
   SetGameVar 20, 2
-  RunScriptFile "scr_001"
+  RunScriptFile "scr_063"
   OpEnd
 
 block 30                            ; the coin exchange: gold for coins, coins for prizes

@@ -1,11 +1,11 @@
-; The village (field map 1): the elder, Mei who asks a question and remembers the answer, and the
-; guard at the gap in the east fence. The road east leads to the meadow (map 2).
+; The village (field map 63, where a new game begins): the elder, Mei who asks a question and
+; remembers the answer, and the guard at the gap in the east fence. The road east leads to the meadow (map 2).
 ; Positions are in 8-pixel units, two to a map cell.
-; The path north ends at the road to the town (map 3).
+; The path north ends at the road to the town (map 68).
 ; Story variables: 20 where the party arrives from (0 the start, 1 the meadow, 2 the town),
 ;                  21 Mei's question (0 not asked, 1 likes flowers, 2 does not).
 block 0
-  ChangeMap 1
+  ChangeMap 63
   LoadUnitAnime 0, 1, 1, 'a'        ; NPC animation 0: char010a.msa, the elder
   LoadUnitAnime 1, 1, 2, 'a'        ; NPC animation 1: char020a.msa, Mei
   LoadUnitAnime 2, 1, 3, 'a'        ; NPC animation 2: char030a.msa, the guard
@@ -77,5 +77,5 @@ block 20                            ; through the gap: the meadow
 
 block 21                            ; up the path north: the town
   SetGameVar 20, 3
-  RunScriptFile "scr_003"
+  RunScriptFile "scr_068"
   OpEnd
