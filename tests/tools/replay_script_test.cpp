@@ -52,6 +52,9 @@ TEST(ReplayScriptParse, BadLinesSayWhatIsWrong) {
       {"100 expect level 8 1", "bad level number (0 to 7)"},
       {"100 expect bag -1 1", "bad bag number (0 to 511)"},
       {"100 expect state nowhere", "bad value for state"},
+      {"100 expect state >=title", "bad value for state"},
+      {"100 expect x >=", "bad value for x"},
+      {"100 expect x =>5", "bad value for x"},
       {"100 wait state field", "bad timeout"},
       {"100 wait state field -1", "bad timeout"},
       {"100 wait state field 1000 more", "unknown words after the check"},
@@ -79,8 +82,10 @@ TEST(ReplayScriptParse, LinesKeepTheirTimesScenesAndValues) {
       "300 char \n"
       "+1 shot road.png\n"
       "400 scene Town\n"
-      "+1 expect bag 12 3\n");
-  ASSERT_EQ(script.steps.size(), 9u);
+      "+1 expect bag 12 3\n"
+      "+1 wait x >=108 5000\n"
+      "+1 expect state !=title\n");
+  ASSERT_EQ(script.steps.size(), 11u);
   const auto& s = script.steps;
   EXPECT_EQ(s[0].kind, ReplayStepKind::kInput);
   EXPECT_FALSE(s[0].relative);
@@ -105,6 +110,11 @@ TEST(ReplayScriptParse, LinesKeepTheirTimesScenesAndValues) {
   EXPECT_EQ(s[8].scene, "Town");
   EXPECT_EQ(ReplayKeyText(s[8].key), "bag 12");
   EXPECT_EQ(s[8].value, "3");
+  EXPECT_EQ(s[8].compare, ReplayCompare::kEqual);
+  EXPECT_EQ(s[9].compare, ReplayCompare::kAtLeast);
+  EXPECT_EQ(s[9].value, "108");
+  EXPECT_EQ(s[10].compare, ReplayCompare::kNotEqual);
+  EXPECT_EQ(s[10].value, "title");
 }
 
 // The script played on the headless clock alone, with the game's state set by the test.
@@ -169,6 +179,8 @@ TEST_F(ReplayRunTest, AFailedCheckNamesItsSceneAndClosesTheGame) {
       {"50 expect state field\n", 50, "replay: scene (start): expected state field, found title"},
       {"10 scene Road\n200 wait state field 300\n+1 key down Z\n", 500,
        "replay: scene Road: expected state field, found title (after 300 ms)"},
+      {"10 scene Bank\n+10 expect gold >=1\n", 20,
+       "replay: scene Bank: expected gold >=1, found 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -193,6 +205,30 @@ TEST_F(ReplayRunTest, ACheckWhoseTimeNeverCameFailsTheRun) {
   EXPECT_EQ(result.failures, (std::vector<std::string>{
                                  "replay: scene End: the game ended before line 2 (expected "
                                  "gold 0)"}));
+}
+
+TEST(ReplayScriptCompare, ValuesCompareAsWritten) {
+  struct Case {
+    ReplayCompare compare;
+    const char* expected;
+    const char* found;
+    bool holds;
+  } cases[] = {
+      {ReplayCompare::kEqual, "field", "field", true},
+      {ReplayCompare::kEqual, "5", "50", false},
+      {ReplayCompare::kNotEqual, "title", "field", true},
+      {ReplayCompare::kNotEqual, "title", "title", false},
+      {ReplayCompare::kAtLeast, "108", "108", true},
+      {ReplayCompare::kAtLeast, "108", "109", true},
+      {ReplayCompare::kAtLeast, "108", "99", false},  // as numbers, not as text
+      {ReplayCompare::kAtMost, "-1", "-1", true},
+      {ReplayCompare::kAtMost, "10", "9", true},
+      {ReplayCompare::kAtMost, "10", "11", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.expected) + " / " + c.found);
+    EXPECT_EQ(ReplayValueHolds(c.compare, c.expected, c.found), c.holds);
+  }
 }
 
 TEST_F(ReplayRunTest, KeysReadTheGamesState) {

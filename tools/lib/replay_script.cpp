@@ -90,10 +90,33 @@ const KeyName& NameOf(ReplayKeyKind kind) {
   return kKeyNames[0];
 }
 
-// A check's expected value as ReadReplayKey would give it.
-bool NormalValue(const ReplayKey& key, std::string_view text, std::string* out) {
+constexpr struct {
+  ReplayCompare compare;
+  const char* prefix;
+} kComparePrefixes[] = {{ReplayCompare::kNotEqual, "!="},
+                        {ReplayCompare::kAtLeast, ">="},
+                        {ReplayCompare::kAtMost, "<="}};
+
+const char* PrefixOf(ReplayCompare compare) {
+  for (const auto& p : kComparePrefixes)
+    if (p.compare == compare) return p.prefix;
+  return "";
+}
+
+// A check's expected value as ReadReplayKey would give it, after its comparison.
+bool NormalValue(const ReplayKey& key, std::string_view text, ReplayCompare* compare,
+                 std::string* out) {
+  *compare = ReplayCompare::kEqual;
+  for (const auto& p : kComparePrefixes)
+    if (text.starts_with(p.prefix)) {
+      *compare = p.compare;
+      text.remove_prefix(2);
+      break;
+    }
   long n = 0;
   if (key.kind == ReplayKeyKind::kState) {
+    // States have names, not an order.
+    if (*compare != ReplayCompare::kEqual && *compare != ReplayCompare::kNotEqual) return false;
     if (text == kBattleName) {
       *out = kBattleName;
       return true;
@@ -143,7 +166,7 @@ void Fail(const ReplayStep& step, const std::string& message) {
 }
 
 std::string Expected(const ReplayStep& step) {
-  return "expected " + ReplayKeyText(step.key) + " " + step.value;
+  return "expected " + ReplayKeyText(step.key) + " " + PrefixOf(step.compare) + step.value;
 }
 
 void ScheduleFrom(size_t first, uint32_t release);
@@ -153,7 +176,7 @@ void Poll(uint32_t generation, size_t i, uint32_t started) {
   if (generation != r.generation || r.failed) return;
   const ReplayStep& step = r.steps[i];
   const std::string found = ReadReplayKey(step.key);
-  if (found == step.value) {
+  if (ReplayValueHolds(step.compare, step.value, found)) {
     r.done[i] = true;
     ScheduleFrom(i + 1, Now());
   } else if (Now() - started >= step.timeout) {
@@ -177,7 +200,7 @@ void Run(uint32_t generation, size_t i) {
     case ReplayStepKind::kExpect: {
       r.done[i] = true;
       const std::string found = ReadReplayKey(step.key);
-      if (found != step.value) Fail(step, Expected(step) + ", found " + found);
+      if (!ReplayValueHolds(step.compare, step.value, found)) Fail(step, Expected(step) + ", found " + found);
       break;
     }
     case ReplayStepKind::kShot: {
@@ -243,6 +266,21 @@ bool ParseReplayKey(const std::vector<std::string_view>& words, size_t& at, Repl
     return true;
   }
   *error = "unknown key " + std::string(words[at]);
+  return false;
+}
+
+bool ReplayValueHolds(ReplayCompare compare, const std::string& expected,
+                      const std::string& found) {
+  switch (compare) {
+    case ReplayCompare::kEqual: return found == expected;
+    case ReplayCompare::kNotEqual: return found != expected;
+    case ReplayCompare::kAtLeast:
+    case ReplayCompare::kAtMost: {
+      long e = 0, f = 0;
+      if (!ParseLong(expected, e) || !ParseLong(found, f)) return false;
+      return compare == ReplayCompare::kAtLeast ? f >= e : f <= e;
+    }
+  }
   return false;
 }
 
@@ -319,7 +357,7 @@ bool ParseReplayLine(std::string_view line, int number, ReplayScript* script, st
     size_t at = 2;
     std::string why;
     if (!ParseReplayKey(words, at, &step.key, &why)) return fail(why);
-    if (at >= words.size() || !NormalValue(step.key, words[at], &step.value))
+    if (at >= words.size() || !NormalValue(step.key, words[at], &step.compare, &step.value))
       return fail("bad value for " + ReplayKeyText(step.key));
     ++at;
     if (step.kind == ReplayStepKind::kWait) {

@@ -45,6 +45,11 @@ std::string ReplayStateName(int32_t state, bool field_battle);
 
 enum class ReplayStepKind { kInput, kScene, kExpect, kWait, kShot };
 
+// How a check's value is compared: VALUE, !=VALUE, and for numbers >=VALUE and <=VALUE.
+enum class ReplayCompare { kEqual, kNotEqual, kAtLeast, kAtMost };
+// True when the value found meets the expected one.
+bool ReplayValueHolds(ReplayCompare compare, const std::string& expected, const std::string& found);
+
 struct ReplayStep {
   ReplayStepKind kind = ReplayStepKind::kInput;
   int line = 0;          // in its file, from 1
@@ -52,6 +57,7 @@ struct ReplayStep {
   uint32_t time = 0;     // ms: from the line before when relative, else from the start
   std::string text;      // the input action, the scene's name, the shot's file
   ReplayKey key;         // expect, wait
+  ReplayCompare compare = ReplayCompare::kEqual;  // expect, wait
   std::string value;     // expect, wait: the value as ReadReplayKey gives it
   uint32_t timeout = 0;  // wait
   std::string scene;     // the scene the line is in
