@@ -45,7 +45,7 @@ void ExpectCleanRun(const tool_testing::RunResult& run) {
 
 using WholeGameTest = testing_support::DemoRunTest;
 
-TEST_F(WholeGameTest, OneReplayPlaysTheDemoThrough) {
+TEST_F(WholeGameTest, OneReplayPlaysTheDemoThroughAndASecondGoesOnFromTheInnsSave) {
   const tool_testing::RunResult whole = Play(root_, "whole_game.txt");
   ExpectCleanRun(whole);
   const std::vector<std::string> shots = ShotsOf(testing_support::ReplayFile("whole_game.txt"));
@@ -59,6 +59,12 @@ TEST_F(WholeGameTest, OneReplayPlaysTheDemoThrough) {
     EXPECT_TRUE(testing_support::MatchesGoldenPicture(
         *picture, "whole_game/" + fs::path(shot).stem().string()));
   }
+
+  // The save point wrote slot 0 into the save folder; the second replay runs in the same
+  // folders, so it finds it.
+  EXPECT_TRUE(fs::exists(root_ / "share" / "vostrim" / "qpdata00.kxs"));
+  const tool_testing::RunResult from_save = Play(root_, "from_inn_save.txt");
+  ExpectCleanRun(from_save);
 }
 
 }  // namespace
