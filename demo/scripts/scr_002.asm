@@ -53,7 +53,7 @@ said:
 
 block 20                            ; through the gap: back to the village
   SetGameVar 20, 1
-  RunScriptFile "scr_001"
+  RunScriptFile "scr_063"
   OpEnd
 
 block 30                            ; into the cave: its first floor, below its stairs down
