@@ -29,6 +29,7 @@
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
 #include "world/field_mode.h"
+#include "world/game_variables.h"
 #include "world/transfers.h"
 
 namespace {
@@ -64,6 +65,7 @@ class ItemReplayTest : public testing_support::HeadlessTest {
                                 int32_t gold) {
     InitPartyData();
     ResetNewGame();
+    GameVariables[50] = 1;  // a game saved on the first map is past the elder's greeting
     AddPartyMember(member, 5);
     JoinFieldParty(FindRosterSlotOfMember(member));
     PartyMemberRecord& m = PartyMember[static_cast<size_t>(member)];

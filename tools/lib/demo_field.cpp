@@ -19,6 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFigureSheet = "townfolk.bmp";
+// The treasure chests' animations (the field loads them into the chest slot): 0 shut,
+// 1 opening, 2 open.
+constexpr const char* kChestAnimation = "grp006.msa";
+constexpr const char* kChestSheet = "chest.bmp";
+constexpr int kChestSize = 16;
 constexpr int kFigureWidth = 16, kFigureHeight = 32, kFigures = 4;
 // The four lowest height bands walled, every height the demo's units walk at. A battle fought
 // on the map reads the same byte as dungeon cell bits, where these four are the walls and the
@@ -26,16 +31,19 @@ constexpr int kFigureWidth = 16, kFigureHeight = 32, kFigures = 4;
 constexpr uint8_t kWall = 0x0F;
 
 // Every field map of the demo: its text in demo/field/, its number and its script in
-// demo/scripts/. The village is the map a new game begins on; the town is the riverside town
-// of the world map.
+// demo/scripts/. The village is the map a new game begins on; the town (the riverside town),
+// the base and the clearing of the two empty places are the world map's places.
 struct MapSourceFile {
   const char* text;
   int32_t map;
   const char* script;
 };
-constexpr std::array<MapSourceFile, 3> kMaps = {{{"village.map", 63, "scr_063"},
+constexpr std::array<MapSourceFile, 6> kMaps = {{{"village.map", 63, "scr_063"},
+                                                 {"house.map", 4, "scr_004"},
                                                  {"meadow.map", 2, "scr_002"},
-                                                 {"town.map", 68, "scr_068"}}};
+                                                 {"town.map", 68, "scr_068"},
+                                                 {"base.map", 72, "scr_072"},
+                                                 {"ruins.map", 0, "scr_000"}}};
 // The new game's map is read as a loose file beside the archive, the others from it.
 constexpr int32_t kLooseMap = 63;
 
@@ -127,21 +135,63 @@ std::vector<uint8_t> WaitArrowBmp() {
   return BuildBmp8(16, 16, px, Palette());
 }
 
+// A chest shut and open side by side: a wooden box with a gold band and lock; the open one shows
+// its lid raised and the dark inside.
+std::vector<uint8_t> ChestSheetBmp() {
+  constexpr int w = 2 * kChestSize, h = kChestSize;
+  std::vector<uint8_t> px(w * h, 0);
+  for (int frame = 0; frame < 2; ++frame) {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < kChestSize; ++x) {
+        const bool edge = x == 1 || x == 14 || y == 15;
+        uint8_t v = 0;
+        if (x >= 1 && x <= 14 && y >= 6) {  // the box
+          v = edge ? 10 : (y == 9 ? 12 : 7);
+          if (frame == 0 && y >= 8 && y <= 10 && x >= 7 && x <= 8) v = 12;  // the lock
+        } else if (frame == 0 && x >= 1 && x <= 14 && y >= 3) {  // the shut lid
+          v = (y == 3 || x == 1 || x == 14) ? 10 : 8;
+        } else if (frame == 1 && x >= 2 && x <= 13 && y >= 0 && y <= 2) {  // the raised lid
+          v = y == 0 ? 10 : 8;
+        }
+        if (frame == 1 && y >= 6 && y <= 8 && x >= 2 && x <= 13) v = y == 6 ? 12 : 10;
+        px[static_cast<size_t>(y * w + frame * kChestSize + x)] = v;
+      }
+    }
+  }
+  return BuildBmp8(w, h, px, Palette());
+}
+
+// One cell of a sheet, standing on its hot spot two pixels above its bottom middle.
+MsafCell StandingCell(int source_x, int source_y, int width, int height) {
+  MsafCell cell;
+  cell.picture = 0;
+  cell.hot_x = static_cast<int16_t>(width / 2);
+  cell.hot_y = static_cast<int16_t>(height - 2);
+  cell.width = static_cast<int16_t>(width);
+  cell.height = static_cast<int16_t>(height);
+  cell.source_x = static_cast<int16_t>(source_x);
+  cell.source_y = static_cast<int16_t>(source_y);
+  return cell;
+}
+
+std::vector<uint8_t> ChestAnimation() {
+  MsafFile f;
+  f.pictures = {kChestSheet};
+  for (int frame = 0; frame < 2; ++frame)
+    f.patterns.push_back({StandingCell(frame * kChestSize, 0, kChestSize, kChestSize)});
+  f.animations.push_back({MsafShow(0, 30)});
+  f.animations.push_back({MsafShow(0, 4), MsafShow(1, 30)});
+  f.animations.push_back({MsafShow(1, 30)});
+  return BuildMsaf(f);
+}
+
 // Figure k's animations: 0-7 standing in each direction, 8-15 walking.
 std::vector<uint8_t> FigureAnimation(int k) {
   MsafFile f;
   f.pictures = {kFigureSheet};
-  for (int row = 0; row < 2; ++row) {
-    MsafCell cell;
-    cell.picture = 0;
-    cell.hot_x = kFigureWidth / 2;
-    cell.hot_y = kFigureHeight - 2;
-    cell.width = kFigureWidth;
-    cell.height = kFigureHeight;
-    cell.source_x = static_cast<int16_t>(k * kFigureWidth);
-    cell.source_y = static_cast<int16_t>(row * kFigureHeight);
-    f.patterns.push_back({cell});
-  }
+  for (int row = 0; row < 2; ++row)
+    f.patterns.push_back(
+        {StandingCell(k * kFigureWidth, row * kFigureHeight, kFigureWidth, kFigureHeight)});
   for (int direction = 0; direction < 8; ++direction)
     f.animations.push_back({MsafShow(0, 30)});
   for (int direction = 0; direction < 8; ++direction)
@@ -248,6 +298,8 @@ bool BuildDemoField(const fs::path& sources, const fs::path& out,
 
   grp_members->push_back({kFigureSheet, FigureSheetBmp(), false});
   grp_members->push_back({"Botan.bmp", WaitArrowBmp(), false});
+  grp_members->push_back({kChestSheet, ChestSheetBmp(), false});
+  grp_members->push_back({kChestAnimation, ChestAnimation(), false});
   for (int k = 0; k < kFigures; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, "char%02d0a.msa", k + 1);
