@@ -30,7 +30,7 @@ block 0
   SetNpcTalkBox 3, 13
   SetEventArea 0, 116, 48, 0, 120, 54, 1, 20, 1  ; the road at the gap in the east fence
   SetEventArea 1, 62, 26, 0, 68, 30, 1, 21, 1   ; the north end of the path: the world map
-  SetEventArea 2, 86, 44, 0, 89, 47, 1, 22, 1   ; the house's door
+  SetEventArea 2, 84, 44, 0, 91, 47, 1, 22, 1   ; the house's door
   GetGameVar 20, v0
   OpJumpIfImm v0, ==, 1, back
   OpJumpIfImm v0, ==, 4, from_world
@@ -50,7 +50,7 @@ from_house:
   OpEnd
 greeting:                           ; a new game: the elder comes down to wake the hero
   SetGameVar 50, 1
-  SetUnitMove 0, 54, 51, 0, 2, 2
+  SetUnitMove 0, 68, 48, 0, 2, 2
   WaitUnitMove 0
   ShowUnitMessage 0, 0, 1, 0
   SetTextFace 0, 0, "<c3艾琳>，你總算醒了！\n昨夜北方的天空<g燒得一片通紅>……"
