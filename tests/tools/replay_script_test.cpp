@@ -60,6 +60,8 @@ TEST(ReplayScriptParse, BadLinesSayWhatIsWrong) {
       {"100 wait state field 1000 more", "unknown words after the check"},
       {"100 shot", "shot needs one FILE.png"},
       {"100 shot a.png b.png", "shot needs one FILE.png"},
+      {"100 print", "missing key"},
+      {"100 print gold 5", "unknown words after the key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -154,13 +156,16 @@ TEST_F(ReplayRunTest, AWaitHoldsTheLinesAfterItUntilItsStateHolds) {
       "200 wait gold 500 1000\n"  // from 200: holds at 420
       "+10 key down Z\n"          // 430
       "+5 expect var 3 7\n"       // 435
+      "+0 print gold\n"
       "250 key down X\n"          // after the wait: not before it held, 420
       "+2 key down C\n"));        // 422
   GameVariables[3] = 7;
+  testing::internal::CaptureStdout();
   RunUntil(419);
   EXPECT_TRUE(key_times_.empty());
   SetMoney(500);
   RunUntil(1000);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "scene: Money\nprint: gold 500\n");
   EXPECT_EQ(key_times_, (std::vector<uint32_t>{420, 422, 430}));
   const ReplayResult result = FinishReplay();
   EXPECT_EQ(result.code, 0);
@@ -249,7 +254,7 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
       {"state", "title"}, {"gold", "1234"}, {"var 21", "2"}, {"var 20", "0"},
       {"level 2", "5"},   {"level 3", "0"}, {"party", "1"},  {"x", "12"},
       {"y", "34"},        {"bag 40", "3"},  {"bag 41", "0"}, {"map", "3"},
-      {"message", "1"},
+      {"message", "1"},   {"typing", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -266,8 +271,12 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
   EXPECT_EQ(ReplayStateName(GetGameState(), IsFieldBattle() != 0), "battle");
   EXPECT_EQ(ReplayStateName(kStateEnding, false), "ending");
   EXPECT_EQ(ReplayStateName(9, false), "9");
-  SetFieldBattle(0);
+  MessageWindow.text_pending = 1;
+  EXPECT_EQ(ReadReplayKey({ReplayKeyKind::kTyping, 0}), "1");
   MessageWindow.visible = 0;
+  EXPECT_EQ(ReadReplayKey({ReplayKeyKind::kTyping, 0}), "0") << "no window, nothing written";
+  MessageWindow.text_pending = 0;
+  SetFieldBattle(0);
   CurrentMapNo = 0;
   PartyBag = ItemBag{};
   FieldParty[0] = {0, 0xFFFFFFFF, 0xFFFFFFFF};

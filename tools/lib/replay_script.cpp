@@ -82,6 +82,7 @@ constexpr KeyName kKeyNames[] = {
     {ReplayKeyKind::kY, "y", -1},
     {ReplayKeyKind::kNode, "node", -1},
     {ReplayKeyKind::kMessage, "message", -1},
+    {ReplayKeyKind::kTyping, "typing", -1},
 };
 
 const KeyName& NameOf(ReplayKeyKind kind) {
@@ -212,6 +213,10 @@ void Run(uint32_t generation, size_t i) {
       }
       break;
     }
+    case ReplayStepKind::kPrint:
+      std::printf("print: %s %s\n", ReplayKeyText(step.key).c_str(), ReadReplayKey(step.key).c_str());
+      std::fflush(stdout);
+      break;
     case ReplayStepKind::kInput:
       // Played now, after what is already due at this time: the lines keep their order.
       platform::ScheduleInputAction(Now(), step.text, nullptr);
@@ -317,6 +322,7 @@ std::string ReadReplayKey(const ReplayKey& key) {
     case ReplayKeyKind::kY: value = l ? l->y : -1; break;
     case ReplayKeyKind::kNode: value = GetWorldMapNode(); break;
     case ReplayKeyKind::kMessage: value = MessageWindow.visible ? 1 : 0; break;
+    case ReplayKeyKind::kTyping: value = IsMessageWindowIdle() ? 0 : 1; break;
   }
   return std::to_string(value);
 }
@@ -369,6 +375,12 @@ bool ParseReplayLine(std::string_view line, int number, ReplayScript* script, st
       ++at;
     }
     if (at != words.size()) return fail("unknown words after the check");
+  } else if (what == "print") {
+    step.kind = ReplayStepKind::kPrint;
+    size_t at = 2;
+    std::string why;
+    if (!ParseReplayKey(words, at, &step.key, &why)) return fail(why);
+    if (at != words.size()) return fail("unknown words after the key");
   } else if (what == "shot") {
     step.kind = ReplayStepKind::kShot;
     if (words.size() != 3) return fail("shot needs one FILE.png");
