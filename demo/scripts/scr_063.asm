@@ -63,7 +63,13 @@ greeting:                           ; a new game: the elder comes down to wake t
   SetNarrationText "從村長那裡收下了<c3<d1000>Ｇ>。"
   WaitMessage
   HideMessageWindow
-  SetUnitMove 0, 56, 42, 0, 2, 2    ; and goes back to his place
+  SetUnitMove 0, 56, 42, 0, 2, 2    ; and goes back to his place,
+  SetUnitMove 1, 70, 52, 0, 2, 2    ; and Mei runs up with her question
+  WaitUnitMove 1
+  OpCall 14
+  SetUnitMove 1, 80, 60, 0, 2, 2    ; then she goes back off the road to her flowers
+  WaitUnitMove 1
+  SetUnitRandom 1, 6, 40, 72, 56, 100, 68, 2
   OpEnd
 
 block 10                            ; the elder
@@ -73,7 +79,11 @@ block 10                            ; the elder
   HideMessageWindow
   OpEnd
 
-block 11                            ; Mei asks once, then answers by what was chosen
+block 11                            ; Mei
+  OpCall 14
+  OpEnd
+
+block 14                            ; Mei asks once, then answers by what was chosen
   GetGameVar 21, v0
   OpJumpIfImm v0, !=, 0, answered
   ShowUnitMessage 1, 0, 1, 0
@@ -95,7 +105,7 @@ dislikes:
 said:
   WaitMessage
   HideMessageWindow
-  OpEnd
+  OpReturn
 
 block 12                            ; the guard
   ShowUnitMessage 2, 0, 1, 0
