@@ -74,7 +74,7 @@ TEST_F(WholeGameTest, OneReplayPlaysTheDemoThroughAndASecondGoesOnFromTheInnsSav
   const tool_testing::RunResult whole = Play(root_, "whole_game.txt");
   ExpectCleanRun(whole);
   const std::vector<std::string> shots = ShotsOf(testing_support::ReplayFile("whole_game.txt"));
-  EXPECT_GE(shots.size(), 11u) << "the scenes of the play";
+  EXPECT_GE(shots.size(), 12u) << "a dozen scenes";
   for (const std::string& shot : shots) {
     SCOPED_TRACE(shot);
     const auto picture = platform::ReadPng(root_ / shot);
