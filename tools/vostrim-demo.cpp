@@ -17,6 +17,7 @@
 
 #include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_back_half.h"
 #include "tools/lib/demo_facilities.h"
 #include "tools/lib/demo_field.h"
 #include "tools/lib/demo_monsters.h"
@@ -316,6 +317,10 @@ int main(int argc, char** argv) {
   std::vector<PacMemberSource> map_members;
   if (!tools::BuildDemoField(demo, out, &pictures, &map_members, &error)) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
+    return 1;
+  }
+  if (!tools::WriteDemoCaveStart(out)) {
+    std::fprintf(stderr, "vostrim-demo: cannot write %s/cave-start.dbg\n", argv[1]);
     return 1;
   }
   for (PacMemberSource& member : tools::DemoFacilityPictures()) pictures.push_back(std::move(member));
