@@ -247,6 +247,7 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
   GameVariables[21] = 2;
   CurrentMapNo = 3;
   MessageWindow.visible = 1;
+  SetDungeonPhase(kPhaseMonsters);  // 12
   struct Case {
     const char* key;
     std::string value;
@@ -254,7 +255,7 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
       {"state", "title"}, {"gold", "1234"}, {"var 21", "2"}, {"var 20", "0"},
       {"level 2", "5"},   {"level 3", "0"}, {"party", "1"},  {"x", "12"},
       {"y", "34"},        {"bag 40", "3"},  {"bag 41", "0"}, {"map", "3"},
-      {"message", "1"},   {"typing", "0"},
+      {"message", "1"},   {"typing", "0"},  {"phase", "12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

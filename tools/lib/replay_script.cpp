@@ -83,6 +83,7 @@ constexpr KeyName kKeyNames[] = {
     {ReplayKeyKind::kNode, "node", -1},
     {ReplayKeyKind::kMessage, "message", -1},
     {ReplayKeyKind::kTyping, "typing", -1},
+    {ReplayKeyKind::kPhase, "phase", -1},
 };
 
 const KeyName& NameOf(ReplayKeyKind kind) {
@@ -323,6 +324,7 @@ std::string ReadReplayKey(const ReplayKey& key) {
     case ReplayKeyKind::kNode: value = GetWorldMapNode(); break;
     case ReplayKeyKind::kMessage: value = MessageWindow.visible ? 1 : 0; break;
     case ReplayKeyKind::kTyping: value = IsMessageWindowIdle() ? 0 : 1; break;
+    case ReplayKeyKind::kPhase: value = GetDungeonPhase(); break;
   }
   return std::to_string(value);
 }
