@@ -141,8 +141,9 @@ class ReplayRunTest : public testing_support::HeadlessTest {
       platform::IdlePass();
       platform::Event e{};
       while (platform::PollEvent(e)) {
-        if (e.kind == platform::EventKind::KeyDown) key_times_.push_back(platform::NowMs());
-        if (e.kind == platform::EventKind::CloseRequested) close_times_.push_back(platform::NowMs());
+        const uint32_t now = platform::NowMs();
+        if (e.kind == platform::EventKind::KeyDown) key_times_.push_back(now);
+        if (e.kind == platform::EventKind::CloseRequested) close_times_.push_back(now);
       }
     }
   }

@@ -202,7 +202,8 @@ void Run(uint32_t generation, size_t i) {
     case ReplayStepKind::kExpect: {
       r.done[i] = true;
       const std::string found = ReadReplayKey(step.key);
-      if (!ReplayValueHolds(step.compare, step.value, found)) Fail(step, Expected(step) + ", found " + found);
+      if (!ReplayValueHolds(step.compare, step.value, found))
+        Fail(step, Expected(step) + ", found " + found);
       break;
     }
     case ReplayStepKind::kShot: {
@@ -215,7 +216,8 @@ void Run(uint32_t generation, size_t i) {
       break;
     }
     case ReplayStepKind::kPrint:
-      std::printf("print: %s %s\n", ReplayKeyText(step.key).c_str(), ReadReplayKey(step.key).c_str());
+      std::printf("print: %s %s\n", ReplayKeyText(step.key).c_str(),
+                  ReadReplayKey(step.key).c_str());
       std::fflush(stdout);
       break;
     case ReplayStepKind::kInput:
