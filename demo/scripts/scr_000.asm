@@ -5,8 +5,8 @@
 ; Story variables: 20 set to 4 on the way out.
 block 0
   ChangeMap 0
-  SetEventArea 0, 38, 20, 0, 41, 21, 1, 10, 3   ; the signpost, read facing it
-  JumpViewTo 39, 40, 0, 4           ; at the south end of the path
+  SetEventArea 0, 78, 42, 0, 81, 43, 1, 10, 3   ; the signpost, read facing it
+  JumpViewTo 79, 62, 0, 4           ; at the south end of the path
   OpEnd
 
 block 10                            ; the signpost

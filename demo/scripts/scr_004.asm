@@ -10,12 +10,12 @@ block 0
   GetGameVar 24, v0
   OpJumpIfImm v0, !=, 0, furnished
   RegisterNpc 0, 0, 1, "雷恩", 3
-  SetUnitPos 0, 39, 26, 0, 0
+  SetUnitPos 0, 79, 48, 0, 0
   SetNpcTalkBox 0, 10
 furnished:
-  SetChest 10, 39, 18, 0, 461       ; the smith's tools
-  SetEventArea 0, 36, 40, 0, 43, 43, 1, 20, 1   ; the doorway out
-  JumpViewTo 39, 36, 0, 4           ; just inside the door
+  SetChest 10, 79, 40, 0, 461       ; the smith's tools
+  SetEventArea 0, 76, 62, 0, 83, 65, 1, 20, 1   ; the doorway out
+  JumpViewTo 79, 58, 0, 4           ; just inside the door
   OpEnd
 
 block 10                            ; Rain joins
@@ -27,11 +27,13 @@ block 10                            ; Rain joins
   HideMessageWindow
   SetPartyMember 1, 255, 1
   SetGameVar 24, 1
+  ClearNpcTalkBox 0                 ; goes to get ready while the party hears the news
+  SetUnitDel 0, 16
   ShowNarrationWindow 0
   SetNarrationText "<c3雷恩>加入了隊伍。"
   WaitMessage
   HideMessageWindow
-  SetUnitDel 0, 16
+  UnregisterUnit 0                  ; gone when the news has been read
   OpEnd
 
 block 20                            ; out through the door: the village

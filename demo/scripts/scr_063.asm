@@ -30,7 +30,7 @@ block 0
   SetNpcTalkBox 3, 13
   SetEventArea 0, 116, 48, 0, 120, 54, 1, 20, 1  ; the road at the gap in the east fence
   SetEventArea 1, 62, 26, 0, 68, 30, 1, 21, 1   ; the north end of the path: the world map
-  SetEventArea 2, 86, 44, 0, 89, 47, 1, 22, 1   ; the house's door
+  SetEventArea 2, 84, 44, 0, 91, 47, 1, 22, 1   ; the house's door
   GetGameVar 20, v0
   OpJumpIfImm v0, ==, 1, back
   OpJumpIfImm v0, ==, 4, from_world
@@ -50,7 +50,7 @@ from_house:
   OpEnd
 greeting:                           ; a new game: the elder comes down to wake the hero
   SetGameVar 50, 1
-  SetUnitMove 0, 54, 51, 0, 2, 2
+  SetUnitMove 0, 68, 48, 0, 2, 2
   WaitUnitMove 0
   ShowUnitMessage 0, 0, 1, 0
   SetTextFace 0, 0, "<c3艾琳>，你總算醒了！\n昨夜北方的天空<g燒得一片通紅>……"
@@ -63,7 +63,13 @@ greeting:                           ; a new game: the elder comes down to wake t
   SetNarrationText "從村長那裡收下了<c3<d1000>Ｇ>。"
   WaitMessage
   HideMessageWindow
-  SetUnitMove 0, 56, 42, 0, 2, 2    ; and goes back to his place
+  SetUnitMove 0, 56, 42, 0, 2, 2    ; and goes back to his place,
+  SetUnitMove 1, 70, 52, 0, 2, 2    ; and Mei runs up with her question
+  WaitUnitMove 1
+  OpCall 14
+  SetUnitMove 1, 80, 60, 0, 2, 2    ; then she goes back off the road to her flowers
+  WaitUnitMove 1
+  SetUnitRandom 1, 6, 40, 72, 56, 100, 68, 2
   OpEnd
 
 block 10                            ; the elder
@@ -73,7 +79,11 @@ block 10                            ; the elder
   HideMessageWindow
   OpEnd
 
-block 11                            ; Mei asks once, then answers by what was chosen
+block 11                            ; Mei
+  OpCall 14
+  OpEnd
+
+block 14                            ; Mei asks once, then answers by what was chosen
   GetGameVar 21, v0
   OpJumpIfImm v0, !=, 0, answered
   ShowUnitMessage 1, 0, 1, 0
@@ -95,7 +105,7 @@ dislikes:
 said:
   WaitMessage
   HideMessageWindow
-  OpEnd
+  OpReturn
 
 block 12                            ; the guard
   ShowUnitMessage 2, 0, 1, 0

@@ -50,17 +50,17 @@ block 0
   GetGameVar 25, v0
   OpJumpIfImm v0, !=, 0, joined
   RegisterNpc 10, 4, 2, "小葵", 5
-  SetUnitPos 10, 77, 64, 0, 0
+  SetUnitPos 10, 77, 56, 0, 0
   SetNpcTalkBox 10, 16
 joined:
-  SetEventArea 0, 76, 76, 0, 80, 78, 1, 20, 1    ; the road at the gap in the south fence
+  SetEventArea 0, 74, 72, 0, 81, 78, 1, 20, 1    ; the road down to the gap in the south fence
   GetGameVar 20, v0
   OpJumpIfImm v0, ==, 4, from_world
   SetMoney 500                      ; a new start: a purse to shop with,
   JumpViewTo 48, 50, 0, 4           ; before the item shop
   OpEnd
 from_world:
-  JumpViewTo 77, 72, 0, 4           ; in from the world map, inside the gap
+  JumpViewTo 77, 66, 0, 4           ; in from the world map, up the road from the gap
   OpEnd
 
 block 10                            ; the item shop
@@ -109,11 +109,13 @@ asked:
   HideMessageWindow
   SetPartyMember 2, 255, 1
   SetGameVar 25, 1
+  ClearNpcTalkBox 10                 ; goes to get ready while the party hears the news
+  SetUnitDel 10, 16
   ShowNarrationWindow 0
   SetNarrationText "<c3小葵>加入了隊伍。"
   WaitMessage
   HideMessageWindow
-  SetUnitDel 10, 16
+  UnregisterUnit 10                  ; gone when the news has been read
   OpEnd
 
 block 20                            ; through the gap: out onto the world map at the town

@@ -9,16 +9,16 @@ block 0
   LoadUnitAnime 0, 1, 4, 'a'        ; NPC animation 0: char040a.msa, the keeper
   LoadUnitAnime 1, 1, 2, 'a'        ; NPC animation 1: char020a.msa, Drew
   RegisterNpc 0, 0, 20, "基地管家", 2
-  SetUnitPos 0, 39, 22, 0, 0
+  SetUnitPos 0, 79, 44, 0, 0
   SetNpcTalkBox 0, 10
   GetGameVar 26, v0
   OpJumpIfImm v0, !=, 0, manned
   RegisterNpc 1, 1, 3, "德魯", 3
-  SetUnitPos 1, 39, 36, 0, 0
+  SetUnitPos 1, 79, 56, 0, 0
   SetNpcTalkBox 1, 11
 manned:
-  SetEventArea 0, 36, 52, 0, 43, 55, 1, 20, 1   ; the road out of the gate
-  JumpViewTo 39, 48, 0, 4           ; inside the gate
+  SetEventArea 0, 76, 72, 0, 83, 75, 1, 20, 1   ; the gate
+  JumpViewTo 79, 68, 0, 4           ; inside the gate
   OpEnd
 
 block 10                            ; the keeper: the base building screen
@@ -36,11 +36,13 @@ block 11                            ; Drew joins
   HideMessageWindow
   SetPartyMember 3, 255, 1
   SetGameVar 26, 1
+  ClearNpcTalkBox 1                 ; goes to get ready while the party hears the news
+  SetUnitDel 1, 16
   ShowNarrationWindow 0
   SetNarrationText "<c3德魯>加入了隊伍。"
   WaitMessage
   HideMessageWindow
-  SetUnitDel 1, 16
+  UnregisterUnit 1                  ; gone when the news has been read
   OpEnd
 
 block 20                            ; out of the gate: the world map at the base

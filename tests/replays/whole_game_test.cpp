@@ -51,9 +51,26 @@ uint32_t PixelAt(const platform::RgbImage& picture, int x, int y) {
          picture.rgb[i + 2];
 }
 
+// The world map draws its picture only inside the 576x448 view at (32, 16): the frame around
+// it stays black, and the view's edge rows and columns hold the picture.
+void ExpectWorldMapView(const platform::RgbImage& frame) {
+  int outside_lit = 0, edge_black = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool inside = x >= 32 && x < 608 && y >= 16 && y < 464;
+      if (!inside && PixelAt(frame, x, y) != 0) ++outside_lit;
+    }
+  for (int x = 32; x < 608; ++x)
+    edge_black += (PixelAt(frame, x, 16) == 0) + (PixelAt(frame, x, 463) == 0);
+  for (int y = 16; y < 464; ++y)
+    edge_black += (PixelAt(frame, 32, y) == 0) + (PixelAt(frame, 607, y) == 0);
+  EXPECT_EQ(outside_lit, 0) << "pixels drawn outside the world map's view";
+  EXPECT_LT(edge_black, 100) << "the view's edges are the picture's";
+}
+
 using WholeGameTest = testing_support::DemoRunTest;
 
-TEST_F(WholeGameTest, OneReplayPlaysTheDemoThroughAndASecondFinishesItFromTheInnsSave) {
+TEST_F(WholeGameTest, OneReplayPlaysTheDemoThroughAndASecondGoesOnFromTheInnsSave) {
   const tool_testing::RunResult whole = Play(root_, "whole_game.txt");
   ExpectCleanRun(whole);
   const std::vector<std::string> shots = ShotsOf(testing_support::ReplayFile("whole_game.txt"));
@@ -66,8 +83,12 @@ TEST_F(WholeGameTest, OneReplayPlaysTheDemoThroughAndASecondFinishesItFromTheInn
     ASSERT_EQ(picture->height, 480);
     EXPECT_TRUE(testing_support::MatchesGoldenPicture(
         *picture, "whole_game/" + fs::path(shot).stem().string()));
+    if (shot.find("world-map") != std::string::npos) ExpectWorldMapView(*picture);
   }
 
+  // The save point wrote slot 0 into the save folder; the second replay runs in the same
+  // folders, so it finds it.
+  EXPECT_TRUE(fs::exists(root_ / "share" / "vostrim" / "qpdata00.kxs"));
   const tool_testing::RunResult from_save = Play(root_, "from_inn_save.txt");
   ExpectCleanRun(from_save);
 }

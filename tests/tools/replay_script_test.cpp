@@ -52,11 +52,16 @@ TEST(ReplayScriptParse, BadLinesSayWhatIsWrong) {
       {"100 expect level 8 1", "bad level number (0 to 7)"},
       {"100 expect bag -1 1", "bad bag number (0 to 511)"},
       {"100 expect state nowhere", "bad value for state"},
+      {"100 expect state >=title", "bad value for state"},
+      {"100 expect x >=", "bad value for x"},
+      {"100 expect x =>5", "bad value for x"},
       {"100 wait state field", "bad timeout"},
       {"100 wait state field -1", "bad timeout"},
       {"100 wait state field 1000 more", "unknown words after the check"},
       {"100 shot", "shot needs one FILE.png"},
       {"100 shot a.png b.png", "shot needs one FILE.png"},
+      {"100 print", "missing key"},
+      {"100 print gold 5", "unknown words after the key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -79,8 +84,10 @@ TEST(ReplayScriptParse, LinesKeepTheirTimesScenesAndValues) {
       "300 char \n"
       "+1 shot road.png\n"
       "400 scene Town\n"
-      "+1 expect bag 12 3\n");
-  ASSERT_EQ(script.steps.size(), 9u);
+      "+1 expect bag 12 3\n"
+      "+1 wait x >=108 5000\n"
+      "+1 expect state !=title\n");
+  ASSERT_EQ(script.steps.size(), 11u);
   const auto& s = script.steps;
   EXPECT_EQ(s[0].kind, ReplayStepKind::kInput);
   EXPECT_FALSE(s[0].relative);
@@ -105,6 +112,11 @@ TEST(ReplayScriptParse, LinesKeepTheirTimesScenesAndValues) {
   EXPECT_EQ(s[8].scene, "Town");
   EXPECT_EQ(ReplayKeyText(s[8].key), "bag 12");
   EXPECT_EQ(s[8].value, "3");
+  EXPECT_EQ(s[8].compare, ReplayCompare::kEqual);
+  EXPECT_EQ(s[9].compare, ReplayCompare::kAtLeast);
+  EXPECT_EQ(s[9].value, "108");
+  EXPECT_EQ(s[10].compare, ReplayCompare::kNotEqual);
+  EXPECT_EQ(s[10].value, "title");
 }
 
 // The script played on the headless clock alone, with the game's state set by the test.
@@ -144,13 +156,16 @@ TEST_F(ReplayRunTest, AWaitHoldsTheLinesAfterItUntilItsStateHolds) {
       "200 wait gold 500 1000\n"  // from 200: holds at 420
       "+10 key down Z\n"          // 430
       "+5 expect var 3 7\n"       // 435
+      "+0 print gold\n"
       "250 key down X\n"          // after the wait: not before it held, 420
       "+2 key down C\n"));        // 422
   GameVariables[3] = 7;
+  testing::internal::CaptureStdout();
   RunUntil(419);
   EXPECT_TRUE(key_times_.empty());
   SetMoney(500);
   RunUntil(1000);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "scene: Money\nprint: gold 500\n");
   EXPECT_EQ(key_times_, (std::vector<uint32_t>{420, 422, 430}));
   const ReplayResult result = FinishReplay();
   EXPECT_EQ(result.code, 0);
@@ -169,6 +184,8 @@ TEST_F(ReplayRunTest, AFailedCheckNamesItsSceneAndClosesTheGame) {
       {"50 expect state field\n", 50, "replay: scene (start): expected state field, found title"},
       {"10 scene Road\n200 wait state field 300\n+1 key down Z\n", 500,
        "replay: scene Road: expected state field, found title (after 300 ms)"},
+      {"10 scene Bank\n+10 expect gold >=1\n", 20,
+       "replay: scene Bank: expected gold >=1, found 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -195,6 +212,30 @@ TEST_F(ReplayRunTest, ACheckWhoseTimeNeverCameFailsTheRun) {
                                  "gold 0)"}));
 }
 
+TEST(ReplayScriptCompare, ValuesCompareAsWritten) {
+  struct Case {
+    ReplayCompare compare;
+    const char* expected;
+    const char* found;
+    bool holds;
+  } cases[] = {
+      {ReplayCompare::kEqual, "field", "field", true},
+      {ReplayCompare::kEqual, "5", "50", false},
+      {ReplayCompare::kNotEqual, "title", "field", true},
+      {ReplayCompare::kNotEqual, "title", "title", false},
+      {ReplayCompare::kAtLeast, "108", "108", true},
+      {ReplayCompare::kAtLeast, "108", "109", true},
+      {ReplayCompare::kAtLeast, "108", "99", false},  // as numbers, not as text
+      {ReplayCompare::kAtMost, "-1", "-1", true},
+      {ReplayCompare::kAtMost, "10", "9", true},
+      {ReplayCompare::kAtMost, "10", "11", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.expected) + " / " + c.found);
+    EXPECT_EQ(ReplayValueHolds(c.compare, c.expected, c.found), c.holds);
+  }
+}
+
 TEST_F(ReplayRunTest, KeysReadTheGamesState) {
   ClearPartyMembers();
   AddPartyMember(2, 5);  // into roster slot 0
@@ -213,7 +254,7 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
       {"state", "title"}, {"gold", "1234"}, {"var 21", "2"}, {"var 20", "0"},
       {"level 2", "5"},   {"level 3", "0"}, {"party", "1"},  {"x", "12"},
       {"y", "34"},        {"bag 40", "3"},  {"bag 41", "0"}, {"map", "3"},
-      {"message", "1"},
+      {"message", "1"},   {"typing", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -230,8 +271,12 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
   EXPECT_EQ(ReplayStateName(GetGameState(), IsFieldBattle() != 0), "battle");
   EXPECT_EQ(ReplayStateName(kStateEnding, false), "ending");
   EXPECT_EQ(ReplayStateName(9, false), "9");
-  SetFieldBattle(0);
+  MessageWindow.text_pending = 1;
+  EXPECT_EQ(ReadReplayKey({ReplayKeyKind::kTyping, 0}), "1");
   MessageWindow.visible = 0;
+  EXPECT_EQ(ReadReplayKey({ReplayKeyKind::kTyping, 0}), "0") << "no window, nothing written";
+  MessageWindow.text_pending = 0;
+  SetFieldBattle(0);
   CurrentMapNo = 0;
   PartyBag = ItemBag{};
   FieldParty[0] = {0, 0xFFFFFFFF, 0xFFFFFFFF};

@@ -82,6 +82,7 @@ constexpr KeyName kKeyNames[] = {
     {ReplayKeyKind::kY, "y", -1},
     {ReplayKeyKind::kNode, "node", -1},
     {ReplayKeyKind::kMessage, "message", -1},
+    {ReplayKeyKind::kTyping, "typing", -1},
 };
 
 const KeyName& NameOf(ReplayKeyKind kind) {
@@ -90,10 +91,33 @@ const KeyName& NameOf(ReplayKeyKind kind) {
   return kKeyNames[0];
 }
 
-// A check's expected value as ReadReplayKey would give it.
-bool NormalValue(const ReplayKey& key, std::string_view text, std::string* out) {
+constexpr struct {
+  ReplayCompare compare;
+  const char* prefix;
+} kComparePrefixes[] = {{ReplayCompare::kNotEqual, "!="},
+                        {ReplayCompare::kAtLeast, ">="},
+                        {ReplayCompare::kAtMost, "<="}};
+
+const char* PrefixOf(ReplayCompare compare) {
+  for (const auto& p : kComparePrefixes)
+    if (p.compare == compare) return p.prefix;
+  return "";
+}
+
+// A check's expected value as ReadReplayKey would give it, after its comparison.
+bool NormalValue(const ReplayKey& key, std::string_view text, ReplayCompare* compare,
+                 std::string* out) {
+  *compare = ReplayCompare::kEqual;
+  for (const auto& p : kComparePrefixes)
+    if (text.starts_with(p.prefix)) {
+      *compare = p.compare;
+      text.remove_prefix(2);
+      break;
+    }
   long n = 0;
   if (key.kind == ReplayKeyKind::kState) {
+    // States have names, not an order.
+    if (*compare != ReplayCompare::kEqual && *compare != ReplayCompare::kNotEqual) return false;
     if (text == kBattleName) {
       *out = kBattleName;
       return true;
@@ -143,7 +167,7 @@ void Fail(const ReplayStep& step, const std::string& message) {
 }
 
 std::string Expected(const ReplayStep& step) {
-  return "expected " + ReplayKeyText(step.key) + " " + step.value;
+  return "expected " + ReplayKeyText(step.key) + " " + PrefixOf(step.compare) + step.value;
 }
 
 void ScheduleFrom(size_t first, uint32_t release);
@@ -153,7 +177,7 @@ void Poll(uint32_t generation, size_t i, uint32_t started) {
   if (generation != r.generation || r.failed) return;
   const ReplayStep& step = r.steps[i];
   const std::string found = ReadReplayKey(step.key);
-  if (found == step.value) {
+  if (ReplayValueHolds(step.compare, step.value, found)) {
     r.done[i] = true;
     ScheduleFrom(i + 1, Now());
   } else if (Now() - started >= step.timeout) {
@@ -177,7 +201,7 @@ void Run(uint32_t generation, size_t i) {
     case ReplayStepKind::kExpect: {
       r.done[i] = true;
       const std::string found = ReadReplayKey(step.key);
-      if (found != step.value) Fail(step, Expected(step) + ", found " + found);
+      if (!ReplayValueHolds(step.compare, step.value, found)) Fail(step, Expected(step) + ", found " + found);
       break;
     }
     case ReplayStepKind::kShot: {
@@ -189,6 +213,10 @@ void Run(uint32_t generation, size_t i) {
       }
       break;
     }
+    case ReplayStepKind::kPrint:
+      std::printf("print: %s %s\n", ReplayKeyText(step.key).c_str(), ReadReplayKey(step.key).c_str());
+      std::fflush(stdout);
+      break;
     case ReplayStepKind::kInput:
       // Played now, after what is already due at this time: the lines keep their order.
       platform::ScheduleInputAction(Now(), step.text, nullptr);
@@ -246,6 +274,21 @@ bool ParseReplayKey(const std::vector<std::string_view>& words, size_t& at, Repl
   return false;
 }
 
+bool ReplayValueHolds(ReplayCompare compare, const std::string& expected,
+                      const std::string& found) {
+  switch (compare) {
+    case ReplayCompare::kEqual: return found == expected;
+    case ReplayCompare::kNotEqual: return found != expected;
+    case ReplayCompare::kAtLeast:
+    case ReplayCompare::kAtMost: {
+      long e = 0, f = 0;
+      if (!ParseLong(expected, e) || !ParseLong(found, f)) return false;
+      return compare == ReplayCompare::kAtLeast ? f >= e : f <= e;
+    }
+  }
+  return false;
+}
+
 std::string ReplayKeyText(const ReplayKey& key) {
   const KeyName& k = NameOf(key.kind);
   return k.arg_max >= 0 ? std::string(k.name) + " " + std::to_string(key.arg) : k.name;
@@ -279,6 +322,7 @@ std::string ReadReplayKey(const ReplayKey& key) {
     case ReplayKeyKind::kY: value = l ? l->y : -1; break;
     case ReplayKeyKind::kNode: value = GetWorldMapNode(); break;
     case ReplayKeyKind::kMessage: value = MessageWindow.visible ? 1 : 0; break;
+    case ReplayKeyKind::kTyping: value = IsMessageWindowIdle() ? 0 : 1; break;
   }
   return std::to_string(value);
 }
@@ -319,7 +363,7 @@ bool ParseReplayLine(std::string_view line, int number, ReplayScript* script, st
     size_t at = 2;
     std::string why;
     if (!ParseReplayKey(words, at, &step.key, &why)) return fail(why);
-    if (at >= words.size() || !NormalValue(step.key, words[at], &step.value))
+    if (at >= words.size() || !NormalValue(step.key, words[at], &step.compare, &step.value))
       return fail("bad value for " + ReplayKeyText(step.key));
     ++at;
     if (step.kind == ReplayStepKind::kWait) {
@@ -331,6 +375,12 @@ bool ParseReplayLine(std::string_view line, int number, ReplayScript* script, st
       ++at;
     }
     if (at != words.size()) return fail("unknown words after the check");
+  } else if (what == "print") {
+    step.kind = ReplayStepKind::kPrint;
+    size_t at = 2;
+    std::string why;
+    if (!ParseReplayKey(words, at, &step.key, &why)) return fail(why);
+    if (at != words.size()) return fail("unknown words after the key");
   } else if (what == "shot") {
     step.kind = ReplayStepKind::kShot;
     if (words.size() != 3) return fail("shot needs one FILE.png");

@@ -2,7 +2,8 @@
 // input lines of the headless backend, a line may give its time relative to the line before
 // ("+N ..."), name the scene it begins ("MS scene NAME"), check the game's state at a time
 // ("MS expect KEY VALUE"), hold the lines after it until a state holds ("MS wait KEY VALUE
-// TIMEOUT_MS") and write the frame ("MS shot FILE.png").
+// TIMEOUT_MS"), write the frame ("MS shot FILE.png") and, while a replay is being written, print
+// what a key reads ("MS print KEY").
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ enum class ReplayKeyKind {
   kY,
   kNode,     // the world map's place
   kMessage,  // 1 while a message window is open
+  kTyping,   // 1 while an open message window is still writing its text
 };
 
 struct ReplayKey {
@@ -43,7 +45,12 @@ std::string ReadReplayKey(const ReplayKey& key);
 // its number when it has none.
 std::string ReplayStateName(int32_t state, bool field_battle);
 
-enum class ReplayStepKind { kInput, kScene, kExpect, kWait, kShot };
+enum class ReplayStepKind { kInput, kScene, kExpect, kWait, kShot, kPrint };
+
+// How a check's value is compared: VALUE, !=VALUE, and for numbers >=VALUE and <=VALUE.
+enum class ReplayCompare { kEqual, kNotEqual, kAtLeast, kAtMost };
+// True when the value found meets the expected one.
+bool ReplayValueHolds(ReplayCompare compare, const std::string& expected, const std::string& found);
 
 struct ReplayStep {
   ReplayStepKind kind = ReplayStepKind::kInput;
@@ -51,7 +58,8 @@ struct ReplayStep {
   bool relative = false;
   uint32_t time = 0;     // ms: from the line before when relative, else from the start
   std::string text;      // the input action, the scene's name, the shot's file
-  ReplayKey key;         // expect, wait
+  ReplayKey key;         // expect, wait, print
+  ReplayCompare compare = ReplayCompare::kEqual;  // expect, wait
   std::string value;     // expect, wait: the value as ReadReplayKey gives it
   uint32_t timeout = 0;  // wait
   std::string scene;     // the scene the line is in
