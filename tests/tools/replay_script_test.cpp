@@ -304,6 +304,8 @@ TEST_F(ReplayCommandTest, ChecksPassOrFailTheRunWithTheScene) {
       {kSkipOpening + "+0 wait state title 30000\n+0 scene Title\n+100 expect gold 5\n"
        "+1 close\n",
        3, "replay: scene Title: expected gold 5, found 0"},
+      {"0 scene Opening\n+100 shot no-such-folder/opening.png\n+1 close\n", 1,
+       "replay: line 2: cannot write no-such-folder/opening.png"},
       {"0 scene Opening\n+0 wait state field 2000\n+1 close\n", 3,
        "replay: scene Opening: expected state field, found opening (after 2000 ms)"},
   };
