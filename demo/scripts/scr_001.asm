@@ -2,7 +2,7 @@
 ; slopes to the crater; its keeper stands by the road.
 ; Positions are in 8-pixel units, two to a map cell.
 ; Story variables: 40 the cave cleared (set on the meadow when the party comes up from the
-;                  cave's depths), 41 the flame lord beaten.
+;                  cave's depths), 41 the flame lord beaten, 42 the keeper's spear given.
 ; Before the cave is cleared the keeper turns the party back down the road; after it the flame
 ; lord waits in the crater, and beating him on this very map ends the game in the ending.
 block 0
@@ -20,10 +20,11 @@ block 0
 open:
   GetGameVar 41, v1
   OpJumpIfImm v1, !=, 0, placed
+  GetGameVar 42, v2
+  OpJumpIfImm v2, !=, 0, armed
+  SetEventArea 3, 52, 60, 0, 55, 68, 1, 22, 1    ; the road past the keeper: his spear
+armed:
   SetEventArea 2, 84, 44, 0, 93, 52, 1, 30, 1    ; the top of the climb at the opening in the crater's rim
-  LoadMonsterKinds 6, 5, -1, -1, -1  ; type slots 0-1: the flame lord, the fire newt
-  RegisterNpcMonster 10, 0, 4        ; the flame lord, waiting in the crater
-  SetUnitPos 10, 106, 48, 0, 2
 placed:
   JumpViewTo 38, 64, 0, 6            ; in from the world map, on the road at the west edge
   OpEnd
@@ -53,12 +54,28 @@ block 21                             ; the keeper bars the road until the cave i
   JumpViewTo 46, 64, 0, 2            ; back down the road
   OpEnd
 
-block 30                             ; the flame lord rises from the crater
+block 22                             ; the keeper hands over his spear, once
+  ClearEventArea 3
+  SetGameVar 42, 1
+  ShowUnitMessage 0, 0, 1, 0
+  SetTextFace 0, 0, "你們打倒了洞窟的魔物？\n那就帶上這把獵槍，去火山口找炎魔吧！"
+  WaitMessage
+  AddItem 22, 1
+  ShowNarrationWindow 0
+  SetNarrationText "得到了獵槍。"
+  WaitMessage
+  HideMessageWindow
+  OpEnd
+
+block 30                             ; the flame lord rises from the crater with two fire newts
   ClearEventArea 2
   ShowNarrationWindow 0
   SetNarrationText "炎魔：「竟敢闖進我的火山……\n就讓烈焰吞沒你們吧！」"
   WaitMessage
   HideMessageWindow
+  LoadMonsterKinds 6, 5, -1, -1, -1  ; type slots 0-1: the flame lord, the fire newt
+  RegisterNpcMonster 10, 0, 4        ; the flame lord in the crater
+  SetUnitPos 10, 106, 48, 0, 2
   RegisterNpcMonster 11, 1, 3
   SetUnitPos 11, 100, 40, 0, 2
   RegisterNpcMonster 12, 1, 3

@@ -3,7 +3,8 @@
 // the leader's fire bolt, opening a chest and firing the switch on each floor; up from below
 // the third floor onto the meadow, where the cave counts as cleared; through the village onto
 // the world map and to the volcano, where the flame lord and his fire newts are fought on the
-// map; then the ending, its staff roll to the end and the title. The run inside the test
+// map, the leader taking the keeper's spear in hand and opening with her sword wave; then the
+// ending, its staff roll to the end and the title. The run inside the test
 // watches the state at the points that matter; the same replay through vostrim-run passes its
 // own checks and ends cleanly.
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "platform/headless.h"
 #include "shell/debug_dialog.h"
 #include "shell/program.h"
+#include "techniques/technique_machine.h"
 #include "tests/support/demo_run.h"
 #include "tests/tools/tool_run.h"
 #include "tools/lib/demo_back_half.h"
@@ -40,10 +42,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kSampleMs = 10;
-// The title comes back a little after 1033 s: the staff roll's 156 s and its fade.
-constexpr uint32_t kEndMs = 1040000;
-constexpr int32_t kCaveCleared = 40, kBossBeaten = 41;
+// The title comes back at about 728 s: the staff roll's 156 s and its fade after the victory.
+constexpr uint32_t kEndMs = 735000;
+constexpr int32_t kCaveCleared = 40, kBossBeaten = 41, kSpearGiven = 42;
 constexpr int32_t kNewtType = 6;
+constexpr int32_t kHuntingSpear = 22, kSwordWave = 21, kSwordWaveMp = 4;
 
 DebugStartSettingsRecord CaveStart(const fs::path& data) {
   std::ifstream in(data / "cave-start.dbg", std::ios::binary);
@@ -83,6 +86,9 @@ TEST_F(BackHalfTest, TheCaveIsClearedTheFlameLordBeatenAndTheStaffRollRunsToItsE
   int32_t battle_map = -1, battle_floor = 0, battle_is_field = 0;
   bool monsters_left_after_battle = true;
   int32_t beaten_on_field = -1;
+  int32_t weapon_in_battle = -1, technique = -1, technique_target = -1, target_hp_before = -1,
+          target_hp_after = -1, mp_before_technique = -1, mp_after_technique = -1;
+  bool technique_ran = false;
   for (uint32_t ms = 500; ms < kEndMs; ms += kSampleMs) {
     platform::ScheduleShot(ms, [&] {
       const int32_t state = GetGameState();
@@ -110,7 +116,22 @@ TEST_F(BackHalfTest, TheCaveIsClearedTheFlameLordBeatenAndTheStaffRollRunsToItsE
           battle_map = CurrentMapNo;
           battle_floor = floor;
           battle_is_field = IsFieldBattle();
+          weapon_in_battle = leader.equipment[0];
         }
+        const int32_t phase = GetTechniquePhase();
+        if (phase != 0 && technique < 0) {
+          technique = GetTechniqueId();
+          mp_before_technique = leader.stats.mp;
+        }
+        if (phase == kTechniqueRunning && !technique_ran) {
+          technique_ran = true;
+          mp_after_technique = leader.stats.mp;
+          technique_target = TechniqueState.hits.count == 1 ? TechniqueState.hits.slot[0].unit : -1;
+          if (IsMonsterUnit(technique_target))
+            target_hp_before = MonsterUnit[static_cast<size_t>(technique_target)].stats.hp;
+        }
+        if (technique_ran && phase == 0 && target_hp_after < 0 && IsMonsterUnit(technique_target))
+          target_hp_after = MonsterUnit[static_cast<size_t>(technique_target)].stats.hp;
         return;
       }
       if (GetDungeonPhase() == kPhaseCommand && (floors.empty() || floors.back() != floor)) {
@@ -142,9 +163,9 @@ TEST_F(BackHalfTest, TheCaveIsClearedTheFlameLordBeatenAndTheStaffRollRunsToItsE
   const ReplayResult replay = FinishReplay();
   EXPECT_EQ(replay.code, 0) << (replay.failures.empty() ? "" : replay.failures.front());
 
-  // The party of the start: three members at the start's level.
-  for (int32_t m = 0; m < 3; ++m) EXPECT_GE(PartyMember[static_cast<size_t>(m)].stats.level,
-                                            static_cast<int32_t>(tools::kDemoCaveStartLevel));
+  // The party of the start: three members at the start's level, or above it.
+  for (size_t m = 0; m < 3; ++m)
+    EXPECT_GE(PartyMember[m].stats.level, static_cast<int32_t>(tools::kDemoCaveStartLevel)) << m;
   // The meadow, the cave, the meadow again, the village, the world map, the volcano with its
   // battle, the ending and the title (the one-frame states between are left out).
   std::vector<int32_t> kept;
@@ -186,10 +207,63 @@ TEST_F(BackHalfTest, TheCaveIsClearedTheFlameLordBeatenAndTheStaffRollRunsToItsE
   EXPECT_EQ(boss_battle, (std::vector<Placed>{{kNewtType, 51, 21},
                                               {kNewtType, 51, 29},
                                               {tools::kDemoBossType, 54, 25}}));
+  // The keeper's hunting spear in the leader's hand for the battle, and her sword wave on the
+  // monster beside her: it pays its 4 MP at the confirmation and wounds its one target.
+  EXPECT_EQ(GameVariables[kSpearGiven], 1);
+  EXPECT_EQ(weapon_in_battle, kHuntingSpear);
+  EXPECT_EQ(technique, kSwordWave);
+  EXPECT_TRUE(technique_ran);
+  EXPECT_EQ(mp_after_technique, mp_before_technique - kSwordWaveMp);
+  EXPECT_TRUE(IsMonsterUnit(technique_target));
+  EXPECT_GE(target_hp_before, 0);
+  EXPECT_TRUE(target_hp_after < target_hp_before || target_hp_after == 0) << target_hp_after;
   // Won: back on the volcano with the flame lord beaten and no monster left, then the ending.
   EXPECT_EQ(beaten_on_field, 1);
   EXPECT_FALSE(monsters_left_after_battle);
   EXPECT_EQ(GameVariables[kBossBeaten], 1);
+}
+
+// Before the cave is cleared: on the volcano, in from the world map at (38, 64), a walk east
+// past the keeper at (48, 60) into the road he bars (52-55) brings his warning, and once it is
+// read he sends the party back down the road to (46, 64), facing west (2).
+TEST_F(BackHalfTest, TheKeeperTurnsThePartyBackUntilTheCaveIsCleared) {
+  ReplayScript script;
+  std::string error;
+  ASSERT_TRUE(ParseReplayText("500 expect map 1\n"
+                              "500 expect var 40 0\n"
+                              "1000 key down RIGHT\n"
+                              "1700 key up RIGHT\n"
+                              "3000 expect message 1\n"
+                              "4000 key down RETURN\n"
+                              "4060 key up RETURN\n"
+                              "5000 key down RETURN\n"
+                              "5060 key up RETURN\n",
+                              "keeper", &script, &error))
+      << error;
+  StartReplay(script);
+  std::pair<int32_t, int32_t> farthest{-1, -1}, last{-1, -1};
+  int32_t facing = -1;
+  for (uint32_t ms = 500; ms < 7000; ms += kSampleMs) {
+    platform::ScheduleShot(ms, [&] {
+      if (GetGameState() != kStateField || !FieldParty[0].used) return;
+      const PartyMemberRecord& leader = PartyMember[FieldParty[0].member];
+      farthest.first = std::max(farthest.first, static_cast<int32_t>(leader.x));
+      last = {leader.x, leader.y};
+      facing = leader.direction;
+    });
+  }
+  platform::ScheduleCloseAt(7000);
+  DebugStartSettingsRecord start = CaveStart(data_);
+  start.map_number = 1;
+  RequestDebugStart(start);
+  EXPECT_EQ(GameMain(), 0);
+  const ReplayResult replay = FinishReplay();
+  EXPECT_EQ(replay.code, 0) << (replay.failures.empty() ? "" : replay.failures.front());
+  EXPECT_GE(farthest.first, 52) << "the party reached the road the keeper bars";
+  EXPECT_EQ(last, (std::pair<int32_t, int32_t>{46, 64}));
+  EXPECT_EQ(facing, 2);
+  EXPECT_EQ(GameVariables[kCaveCleared], 0);
+  EXPECT_EQ(GameVariables[kSpearGiven], 0) << "no spear before the cave is cleared";
 }
 
 TEST_F(BackHalfTest, TheRunCommandPlaysTheBackHalfToTheTitle) {

@@ -4,6 +4,7 @@
 // game over and the title again). The game must not crash or stop drawing, and its memory must
 // stay flat once it has seen its scenes; the test tells the peak.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,10 @@ constexpr uint32_t kSoakFrames = 12000;  // the sanitizer build is many times sl
 constexpr uint32_t kSoakFrames = 100000;
 #endif
 constexpr uint32_t kSampleFrames = 1000;
+
+// The bytes the program holds allocated now. (The resident size also counts heap pages that
+// were touched once and kept for reuse, so it creeps up while the allocations stay level.)
+uint64_t HeapInUse() { return static_cast<uint64_t>(::mallinfo2().uordblks); }
 
 uint64_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -142,6 +147,7 @@ TEST_F(DemoSoakTest, ARandomPlayerFromTheOpeningNeitherCrashesNorHangsAndKeepsIt
 
   struct Sample {
     uint64_t resident;
+    uint64_t heap;
     uint64_t frames_presented;
     int32_t state;
   };
@@ -149,7 +155,8 @@ TEST_F(DemoSoakTest, ARandomPlayerFromTheOpeningNeitherCrashesNorHangsAndKeepsIt
   std::set<int32_t> states, maps;
   for (uint32_t ms = kSampleFrames * kFrameMs; ms < end_ms; ms += kSampleFrames * kFrameMs)
     platform::ScheduleShot(ms, [&] {
-      samples.push_back({ResidentBytes(), platform::PresentedFrameCount(), GetGameState()});
+      samples.push_back(
+          {ResidentBytes(), HeapInUse(), platform::PresentedFrameCount(), GetGameState()});
     });
   for (uint32_t ms = 100; ms < end_ms; ms += 100)
     platform::ScheduleShot(ms, [&] {
@@ -164,10 +171,12 @@ TEST_F(DemoSoakTest, ARandomPlayerFromTheOpeningNeitherCrashesNorHangsAndKeepsIt
   EXPECT_TRUE(states.count(kStateField)) << "a new game was started";
 
   ASSERT_EQ(samples.size(), kSoakFrames / kSampleFrames - (kSoakFrames % kSampleFrames == 0));
-  uint64_t peak = 0, first_half_peak = 0;
+  uint64_t peak = 0, heap_peak = 0, first_half_heap_peak = 0;
   for (size_t i = 0; i < samples.size(); ++i) {
     peak = std::max(peak, samples[i].resident);
-    if (i < samples.size() / 2) first_half_peak = std::max(first_half_peak, samples[i].resident);
+    heap_peak = std::max(heap_peak, samples[i].heap);
+    if (i < samples.size() / 2)
+      first_half_heap_peak = std::max(first_half_heap_peak, samples[i].heap);
     if (i > 0) {  // a game that stops drawing has hung somewhere in its frame
       EXPECT_GT(samples[i].frames_presented, samples[i - 1].frames_presented)
           << "no frame in the " << kSampleFrames << " frames before sample " << i
@@ -175,19 +184,25 @@ TEST_F(DemoSoakTest, ARandomPlayerFromTheOpeningNeitherCrashesNorHangsAndKeepsIt
     }
   }
 #if !defined(__SANITIZE_ADDRESS__)
-  // Flat: once the first half has loaded what the play meets, the second adds no more than a
-  // few pictures' worth (a 640x480 16-bit picture is 600 KiB).
-  EXPECT_LE(peak, first_half_peak + 8u * 1024 * 1024)
-      << "first half " << first_half_peak / 1024 << " KiB, whole run " << peak / 1024 << " KiB";
+  // Flat: once the first half has loaded what the play meets, the second holds no more than a
+  // few pictures' worth more (a 640x480 16-bit picture is 600 KiB) however long it plays.
+  EXPECT_LE(heap_peak, first_half_heap_peak + 8u * 1024 * 1024)
+      << "allocated: first half " << first_half_heap_peak / 1024 << " KiB, whole run "
+      << heap_peak / 1024 << " KiB";
 #endif
-  std::string seen;
+  std::string seen = "; resident / heap KiB at each tenth:";
+  for (size_t i = samples.size() / 10; i < samples.size(); i += samples.size() / 10)
+    seen += " " + std::to_string(samples[i].resident / 1024) + "/" +
+            std::to_string(samples[i].heap / 1024);
+  seen += "; states seen:";
   for (int32_t s : states) seen += " " + std::to_string(s);
   seen += "; field maps:";
   for (int32_t m : maps) seen += " " + std::to_string(m);
-  std::printf("%u frames of random play from the opening: peak memory %llu KiB (first half %llu "
-              "KiB); states seen:%s\n",
+  std::printf("%u frames of random play from the opening: peak memory %llu KiB resident, %llu KiB "
+              "allocated (first half %llu KiB)%s\n",
               kSoakFrames, static_cast<unsigned long long>(peak / 1024),
-              static_cast<unsigned long long>(first_half_peak / 1024), seen.c_str());
+              static_cast<unsigned long long>(heap_peak / 1024),
+              static_cast<unsigned long long>(first_half_heap_peak / 1024), seen.c_str());
 }
 
 }  // namespace

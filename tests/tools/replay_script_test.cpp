@@ -141,8 +141,9 @@ class ReplayRunTest : public testing_support::HeadlessTest {
       platform::IdlePass();
       platform::Event e{};
       while (platform::PollEvent(e)) {
-        if (e.kind == platform::EventKind::KeyDown) key_times_.push_back(platform::NowMs());
-        if (e.kind == platform::EventKind::CloseRequested) close_times_.push_back(platform::NowMs());
+        const uint32_t now = platform::NowMs();
+        if (e.kind == platform::EventKind::KeyDown) key_times_.push_back(now);
+        if (e.kind == platform::EventKind::CloseRequested) close_times_.push_back(now);
       }
     }
   }
@@ -247,6 +248,7 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
   GameVariables[21] = 2;
   CurrentMapNo = 3;
   MessageWindow.visible = 1;
+  SetDungeonPhase(kPhaseMonsters);  // 12
   struct Case {
     const char* key;
     std::string value;
@@ -254,7 +256,7 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
       {"state", "title"}, {"gold", "1234"}, {"var 21", "2"}, {"var 20", "0"},
       {"level 2", "5"},   {"level 3", "0"}, {"party", "1"},  {"x", "12"},
       {"y", "34"},        {"bag 40", "3"},  {"bag 41", "0"}, {"map", "3"},
-      {"message", "1"},   {"typing", "0"},
+      {"message", "1"},   {"typing", "0"},  {"phase", "12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -302,6 +304,8 @@ TEST_F(ReplayCommandTest, ChecksPassOrFailTheRunWithTheScene) {
       {kSkipOpening + "+0 wait state title 30000\n+0 scene Title\n+100 expect gold 5\n"
        "+1 close\n",
        3, "replay: scene Title: expected gold 5, found 0"},
+      {"0 scene Opening\n+100 shot no-such-folder/opening.png\n+1 close\n", 1,
+       "replay: line 2: cannot write no-such-folder/opening.png"},
       {"0 scene Opening\n+0 wait state field 2000\n+1 close\n", 3,
        "replay: scene Opening: expected state field, found opening (after 2000 ms)"},
   };

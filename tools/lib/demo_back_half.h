@@ -10,7 +10,7 @@
 namespace tools {
 
 // The level the three members join at.
-constexpr uint32_t kDemoCaveStartLevel = 30;
+constexpr uint32_t kDemoCaveStartLevel = 45;
 
 // The story map mode, map 2 (the meadow), characters 0-2 joined at kDemoCaveStartLevel and sent
 // onto the map.

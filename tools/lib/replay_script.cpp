@@ -83,6 +83,7 @@ constexpr KeyName kKeyNames[] = {
     {ReplayKeyKind::kNode, "node", -1},
     {ReplayKeyKind::kMessage, "message", -1},
     {ReplayKeyKind::kTyping, "typing", -1},
+    {ReplayKeyKind::kPhase, "phase", -1},
 };
 
 const KeyName& NameOf(ReplayKeyKind kind) {
@@ -201,7 +202,8 @@ void Run(uint32_t generation, size_t i) {
     case ReplayStepKind::kExpect: {
       r.done[i] = true;
       const std::string found = ReadReplayKey(step.key);
-      if (!ReplayValueHolds(step.compare, step.value, found)) Fail(step, Expected(step) + ", found " + found);
+      if (!ReplayValueHolds(step.compare, step.value, found))
+        Fail(step, Expected(step) + ", found " + found);
       break;
     }
     case ReplayStepKind::kShot: {
@@ -214,7 +216,8 @@ void Run(uint32_t generation, size_t i) {
       break;
     }
     case ReplayStepKind::kPrint:
-      std::printf("print: %s %s\n", ReplayKeyText(step.key).c_str(), ReadReplayKey(step.key).c_str());
+      std::printf("print: %s %s\n", ReplayKeyText(step.key).c_str(),
+                  ReadReplayKey(step.key).c_str());
       std::fflush(stdout);
       break;
     case ReplayStepKind::kInput:
@@ -323,6 +326,7 @@ std::string ReadReplayKey(const ReplayKey& key) {
     case ReplayKeyKind::kNode: value = GetWorldMapNode(); break;
     case ReplayKeyKind::kMessage: value = MessageWindow.visible ? 1 : 0; break;
     case ReplayKeyKind::kTyping: value = IsMessageWindowIdle() ? 0 : 1; break;
+    case ReplayKeyKind::kPhase: value = GetDungeonPhase(); break;
   }
   return std::to_string(value);
 }

@@ -27,6 +27,7 @@ enum class ReplayKeyKind {
   kNode,     // the world map's place
   kMessage,  // 1 while a message window is open
   kTyping,   // 1 while an open message window is still writing its text
+  kPhase,    // the dungeon's turn phase (0 while the party's command is awaited)
 };
 
 struct ReplayKey {
