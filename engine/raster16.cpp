@@ -80,6 +80,36 @@ VOSTRIM_RASTER_CLONES void BlendCopy(uint16_t* dst, int32_t x, int32_t y, int32_
   }
 }
 
+// The opaque scaled copy with the same stepping as ScaledIndexedRows: the source column of each
+// destination column worked out once, each shown source row gathered into its first
+// destination row once, and the rows that repeat it copied from that one (a zoomed view shows
+// most source rows twice).
+void ScaledRowsByTable16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dw, int32_t dh,
+                         const uint16_t* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                         int32_t src_pitch) {
+  std::array<int32_t, kMaxScaledRow> column;
+  ScaledColumns(column.data(), sw, dw);
+  int32_t a = 0;
+  int32_t row = y;
+  for (int32_t r = 0; r < sh; ++r) {
+    if (a >= dh) {
+      a -= dh;
+      continue;  // a source row that no destination row shows
+    }
+    const uint16_t* __restrict s = PixelAt(src, sx, sy + r, src_pitch);
+    uint16_t* __restrict first = PixelAt(dst, x, row, pitch);
+    for (int32_t i = 0; i < dw; ++i) first[i] = s[column[static_cast<size_t>(i)]];
+    ++row;
+    a += sh;
+    while (a < dh) {
+      std::memcpy(PixelAt(dst, x, row, pitch), first, static_cast<size_t>(dw) * sizeof(uint16_t));
+      ++row;
+      a += sh;
+    }
+    a -= dh;
+  }
+}
+
 }  // namespace
 
 int32_t FillRectMode(uint16_t* dst, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -182,6 +212,12 @@ int32_t ScaleBlit16(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t 
                     ScaledBounds(pitch, buffer_height, nullptr)))
     return 0;
   const bool keyed = key != BlitOpaque;
+  // A colour key beyond 16 bits matches no pixel: the copy is opaque.
+  if (dst_width <= kMaxScaledRow && (!keyed || key > 0xFFFF)) {
+    ScaledRowsByTable16(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y, src_width,
+                        src_height, src_pitch);
+    return 1;
+  }
   ScaledIndexedRows(dst, x, y, pitch, dst_width, dst_height, src, src_x, src_y, src_width,
                     src_height, src_pitch, [keyed, key](uint16_t* d, uint16_t c, int32_t n) {
                       if (keyed && c == key) return;

@@ -325,6 +325,19 @@ inline void ScaledIndexedRows(uint16_t* dst, int32_t x, int32_t y, int32_t pitch
 // has at most kMaxScaledRow pixels; a wider one takes the stepping above through span().
 constexpr int32_t kMaxScaledRow = 640;
 
+// The source column of each of the dw destination columns (at most kMaxScaledRow), by the
+// stepping of ScaledIndexedRows.
+inline void ScaledColumns(int32_t* column, int32_t sw, int32_t dw) {
+  int32_t o = 0, b = 0;
+  for (int32_t k = 0; k < sw; ++k) {
+    while (b < dw) {
+      column[o++] = k;
+      b += sw;
+    }
+    b -= dw;
+  }
+}
+
 template <bool kOpaque, typename Combine, typename SpanOp>
 inline void ScaledIndexedRowsByTable(uint16_t* dst, int32_t x, int32_t y, int32_t pitch, int32_t dw,
                                      int32_t dh, const uint8_t* src, int32_t sx, int32_t sy,
@@ -338,14 +351,7 @@ inline void ScaledIndexedRowsByTable(uint16_t* dst, int32_t x, int32_t y, int32_
   int32_t column[kMaxScaledRow];  // source columns may pass 65535
   uint16_t colours[kMaxScaledRow];
   uint8_t bytes[kMaxScaledRow];
-  int32_t o = 0, b = 0;
-  for (int32_t k = 0; k < sw; ++k) {
-    while (b < dw) {
-      column[o++] = k;
-      b += sw;
-    }
-    b -= dw;
-  }
+  ScaledColumns(column, sw, dw);
   int32_t a = 0;
   int32_t row = y;
   for (int32_t r = 0; r < sh; ++r) {

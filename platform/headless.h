@@ -16,6 +16,10 @@ namespace platform {
 // Returns false with a message on a bad line.
 bool ScheduleInputLine(std::string_view line, std::string* error);
 bool ScheduleInputFile(const std::filesystem::path& path, std::string* error);
+// The action of such a line, the text after its time ("key down UP", "char a", ...), at ms; or
+// only checked. False with the reason on a bad action.
+bool ScheduleInputAction(uint32_t ms, std::string_view action, std::string* error);
+bool CheckInputAction(std::string_view action, std::string* error);
 
 // A close request raised when the virtual clock reaches ms.
 void ScheduleCloseAt(uint32_t ms);

@@ -75,14 +75,17 @@ void SetHeadlessJoystickFailing(bool failing) { g_headless.failing = failing; }
 void ResetHeadlessJoystick() { g_headless = HeadlessJoystick{}; }
 
 bool ScheduleJoystickInput(uint32_t at_ms, const std::vector<std::string_view>& words,
-                           std::string* error) {
+                           std::string* error, bool schedule) {
   auto fail = [&](const char* why) {
     if (error) *error = why;
     return false;
   };
+  auto at_time = [&](std::function<void()> action) {
+    if (schedule) ScheduleShot(at_ms, std::move(action));
+  };
   if (words.size() == 1 && (words[0] == "attach" || words[0] == "detach")) {
     bool attached = words[0] == "attach";
-    ScheduleShot(at_ms, [attached] { g_headless.attached = attached; });
+    at_time([attached] { g_headless.attached = attached; });
     return true;
   }
   if (words.size() == 3 && words[0] == "stick") {
@@ -90,7 +93,7 @@ bool ScheduleJoystickInput(uint32_t at_ms, const std::vector<std::string_view>& 
     if (!ParseLong(words[1], x) || !ParseLong(words[2], y) || x < -32768 || x > 32767 ||
         y < -32768 || y > 32767)
       return fail("bad stick position (-32768 to 32767)");
-    ScheduleShot(at_ms, [x, y] {
+    at_time([x, y] {
       g_headless.raw_x = static_cast<int32_t>(x);
       g_headless.raw_y = static_cast<int32_t>(y);
       RebuildHeadlessReading();
@@ -103,7 +106,7 @@ bool ScheduleJoystickInput(uint32_t at_ms, const std::vector<std::string_view>& 
       return fail("bad pad button (1 to 32)");
     uint32_t bit = 1u << (n - 1);
     bool down = words[2] == "down";
-    ScheduleShot(at_ms, [bit, down] {
+    at_time([bit, down] {
       g_headless.buttons = down ? (g_headless.buttons | bit) : (g_headless.buttons & ~bit);
       RebuildHeadlessReading();
     });

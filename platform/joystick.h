@@ -44,8 +44,9 @@ void SetHeadlessJoystickFailing(bool failing);
 // No joystick, rest position, no buttons (a fresh headless machine).
 void ResetHeadlessJoystick();
 // One "pad" line of an input script, after its time: "attach", "detach", "stick X Y" (raw
-// values), "button N down|up" (N 1-32). False with a message for anything else.
+// values), "button N down|up" (N 1-32). False with a message for anything else; only checked
+// unless schedule.
 bool ScheduleJoystickInput(uint32_t at_ms, const std::vector<std::string_view>& words,
-                           std::string* error);
+                           std::string* error, bool schedule = true);
 
 }  // namespace platform

@@ -99,6 +99,7 @@ struct SweepHandler {
   int32_t accumulator = 0;
   int32_t second_hit = 0;
   int32_t all_done = 0;
+  int32_t weather_before = 0;  // the view's own weather, back once a rain scene has shown
   std::array<Orbiter, kOrbiterCount> orbiters{};
 };
 SweepHandler g_sweep;
@@ -197,9 +198,14 @@ void ShowScene(const SweepScene& s, uint32_t f) {
     case Show::kOrbiters: TurnOrbiters(s, f); break;
     case Show::kBlasts: BurstBlasts(f); break;
     case Show::kWeather:
+      // The rain is started once, not on every frame (a fresh start drops every falling
+      // streak, so none would ever be seen), and stepped while the scene shows it; after its
+      // last frame the view's own weather comes back, so none of it outlives the technique.
       if (f < 80) {
-        StartWeather(1);
+        if (GetWeatherKind() != 1) StartWeather(1);
         UpdateWeather();
+      } else if (f == 80) {
+        StartWeather(g_sweep.weather_before);
       }
       break;
     case Show::kNothing: break;
@@ -270,6 +276,7 @@ void BeginSweep() {
   const PartyMemberRecord& a = PartyMember[static_cast<size_t>(TechniqueState.actor)];
   BuildMagicTargetGrid(1, a.x, a.y);
   g_sweep = {};
+  g_sweep.weather_before = GetWeatherKind();
   RequestTechniqueStep(1);
 }
 

@@ -4,10 +4,10 @@
 // screen, the opening, the ending and its staff roll), the condition icons shown over
 // the party members ("bs.msa", "bs.bmp") and the party's sprites (cut from the freedink-data
 // figures), the character data files of DEMO/party.txt and the item table of DEMO/items.txt in
-// DAT\ (DEMO: the repository's demo/ by default), the first field map in "mapdata.pac", and the
-// dungeons of DEMO/dungeons.txt: DAT\Dungeon.dat and, in "mapdata.pac", their part maps, map
-// chips and stairs; and the village and the meadow (maps 1 and 2) of DEMO/field/ with their
-// scripts from DEMO/scripts/ and the pictures they use.
+// DAT\ (DEMO: the repository's demo/ by default), the dungeons of DEMO/dungeons.txt:
+// DAT\Dungeon.dat and, in "mapdata.pac", their part maps, map chips and stairs; and the field
+// maps of DEMO/field/ (the village, map 63, where a new game begins; the meadow, map 2; the
+// town, map 68) with their scripts from DEMO/scripts/ and the pictures they use.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,15 +17,16 @@
 
 #include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_back_half.h"
 #include "tools/lib/demo_facilities.h"
 #include "tools/lib/demo_field.h"
 #include "tools/lib/demo_monsters.h"
-#include "tools/lib/demo_first_map.h"
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/demo_battle_pictures.h"
 #include "tools/lib/demo_casino.h"
 #include "tools/lib/demo_combat.h"
+#include "tools/lib/demo_abilities.h"
 #include "tools/lib/demo_pictures.h"
 #include "tools/lib/demo_screens.h"
 #include "tools/lib/menu_pictures.h"
@@ -302,6 +303,7 @@ int main(int argc, char** argv) {
   if (!tools::BuildDemoSpells22To36(out, &pictures)) return 1;
   const std::filesystem::path demo = argc == 3 ? argv[2] : VOSTRIM_DEMO_DIR;
   if (!tools::BuildDemoTechniques(demo, out, &pictures)) return 1;
+  if (!tools::BuildDemoAbilities(out, &pictures)) return 1;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
   for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(), tools::DemoLoadPictures(),
@@ -313,17 +315,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
     return 1;
   }
-  if (!tools::WriteDemoFirstMapScript(out)) {
-    std::fprintf(stderr, "vostrim-demo: cannot write the first field map in %s\n", argv[1]);
-    return 1;
-  }
   // One map archive: the field maps and the dungeons' part maps.
-  std::vector<PacMemberSource> map_members = tools::DemoFirstMapMembers();
-  if (!tools::BuildDemoField(demo, out, &pictures, &map_members, &error) ||
-      !tools::BuildDemoTown(demo, out, &pictures, &map_members, &error)) {
+  std::vector<PacMemberSource> map_members;
+  if (!tools::BuildDemoField(demo, out, &pictures, &map_members, &error)) {
     std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
     return 1;
   }
+  if (!tools::WriteDemoCaveStart(out)) {
+    std::fprintf(stderr, "vostrim-demo: cannot write %s/cave-start.dbg\n", argv[1]);
+    return 1;
+  }
+  for (PacMemberSource& member : tools::DemoFacilityPictures()) pictures.push_back(std::move(member));
   tools::AppendDemoCasinoPictures(&pictures);
   if (!WritePacArchive(out / "grpdata.pac", pictures)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/grpdata.pac\n", argv[1]);

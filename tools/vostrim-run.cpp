@@ -6,8 +6,10 @@
 // it a run never skips); --debug-start starts as the debug start dialog does with that kx00.dbg;
 // --peak-memory prints the peak resident size on stderr at the end.
 // The virtual clock advances 1 ms per pass of the message loop. Message boxes are printed as
-// "messagebox: CAPTION: TEXT" and answered at once. The exit code is the game's, or 1 when the
-// game itself ended well but a shot could not be written.
+// "messagebox: CAPTION: TEXT" and answered at once. The input file may also hold relative
+// times ("+N ..."), scenes, checks of the game's state, waits for it and shots (see
+// tools/lib/replay_script.h). The exit code is the game's; 3 when a check failed or never came;
+// 1 when the game itself ended well but a shot could not be written.
 #include <cstdint>
 #include <sys/resource.h>
 
@@ -25,6 +27,7 @@
 #include "platform/video.h"
 #include "shell/debug_dialog.h"
 #include "shell/program.h"
+#include "tools/lib/replay_script.h"
 
 namespace {
 
@@ -115,9 +118,10 @@ int main(int argc, char** argv) {
 
   platform::SelectBackend(options);
   if (!data_dir.empty()) platform::SetDataDir(data_dir);
+  ReplayScript replay;
   if (!input_file.empty()) {
     std::string error;
-    if (!platform::ScheduleInputFile(input_file, &error)) {
+    if (!LoadReplayFile(input_file, &replay, &error)) {
       std::fprintf(stderr, "vostrim-run: %s\n", error.c_str());
       return 2;
     }
@@ -144,13 +148,16 @@ int main(int argc, char** argv) {
     });
   }
   if (run_ms >= 0) platform::ScheduleCloseAt(static_cast<uint32_t>(run_ms));
+  StartReplay(replay);
   int code = GameMain();
+  const ReplayResult checks = FinishReplay();
   platform::ShutdownBackend();
   if (peak_memory) {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::fprintf(stderr, "vostrim-run: peak memory %ld KiB\n", usage.ru_maxrss);
   }
-  if (*failed_shots > 0 && code == 0) code = 1;
+  if (checks.code != 0) return checks.code;
+  if ((*failed_shots > 0 || checks.shots_failed > 0) && code == 0) code = 1;
   return code;
 }

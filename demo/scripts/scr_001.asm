@@ -1,81 +1,90 @@
-; The village (field map 1): the elder, Mei who asks a question and remembers the answer, and the
-; guard at the gap in the east fence. The road east leads to the meadow (map 2).
+; The volcano (field map 1): the world map's "赤炎火山". A road from the west edge climbs the ash
+; slopes to the crater; its keeper stands by the road.
 ; Positions are in 8-pixel units, two to a map cell.
-; The path north ends at the road to the town (map 3).
-; Story variables: 20 where the party arrives from (0 the start, 1 the meadow, 2 the town),
-;                  21 Mei's question (0 not asked, 1 likes flowers, 2 does not).
+; Story variables: 40 the cave cleared (set on the meadow when the party comes up from the
+;                  cave's depths), 41 the flame lord beaten, 42 the keeper's spear given.
+; Before the cave is cleared the keeper turns the party back down the road; after it the flame
+; lord waits in the crater, and beating him on this very map ends the game in the ending.
 block 0
   ChangeMap 1
-  LoadUnitAnime 0, 1, 1, 'a'        ; NPC animation 0: char010a.msa, the elder
-  LoadUnitAnime 1, 1, 2, 'a'        ; NPC animation 1: char020a.msa, Mei
-  LoadUnitAnime 2, 1, 3, 'a'        ; NPC animation 2: char030a.msa, the guard
-  RegisterNpc 0, 0, 255, "村長", 3
-  SetUnitPos 0, 56, 42, 0, 0
+  FadeFieldTint 160, 104, 88, 1     ; the lava's red glow over the whole mountain
+  LoadUnitAnime 0, 1, 3, 'a'        ; NPC animation 0: char030a.msa, the keeper
+  RegisterNpc 0, 0, 255, "守山人", 2
+  SetUnitPos 0, 48, 60, 0, 0
   SetNpcTalkBox 0, 10
-  RegisterNpc 1, 1, 255, "小梅", 5
-  SetUnitPos 1, 80, 60, 0, 0
-  SetUnitRandom 1, 6, 40, 72, 56, 100, 68, 2
-  SetNpcTalkBox 1, 11
-  RegisterNpc 2, 2, 255, "守衛", 2
-  SetUnitPos 2, 114, 44, 0, 0
-  SetNpcTalkBox 2, 12
-  SetEventArea 0, 116, 48, 0, 120, 54, 1, 20, 1  ; the road at the gap in the east fence
-  SetEventArea 1, 62, 26, 0, 68, 30, 1, 21, 1   ; the north end of the path: the town road
-  GetGameVar 20, v0
-  OpJumpIfImm v0, ==, 1, back
-  OpJumpIfImm v0, ==, 2, from_town
-  JumpViewTo 60, 51, 0, 0           ; a new start: on the main road
-  OpEnd
-back:
-  JumpViewTo 108, 51, 0, 2          ; back from the meadow, near the gap
-  OpEnd
-from_town:
-  JumpViewTo 65, 34, 0, 0           ; back from the town, on the path north
+  SetEventArea 0, 28, 62, 0, 34, 68, 1, 20, 1    ; the road at the west edge: the world map
+  GetGameVar 40, v0
+  OpJumpIfImm v0, !=, 0, open
+  SetEventArea 1, 52, 60, 0, 55, 68, 1, 21, 1    ; the road past the keeper
+  OpJump placed
+open:
+  GetGameVar 41, v1
+  OpJumpIfImm v1, !=, 0, placed
+  GetGameVar 42, v2
+  OpJumpIfImm v2, !=, 0, armed
+  SetEventArea 3, 52, 60, 0, 55, 68, 1, 22, 1    ; the road past the keeper: his spear
+armed:
+  SetEventArea 2, 84, 44, 0, 93, 52, 1, 30, 1    ; the top of the climb at the opening in the crater's rim
+placed:
+  JumpViewTo 38, 64, 0, 6            ; in from the world map, on the road at the west edge
   OpEnd
 
-block 10                            ; the elder
+block 10                             ; the keeper
   ShowUnitMessage 0, 0, 1, 0
-  SetTextFace 0, 0, "歡迎來到塔倫村。\n順著大路往東走，就是草原。"
-  WaitMessage
-  HideMessageWindow
-  OpEnd
-
-block 11                            ; Mei asks once, then answers by what was chosen
-  GetGameVar 21, v0
-  OpJumpIfImm v0, !=, 0, answered
-  ShowUnitMessage 1, 0, 1, 0
-  SetTextFace 1, 0, "你好！你喜歡花嗎？"
-  WaitMessage
-  AddChoice "喜歡"
-  AddChoice "不太喜歡"
-  ChoiceInput v1
-  OpAddImm v1, 1
-  SetGameVar 21, v1
-  OpMovVar v0, v1
-answered:
-  ShowUnitMessage 1, 0, 1, 0
-  OpJumpIfImm v0, ==, 2, dislikes
-  SetTextFace 1, 0, "草原上開滿了花，\n去看看吧！"
+  GetGameVar 40, v0
+  OpJumpIfImm v0, !=, 0, cleared
+  SetTextFace 0, 0, "山上住著兇惡的炎魔。\n先去草原東北的洞窟看看吧。"
   OpJump said
-dislikes:
-  SetTextFace 1, 0, "是嗎……\n草原上只有草喔。"
+cleared:
+  SetTextFace 0, 0, "炎魔就在火山口。\n小心牠的火環！"
 said:
   WaitMessage
   HideMessageWindow
   OpEnd
 
-block 12                            ; the guard
-  ShowUnitMessage 2, 0, 1, 0
-  SetTextFace 2, 0, "出了東邊的柵欄就是草原。\n小心別掉進池塘裡。"
+block 20                             ; down the road: back to the world map
+  TransferToMoveScreen 5
+  OpEnd
+
+block 21                             ; the keeper bars the road until the cave is cleared
+  ShowUnitMessage 0, 0, 1, 0
+  SetTextFace 0, 0, "站住！前面是炎魔的地盤。\n連洞窟的魔物都打不過的人，不准上山。"
+  WaitMessage
+  HideMessageWindow
+  JumpViewTo 46, 64, 0, 2            ; back down the road
+  OpEnd
+
+block 22                             ; the keeper hands over his spear, once
+  ClearEventArea 3
+  SetGameVar 42, 1
+  ShowUnitMessage 0, 0, 1, 0
+  SetTextFace 0, 0, "你們打倒了洞窟的魔物？\n那就帶上這把獵槍，去火山口找炎魔吧！"
+  WaitMessage
+  AddItem 22, 1
+  ShowNarrationWindow 0
+  SetNarrationText "得到了獵槍。"
   WaitMessage
   HideMessageWindow
   OpEnd
 
-block 20                            ; through the gap: the meadow
-  RunScriptFile "scr_002"
-  OpEnd
-
-block 21                            ; up the path north: the town
-  SetGameVar 20, 3
-  RunScriptFile "scr_003"
+block 30                             ; the flame lord rises from the crater with two fire newts
+  ClearEventArea 2
+  ShowNarrationWindow 0
+  SetNarrationText "炎魔：「竟敢闖進我的火山……\n就讓烈焰吞沒你們吧！」"
+  WaitMessage
+  HideMessageWindow
+  LoadMonsterKinds 6, 5, -1, -1, -1  ; type slots 0-1: the flame lord, the fire newt
+  RegisterNpcMonster 10, 0, 4        ; the flame lord in the crater
+  SetUnitPos 10, 106, 48, 0, 2
+  RegisterNpcMonster 11, 1, 3
+  SetUnitPos 11, 100, 40, 0, 2
+  RegisterNpcMonster 12, 1, 3
+  SetUnitPos 12, 100, 56, 0, 2
+  BossBattle                         ; the battle on this map; the script goes on after it
+  SetGameVar 41, 1
+  ShowNarrationWindow 0
+  SetNarrationText "炎魔倒下了。\n火山的怒吼漸漸平息，塔倫的天空又亮了起來。"
+  WaitMessage
+  HideMessageWindow
+  GoToEnding
   OpEnd

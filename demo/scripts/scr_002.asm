@@ -2,8 +2,12 @@
 ; to the village (map 1); the path north-east ends at the mouth of the cave (dungeon 0).
 ; Positions are in 8-pixel units, two to a map cell.
 ; Story variables: 20 where the party arrives from (0 the village, 2 the cave), 21 Mei's question,
-;                  22 the ambush in the south-east corner (1 once it has been sprung).
-; The cave (dungeon 0) is entered below its stairs down; both its ways out lead back here.
+;                  22 the ambush in the south-east corner (1 once it has been sprung),
+;                  40 the cave cleared (1 once the party has come up from below its third floor
+;                  and knows that the flame lord waits at the volcano).
+; The cave (dungeon 0) is entered below its stairs down; both its ways out lead back here. Out
+; above its first floor the leader faces down (0); up from the depths below the third floor,
+; the way the cave is cleared, the leader faces up (4).
 block 0
   ChangeMap 2
   LoadUnitAnime 0, 1, 4, 'a'        ; NPC animation 0: char040a.msa, the shepherd
@@ -19,7 +23,19 @@ block 0
   JumpViewTo 48, 51, 0, 6           ; in from the village, near the gap
   OpEnd
 cave:
+  GetUnitPos 125, v1, v2, v3, v4    ; the leader's facing tells which way out it took
   JumpViewTo 113, 37, 0, 0          ; out of the cave, on the path below its mouth
+  OpJumpIfImm v4, ==, 4, cleared
+  OpEnd
+cleared:                            ; up from the cave's depths: the way to the volcano
+  SetGameVar 40, 1
+  ShowNarrationWindow 0
+  SetNarrationText "洞窟最深處的石壁上刻著一行字：\n「炎魔在赤炎火山等著你們。」"
+  WaitMessage
+  ShowUnitMessage 125, 0, 1, 0
+  SetTextFace 125, 0, "原來洞窟裡的魔物都是炎魔派來的。\n從塔倫城往南，去赤炎火山吧！"
+  WaitMessage
+  HideMessageWindow
   OpEnd
 
 block 10                            ; the shepherd
@@ -37,7 +53,7 @@ said:
 
 block 20                            ; through the gap: back to the village
   SetGameVar 20, 1
-  RunScriptFile "scr_001"
+  RunScriptFile "scr_063"
   OpEnd
 
 block 30                            ; into the cave: its first floor, below its stairs down

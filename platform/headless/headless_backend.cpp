@@ -130,29 +130,30 @@ void ShowMessageBox(const std::string& caption_utf8, const std::string& text_utf
 
 namespace platform {
 
-bool ScheduleInputLine(std::string_view line, std::string* error) {
+namespace {
+
+// The action of a line after its time; why is set on a bad one. Only checked unless schedule.
+bool InputAction(uint32_t at, std::string_view line, bool schedule, std::string* why) {
   using headless::ParseInt;
   using headless::S;
-  auto fail = [&](const char* why) {
-    if (error) *error = std::string(why) + ": " + std::string(line);
+  auto fail = [&](const char* reason) {
+    *why = reason;
     return false;
   };
   auto words = headless::Words(line);
-  if (words.empty() || words[0].front() == '#') return true;
-  long ms = 0;
-  // Times are compared by signed difference, so they stay below 2^31 ms.
-  if (!ParseInt(words[0], ms) || ms < 0 || ms > INT32_MAX) return fail("bad time");
-  if (words.size() < 2) return fail("missing action");
-  uint32_t at = static_cast<uint32_t>(ms);
-  std::string_view what = words[1];
+  if (words.empty()) return fail("missing action");
+  std::string_view what = words[0];
   auto push = [](Event e) { S().queue.push_back(e); };
-  if (what == "close" && words.size() == 2) {
-    S().schedule.emplace(at, [push] { push({EventKind::CloseRequested, 0}); });
-  } else if (what == "key" && words.size() == 4 && (words[2] == "down" || words[2] == "up")) {
-    int code = ScanCodeFromName(words[3]);
+  auto at_time = [&](std::function<void()> action) {
+    if (schedule) S().schedule.emplace(at, std::move(action));
+  };
+  if (what == "close" && words.size() == 1) {
+    at_time([push] { push({EventKind::CloseRequested, 0}); });
+  } else if (what == "key" && words.size() == 3 && (words[1] == "down" || words[1] == "up")) {
+    int code = ScanCodeFromName(words[2]);
     if (code < 0) return fail("unknown key");
-    bool down = words[2] == "down";
-    S().schedule.emplace(at, [push, code, down] {
+    bool down = words[1] == "down";
+    at_time([push, code, down] {
       SetKeyHeld(code, down);
       push({down ? EventKind::KeyDown : EventKind::KeyUp, code});
     });
@@ -171,25 +172,58 @@ bool ScheduleInputLine(std::string_view line, std::string* error) {
       if (typed.find_first_of(" \t") != std::string_view::npos) return fail("unknown input line");
     }
     std::string chars(typed);
-    S().schedule.emplace(at, [push, chars] {
+    at_time([push, chars] {
       for (char c : chars) push({EventKind::Character, static_cast<unsigned char>(c)});
     });
-  } else if (what == "mouse" && words.size() == 4) {
+  } else if (what == "mouse" && words.size() == 3) {
     long x = 0, y = 0;
-    if (!ParseInt(words[2], x) || !ParseInt(words[3], y)) return fail("bad position");
-    S().schedule.emplace(at, [x, y] { SetMousePosition(static_cast<int>(x), static_cast<int>(y)); });
-  } else if (what == "button" && words.size() == 4 && (words[2] == "left" || words[2] == "right") &&
-             (words[3] == "down" || words[3] == "up")) {
-    int button = words[2] == "left" ? 0 : 1;
-    bool down = words[3] == "down";
-    S().schedule.emplace(at, [button, down] { SetMouseButton(button, down); });
+    if (!ParseInt(words[1], x) || !ParseInt(words[2], y)) return fail("bad position");
+    at_time([x, y] { SetMousePosition(static_cast<int>(x), static_cast<int>(y)); });
+  } else if (what == "button" && words.size() == 3 && (words[1] == "left" || words[1] == "right") &&
+             (words[2] == "down" || words[2] == "up")) {
+    int button = words[1] == "left" ? 0 : 1;
+    bool down = words[2] == "down";
+    at_time([button, down] { SetMouseButton(button, down); });
   } else if (what == "pad") {
-    std::string why;
-    if (!ScheduleJoystickInput(at, {words.begin() + 2, words.end()}, &why)) return fail(why.c_str());
+    if (!ScheduleJoystickInput(at, {words.begin() + 1, words.end()}, why, schedule)) return false;
   } else {
     return fail("unknown input line");
   }
   return true;
+}
+
+}  // namespace
+
+bool ScheduleInputLine(std::string_view line, std::string* error) {
+  using headless::ParseInt;
+  auto words = headless::Words(line);
+  if (words.empty() || words[0].front() == '#') return true;
+  std::string why;
+  long ms = 0;
+  // Times are compared by signed difference, so they stay below 2^31 ms.
+  if (!ParseInt(words[0], ms) || ms < 0 || ms > INT32_MAX) {
+    why = "bad time";
+  } else {
+    const std::string_view action =
+        line.substr(static_cast<size_t>(words[0].data() + words[0].size() - line.data()));
+    if (InputAction(static_cast<uint32_t>(ms), action, true, &why)) return true;
+  }
+  if (error) *error = why + ": " + std::string(line);
+  return false;
+}
+
+bool ScheduleInputAction(uint32_t ms, std::string_view action, std::string* error) {
+  std::string why;
+  if (InputAction(ms, action, true, &why)) return true;
+  if (error) *error = why;
+  return false;
+}
+
+bool CheckInputAction(std::string_view action, std::string* error) {
+  std::string why;
+  if (InputAction(0, action, false, &why)) return true;
+  if (error) *error = why;
+  return false;
 }
 
 bool ScheduleInputFile(const std::filesystem::path& path, std::string* error) {

@@ -29,7 +29,7 @@ namespace {
 
 constexpr uint32_t kLookMs = 20;  // the driver looks this often
 constexpr uint32_t kEndMs = 240000;
-constexpr int32_t kTownMap = 3;
+constexpr int32_t kTownMap = 68;
 constexpr int32_t kCrossRoadY = 50;
 // Where the party stops on the road to talk to the keeper south of it.
 constexpr int32_t kExchangeX = 104, kSlotX = 115, kBetX = 60;

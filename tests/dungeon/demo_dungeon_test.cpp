@@ -28,7 +28,13 @@ class DemoDungeonTest : public DungeonTest {
 TEST_F(DemoDungeonTest, TheTableHoldsTheCaveAndTheTower) {
   ASSERT_EQ(DungeonTable.count, 2u);
   EXPECT_EQ(std::string(DungeonTable.entries[0].name.data()), ToBig5("試煉洞窟"));
-  EXPECT_EQ(DungeonTable.entries[0].event_floor, 3);
+  // Three floors: reaching a fourth leaves for the meadow below the cave's mouth, the leader
+  // facing up (4), where leaving above the first floor faces down (0).
+  EXPECT_EQ(DungeonTable.entries[0].event_floor, 4);
+  EXPECT_EQ(DungeonTable.entries[0].event_map, 2);
+  EXPECT_EQ(DungeonTable.entries[0].event_direction, 4);
+  EXPECT_EQ(DungeonTable.entries[0].exit_map, 2);
+  EXPECT_EQ(DungeonTable.entries[0].exit_direction, 0);
   EXPECT_EQ(DungeonTable.entries[0].variations, 2);
   EXPECT_EQ(DungeonTable.entries[1].direction_rule, 1);
   EXPECT_EQ(DungeonTable.entries[1].exit_x, 30);

@@ -135,6 +135,33 @@ TEST_P(Raster16Test, ScaledCopy) {
   EXPECT_EQ(block[2 * 10 + 2], 3);
 }
 
+TEST_P(Raster16Test, AnOpaqueScaledCopyStepsLikeTheKeyedOne) {
+  // Three columns over seven: the stepping adds 3 per destination column until it passes 7,
+  // giving source columns 0, 0, 0, 1, 1, 2, 2; two rows over five: 0, 0, 0, 1, 1.
+  const std::vector<uint16_t> src = {1, 2, 3, 4, 5, 6};
+  Buffer16 up(7, 5, kBack);
+  ASSERT_EQ(ScaleBlit16(up.data(), 0, 0, 7, 5, 7, 5, src.data(), 0, 0, 3, 2, 3, 2, BlitOpaque), 1);
+  const std::vector<uint16_t> row0 = {1, 1, 1, 2, 2, 3, 3}, row1 = {4, 4, 4, 5, 5, 6, 6};
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(up.at(x, y), (y < 3 ? row0 : row1)[x]) << x << "," << y;
+  // Shrinking, growing and clipped copies match the keyed copy under a key no pixel has,
+  // and a key beyond 16 bits (the dungeon's zoomed view) copies every pixel like no key.
+  std::vector<uint16_t> picture(40 * 30);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint16_t>(1 + i * 7 % 9000);
+  struct Case {
+    int x, y, dw, dh, sw, sh;
+  };
+  for (const Case c : {Case{0, 0, 17, 11, 40, 30}, Case{3, 2, 57, 45, 13, 9}, Case{-5, -7, 64, 48, 40, 30},
+                       Case{10, 20, 200, 90, 29, 30}}) {
+    for (uint32_t key : {BlitOpaque, 0xFFFFFFFFu}) {
+      Buffer16 fast(120, 80, kBack), stepped(120, 80, kBack);
+      ScaleBlit16(fast.data(), c.x, c.y, 120, 80, c.dw, c.dh, picture.data(), 0, 0, 40, 30, c.sw, c.sh, key);
+      ScaleBlit16(stepped.data(), c.x, c.y, 120, 80, c.dw, c.dh, picture.data(), 0, 0, 40, 30, c.sw, c.sh, 0);
+      EXPECT_EQ(fast.px, stepped.px) << c.dw << "x" << c.dh << " from " << c.sw << "x" << c.sh;
+    }
+  }
+}
+
 TEST_P(Raster16Test, TintRectFactors) {
   Buffer16 dst(64, 1);
   for (int i = 0; i < 64; ++i)

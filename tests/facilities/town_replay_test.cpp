@@ -33,7 +33,7 @@ TEST_F(TownReplayTest, BuySellRestAndSave) {
   DebugStartSettingsRecord start{};
   start.start_mode = 1;
   start.story_number = 1;
-  start.map_number = 3;
+  start.map_number = 68;
   start.start_x = 48;
   start.start_y = 50;
   start.members[1] = {1, 3};
@@ -59,7 +59,7 @@ TEST_F(TownReplayTest, BuySellRestAndSave) {
   EXPECT_EQ(gold_after_sale, 490);  // + half of 20
   EXPECT_EQ(gold_after_night, 460);  // - the night's 30
 
-  // The save file of slot 0: the gold, an empty bag and the town (map 3) as the place.
+  // The save file of slot 0: the gold, an empty bag and the town (map 68) as the place.
   const auto bytes = platform::ReadFileBytes(platform::SaveDir() / "qpdata00.kxs", 1 << 16);
   ASSERT_TRUE(bytes.has_value());
   ASSERT_EQ(bytes->size(), kSaveImageBytes);
@@ -68,7 +68,7 @@ TEST_F(TownReplayTest, BuySellRestAndSave) {
                                 static_cast<uint32_t>((*bytes)[at + 3]) << 24);
   };
   EXPECT_NE((*bytes)[0], 0);      // the format
-  EXPECT_EQ((*bytes)[3], 3);      // the place: map 3
+  EXPECT_EQ((*bytes)[3], 68);     // the place: map 68
   EXPECT_EQ(le32(kSaveGoldAt), 460);
   EXPECT_EQ(le32(kSaveBagUsedAt), 0);  // the herb was sold back
   EXPECT_EQ(le32(kSaveVariablesAt + 4 * 10), 0);  // the script took the night's flag back

@@ -1,7 +1,7 @@
 // The demo cave played through the whole game as a player would: the round-trip replay
 // (tests/replays/cave_round_trip.txt) walks from the village to the cave's mouth on the
-// meadow, down the cave's stairs to its second floor, straight back up, down again and out by
-// the second floor's stairs down, which climb back to the mouth. The run inside the test
+// meadow, down the cave's stairs to its second floor, straight back up, down again and up once
+// more, every floor built anew on the way. The run inside the test
 // watches the floors it arrives on and where the party stands, and takes two frames of the
 // first floor: halfway through its fade-in and with its monsters in full light; the same
 // replay through vostrim-run ends cleanly.
@@ -105,7 +105,7 @@ uint16_t At(const platform::Surface& s, int32_t x, int32_t y) {
   return s.pixels[static_cast<size_t>(y) * s.pitch_pixels + static_cast<size_t>(x)];
 }
 
-TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMouth) {
+TEST_F(CaveReplayTest, TheRoundTripGoesDownAndUpBetweenTheFirstTwoFloors) {
   std::string error;
   ASSERT_TRUE(
       platform::ScheduleInputFile(testing_support::ReplayFile("cave_round_trip.txt"), &error))
@@ -145,8 +145,8 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMo
   RequestDebugStart(testing_support::DemoFieldStart(data_));
   EXPECT_EQ(GameMain(), 0);
 
-  // The field, the dungeon and the field again (the one-frame states between are not seen).
-  EXPECT_EQ(states, (std::vector<int32_t>{kStateField, kStateDungeon, kStateField}));
+  // The field and the dungeon (the one-frame states between are not seen).
+  EXPECT_EQ(states, (std::vector<int32_t>{kStateField, kStateDungeon}));
   // The meadow handed over to the cave at its mouth: the event area over cells 55-58 of rows
   // 14-16, (110, 28)-(117, 33) in 8-pixel units.
   EXPECT_EQ(entered_from_map, 2);
@@ -156,7 +156,7 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMo
   EXPECT_LE(entered_from.second, 33);
   // A one-member party stands at the block below the stairs it came by: the stairs' 4 x 4
   // area from (x, y), the block below it from (x, y + 4), the member at its cell (2, 3).
-  ASSERT_EQ(arrivals.size(), 4u) << "floors 1, 2, 1 and 2 again";
+  ASSERT_EQ(arrivals.size(), 5u) << "floors 1, 2, 1, 2 and 1 again";
   const auto below = [](int32_t x, int32_t y) { return std::pair{x + 2, y + 4 + 3}; };
   // In from the mouth (entry parameter 1): below the down stairs. Down a floor: below the new
   // floor's up stairs; up a floor: below its down stairs.
@@ -164,8 +164,8 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMo
     int32_t floor;
     bool below_up_stairs;
   };
-  const Expected expected[] = {{1, false}, {2, true}, {1, false}, {2, true}};
-  for (size_t k = 0; k < 4; ++k) {
+  const Expected expected[] = {{1, false}, {2, true}, {1, false}, {2, true}, {1, false}};
+  for (size_t k = 0; k < 5; ++k) {
     const Arrival& a = arrivals[k];
     EXPECT_EQ(a.floor, expected[k].floor) << k;
     EXPECT_EQ(std::pair(a.leader_x, a.leader_y), expected[k].below_up_stairs
@@ -173,13 +173,15 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAFloorBackUpAndComesOutBelowTheCaveMo
                                                      : below(a.stairs.down_x, a.stairs.down_y))
         << k;
   }
-  // The second floor's stairs down reach floor 3, the cave's event floor, which leaves for the
-  // meadow below the cave's mouth: the script's place (113, 37) in 8-pixel units,
-  // which the party takes on its even lattice: (112, 36).
-  EXPECT_EQ(CurrentMapNo, 2);
-  ASSERT_NE(Leader(), nullptr);
-  EXPECT_EQ(Leader()->x, 112);
-  EXPECT_EQ(Leader()->y, 36);
+  // Each floor is built anew from the clock as the party arrives: no two visits to a floor
+  // meet its stairs in the same places.
+  for (size_t k = 2; k < 5; ++k) {
+    const DungeonFloorStateRecord& now = arrivals[k].stairs;
+    const DungeonFloorStateRecord& before = arrivals[k - 2].stairs;
+    EXPECT_FALSE(now.up_x == before.up_x && now.up_y == before.up_y &&
+                 now.down_x == before.down_x && now.down_y == before.down_y)
+        << k;
+  }
 
   // Halfway through the first floor's fade-in (48 of 100): the monsters' bodies are there,
   // darker than their own colour (less red, less green) but not black...

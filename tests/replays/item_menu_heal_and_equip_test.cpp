@@ -29,6 +29,7 @@
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
 #include "world/field_mode.h"
+#include "world/game_variables.h"
 #include "world/transfers.h"
 
 namespace {
@@ -64,6 +65,7 @@ class ItemReplayTest : public testing_support::HeadlessTest {
                                 int32_t gold) {
     InitPartyData();
     ResetNewGame();
+    GameVariables[50] = 1;  // a game saved on the first map is past the elder's greeting
     AddPartyMember(member, 5);
     JoinFieldParty(FindRosterSlotOfMember(member));
     PartyMemberRecord& m = PartyMember[static_cast<size_t>(member)];
@@ -121,12 +123,12 @@ TEST_F(ItemReplayTest, AHerbHealsTheLeaderAndTheSpearGoesIntoItsHand) {
 }
 
 
-// The same with the weapon bought first: a saved game in the demo town (map 3) with the
+// The same with the weapon bought first: a saved game in the demo town (map 68) with the
 // swordsman wounded, three herbs and 500 G; the weapon shop's first weapon, the bronze sword
 // (150 G), is bought, then the herb heals and the equipment tab equips the sword.
 TEST_F(ItemReplayTest, TheSwordBoughtInTheTownGoesIntoTheHealedSwordsmansHand) {
   constexpr int32_t kSwordsman = 3, kBronzeSword = 170;
-  SaveWoundedMember(kSwordsman, 3, 48, 50, 0, 500);  // before the town's item shop
+  SaveWoundedMember(kSwordsman, 68, 48, 50, 0, 500);  // before the town's item shop
 
   std::string error;
   ASSERT_TRUE(platform::ScheduleInputFile(

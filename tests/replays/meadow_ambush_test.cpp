@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <set>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,22 +28,8 @@ namespace {
 constexpr uint32_t kSampleMs = 10;
 constexpr uint32_t kEndMs = 90000;
 
-struct Placed {
-  int32_t type_id;
-  int32_t x, y;
-  bool operator<(const Placed& o) const {
-    return std::tie(type_id, x, y) < std::tie(o.type_id, o.x, o.y);
-  }
-  bool operator==(const Placed& o) const = default;
-};
-
-std::vector<Placed> Monsters() {
-  std::vector<Placed> placed;
-  for (const MonsterUnitRecord& u : MonsterUnit)
-    if (u.active) placed.push_back({GetMonsterTypeId(static_cast<int32_t>(u.type_slot)), u.x, u.y});
-  std::sort(placed.begin(), placed.end());
-  return placed;
-}
+using Placed = testing_support::PlacedMonster;
+using testing_support::ActiveMonsters;
 
 using MeadowAmbushTest = testing_support::DemoRunTest;
 
@@ -69,7 +54,7 @@ TEST_F(MeadowAmbushTest, TheScriptStartsABattleOnTheMeadowAndItsMonstersTakeThei
         return;
       }
       if (first.empty()) {
-        first = Monsters();
+        first = ActiveMonsters();
         leader_when_it_began = leader;
         map = CurrentMapNo;
         floor = GetDungeonFloor();
@@ -77,7 +62,7 @@ TEST_F(MeadowAmbushTest, TheScriptStartsABattleOnTheMeadowAndItsMonstersTakeThei
       }
       if (in_a_turn) ++turns;
       in_a_turn = false;
-      seen.insert(Monsters());
+      seen.insert(ActiveMonsters());
     });
   }
   platform::ScheduleCloseAt(kEndMs);

@@ -103,7 +103,7 @@ TEST_F(FieldSoakTest, TheRandomPlayerWalksBothMapsTalksAndAnswers) {
   platform::ScheduleCloseAt(kFrames * kFrameMs);
   RequestDebugStart(testing_support::DemoFieldStart(data_));
   EXPECT_EQ(GameMain(), 0);
-  EXPECT_EQ(maps, (std::set<int32_t>{1, 2})) << "the village and the meadow";
+  EXPECT_EQ(maps, (std::set<int32_t>{63, 2})) << "the village and the meadow";
   EXPECT_TRUE(spoke) << "a message window opened";
   EXPECT_NE(answer, 0) << "Mei's question was answered";
 }

@@ -2,11 +2,13 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <span>
 
+#include "monsters/monster_data.h"
 #include "tests/support/harness.h"
 
 namespace testing_support {
@@ -52,6 +54,14 @@ void DemoRunTest::SetUp() {
 void DemoRunTest::TearDown() {
   ResetDebugDialog();
   HeadlessTest::TearDown();
+}
+
+std::vector<PlacedMonster> ActiveMonsters() {
+  std::vector<PlacedMonster> placed;
+  for (const MonsterUnitRecord& u : MonsterUnit)
+    if (u.active) placed.push_back({GetMonsterTypeId(static_cast<int32_t>(u.type_slot)), u.x, u.y});
+  std::sort(placed.begin(), placed.end());
+  return placed;
 }
 
 }  // namespace testing_support

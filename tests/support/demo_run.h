@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "shell/debug_dialog.h"
 #include "tests/support/harness.h"
@@ -38,5 +40,17 @@ class DemoRunTest : public HeadlessTest {
   void SetUp() override;
   void TearDown() override;
 };
+
+// A monster on the map as a replay sees it: its type id and cell.
+struct PlacedMonster {
+  int32_t type_id;
+  int32_t x, y;
+  bool operator<(const PlacedMonster& o) const {
+    return std::tie(type_id, x, y) < std::tie(o.type_id, o.x, o.y);
+  }
+  bool operator==(const PlacedMonster& o) const = default;
+};
+// The active monster units, sorted.
+std::vector<PlacedMonster> ActiveMonsters();
 
 }  // namespace testing_support

@@ -87,10 +87,15 @@ uint64_t FrameHash(const platform::Surface& s) {
 
 ::testing::AssertionResult MatchesGolden(const platform::Surface& surface,
                                          const std::string& name) {
+  return MatchesGoldenPicture(platform::SurfaceToRgb(surface), name);
+}
+
+::testing::AssertionResult MatchesGoldenPicture(const platform::RgbImage& actual,
+                                                const std::string& name) {
   fs::path golden = fs::path(VOSTRIM_GOLDEN_DIR) / (name + ".png");
-  platform::RgbImage actual = platform::SurfaceToRgb(surface);
   const char* update = std::getenv("VOSTRIM_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
+    fs::create_directories(golden.parent_path());
     if (!platform::WritePng(golden, actual))
       return ::testing::AssertionFailure() << "cannot write " << golden;
     return ::testing::AssertionSuccess();
@@ -98,6 +103,7 @@ uint64_t FrameHash(const platform::Surface& s) {
   auto expected = platform::ReadPng(golden);
   if (!expected) return ::testing::AssertionFailure() << "no golden frame " << golden;
   fs::path written = fs::path(VOSTRIM_BINARY_DIR) / (name + ".actual.png");
+  fs::create_directories(written.parent_path());
   if (expected->width != actual.width || expected->height != actual.height) {
     platform::WritePng(written, actual);
     return ::testing::AssertionFailure() << "size differs from " << golden << "; see " << written;

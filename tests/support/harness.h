@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/png_file.h"
 #include "platform/video.h"
 
 namespace testing_support {
@@ -42,6 +43,9 @@ uint64_t FrameHash(const platform::Surface& surface);
 // Compares a frame with tests/golden/NAME.png by decoded pixels. When VOSTRIM_UPDATE_GOLDEN=1
 // the golden file is written instead. On a mismatch the frame is written beside the build.
 ::testing::AssertionResult MatchesGolden(const platform::Surface& surface, const std::string& name);
+// The same for a picture already widened to 24 bits (a PNG a run wrote); NAME may hold a folder.
+::testing::AssertionResult MatchesGoldenPicture(const platform::RgbImage& picture,
+                                                const std::string& name);
 
 // Path of a program built beside the tests (the tools).
 std::filesystem::path ToolPath(const std::string& name);

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include "tests/techniques/battle_technique_fixture.h"
+#include "world/map_view.h"
 
 namespace {
 
@@ -158,6 +160,34 @@ TEST_F(SweepTest, NumbersShapedForOtherHandlersEndOnceTheKillsAreOver) {
     // Step 0, then step 1 to frame 121, then the 17 frames of step 2.
     EXPECT_EQ(RunToDone(400), 1 + 1 + 122 + 17) << id;
     EXPECT_EQ(GetTechniquePhase(), kTechniqueDone) << id;
+    EXPECT_EQ(GetWeatherKind(), 0) << id;  // 88's rain went with its scene
+    int32_t calls = 0;
+    RunFinish(20, &calls);
+  }
+}
+
+TEST_F(SweepTest, TheRainOfTechnique88FallsWhileShownAndTheViewsOwnWeatherComesBack) {
+  struct Case {
+    int32_t before;  // the weather of the view when the technique starts
+  };
+  for (const Case c : {Case{0}, Case{2}}) {
+    SCOPED_TRACE(c.before);
+    StartWeather(c.before);
+    Battle(88, 2, 4);
+    PartyMember[0].stats.mp = 40;
+    ASSERT_TRUE(Start(88));
+    int32_t most = 0;
+    for (int32_t n = 0; n < 400 && GetTechniquePhase() == kTechniqueRunning; ++n) {
+      Tick();
+      if (TechniqueState.step == 1 && TechniqueState.step_frames <= 80) {
+        EXPECT_EQ(GetWeatherKind(), 1);
+        most = std::max(most, static_cast<int32_t>(WeatherState.count));
+      }
+    }
+    // Two streaks start a tick and each falls for 18 ticks: more than one tick's two are seen
+    // together once the rain has run a while.
+    EXPECT_GT(most, 2);
+    EXPECT_EQ(GetWeatherKind(), c.before);
     int32_t calls = 0;
     RunFinish(20, &calls);
     StopWeather();

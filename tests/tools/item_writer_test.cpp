@@ -83,7 +83,7 @@ TEST(ItemWriter, TheDemoListBuildsAndComesBack) {
   Bytes first, second;
   std::string error, described;
   ASSERT_TRUE(BuildItemFile(text.str(), &first, &error)) << error;
-  EXPECT_EQ(U32(first, 0), 200u);  // the forgeable sword is item 199
+  EXPECT_EQ(U32(first, 0), 462u);  // the highest item is the smith's tools, 461
   ASSERT_TRUE(DescribeItemFile(first, &described, &error)) << error;
   ASSERT_TRUE(BuildItemFile(described, &second, &error)) << error;
   EXPECT_EQ(second, first);

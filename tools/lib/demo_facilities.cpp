@@ -11,8 +11,6 @@
 #include "platform/files.h"
 #include "platform/glyph_raster.h"
 #include "tools/lib/bmp_writer.h"
-#include "tools/lib/demo_field.h"
-#include "tools/lib/script_asm.h"
 
 namespace tools {
 namespace {
@@ -217,11 +215,6 @@ std::vector<uint8_t> PlateSheet() {
   return p.Bmp();
 }
 
-bool Fail(std::string* error, const std::string& what) {
-  *error = what;
-  return false;
-}
-
 }  // namespace
 
 std::vector<PacMemberSource> DemoFacilityPictures() {
@@ -248,34 +241,6 @@ std::vector<PacMemberSource> DemoFacilityPictures() {
   for (int32_t stage = 1; stage <= 3; ++stage)
     out.push_back({"home" + std::to_string(stage) + ".bmp", BasePicture(stage), false});
   return out;
-}
-
-bool BuildDemoTown(const fs::path& sources, const fs::path& out,
-                   std::vector<PacMemberSource>* grp_members,
-                   std::vector<PacMemberSource>* map_members, std::string* error) {
-  const fs::path map_path = sources / "field" / "town.map";
-  const auto map_text = platform::ReadFileBytes(map_path, 1 << 20);
-  if (!map_text) return Fail(error, "cannot read " + map_path.string());
-  MapFileLayers layers;
-  std::string why;
-  if (!ParseDemoMapText(std::string(map_text->begin(), map_text->end()), &layers, &why))
-    return Fail(error, map_path.string() + ": " + why);
-  map_members->push_back({"Evt_003.map", BuildMapFile(layers), false});
-
-  const fs::path script_path = sources / "scripts" / "scr_003.asm";
-  const auto script_text = platform::ReadFileBytes(script_path, 1 << 20);
-  if (!script_text) return Fail(error, "cannot read " + script_path.string());
-  std::vector<uint8_t> script;
-  if (!AssembleScript(std::string(script_text->begin(), script_text->end()), &script, &why))
-    return Fail(error, script_path.string() + ": " + why);
-  std::error_code ec;
-  fs::create_directories(out / "SCR", ec);
-  const fs::path target = out / "SCR" / "scr_003.scr";
-  if (!platform::WriteFileAtomic(target, script.data(), script.size()))
-    return Fail(error, "cannot write " + target.string());
-
-  for (PacMemberSource& member : DemoFacilityPictures()) grp_members->push_back(std::move(member));
-  return true;
 }
 
 }  // namespace tools

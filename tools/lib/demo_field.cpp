@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/files.h"
@@ -10,28 +11,42 @@
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/script_asm.h"
+#include "world/field_map_loader.h"
 
 namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Both maps use tile and object set 5, the set of map numbers 1 and 2.
-constexpr const char* kTilesetName = "Fld005.bmp";
 constexpr const char* kFigureSheet = "townfolk.bmp";
+// The treasure chests' animations (the field loads them into the chest slot): 0 shut,
+// 1 opening, 2 open.
+constexpr const char* kChestAnimation = "grp006.msa";
+constexpr const char* kChestSheet = "chest.bmp";
+constexpr int kChestSize = 16;
 constexpr int kFigureWidth = 16, kFigureHeight = 32, kFigures = 4;
 // The four lowest height bands walled, every height the demo's units walk at. A battle fought
 // on the map reads the same byte as dungeon cell bits, where these four are the walls and the
 // higher bits would be stairs, chests and switches.
 constexpr uint8_t kWall = 0x0F;
 
+// Every field map of the demo: its text in demo/field/, its number and its script in
+// demo/scripts/. The village is the map a new game begins on; the town (the riverside town),
+// the base and the clearing of the two empty places are the world map's places.
 struct MapSourceFile {
-  const char* text;    // in demo/field/
-  const char* member;  // in mapdata.pac
+  const char* text;
+  int32_t map;
+  const char* script;
 };
-constexpr std::array<MapSourceFile, 2> kMaps = {{{"village.map", "Evt_001.map"},
-                                                 {"meadow.map", "Evt_002.map"}}};
-constexpr std::array<const char*, 2> kScripts = {"scr_001", "scr_002"};
+constexpr std::array<MapSourceFile, 7> kMaps = {{{"village.map", 63, "scr_063"},
+                                                 {"house.map", 4, "scr_004"},
+                                                 {"meadow.map", 2, "scr_002"},
+                                                 {"town.map", 68, "scr_068"},
+                                                 {"base.map", 72, "scr_072"},
+                                                 {"ruins.map", 0, "scr_000"},
+                                                 {"volcano.map", 1, "scr_001"}}};
+// The new game's map is read as a loose file beside the archive, the others from it.
+constexpr int32_t kLooseMap = 63;
 
 std::optional<std::string> ReadText(const fs::path& path) {
   auto bytes = platform::ReadFileBytes(path, 1 << 20);
@@ -121,21 +136,63 @@ std::vector<uint8_t> WaitArrowBmp() {
   return BuildBmp8(16, 16, px, Palette());
 }
 
+// A chest shut and open side by side: a wooden box with a gold band and lock; the open one shows
+// its lid raised and the dark inside.
+std::vector<uint8_t> ChestSheetBmp() {
+  constexpr int w = 2 * kChestSize, h = kChestSize;
+  std::vector<uint8_t> px(w * h, 0);
+  for (int frame = 0; frame < 2; ++frame) {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < kChestSize; ++x) {
+        const bool edge = x == 1 || x == 14 || y == 15;
+        uint8_t v = 0;
+        if (x >= 1 && x <= 14 && y >= 6) {  // the box
+          v = edge ? 10 : (y == 9 ? 12 : 7);
+          if (frame == 0 && y >= 8 && y <= 10 && x >= 7 && x <= 8) v = 12;  // the lock
+        } else if (frame == 0 && x >= 1 && x <= 14 && y >= 3) {  // the shut lid
+          v = (y == 3 || x == 1 || x == 14) ? 10 : 8;
+        } else if (frame == 1 && x >= 2 && x <= 13 && y >= 0 && y <= 2) {  // the raised lid
+          v = y == 0 ? 10 : 8;
+        }
+        if (frame == 1 && y >= 6 && y <= 8 && x >= 2 && x <= 13) v = y == 6 ? 12 : 10;
+        px[static_cast<size_t>(y * w + frame * kChestSize + x)] = v;
+      }
+    }
+  }
+  return BuildBmp8(w, h, px, Palette());
+}
+
+// One cell of a sheet, standing on its hot spot two pixels above its bottom middle.
+MsafCell StandingCell(int source_x, int source_y, int width, int height) {
+  MsafCell cell;
+  cell.picture = 0;
+  cell.hot_x = static_cast<int16_t>(width / 2);
+  cell.hot_y = static_cast<int16_t>(height - 2);
+  cell.width = static_cast<int16_t>(width);
+  cell.height = static_cast<int16_t>(height);
+  cell.source_x = static_cast<int16_t>(source_x);
+  cell.source_y = static_cast<int16_t>(source_y);
+  return cell;
+}
+
+std::vector<uint8_t> ChestAnimation() {
+  MsafFile f;
+  f.pictures = {kChestSheet};
+  for (int frame = 0; frame < 2; ++frame)
+    f.patterns.push_back({StandingCell(frame * kChestSize, 0, kChestSize, kChestSize)});
+  f.animations.push_back({MsafShow(0, 30)});
+  f.animations.push_back({MsafShow(0, 4), MsafShow(1, 30)});
+  f.animations.push_back({MsafShow(1, 30)});
+  return BuildMsaf(f);
+}
+
 // Figure k's animations: 0-7 standing in each direction, 8-15 walking.
 std::vector<uint8_t> FigureAnimation(int k) {
   MsafFile f;
   f.pictures = {kFigureSheet};
-  for (int row = 0; row < 2; ++row) {
-    MsafCell cell;
-    cell.picture = 0;
-    cell.hot_x = kFigureWidth / 2;
-    cell.hot_y = kFigureHeight - 2;
-    cell.width = kFigureWidth;
-    cell.height = kFigureHeight;
-    cell.source_x = static_cast<int16_t>(k * kFigureWidth);
-    cell.source_y = static_cast<int16_t>(row * kFigureHeight);
-    f.patterns.push_back({cell});
-  }
+  for (int row = 0; row < 2; ++row)
+    f.patterns.push_back(
+        {StandingCell(k * kFigureWidth, row * kFigureHeight, kFigureWidth, kFigureHeight)});
   for (int direction = 0; direction < 8; ++direction)
     f.animations.push_back({MsafShow(0, 30)});
   for (int direction = 0; direction < 8; ++direction)
@@ -154,7 +211,7 @@ std::vector<uint8_t> DemoFieldStartFile() {
   DebugStartSettingsRecord r{};
   r.start_mode = 1;
   r.story_number = 1;
-  r.map_number = 1;
+  r.map_number = 63;
   r.start_x = 60;
   r.start_y = 51;
   r.members[0] = {1, 1};
@@ -198,8 +255,11 @@ bool ParseDemoMapText(const std::string& text, MapFileLayers* out, std::string* 
 bool BuildDemoField(const fs::path& sources, const fs::path& out,
                     std::vector<PacMemberSource>* grp_members,
                     std::vector<PacMemberSource>* map_members, std::string* error) {
-  std::vector<PacMemberSource>& maps = *map_members;
-  maps.push_back({kTilesetName, TilesetBmp(), false});
+  std::error_code ec;
+  fs::create_directories(out / "SCR", ec);
+  fs::create_directories(out / "data_ud", ec);
+  // Every map draws with the tile set its number selects: one sheet under each set's name.
+  std::set<int32_t> sets;
   for (const MapSourceFile& m : kMaps) {
     const fs::path path = sources / "field" / m.text;
     auto text = ReadText(path);
@@ -207,21 +267,31 @@ bool BuildDemoField(const fs::path& sources, const fs::path& out,
     MapFileLayers layers;
     std::string why;
     if (!ParseDemoMapText(*text, &layers, &why)) return Fail(error, path.string() + ": " + why);
-    maps.push_back({m.member, BuildMapFile(layers), false});
-  }
+    char member[32];
+    std::snprintf(member, sizeof member, "Evt_%03d.map", m.map);
+    if (m.map == kLooseMap) {
+      const std::vector<uint8_t> file = BuildMapFile(layers);
+      const fs::path target = out / "data_ud" / member;
+      if (!platform::WriteFileAtomic(target, file.data(), file.size()))
+        return Fail(error, "cannot write " + target.string());
+    } else {
+      map_members->push_back({member, BuildMapFile(layers), false});
+    }
+    sets.insert(FieldGraphicsSetTable[static_cast<size_t>(m.map)]);
 
-  std::error_code ec;
-  fs::create_directories(out / "SCR", ec);
-  for (const char* script : kScripts) {
-    const fs::path path = sources / "scripts" / (std::string(script) + ".asm");
-    auto text = ReadText(path);
-    if (!text) return Fail(error, "cannot read " + path.string());
+    const fs::path source = sources / "scripts" / (std::string(m.script) + ".asm");
+    auto script = ReadText(source);
+    if (!script) return Fail(error, "cannot read " + source.string());
     std::vector<uint8_t> file;
-    std::string why;
-    if (!AssembleScript(*text, &file, &why)) return Fail(error, path.string() + ": " + why);
-    const fs::path target = out / "SCR" / (std::string(script) + ".scr");
+    if (!AssembleScript(*script, &file, &why)) return Fail(error, source.string() + ": " + why);
+    const fs::path target = out / "SCR" / (std::string(m.script) + ".scr");
     if (!platform::WriteFileAtomic(target, file.data(), file.size()))
       return Fail(error, "cannot write " + target.string());
+  }
+  for (int32_t set : sets) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Fld%03d.bmp", set);
+    map_members->push_back({name, TilesetBmp(), false});
   }
   const auto start = DemoFieldStartFile();
   if (!platform::WriteFileAtomic(out / "field-start.dbg", start.data(), start.size()))
@@ -229,6 +299,8 @@ bool BuildDemoField(const fs::path& sources, const fs::path& out,
 
   grp_members->push_back({kFigureSheet, FigureSheetBmp(), false});
   grp_members->push_back({"Botan.bmp", WaitArrowBmp(), false});
+  grp_members->push_back({kChestSheet, ChestSheetBmp(), false});
+  grp_members->push_back({kChestAnimation, ChestAnimation(), false});
   for (int k = 0; k < kFigures; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, "char%02d0a.msa", k + 1);

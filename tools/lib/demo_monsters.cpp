@@ -24,12 +24,17 @@ struct DemoType {
   std::array<int16_t, 4> attacks;
 };
 
-constexpr std::array<DemoType, 5> kTypes = {{
+constexpr std::array<DemoType, 7> kTypes = {{
     {1, "slime", {80, 200, 90}, 1, 1, 2, 40, 12, 8, 2, {1, 1, 1, 1}},
     {2, "archer", {200, 170, 90}, 4, 2, 3, 30, 10, 6, 4, {47, 1, 47, 41}},
     {3, "mage", {110, 120, 240}, 1, 3, 5, 28, 5, 5, 14, {131, 1, 131, 131}},
     {4, "summoner", {200, 90, 220}, 2, 4, 1, 36, 7, 7, 10, {77, 148, 1, 74}},
     {5, "hydra", {220, 70, 60}, 7, 15, 4, 90, 16, 14, 6, {1, 43, 1, 102}},
+    // The cave's second floor: a newt that bites and spits.
+    {6, "fire newt", {240, 150, 40}, 1, 1, 2, 34, 11, 7, 3, {1, 41, 1, 1}},
+    // The volcano's master, waiting for the party: blows, the ring of fire and a war cry. A body
+    // class of 23 or more shrugs off instant kills.
+    {kDemoBossType, "flame lord", {150, 20, 30}, 1, 23, 4, 160, 15, 12, 12, {1, 131, 77, 1}},
 }};
 constexpr int kBody = 32, kOrb = 16;
 // The sprite engine reports an animation's end on the first tick of an End of two ticks or
@@ -138,10 +143,10 @@ MonsterFiles DemoMonsterFiles() {
   files.action_kinds = {{1, 1}, {131, 2}, {148, 2}};
   AddDemoMonsterTechniques(files);
   AddDemoLineTechniques(files);
-  // Demo dungeon 0: the first floor has the brawler and the archer; the second is quiet; the
-  // third lies past the cave's way out, so only tests meet its hydra (the caster and the
-  // summoner spring from the meadow's grass, in the demo's field battle).
+  // Demo dungeon 0: the first floor has the brawler and the archer; the second the newts, the
+  // summoner and more archers; the third, the last, the hydra with brawlers and casters.
   files.placement.push_back({0, 1, {1, 2, 0, 0, 0}, {2, 2, 0, 0, 0}});
+  files.placement.push_back({0, 2, {6, 4, 2, 0, 0}, {3, 3, 3, 0, 0}});
   files.placement.push_back({0, 3, {5, 1, 3, 0, 0}, {5, 4, 4, 0, 0}});
   return files;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "party/party_member.h"
+#include "tools/lib/demo_abilities.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/party_writer.h"
 #include "tools/lib/tool_files.h"
@@ -66,25 +67,10 @@ std::vector<uint8_t> ActorAnimation(int32_t flash) {
   return BuildMsaf(f);
 }
 
-struct TechniqueSound {
-  const char* name;
-  double hz;
-  double seconds;
-};
 // The techniques' sounds that the spells and attacks do not write already.
-constexpr std::array<TechniqueSound, 5> kSounds = {{
+constexpr std::array<NamedTone, 5> kSounds = {{
     {"122", 520, 0.4}, {"123", 780, 0.5}, {"161", 180, 0.7}, {"163", 1040, 0.6}, {"167", 300, 0.5},
 }};
-
-bool WriteSounds(const std::filesystem::path& data_dir) {
-  const WavShape shape{1, 22050, 16};
-  for (const TechniqueSound& s : kSounds) {
-    const auto frames = static_cast<uint32_t>(s.seconds * shape.rate);
-    if (!WriteWav(data_dir / "WAV" / (std::string(s.name) + ".wav"), shape, MakeTone(shape, s.hz, 0.3, frames)))
-      return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -115,10 +101,11 @@ bool BuildDemoTechniques(const std::filesystem::path& demo_dir, const std::files
     for (int32_t m = 0; m < kPlayableMemberCount; ++m) {
       if (!(TechLearnTable[static_cast<size_t>(m)][static_cast<size_t>(id)].flags & kLearnable)) continue;
       std::snprintf(name, sizeof name, "tec%03d%1d0.msa", id, m);
-      pictures->push_back({name, ActorAnimation(t.effect_param), false});
+      // An ability's user strikes on the close-up stage with an animation of its own.
+      pictures->push_back({name, t.ability ? DemoAbilityActorAnimation() : ActorAnimation(t.effect_param), false});
     }
   }
-  if (!WriteSounds(data_dir)) {
+  if (!WriteNamedTones(data_dir, kSounds)) {
     std::fprintf(stderr, "vostrim-demo: cannot write the technique sounds in %s\n", data_dir.c_str());
     return false;
   }

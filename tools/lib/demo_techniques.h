@@ -1,7 +1,8 @@
 // The demo's techniques: the records and learn rows of demo/techniques.txt (built into
 // "DAT\Tech.dat" and "DAT\TechLarn.dat" together with demo/party.txt), the animations each
 // record asks for, drawn by rule from the spell discs of "magfx.bmp" ("tec<n>90.msa" shared, and
-// "tec<n><member>0.msa" for every member who learns it), and the techniques' sounds under WAV\.
+// "tec<n><member>0.msa" for every member who learns it; an ability's user gets the stage
+// animation of tools/lib/demo_abilities.h instead), and the techniques' sounds under WAV\.
 #pragma once
 
 #include <filesystem>

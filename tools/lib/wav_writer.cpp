@@ -128,4 +128,14 @@ bool WriteWav(const std::filesystem::path& path, const WavShape& shape,
   return platform::WriteFileAtomic(path, bytes.data(), bytes.size());
 }
 
+bool WriteNamedTones(const std::filesystem::path& data_dir, std::span<const NamedTone> tones) {
+  const WavShape shape{1, 22050, 16};
+  for (const NamedTone& t : tones) {
+    const auto frames = static_cast<uint32_t>(t.seconds * shape.rate);
+    if (!WriteWav(data_dir / "WAV" / (std::string(t.name) + ".wav"), shape, MakeTone(shape, t.hz, 0.3, frames)))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace tools

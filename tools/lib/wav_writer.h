@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tools {
@@ -44,5 +45,14 @@ std::vector<uint8_t> BuildWav(const WavShape& shape, const std::vector<uint8_t>&
                               const WavOptions& options = {});
 bool WriteWav(const std::filesystem::path& path, const WavShape& shape,
               const std::vector<uint8_t>& samples, const WavOptions& options = {});
+
+// A named plain tone of the demo's sounds: "WAV\<name>.wav", mono 22050 Hz 16-bit at 0.3.
+struct NamedTone {
+  const char* name;
+  double hz;
+  double seconds;
+};
+// Writes each tone into data_dir/WAV; false when one cannot be written.
+bool WriteNamedTones(const std::filesystem::path& data_dir, std::span<const NamedTone> tones);
 
 }  // namespace tools

@@ -1,12 +1,14 @@
-; The town (field map 3), north of the village: the item shop, the weapon shop, the inn with its
-; save point, the bank and the class-change hall, each opened by the keeper standing at its door;
-; the casino (coin exchange, slot machine, monster bet) and the smithy along the cross road.
-; The road south through the gap in the fence leads back to the village (map 1).
-; Positions are in 8-pixel units, two to a map cell.
-; Story variables: 20 where the party arrives from (3 the village, else a new start in the
-;                  square); 10 is set by a stay at the inn.
+; The riverside town (河畔鎮, field map 68), reached from the world map: the item shop, the
+; weapon shop, the inn with its save point, the bank and the class-change hall, each opened by
+; the keeper standing at its door; the casino (coin exchange, slot machine, monster bet) and
+; the smithy along the cross road; Aoi, on the road in from the gate, who joins the party. The
+; road south through the gap in the fence leads back out onto the world map.
+; Positions are in 8-pixel units, two to a map cell; directions 0 down, 2 left, 4 up, 6 right.
+; Story variables: 20 where the party arrives from (4 the world map, else a new start in the
+;                  square); 10 is set by a stay at the inn; 21 Mei's question in the village
+;                  (1 likes flowers); 25 Aoi has joined.
 block 0
-  ChangeMap 3
+  ChangeMap 68
   LoadUnitAnime 0, 1, 1, 'a'        ; NPC animation 0: char010a.msa
   LoadUnitAnime 1, 1, 2, 'a'        ; NPC animation 1: char020a.msa
   LoadUnitAnime 2, 1, 3, 'a'        ; NPC animation 2: char030a.msa
@@ -44,14 +46,21 @@ block 0
   RegisterNpc 9, 2, 255, "鍛冶店", 2
   SetUnitPos 9, 46, 54, 0, 0
   SetNpcTalkBox 9, 33
-  SetEventArea 0, 76, 76, 0, 80, 78, 1, 20, 1    ; the road at the gap in the south fence
+  LoadUnitAnime 4, 1, 2, 'a'        ; NPC animation 4: char020a.msa, Aoi
+  GetGameVar 25, v0
+  OpJumpIfImm v0, !=, 0, joined
+  RegisterNpc 10, 4, 2, "小葵", 5
+  SetUnitPos 10, 77, 56, 0, 0
+  SetNpcTalkBox 10, 16
+joined:
+  SetEventArea 0, 74, 72, 0, 81, 78, 1, 20, 1    ; the road down to the gap in the south fence
   GetGameVar 20, v0
-  OpJumpIfImm v0, ==, 3, from_village
+  OpJumpIfImm v0, ==, 4, from_world
   SetMoney 500                      ; a new start: a purse to shop with,
   JumpViewTo 48, 50, 0, 4           ; before the item shop
   OpEnd
-from_village:
-  JumpViewTo 77, 72, 0, 4           ; in from the village, inside the gap
+from_world:
+  JumpViewTo 77, 66, 0, 4           ; in from the world map, up the road from the gap
   OpEnd
 
 block 10                            ; the item shop
@@ -85,9 +94,33 @@ block 15                            ; the class-change hall
   RunFacility 6, 0
   OpEnd
 
-block 20                            ; through the gap: back to the village
-  SetGameVar 20, 2
-  RunScriptFile "scr_001"
+block 16                            ; Aoi joins; she has heard what Mei was told
+  ShowUnitMessage 10, 0, 1, 0
+  GetGameVar 21, v0
+  OpJumpIfImm v0, ==, 1, flowers
+  SetTextFace 10, 0, "你是從塔倫村來的吧？\n北方的火山在冒煙，我想去看看。"
+  OpJump asked
+flowers:
+  SetTextFace 10, 0, "小梅說你喜歡花？我也是！\n火山腳下開著<c2火焰花>喔。"
+asked:
+  WaitMessage
+  SetTextFace 10, 0, "帶我一起去吧！"
+  WaitMessage
+  HideMessageWindow
+  SetPartyMember 2, 255, 1
+  SetGameVar 25, 1
+  ClearNpcTalkBox 10                 ; goes to get ready while the party hears the news
+  SetUnitDel 10, 16
+  ShowNarrationWindow 0
+  SetNarrationText "<c3小葵>加入了隊伍。"
+  WaitMessage
+  HideMessageWindow
+  UnregisterUnit 10                  ; gone when the news has been read
+  OpEnd
+
+block 20                            ; through the gap: out onto the world map at the town
+  SetGameVar 20, 4
+  TransferToMoveScreen 7
   OpEnd
 
 block 30                            ; the coin exchange: gold for coins, coins for prizes
