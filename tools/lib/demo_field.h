@@ -1,5 +1,5 @@
 // The demo's field maps: the village and the meadow drawn as text in demo/field/, their scripts
-// in assembler source in demo/scripts/, the tileset, the townspeople's walking figures and the
+// in assembler source in demo/scripts/, the tileset (cut from the art package's tiles), the townspeople's walking figures and the
 // message window's waiting arrow, and a debug start file that begins a headless run in the village.
 #pragma once
 

@@ -46,14 +46,6 @@ std::map<int32_t, std::vector<const DinkFrame*>> WalkFramesByDirection(
   return by;
 }
 
-// The row of the figure's lowest opaque pixel, plus one: where its feet stand.
-int32_t FeetRow(const DinkFrame& f) {
-  for (int32_t y = f.height - 1; y >= 0; --y)
-    for (int32_t x = 0; x < f.width; ++x)
-      if (!IsWhite(f.palette[f.pixels[static_cast<size_t>(y * f.width + x)]])) return y + 1;
-  return f.height;
-}
-
 bool BuildFigure(int32_t member, const std::vector<DinkFrame>& frames,
                  std::vector<PacMemberSource>* out, std::string* error) {
   const auto by = WalkFramesByDirection(frames);
@@ -114,7 +106,7 @@ bool BuildFigure(int32_t member, const std::vector<DinkFrame>& frames,
       cell.source_x = static_cast<int16_t>(sx);
       cell.source_y = static_cast<int16_t>(sy);
       cell.hot_x = static_cast<int16_t>(f.width / 2);
-      cell.hot_y = static_cast<int16_t>(FeetRow(f));
+      cell.hot_y = static_cast<int16_t>(DinkFeetRow(f));
       patterns_of_row[row].push_back(static_cast<uint16_t>(file.patterns.size()));
       file.patterns.push_back({cell});
     }
@@ -166,7 +158,7 @@ bool BuildFigure(int32_t member, const std::vector<DinkFrame>& frames,
 
 }  // namespace
 
-std::filesystem::path DemoArtGraphicsDir() { return "/usr/share/games/dink/dink/graphics"; }
+std::filesystem::path DemoArtGraphicsDir() { return DinkDataDir() / "graphics"; }
 
 bool BuildDemoPartySprites(const std::filesystem::path& graphics,
                            std::vector<PacMemberSource>* members, std::string* error) {
@@ -174,7 +166,7 @@ bool BuildDemoPartySprites(const std::filesystem::path& graphics,
     const std::filesystem::path pack = graphics / kFigures[static_cast<size_t>(m)] / "dir.ff";
     const auto frames = ReadDinkPack(pack);
     if (!frames || frames->empty()) {
-      *error = "cannot read " + pack.string() + " (install freedink-data: bash scripts/deps.sh)";
+      *error = DinkMissingMessage(pack);
       return false;
     }
     if (!BuildFigure(m, *frames, members, error)) return false;

@@ -1,0 +1,140 @@
+// The demo's art cut from the freedink-data package: the map chips' layout and a few of their
+// pixels against the package's own tile sheets, the sounds' conversion, and vostrim-demo's
+// message when the package is missing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/harness.h"
+#include "tests/tools/tool_run.h"
+#include "tools/lib/dink_art.h"
+#include "tools/lib/dink_art_sound.h"
+#include "tools/lib/dink_art_tiles.h"
+
+namespace {
+
+// Each kind's chips follow the first row of 16 (one chip of every kind) in kind order, a
+// block of side x side chips, row by row: grass, path, water and wall 3 x 3 (16, 25, 34, 43),
+// trees 6 x 6 (52), roof 3 x 3 (88), boards 6 x 6 (97), then gravel, sand, fire and cobbles
+// 3 x 3 (133, 142, 151, 160). A cell takes its place in the block, x and y taken modulo the side.
+TEST(DinkArtTiles, ACellTakesItsPlaceInItsKindsBlock) {
+  struct Case {
+    uint16_t kind;
+    uint32_t x, y;
+    uint16_t chip;
+  };
+  const Case cases[] = {
+      {kChipGrass, 0, 0, 16},      {kChipGrass, 1, 2, 23},     {kChipGrass, 4, 5, 16 + 2 * 3 + 1},
+      {kChipPath, 2, 0, 27},       {kChipWall, 5, 5, 43 + 8},  {kChipTrees, 7, 1, 52 + 6 + 1},
+      {kChipTrees, 5, 5, 52 + 35}, {kChipRoof, 0, 0, 88},      {kChipWoodFloor, 0, 1, 103},
+      {kChipDarkStone, 2, 2, 168}, {11, 3, 4, 11},             {200, 0, 0, 200},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FieldChipOfCell(c.kind, c.x, c.y), c.chip) << c.kind << " " << c.x << "," << c.y;
+}
+
+class DinkArtSheets : public ::testing::Test {
+ protected:
+  static uint8_t Pixel(const DinkFrame& f, int32_t x, int32_t y) {
+    return f.pixels[static_cast<size_t>(y * f.width + x)];
+  }
+  std::filesystem::path tiles_ = DinkDataDir() / "Tiles";
+  std::string error_;
+};
+
+// 169 chips in rows of 16: 11 rows. Chip 23 (grass, block place (1, 2)) sits at (112, 16) and
+// is cut from Ts01 at (1 + 16, 1 + 32); chip 59 (trees, place (1, 1)) at (176, 48) from Ts01
+// at (202 + 16, 202 + 16). The indices are the package's (its sheets share one palette).
+TEST_F(DinkArtSheets, TheFieldSheetHoldsTheCutChips) {
+  const auto bmp = DinkFieldChipSheet(tiles_, &error_);
+  ASSERT_TRUE(bmp) << error_;
+  const auto sheet = DecodeStandardBmp8(*bmp);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->width, 256);
+  EXPECT_EQ(sheet->height, 176);
+  EXPECT_EQ(Pixel(*sheet, 112, 16), 180);           // Ts01 (17, 33)
+  EXPECT_EQ(Pixel(*sheet, 112 + 13, 16 + 7), 191);  // Ts01 (30, 40)
+  EXPECT_EQ(Pixel(*sheet, 176, 48), 232);           // Ts01 (218, 218)
+  EXPECT_EQ(Pixel(*sheet, 176 + 15, 48 + 15), 219); // Ts01 (233, 233)
+  EXPECT_EQ(sheet->palette[180].r, 82);
+  EXPECT_EQ(sheet->palette[180].g, 115);
+  EXPECT_EQ(sheet->palette[180].b, 66);
+}
+
+// Eight chips in a row: 0 the palette's black (entry 255), 1 the floor from ts36 (120, 130),
+// 2 the wall from ts40 (100, 100).
+TEST_F(DinkArtSheets, TheDungeonSheetHoldsDarknessFloorAndWall) {
+  std::vector<BmpRgb> palette;
+  const auto bmp = DinkDungeonChipSheet(tiles_, &palette, &error_);
+  ASSERT_TRUE(bmp) << error_;
+  const auto sheet = DecodeStandardBmp8(*bmp);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->width, 128);
+  EXPECT_EQ(sheet->height, 16);
+  ASSERT_EQ(palette.size(), 256u);
+  EXPECT_EQ(Pixel(*sheet, 5, 9), 255);
+  EXPECT_EQ(Pixel(*sheet, 16, 0), 240);           // ts36 (120, 130)
+  EXPECT_EQ(Pixel(*sheet, 32, 0), 218);           // ts40 (100, 100)
+  EXPECT_EQ(Pixel(*sheet, 32 + 15, 7), 190);      // ts40 (115, 107)
+}
+
+TEST_F(DinkArtSheets, AMissingPackageIsNamedInTheMessage) {
+  EXPECT_FALSE(DinkFieldChipSheet("/nonexistent/Tiles", &error_));
+  EXPECT_EQ(error_, "cannot read /nonexistent/Tiles/Ts01.bmp (install freedink-data: bash scripts/deps.sh)");
+}
+
+// Mixing down averages the channels of a frame; resampling blends the two input frames about
+// each output position.
+TEST(DinkArtSound, MixDownAndResample) {
+  // Stereo frames (100, 300), (-200, -400): mono 200, -300.
+  EXPECT_EQ(MixDownAndResample({100, 300, -200, -400}, 2, 22050, 22050),
+            (std::vector<int16_t>{200, -300}));
+  // Doubling the rate puts a half-way blend between the frames (the last held).
+  EXPECT_EQ(MixDownAndResample({0, 1000, 2000}, 1, 11025, 22050),
+            (std::vector<int16_t>{0, 500, 1000, 1500, 2000, 2000}));
+  // Halving keeps every other frame.
+  EXPECT_EQ(MixDownAndResample({0, 10, 20, 30}, 1, 44100, 22050), (std::vector<int16_t>{0, 20}));
+  EXPECT_TRUE(MixDownAndResample({1, 2}, 0, 22050, 22050).empty());
+}
+
+TEST(DinkArtSound, FadeOutTail) {
+  std::vector<int16_t> s = {1000, 1000, 1000, 1000, 1000};
+  FadeOutTail(&s, 4);
+  // The last four scaled by 4/4, 3/4, 2/4 and 1/4.
+  EXPECT_EQ(s, (std::vector<int16_t>{1000, 1000, 750, 500, 250}));
+}
+
+// The package's 8-bit stereo bird call (bird1.wav: 22050 Hz, 2.07 s) comes out 16-bit mono
+// at the same rate; a file that is not there gives nothing.
+TEST(DinkArtSound, APackageWavIsReadIntoMono) {
+  const auto clip = ReadPackageWav(DinkDataDir() / "Sound" / "bird1.wav", 22050);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->rate, 22050u);
+  EXPECT_NEAR(static_cast<double>(clip->samples.size()) / 22050, 2.07, 0.01);
+  EXPECT_FALSE(ReadPackageWav("/nonexistent/x.wav", 22050));
+  EXPECT_FALSE(ReadPackageOgg("/nonexistent/x.ogg", 22050, 1));
+}
+
+// Two seconds of the package's piece 5.ogg at 22050 Hz: 44100 samples, the last quarter second
+// (5512 samples) faded, so that the last is at most 32767 / 5512 in size.
+TEST(DinkArtSound, AnOggPieceIsDecodedAndCut) {
+  const auto clip = ReadPackageOgg(DinkDataDir() / "Sound" / "5.ogg", 22050, 2.0);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->samples.size(), 44100u);
+  EXPECT_LE(std::abs(clip->samples.back()), 5);
+}
+
+class DemoArtMissing : public testing_support::HeadlessTest {};
+
+TEST_F(DemoArtMissing, TheDemoBuilderSaysWhatToInstall) {
+  const tool_testing::RunResult run = tool_testing::RunTool(
+      root_, "vostrim-demo", {(root_ / "out").string()}, {"VOSTRIM_ART_DIR=/nonexistent"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("/nonexistent/"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("install freedink-data: bash scripts/deps.sh"), std::string::npos) << run.err;
+}
+
+}  // namespace
