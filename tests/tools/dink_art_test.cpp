@@ -3,6 +3,7 @@
 // message when the package is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "tests/support/harness.h"
 #include "tests/tools/tool_run.h"
+#include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/dink_art.h"
 #include "tools/lib/dink_art_sound.h"
 #include "tools/lib/dink_art_tiles.h"
@@ -79,6 +81,24 @@ TEST_F(DinkArtSheets, TheDungeonSheetHoldsDarknessFloorAndWall) {
   EXPECT_EQ(Pixel(*sheet, 16, 0), 240);           // ts36 (120, 130)
   EXPECT_EQ(Pixel(*sheet, 32, 0), 218);           // ts40 (100, 100)
   EXPECT_EQ(Pixel(*sheet, 32 + 15, 7), 190);      // ts40 (115, 107)
+}
+
+// The title's background is the splash picture's rows 0-359 (above its "Loading" caption)
+// stretched to 480: screen row y shows row y x 360 / 480, so row 40 shows row 30 and row 479
+// row 359. Its white (entry 0, the key) is moved to another entry, so nothing is see-through.
+TEST(DinkArtPictures, TheTitleBackgroundIsTheSplashAboveItsCaption) {
+  const std::vector<PacMemberSource> title = tools::DemoTitlePictures();
+  ASSERT_FALSE(title.empty());
+  ASSERT_EQ(title[0].name, "title00.bmp");
+  const auto bg = DecodeStandardBmp8(title[0].data);
+  ASSERT_TRUE(bg);
+  ASSERT_EQ(bg->width, 640);
+  ASSERT_EQ(bg->height, 480);
+  const auto at = [&](int32_t x, int32_t y) { return bg->pixels[static_cast<size_t>(y * 640 + x)]; };
+  EXPECT_EQ(at(100, 40), 112);  // Splash (100, 30)
+  EXPECT_EQ(at(639, 479), 250); // Splash (639, 359)
+  EXPECT_EQ(at(320, 0), 130);   // Splash (320, 0)
+  EXPECT_EQ(std::count(bg->pixels.begin(), bg->pixels.end(), 0), 0);
 }
 
 TEST_F(DinkArtSheets, AMissingPackageIsNamedInTheMessage) {
