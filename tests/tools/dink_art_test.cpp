@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/harness.h"
 #include "tests/tools/tool_run.h"
 #include "tools/lib/demo_frontend_pictures.h"
+#include "tools/lib/demo_party_sprites.h"
 #include "tools/lib/dink_art.h"
 #include "tools/lib/dink_art_sound.h"
 #include "tools/lib/dink_art_tiles.h"
@@ -99,6 +101,29 @@ TEST(DinkArtPictures, TheTitleBackgroundIsTheSplashAboveItsCaption) {
   EXPECT_EQ(at(639, 479), 250); // Splash (639, 359)
   EXPECT_EQ(at(320, 0), 130);   // Splash (320, 0)
   EXPECT_EQ(std::count(bg->pixels.begin(), bg->pixels.end(), 0), 0);
+}
+
+// A character's face: a three-pixel frame in the package's entry nearest old gold (48,
+// (198, 165, 82)), the ground inside it the entry nearest dusk blue (227, (41, 57, 90)), and
+// the figure enlarged four times from (4, 4), so each of its pixels is a 4 x 4 square.
+TEST(DinkArtPictures, AFaceIsTheFigureEnlargedInAFrame) {
+  const auto bmp = DemoMemberFace(0, 176, 156);
+  ASSERT_TRUE(bmp);
+  const auto face = DecodeStandardBmp8(*bmp);
+  ASSERT_TRUE(face);
+  ASSERT_EQ(face->width, 176);
+  ASSERT_EQ(face->height, 156);
+  const auto at = [&](int32_t x, int32_t y) { return face->pixels[static_cast<size_t>(y * 176 + x)]; };
+  for (const auto& [x, y] : {std::pair{0, 0}, {2, 80}, {175, 155}, {100, 153}}) EXPECT_EQ(at(x, y), 48);
+  EXPECT_EQ(at(3, 3), 227);
+  EXPECT_EQ(at(172, 152), 227);
+  // Somewhere inside, the figure: squares of four of one colour that is not the ground.
+  int32_t figure = 0;
+  for (int32_t y = 4; y + 4 <= 152; y += 4)
+    for (int32_t x = 4; x + 4 <= 172; x += 4)
+      if (at(x, y) != 227 && at(x + 3, y) == at(x, y) && at(x, y + 3) == at(x, y)) ++figure;
+  EXPECT_GT(figure, 100);
+  EXPECT_FALSE(DemoMemberFace(8, 176, 156));
 }
 
 TEST_F(DinkArtSheets, AMissingPackageIsNamedInTheMessage) {
