@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/harness.h"
+#include "tools/lib/bmp_writer.h"
 #include "tests/tools/tool_run.h"
 #include "tools/lib/demo_frontend_pictures.h"
 #include "tools/lib/demo_party_sprites.h"
@@ -19,6 +20,55 @@
 #include "tools/lib/dink_art_tiles.h"
 
 namespace {
+
+// A 4 x 2 BMP of the project's writer, indices 1-8 in rows top first, white at entry 0.
+std::vector<uint8_t> SmallBmp() {
+  const std::vector<uint8_t> px = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::vector<BmpRgb> palette(9, BmpRgb{10, 20, 30});
+  palette[0] = {255, 255, 255};
+  return BuildBmp8(4, 2, px, palette);
+}
+
+// A pack's frames by name: the digit before the last dash the direction, the letter before
+// it the action, the digits after it the number; an entry whose span runs backwards or past
+// the pack is skipped, a pack too short for its own table refused.
+TEST(DinkArtPack, FramesAreReadWithTheirNames) {
+  const std::vector<uint8_t> bmp = SmallBmp();
+  std::vector<uint8_t> pack = BuildDinkPack({{"F06W3-12.BMP", bmp}, {"DEATH-01.BMP", bmp}});
+  auto frames = ParseDinkPack(pack);
+  ASSERT_TRUE(frames);
+  ASSERT_EQ(frames->size(), 2u);
+  const DinkFrame& a = (*frames)[0];
+  EXPECT_EQ(a.name, "F06W3-12.BMP");
+  EXPECT_EQ(a.direction, 3);
+  EXPECT_EQ(a.action, 'W');
+  EXPECT_EQ(a.number, 12);
+  EXPECT_EQ(a.width, 4);
+  EXPECT_EQ(a.height, 2);
+  EXPECT_EQ(a.pixels, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ((*frames)[1].direction, 0);  // "H" before the dash is no digit
+  EXPECT_EQ((*frames)[1].number, 1);
+  // The second entry's span made to run past the end: that frame is left out.
+  const uint32_t past = static_cast<uint32_t>(pack.size() + 10);
+  for (int k = 0; k < 4; ++k) pack[4 + 2 * 17 + k] = static_cast<uint8_t>(past >> (8 * k));
+  frames = ParseDinkPack(pack);
+  ASSERT_TRUE(frames);
+  EXPECT_EQ(frames->size(), 1u);
+  EXPECT_FALSE(ParseDinkPack(std::vector<uint8_t>(pack.begin(), pack.begin() + 20)));
+  EXPECT_FALSE(ParseDinkPack(std::vector<uint8_t>{}));
+}
+
+// The keyed indices: the frame's white becomes 0 and the rest keep their entries when the
+// palettes agree; the feet stand below the lowest row that is not all white.
+TEST(DinkArtPack, KeyedIndicesAndFeet) {
+  auto frame = DecodeStandardBmp8(SmallBmp());
+  ASSERT_TRUE(frame);
+  frame->pixels = {0, 2, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(DinkFeetRow(*frame), 1);
+  EXPECT_EQ(KeyedIndices(*frame, frame->palette), (std::vector<uint8_t>{0, 2, 0, 0, 0, 0, 0, 0}));
+  frame->pixels = {0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(DinkFeetRow(*frame), 2);  // nothing opaque: the whole height
+}
 
 // Each kind's chips follow the first row of 16 (one chip of every kind) in kind order, a
 // block of side x side chips, row by row: grass, path, water and wall 3 x 3 (16, 25, 34, 43),

@@ -95,6 +95,30 @@ std::optional<std::vector<DinkFrame>> ReadDinkPack(const std::filesystem::path& 
   if (!in) return std::nullopt;
   const std::vector<uint8_t> pack((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
+  return ParseDinkPack(pack);
+}
+
+std::vector<uint8_t> BuildDinkPack(
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& frames) {
+  std::vector<uint8_t> out;
+  const auto put32 = [&](uint32_t v) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  };
+  const uint32_t count = static_cast<uint32_t>(frames.size() + 1);
+  put32(count);
+  uint32_t at = 4 + count * static_cast<uint32_t>(kEntryBytes);
+  for (size_t i = 0; i <= frames.size(); ++i) {
+    put32(at);
+    std::string name = i < frames.size() ? frames[i].first : "";
+    name.resize(kNameBytes, '\0');
+    out.insert(out.end(), name.begin(), name.end());
+    if (i < frames.size()) at += static_cast<uint32_t>(frames[i].second.size());
+  }
+  for (const auto& f : frames) out.insert(out.end(), f.second.begin(), f.second.end());
+  return out;
+}
+
+std::optional<std::vector<DinkFrame>> ParseDinkPack(std::span<const uint8_t> pack) {
   ByteReader r(pack);
   const uint32_t count = r.U32();
   if (!r.Ok() || count == 0 || count > 4096) return std::nullopt;
@@ -106,7 +130,7 @@ std::optional<std::vector<DinkFrame>> ReadDinkPack(const std::filesystem::path& 
     const auto name_bytes = ByteReader(pack, at + 4).Bytes(kNameBytes);
     if (!r.Ok() || name_bytes.size() != kNameBytes) return std::nullopt;
     if (end < begin || end > pack.size()) continue;
-    auto frame = DecodeStandardBmp8(std::span<const uint8_t>(pack).subspan(begin, end - begin));
+    auto frame = DecodeStandardBmp8(pack.subspan(begin, end - begin));
     if (!frame) continue;
     frame->name.assign(name_bytes.begin(), name_bytes.end());
     frame->name.resize(frame->name.find('\0') == std::string::npos ? frame->name.size()

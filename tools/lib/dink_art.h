@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
@@ -33,6 +34,11 @@ int32_t DinkFeetRow(const DinkFrame& frame);
 // The frames of one pack in pack order; nothing for a file that is not a readable pack. Frames
 // that are not 8-bit BMPs are left out.
 std::optional<std::vector<DinkFrame>> ReadDinkPack(const std::filesystem::path& dir_ff);
+// The same from the pack's bytes.
+std::optional<std::vector<DinkFrame>> ParseDinkPack(std::span<const uint8_t> pack);
+// A pack of the given BMPs and names (for tests and fuzz seeds): the count, the entries and
+// the closing entry, then the pictures one after another.
+std::vector<uint8_t> BuildDinkPack(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& frames);
 // One standard 8-bit BMP; nothing when it is not one or its rows lie outside it.
 std::optional<DinkFrame> DecodeStandardBmp8(std::span<const uint8_t> bmp);
 // A loose 8-bit BMP of the package (a tile sheet, a splash picture); nothing when unreadable.
