@@ -463,8 +463,11 @@ std::vector<PacMemberSource> DemoOpeningPictures() {
 
 std::vector<PacMemberSource> DemoEndingPictures(const std::vector<std::string>& lines) {
   std::vector<PacMemberSource> out;
+  // The staff roll runs over them: the calmer scenes, the sea, the pond, the houses, the wood.
+  constexpr int32_t kCalm[4] = {0, 2, 3, 1};
   for (int32_t n = 1; n <= 16; ++n)
-    out.push_back(Member(Name("ed%02d.bmp", n), SceneOrLandscape(n, 640, 480, 1, n * 23, n)));
+    out.push_back(Member(Name("ed%02d.bmp", n),
+                         SceneOrLandscape(kCalm[n % 4], 640, 480, 1, n * 23, n)));
   Canvas mark(128, 48, ThemeFor(40));
   CentredText(mark, 6, "ＦＩＮ", 36);
   out.push_back(Member("ed99.bmp", mark));
