@@ -129,6 +129,30 @@ TEST_F(DemoMonstersTest, AMonsterIsDrawnAtItsCellWithItsOwnPicture) {
   SPR_SetTargetSurface(nullptr);
 }
 
+// A standing monster bobs for ever: its standing animation is a one-tick first frame, then an
+// endless loop of the frame for 20 ticks and the frame one pixel higher for 20. After the
+// first tick the loop is open, so on every later tick the step is the loop's first show (2) or
+// its second (3), changing every 20 ticks; an animation that opened with the loop itself
+// halted at its loop end after one pass.
+TEST_F(DemoMonstersTest, AStandingMonsterKeepsBobbing) {
+  LoadFloorMonsters(0, 1);
+  const int32_t m = RegisterEventMonster(0, 2, 40, 41, 0);
+  ASSERT_GE(m, 0);
+  const int32_t instance = 107 + m;
+  UpdateMonsters();
+  int32_t changes = 0, last = -1;
+  for (int32_t tick = 0; tick < 400; ++tick) {
+    SPR_UpdateSpriteAnime();
+    const int32_t step = SPR_GetSpriteAnimeStep(instance);
+    if (tick >= 1) {
+      ASSERT_TRUE(step == 2 || step == 3) << "tick " << tick << " step " << step;
+      if (last >= 0 && step != last) ++changes;
+    }
+    last = step;
+  }
+  EXPECT_GE(changes, 18);  // 399 ticks of 20-tick halves: at least 18 changes of half
+}
+
 // The hydra's lash (102) at (40, 41) facing right, the view at (30, 30): from its screen point
 // (192, 192) the probe runs 16 pixels a tick and meets member 0 at (44, 41) on tick 2 (cell 42
 // is within its reach box x 42-45). Then each head stands 16 x 2 pixels out and 32 up, swayed

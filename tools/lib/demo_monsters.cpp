@@ -99,17 +99,20 @@ std::vector<uint8_t> BaseBank(const std::vector<MsafCell>& cells, const BankFram
   f.pictures = {picture};
   for (const MsafCell& c : cells) f.patterns.push_back({c});
   f.animations.resize(33);
+  // An animation's first command is timed before it is read (its count is taken for ticks), so
+  // an endless loop cannot open one: a one-tick show of the first frame comes before it.
   for (size_t facing = 0; facing < 8; ++facing) {
-    f.animations[facing] = {MsafLoop(0), MsafShow(b.stand[facing], 20),
+    f.animations[facing] = {MsafShow(b.stand[facing], 1), MsafLoop(0), MsafShow(b.stand[facing], 20),
                             MsafShow(b.stand[facing], 20, 0, -1), MsafLoopEnd()};
-    f.animations[8 + facing] = {MsafLoop(0), MsafShow(b.walk0[facing], 4),
+    f.animations[8 + facing] = {MsafShow(b.walk0[facing], 1), MsafLoop(0),
+                                MsafShow(b.walk0[facing], 4),
                                 MsafShow(b.walk1[facing], 4), MsafLoopEnd()};
     f.animations[16 + facing] = {MsafShow(b.hurt[facing], 3, 2, 0),
                                  MsafShow(b.hurt[facing], 3, -2, 0), MsafShow(b.hurt[facing], 6),
                                  MsafEnd(kReportedEndTicks)};
     f.animations[24 + facing] = {MsafShow(b.down[facing], 1), MsafEnd()};
   }
-  f.animations[32] = {MsafLoop(0), MsafShow(b.part, 8), MsafLoopEnd()};
+  f.animations[32] = {MsafShow(b.part, 1), MsafLoop(0), MsafShow(b.part, 8), MsafLoopEnd()};
   return BuildMsaf(f);
 }
 
