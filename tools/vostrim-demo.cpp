@@ -1,5 +1,5 @@
 // vostrim-demo OUT [DEMO]: builds the demo data folder that the run command starts the game on:
-// the menu sounds and music pieces, "grpdata.pac" with the software cursor's picture, the
+// the sounds and music pieces (from the freedink-data package), "grpdata.pac" with the software cursor's picture, the
 // screen pictures (the world map, the window frames, the digits, the title, the configuration
 // screen, the opening, the ending and its staff roll), the condition icons shown over
 // the party members ("bs.msa", "bs.bmp") and the party's sprites (cut from the freedink-data
@@ -37,6 +37,8 @@
 #include "tools/lib/demo_spells_1521.h"
 #include "tools/lib/demo_techniques.h"
 #include "tools/lib/demo_spells_sp2236.h"
+#include "tools/lib/dink_art.h"
+#include "tools/lib/dink_art_tiles.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/magic_writer.h"
@@ -137,8 +139,8 @@ bool WriteDemoParty(const std::filesystem::path& demo, const std::filesystem::pa
   return true;
 }
 
-// The chips' palette, which the stairs share: static map objects are drawn into the map's
-// 8-bit view through the chips' colours. 10 the steps' edges, 11-18 the steps light to dark.
+// The stairs' own colours, re-mapped to the chips' palette, which static map objects are drawn
+// through in the map's 8-bit view: 10 the steps' edges, 11-18 the steps light to dark.
 std::vector<BmpRgb> DungeonPalette() {
   std::vector<BmpRgb> palette = {{0, 0, 0},     {0, 0, 0},    {96, 96, 104}, {84, 84, 92},
                                  {120, 72, 40}, {60, 36, 20}, {40, 48, 88},  {20, 24, 44},
@@ -150,26 +152,9 @@ std::vector<BmpRgb> DungeonPalette() {
   return palette;
 }
 
-// The dungeon chips, 16x16 each in a row: 0 darkness, 1 stone floor, 2 brick wall, 3 pillar,
-// 4 spiked (damage) floor.
-std::vector<uint8_t> DungeonChipPicture() {
-  constexpr int kWidth = 128, kHeight = 16;
-  std::vector<uint8_t> pixels(kWidth * kHeight, 0);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < 16; ++x) {
-      const bool mortar = y % 8 == 7 || (x + (y / 8) * 8) % 16 == 15;
-      const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
-      pixels[static_cast<size_t>(y * kWidth + 16 + x)] = ((x / 4 + y / 4) % 2) ? 2 : 3;
-      pixels[static_cast<size_t>(y * kWidth + 32 + x)] = mortar ? 5 : 4;
-      pixels[static_cast<size_t>(y * kWidth + 48 + x)] = rim ? 7 : 6;
-      pixels[static_cast<size_t>(y * kWidth + 64 + x)] = (x % 4 == 1 && y % 4 == 1) ? 9 : 8;
-    }
-  }
-  return BuildBmp8(kWidth, kHeight, pixels, DungeonPalette());
-}
-
-// The two stairs objects, 64x64 pictures side by side: steps going up (light) and down (dark).
-std::vector<uint8_t> StairsPicture() {
+// The two stairs objects, 64x64 pictures side by side: steps going up (light) and down (dark),
+// in the palette of the chips they are drawn among.
+std::vector<uint8_t> StairsPicture(const std::vector<BmpRgb>& chips_palette) {
   constexpr int kWidth = 128, kHeight = 64;
   std::vector<uint8_t> pixels(kWidth * kHeight, 0);
   for (int s = 0; s < 2; ++s) {
@@ -183,7 +168,8 @@ std::vector<uint8_t> StairsPicture() {
       }
     }
   }
-  return BuildBmp8(kWidth, kHeight, pixels, DungeonPalette());
+  return BuildBmp8(kWidth, kHeight, ReindexToPalette(pixels, DungeonPalette(), chips_palette),
+                   chips_palette);
 }
 
 // Object 1 the up stairs, object 2 the down stairs; each covers its 4x4-cell area from the
@@ -227,9 +213,15 @@ bool WriteDemoDungeons(const std::filesystem::path& demo, const std::filesystem:
   spiked.damage_floors = {{7, 4}, {8, 4}, {7, 11}, {8, 11}};
   for (uint16_t mask = 1; mask <= 15; ++mask)
     members.push_back({DungeonPartMapName(1, mask, 1), BuildMapFile(BuildPartMap(mask, spiked)), false});
-  members.push_back({"DUN_01f.bmp", DungeonChipPicture(), false});
+  std::vector<BmpRgb> chips_palette;
+  auto chips = DinkDungeonChipSheet(DinkDataDir() / "Tiles", &chips_palette, &error);
+  if (!chips) {
+    std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
+    return false;
+  }
+  members.push_back({"DUN_01f.bmp", std::move(*chips), false});
   members.push_back({"DUN_01.msa", StairsAnimations(), false});
-  members.push_back({"DUN_01o.bmp", StairsPicture(), false});
+  members.push_back({"DUN_01o.bmp", StairsPicture(chips_palette), false});
   return true;
 }
 
@@ -283,16 +275,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vostrim-demo: cannot create %s: %s\n", argv[1], ec.message().c_str());
     return 1;
   }
-  if (!tools::WriteDemoSounds(out)) {
-    std::fprintf(stderr, "vostrim-demo: cannot write the demo sounds in %s\n", argv[1]);
-    return 1;
-  }
   std::vector<PacMemberSource> pictures = {{"point.bmp", CursorPicture(), false},
                                             {"bs.bmp", ConditionIconPicture(), false},
                                             {"bs.msa", ConditionIconAnimations(), false}};
   for (PacMemberSource& member : tools::DemoScreenPictures()) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::DemoBattlePictures()) pictures.push_back(std::move(member));
-  for (PacMemberSource& member : tools::DemoMonsterSprites()) pictures.push_back(std::move(member));
+  std::string art_error;
+  std::vector<PacMemberSource> monsters = tools::DemoMonsterSprites(&art_error);
+  if (monsters.empty()) {
+    std::fprintf(stderr, "vostrim-demo: %s\n", art_error.c_str());
+    return 1;
+  }
+  for (PacMemberSource& member : monsters) pictures.push_back(std::move(member));
   for (PacMemberSource& member : tools::MenuPictures()) pictures.push_back(std::move(member));
   if (!tools::AddDemoCombat(out, &pictures)) return 1;
   tools::AddScreenPictures(&pictures);
@@ -343,6 +337,11 @@ int main(int argc, char** argv) {
   }
   if (!WritePacArchive(out / "mapdata.pac", map_members)) {
     std::fprintf(stderr, "vostrim-demo: cannot write %s/mapdata.pac\n", argv[1]);
+    return 1;
+  }
+  // Last, so that the package's sounds replace the stand-in tones of the same numbers.
+  if (!tools::WriteDemoSounds(out, DinkDataDir() / "Sound", &error)) {
+    std::fprintf(stderr, "vostrim-demo: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_field.h"
+#include "tools/lib/dink_art.h"
 #include "tools/lib/dungeon_writer.h"
 #include "tools/lib/item_writer.h"
 #include "tools/lib/font_writer.h"
@@ -156,6 +157,8 @@ std::vector<Seed> Seeds() {
       {"anime_pictures", "odd", Msaf("odd.bmp")},
       {"anime_pictures", "recipe", {3, 2, 0, 1, 3, 1, 0, 0, 8, 8, 0, 0, 0, 2, 6, 1, 2}},
       {"bmp", "even", Bmp(4, 2)},
+      {"dink_pack", "two", BuildDinkPack({{"F06W1-01.BMP", Bmp(4, 2)}, {"DEATH-01.BMP", Bmp(3, 3)}})},
+      {"dink_pack", "cut", Cut(BuildDinkPack({{"DS-W2-01.BMP", Bmp(8, 8)}}), 60)},
       {"bmp", "odd", Bmp(3, 3)},
       {"bmp", "short", Cut(Bmp(8, 8), 70)},
       {"camera_path", "path", Concat({10, 12, 4, 3, 2, 4}, Text("RRUULLDD"))},

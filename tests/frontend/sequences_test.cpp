@@ -122,10 +122,12 @@ TEST_F(SequenceTest, TheEndingCrossFadesItsPicturesByTheTable) {
   StartEnding();
   AgeClock(10000);
   Pass();
-  // At 10 s the first picture has faded out and the second is at 200 x 128 / 2000 = 12.
+  // The frame drawn is the one after 10 s, at 10016 ms: the first picture has faded out and
+  // the second, which began at 9800 ms, is at 216 x 128 / 2000 = 13.
+  ASSERT_EQ(SequenceState.elapsed, 10016u);
   const ImageBuf second = DecodedMember("ed02.bmp");
   std::array<uint16_t, 256> dim;
-  TintPaletteRGB(dim.data(), second.palette.data(), 12, 12, 12);
+  TintPaletteRGB(dim.data(), second.palette.data(), 13, 13, 13);
   EXPECT_EQ(ScreenPixel(5, 5), dim[second.pixels[5 * 640 + 5]]);
   // With no input the end rests: the last picture, the mark and the music stay.
   AgeClock(150000);

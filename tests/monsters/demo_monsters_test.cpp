@@ -94,9 +94,12 @@ TEST_F(DemoMonstersTest, TheDemoFloorsLoadTheirTypesAndTheHydraGetsItsParts) {
   EXPECT_EQ(GetMonsterActionKind(MonsterRecord[1].attack_no[0]), kMonsterActionTechnique);
 }
 
-// The brawler at cell (40, 41) with the view at (30, 35) stands at screen (10 x 16 + 32,
-// 6 x 16 + 16) = (192, 112); its 32 x 32 picture has its hot spot at (16, 28), so it covers
-// x 176-207 and y 84-115: its body colour at picture (16, 17), an eye at (11, 13).
+// The brawler (the package's green puddle, drawn twice its size) at cell (40, 41) with the view
+// at (30, 35) stands at screen (10 x 16 + 32, 6 x 16 + 16) = (192, 112). Facing down (code 0)
+// it shows the puddle's down-right frame, F06W3-01: 25 x 18 pixels, 50 x 36 doubled, its hot
+// spot at (25, 36), the middle of its width and the row below its lowest opaque pixel. So it
+// covers x 167-216 and y 76-111; the frame's colours at picture (30, 26) and (15, 16), and
+// the package's transparent white at (25, 24) and (25, 0).
 TEST_F(DemoMonstersTest, AMonsterIsDrawnAtItsCellWithItsOwnPicture) {
   SetPixelFormatFor(platform::PixelLayout::Rgb565);
   auto target = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
@@ -112,17 +115,42 @@ TEST_F(DemoMonstersTest, AMonsterIsDrawnAtItsCellWithItsOwnPicture) {
   SPR_UpdateSpriteAnime();
   SPR_DrawSprites();
   const auto at = [&](int x, int y) { return target->pixels[static_cast<size_t>(y) * target->pitch_pixels + x]; };
-  EXPECT_EQ(at(176 + 16, 84 + 17), MakeColour16(80, 200, 90));
-  EXPECT_EQ(at(176 + 11, 84 + 13), MakeColour16(250, 250, 250));
-  EXPECT_EQ(at(176 + 16, 84 + 4), MakeColour16(20, 20, 30));  // the outline at the top
-  EXPECT_EQ(at(176 + 16, 84 + 3), 0);                          // above the outline
+  EXPECT_EQ(at(167 + 30, 76 + 26), MakeColour16(123, 107, 41));
+  EXPECT_EQ(at(167 + 15, 76 + 16), MakeColour16(8, 16, 0));
+  EXPECT_EQ(at(167 + 25, 76 + 24), 0);  // transparent inside the frame
+  EXPECT_EQ(at(167 + 25, 76), 0);
+  EXPECT_EQ(at(192, 112), 0);           // the foot row itself is below the picture
   if (std::getenv("VOSTRIM_MONSTER_PNG")) platform::WritePng(std::getenv("VOSTRIM_MONSTER_PNG"), platform::SurfaceToRgb(*target));
   EXPECT_EQ(at(300, 300), 0);
   SetMonsterSpriteAttr(m, 0);
   std::fill(target->pixels.begin(), target->pixels.end(), uint16_t{0});
   SPR_DrawSprites();
-  EXPECT_EQ(at(176 + 16, 84 + 17), 0);
+  EXPECT_EQ(at(167 + 30, 76 + 26), 0);
   SPR_SetTargetSurface(nullptr);
+}
+
+// A standing monster bobs for ever: its standing animation is a one-tick first frame, then an
+// endless loop of the frame for 20 ticks and the frame one pixel higher for 20. After the
+// first tick the loop is open, so on every later tick the step is the loop's first show (2) or
+// its second (3), changing every 20 ticks; an animation that opened with the loop itself
+// halted at its loop end after one pass.
+TEST_F(DemoMonstersTest, AStandingMonsterKeepsBobbing) {
+  LoadFloorMonsters(0, 1);
+  const int32_t m = RegisterEventMonster(0, 2, 40, 41, 0);
+  ASSERT_GE(m, 0);
+  const int32_t instance = 107 + m;
+  UpdateMonsters();
+  int32_t changes = 0, last = -1;
+  for (int32_t tick = 0; tick < 400; ++tick) {
+    SPR_UpdateSpriteAnime();
+    const int32_t step = SPR_GetSpriteAnimeStep(instance);
+    if (tick >= 1) {
+      ASSERT_TRUE(step == 2 || step == 3) << "tick " << tick << " step " << step;
+      if (last >= 0 && step != last) ++changes;
+    }
+    last = step;
+  }
+  EXPECT_GE(changes, 18);  // 399 ticks of 20-tick halves: at least 18 changes of half
 }
 
 // The hydra's lash (102) at (40, 41) facing right, the view at (30, 30): from its screen point

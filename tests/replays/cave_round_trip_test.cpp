@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,14 +45,42 @@ const PartyMemberRecord* Leader() {
   return e.used && IsMemberId(static_cast<int32_t>(e.member)) ? &PartyMember[e.member] : nullptr;
 }
 
-// The demo monster types' body colours, as demo/ gives them (type id -> colour).
-const std::map<int32_t, uint16_t>& BodyColours() {
-  static const std::map<int32_t, uint16_t> colours = {{1, MakeColour16(80, 200, 90)},
-                                                      {2, MakeColour16(200, 170, 90)},
-                                                      {3, MakeColour16(110, 120, 240)},
-                                                      {4, MakeColour16(200, 90, 220)},
-                                                      {5, MakeColour16(220, 70, 60)}};
-  return colours;
+// A known pixel of a standing monster: its offset from the foot point and its colour. The
+// standing animation shows its frame and the same frame a pixel higher, so each point is one
+// whose colour the frame repeats in the row below it.
+struct BodyPoint {
+  int32_t dx, dy;
+  uint16_t colour;
+};
+
+// The first floor's types as the package draws them, by the number-pad direction of the
+// standing frame: the slime (type 1) is the green puddle twice its size, which has frames
+// facing 1 and 3 only; the archer (type 2) the goblin soldier, facing 1, 3, 7 and 9. Worked
+// from the frames F06W1-01, F06W3-01 and F01W1-01 ... F01W9-01, each hot spot at the middle of
+// the frame's width and the row below its lowest opaque pixel.
+std::optional<BodyPoint> StandingPoint(int32_t type, int32_t pad) {
+  struct Row {
+    int32_t type, pad;
+    BodyPoint point;
+  };
+  static const Row kRows[] = {
+      {1, 1, {0, -12, MakeColour16(74, 74, 33)}},   {1, 3, {5, -10, MakeColour16(123, 107, 41)}},
+      {2, 1, {3, -66, MakeColour16(74, 74, 33)}},   {2, 3, {0, -64, MakeColour16(140, 115, 66)}},
+      {2, 7, {-2, -65, MakeColour16(107, 107, 99)}}, {2, 9, {-3, -63, MakeColour16(115, 99, 66)}},
+  };
+  for (const Row& r : kRows)
+    if (r.type == type && r.pad == pad) return r.point;
+  return std::nullopt;
+}
+
+// The standing frame's direction for each facing code (0 down, then clockwise: down-left,
+// left, up-left, up, up-right, right, down-right): a code the figure has no frames for takes
+// the nearest direction that has them, the one before it in that order first.
+int32_t StandingPad(int32_t type, int32_t facing) {
+  static constexpr int32_t kSlime[8] = {3, 1, 1, 1, 1, 3, 3, 3};
+  static constexpr int32_t kArcher[8] = {3, 1, 1, 7, 7, 9, 9, 3};
+  if (facing < 0 || facing > 7) return 0;
+  return type == 1 ? kSlime[facing] : type == 2 ? kArcher[facing] : 0;
 }
 
 // Where the party stood when a floor's command phase first came.
@@ -67,7 +96,7 @@ struct KeptFrame {
   int32_t tint = -1;
   struct Body {
     int32_t screen_x, screen_y;
-    uint16_t colour;
+    BodyPoint point;
   };
   std::vector<Body> bodies;  // monsters clear of every other unit, inside the view
 };
@@ -86,17 +115,21 @@ KeptFrame KeepFrame() {
   for (int32_t m = 0; m < kMonsterUnitCount; ++m) {
     const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(m)];
     if (!u.active) continue;
-    // Another unit within two cells across and three up or down may cover the body.
-    bool clear = !leader || std::abs(leader->x - u.x) > 2 || std::abs(leader->y - u.y) > 3;
+    // The figures are up to seven cells wide and eight tall: another unit within four cells
+    // across and eight up or down may cover the point.
+    bool clear = !leader || std::abs(leader->x - u.x) > 4 || std::abs(leader->y - u.y) > 8;
     for (const MonsterUnitRecord& o : MonsterUnit)
-      if (&o != &u && o.active && std::abs(o.x - u.x) <= 2 && std::abs(o.y - u.y) <= 3)
+      if (&o != &u && o.active && std::abs(o.x - u.x) <= 4 && std::abs(o.y - u.y) <= 8)
         clear = false;
     int32_t sx = 0, sy = 0;
     MapTileToScreen(u.x, u.y, &sx, &sy);
-    // The body picture (32 x 32, hot spot (16, 28)) lies wholly inside the view window.
-    if (!clear || sx - 16 < 32 || sx + 16 > 608 || sy - 28 < 16 || sy + 4 > 464) continue;
-    const auto colour = BodyColours().find(GetMonsterTypeId(static_cast<int32_t>(u.type_slot)));
-    if (colour != BodyColours().end()) kept.bodies.push_back({sx, sy, colour->second});
+    const int32_t type = GetMonsterTypeId(static_cast<int32_t>(u.type_slot));
+    const auto point = StandingPoint(type, StandingPad(type, static_cast<int32_t>(u.facing)));
+    // The point lies inside the view window.
+    if (!clear || !point || sx + point->dx < 32 || sx + point->dx >= 608 || sy + point->dy < 16 ||
+        sy + point->dy >= 464)
+      continue;
+    kept.bodies.push_back({sx, sy, *point});
   }
   return kept;
 }
@@ -188,12 +221,10 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAndUpBetweenTheFirstTwoFloors) {
   ASSERT_TRUE(fading.frame);
   ASSERT_FALSE(fading.bodies.empty()) << "a monster in view as the floor fades in";
   for (const KeptFrame::Body& body : fading.bodies) {
-    // The body's colour fills picture column 16 from row 8 to 27: (x, y - 20) to (x, y - 1)
-    // from the foot, whichever of the standing frames (one pixel apart) is shown.
-    const uint16_t seen = At(*fading.frame, body.screen_x, body.screen_y - 8);
+    const uint16_t seen = At(*fading.frame, body.screen_x + body.point.dx, body.screen_y + body.point.dy);
     EXPECT_NE(seen, 0);
-    EXPECT_LT(seen >> 11, body.colour >> 11);
-    EXPECT_LT((seen >> 5) & 63, (body.colour >> 5) & 63);
+    EXPECT_LT(seen >> 11, body.point.colour >> 11);
+    EXPECT_LT((seen >> 5) & 63, (body.point.colour >> 5) & 63);
   }
   EXPECT_TRUE(testing_support::MatchesGolden(*fading.frame, "cave_floor1_fade_in_midway"));
   // ... and in full light each body shows its own colour.
@@ -201,7 +232,8 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAndUpBetweenTheFirstTwoFloors) {
   EXPECT_EQ(lit.tint, 100);
   ASSERT_FALSE(lit.bodies.empty());
   for (const KeptFrame::Body& body : lit.bodies)
-    EXPECT_EQ(At(*lit.frame, body.screen_x, body.screen_y - 8), body.colour)
+    EXPECT_EQ(At(*lit.frame, body.screen_x + body.point.dx, body.screen_y + body.point.dy),
+              body.point.colour)
         << body.screen_x << "," << body.screen_y;
   EXPECT_TRUE(testing_support::MatchesGolden(*lit.frame, "cave_floor1_monsters"));
 }

@@ -9,6 +9,8 @@
 #include "platform/files.h"
 #include "shell/debug_dialog.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/dink_art.h"
+#include "tools/lib/dink_art_tiles.h"
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/script_asm.h"
 #include "world/field_map_loader.h"
@@ -54,8 +56,8 @@ std::optional<std::string> ReadText(const fs::path& path) {
   return std::string(bytes->begin(), bytes->end());
 }
 
-// The shared palette: 0 the colour key, then grass, path, water and wall shades, then the four
-// figures' clothes, skin, hair and outline.
+// The figures' palette: 0 the colour key, then (unused) ground shades, then the four figures'
+// clothes, skin, hair and outline.
 std::vector<BmpRgb> Palette() {
   std::vector<BmpRgb> p(256, BmpRgb{0, 0, 0});
   const BmpRgb colours[] = {
@@ -70,33 +72,6 @@ std::vector<BmpRgb> Palette() {
   };
   for (size_t i = 0; i < std::size(colours); ++i) p[i] = colours[i];
   return p;
-}
-
-// Five 16x16 tiles side by side: grass, path, water, wall and trees, each with a little texture.
-std::vector<uint8_t> TilesetBmp() {
-  constexpr int w = 80, h = 16;
-  std::vector<uint8_t> px(w * h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const int tile = x / 16, tx = x % 16;
-      const bool speck = ((tx * 7 + y * 13) % 11) == 0;
-      uint8_t v = 0;
-      switch (tile) {
-        case 0: v = speck ? 2 : 1; break;
-        case 1: v = speck ? 4 : 3; break;
-        case 2: v = ((tx + 2 * y) % 8 == 0) ? 6 : 5; break;
-        case 3: v = (y % 8 == 7 || (tx + (y / 8) * 8) % 16 == 0) ? 8 : 7; break;
-        default: {  // a round crown over the grass
-          const int dx = tx - 8, dy = y - 7;
-          v = dx * dx + dy * dy <= 42 ? (((tx + y) % 5 == 0) ? 1 : 2) : 2;
-          if (y >= 13 && tx >= 7 && tx <= 8) v = 8;
-          break;
-        }
-      }
-      px[static_cast<size_t>(y * w + x)] = v;
-    }
-  }
-  return BuildBmp8(w, h, px, Palette());
 }
 
 // The figures: row 0 standing, row 1 mid-stride; figure k wears clothes colour 11 + k.
@@ -244,7 +219,8 @@ bool ParseDemoMapText(const std::string& text, MapFileLayers* out, std::string* 
       if (tile == std::string_view::npos)
         return Fail(error, "row " + std::to_string(y + 1) + " has the unknown cell '" +
                                std::string(1, c) + "'");
-      m.tiles.push_back(static_cast<uint16_t>(tile));
+      m.tiles.push_back(FieldChipOfCell(static_cast<uint16_t>(tile), static_cast<uint32_t>(x),
+                                        static_cast<uint32_t>(y)));
       m.attrs.push_back(tile >= 2 ? kWall : 0);
     }
   }
@@ -258,6 +234,8 @@ bool BuildDemoField(const fs::path& sources, const fs::path& out,
   std::error_code ec;
   fs::create_directories(out / "SCR", ec);
   fs::create_directories(out / "data_ud", ec);
+  auto tileset = DinkFieldChipSheet(DinkDataDir() / "Tiles", error);
+  if (!tileset) return false;
   // Every map draws with the tile set its number selects: one sheet under each set's name.
   std::set<int32_t> sets;
   for (const MapSourceFile& m : kMaps) {
@@ -291,7 +269,7 @@ bool BuildDemoField(const fs::path& sources, const fs::path& out,
   for (int32_t set : sets) {
     char name[32];
     std::snprintf(name, sizeof name, "Fld%03d.bmp", set);
-    map_members->push_back({name, TilesetBmp(), false});
+    map_members->push_back({name, *tileset, false});
   }
   const auto start = DemoFieldStartFile();
   if (!platform::WriteFileAtomic(out / "field-start.dbg", start.data(), start.size()))

@@ -1,7 +1,7 @@
 // The demo's field maps: the village (map 63, where a new game begins) and its house (map 4),
 // the meadow (map 2), the town (map 68), the base (map 72), the clearing of the world map's
 // two empty places (map 0) and the volcano (map 1), drawn as text in demo/field/, their scripts in assembler source
-// in demo/scripts/, the tileset, the townspeople's walking figures, the treasure chest and the
+// in demo/scripts/, the tileset (cut from the art package's tiles), the townspeople's walking figures, the treasure chest and the
 // message window's waiting arrow, and a debug start file that begins a headless run in the
 // village.
 #pragma once

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <sstream>
 
 #include "core/game_text.h"
@@ -13,6 +15,7 @@
 #include "frontend/config_screen.h"
 #include "platform/glyph_raster.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/dink_art.h"
 
 namespace tools {
 namespace {
@@ -193,6 +196,74 @@ Canvas Landscape(int32_t w, int32_t h, int32_t hue, int32_t seed) {
   return c;
 }
 
+// The art package's pictures the scenes are cut from: a region of a 640x480 picture or of a
+// tile sheet. The region is laid over the scene mirrored at its edges, so a scene larger than
+// the region runs on without a seam; a region that fits the height (the splash picture, its
+// "Loading" caption left below the cut) is stretched to the scene's height instead.
+struct SceneSource {
+  const char* file;
+  int32_t x, y, w, h;
+  bool fit_height;
+};
+constexpr std::array<SceneSource, 6> kSceneSources = {{
+    {"Splash.bmp", 0, 0, 640, 360, true},   // sea, islands and sky
+    {"Ts01.bmp", 200, 200, 200, 200, false},  // a pine wood
+    {"Ts08.bmp", 0, 0, 250, 250, false},    // a pond in the grass
+    {"Ts34.bmp", 0, 0, 400, 200, false},    // timbered houses
+    {"Ts19.bmp", 0, 0, 250, 250, false},    // fire
+    {"Ts14.bmp", 0, 0, 300, 300, false},    // a river through sand
+}};
+
+// A package picture by its file name, read once; nothing when the package is not there.
+const DinkFrame* PackagePicture(const char* file) {
+  static std::map<std::string, std::optional<DinkFrame>> cache;
+  auto it = cache.find(file);
+  if (it == cache.end()) it = cache.emplace(file, ReadDinkBmp(DinkDataDir() / "Tiles" / file)).first;
+  return it->second ? &*it->second : nullptr;
+}
+
+int32_t Mirror(int32_t v, int32_t n) {
+  const int32_t period = 2 * n;
+  const int32_t m = ((v % period) + period) % period;
+  return m < n ? m : period - 1 - m;
+}
+
+// Scene k of the package (k taken modulo the sources), w x h a frame, `frames` side by side,
+// each panned 40 pixels further right. The package's palette; its white (entry 0, which the
+// game keys out) moved to the nearest other entry, so the scene is wholly opaque. Nothing when
+// the package is missing.
+std::optional<Canvas> PackageScene(int32_t k, int32_t w, int32_t h, int32_t frames) {
+  const SceneSource& s = kSceneSources[static_cast<size_t>(k) % kSceneSources.size()];
+  const DinkFrame* src = PackagePicture(s.file);
+  if (!src || s.x + s.w > src->width || s.y + s.h > src->height) return std::nullopt;
+  Canvas c(w * frames, h, ThemeFor(0));
+  c.pal = src->palette;
+  const std::span<const BmpRgb> others = std::span<const BmpRgb>(c.pal).subspan(1);
+  const uint8_t white = static_cast<uint8_t>(NearestPaletteIndex(others, c.pal[0]) + 1);
+  const int32_t pan = s.fit_height ? std::max(0, (s.w - w) / 2) : 0;
+  for (int32_t f = 0; f < frames; ++f)
+    for (int32_t y = 0; y < h; ++y) {
+      const int32_t sy = s.y + (s.fit_height ? y * s.h / h : Mirror(y, s.h));
+      for (int32_t x = 0; x < w; ++x) {
+        const int32_t sx = s.x + Mirror(x + 40 * f + pan, s.w);
+        const uint8_t v = src->pixels[static_cast<size_t>(sy) * static_cast<size_t>(src->width) +
+                                      static_cast<size_t>(sx)];
+        c.Set(f * w + x, y, v == 0 ? white : v);
+      }
+    }
+  return c;
+}
+
+// A landscape of the package when it is there, else one drawn by rule.
+Canvas SceneOrLandscape(int32_t k, int32_t w, int32_t h, int32_t frames, int32_t hue, int32_t seed) {
+  if (auto scene = PackageScene(k, w, h, frames)) return std::move(*scene);
+  Canvas c = Landscape(w * frames, h, hue, seed);
+  // Frames of a landscape strip differ by a moving disc so that the animation shows.
+  for (int32_t f = 1; f < frames; ++f)
+    Disc(c, f * w + w / 2 + f * 40, h / 3, 30 + f * 6, kShapeFirst, kShapeLast);
+  return c;
+}
+
 // A see-through layer: glowing discs that move from frame to frame, index 0 elsewhere.
 Canvas Sparkles(int32_t fw, int32_t fh, int32_t frames, int32_t hue, int32_t count) {
   Canvas c(fw * frames, fh, ThemeFor(hue));
@@ -271,13 +342,9 @@ constexpr OpeningLayer kOpeningLayers[] = {
 Canvas OpeningCanvas(const OpeningLayer& l) {
   const int32_t hue = l.scene * 47 + l.layer * 13;
   switch (l.kind) {
-    case 'L': {
-      Canvas c = Landscape(l.width * l.frames, l.height, hue, l.scene * 3 + l.layer);
-      // Frames of a landscape strip differ by a moving disc so that the animation shows.
-      for (int32_t f = 1; f < l.frames; ++f)
-        Disc(c, f * l.width + l.width / 2 + f * 40, l.height / 3, 30 + f * 6, kShapeFirst, kShapeLast);
-      return c;
-    }
+    case 'L':
+      return SceneOrLandscape(l.scene - 1 + l.layer, l.width, l.height, l.frames, hue,
+                              l.scene * 3 + l.layer);
     case 'S': return Sparkles(l.width, l.height, l.frames, hue, 12);
     case 'F': return Figure(l.width, l.height, l.frames, hue);
     default: return Caption(l.width, l.height, hue, l.text, std::min(48, l.height * 2 / 3));
@@ -302,8 +369,8 @@ std::vector<std::string> ParseStaffRoll(const std::string& text) {
 
 std::vector<PacMemberSource> DemoTitlePictures() {
   std::vector<PacMemberSource> out;
-  Canvas bg = Landscape(640, 480, 250, 4);
-  out.push_back(Member("title00.bmp", bg));
+  // The splash picture: the sea and its islands under a wide sky.
+  out.push_back(Member("title00.bmp", SceneOrLandscape(0, 640, 480, 1, 250, 4)));
 
   const char* const items[4] = {"新的遊戲", "讀取進度", "環境設定", "結束遊戲"};
   Canvas rows(576, 160, ThemeFor(40));
@@ -396,8 +463,11 @@ std::vector<PacMemberSource> DemoOpeningPictures() {
 
 std::vector<PacMemberSource> DemoEndingPictures(const std::vector<std::string>& lines) {
   std::vector<PacMemberSource> out;
+  // The staff roll runs over them: the calmer scenes, the sea, the pond, the houses, the wood.
+  constexpr int32_t kCalm[4] = {0, 2, 3, 1};
   for (int32_t n = 1; n <= 16; ++n)
-    out.push_back(Member(Name("ed%02d.bmp", n), Landscape(640, 480, n * 23, n)));
+    out.push_back(Member(Name("ed%02d.bmp", n),
+                         SceneOrLandscape(kCalm[n % 4], 640, 480, 1, n * 23, n)));
   Canvas mark(128, 48, ThemeFor(40));
   CentredText(mark, 6, "ＦＩＮ", 36);
   out.push_back(Member("ed99.bmp", mark));

@@ -1,4 +1,6 @@
-// The demo's front-end pictures, drawn by rule: the title ("title00.bmp" background,
+// The demo's front-end pictures. The title's background, the opening's landscapes and the
+// ending pictures are cut from the freedink-data package (its splash picture and tile sheets;
+// drawn by rule when it is missing); the rest is drawn by rule: the title ("title00.bmp" background,
 // "title01.bmp" menu rows, "title02.bmp" logo, subtitle and glow), the configuration screen's
 // "config00.bmp" and "config01.bmp", the load screen's
 // figures and caption "load%02d.bmp", the maker's logo "qmb1.bmp" and the opening's

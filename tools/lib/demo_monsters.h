@@ -3,6 +3,7 @@
 // sprite banks, placed on the demo dungeon's floors 1-3 (the boss waits on the volcano's map).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tools/lib/monster_writer.h"
@@ -14,7 +15,9 @@ namespace tools {
 constexpr int32_t kDemoBossType = 7;
 
 MonsterFiles DemoMonsterFiles();
-// For each type t: "mnst%03d.bmp" (t - 1) and its three sprite files, variants 0, 1 and 2.
-std::vector<PacMemberSource> DemoMonsterSprites();
+// For each type t: "mnst%03d.bmp" (t - 1) and its three sprite files, variants 0, 1 and 2,
+// drawn from the art package's monsters (a type it has no figures for keeps a drawn body in
+// its colour). Nothing, and the message in error, when the package is missing.
+std::vector<PacMemberSource> DemoMonsterSprites(std::string* error = nullptr);
 
 }  // namespace tools

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <span>
 
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_combat.h"
@@ -44,14 +45,6 @@ std::map<int32_t, std::vector<const DinkFrame*>> WalkFramesByDirection(
     std::sort(list.begin(), list.end(),
               [](const DinkFrame* a, const DinkFrame* b) { return a->number < b->number; });
   return by;
-}
-
-// The row of the figure's lowest opaque pixel, plus one: where its feet stand.
-int32_t FeetRow(const DinkFrame& f) {
-  for (int32_t y = f.height - 1; y >= 0; --y)
-    for (int32_t x = 0; x < f.width; ++x)
-      if (!IsWhite(f.palette[f.pixels[static_cast<size_t>(y * f.width + x)]])) return y + 1;
-  return f.height;
 }
 
 bool BuildFigure(int32_t member, const std::vector<DinkFrame>& frames,
@@ -114,7 +107,7 @@ bool BuildFigure(int32_t member, const std::vector<DinkFrame>& frames,
       cell.source_x = static_cast<int16_t>(sx);
       cell.source_y = static_cast<int16_t>(sy);
       cell.hot_x = static_cast<int16_t>(f.width / 2);
-      cell.hot_y = static_cast<int16_t>(FeetRow(f));
+      cell.hot_y = static_cast<int16_t>(DinkFeetRow(f));
       patterns_of_row[row].push_back(static_cast<uint16_t>(file.patterns.size()));
       file.patterns.push_back({cell});
     }
@@ -164,9 +157,65 @@ bool BuildFigure(int32_t member, const std::vector<DinkFrame>& frames,
   return true;
 }
 
+constexpr int32_t kFaceScale = 4, kFaceBorder = 3, kFaceMargin = 4;
+
+// The opaque bounding box of rows first to last (exclusive) of a frame: left, top, right and
+// bottom (exclusive).
+std::array<int32_t, 4> OpaqueBox(const DinkFrame& f, int32_t first, int32_t last) {
+  std::array<int32_t, 4> box = {f.width, f.height, 0, 0};
+  for (int32_t y = std::max(first, 0); y < std::min(last, f.height); ++y)
+    for (int32_t x = 0; x < f.width; ++x)
+      if (!IsWhite(f.palette[f.pixels[static_cast<size_t>(y * f.width + x)]])) {
+        box[0] = std::min(box[0], x);
+        box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x + 1);
+        box[3] = std::max(box[3], y + 1);
+      }
+  return box;
+}
+
 }  // namespace
 
-std::filesystem::path DemoArtGraphicsDir() { return "/usr/share/games/dink/dink/graphics"; }
+std::optional<std::vector<uint8_t>> DemoMemberFace(int32_t member, int32_t width, int32_t height) {
+  if (width < 2 * kFaceMargin + kFaceScale || height < 2 * kFaceMargin + kFaceScale) return std::nullopt;
+  if (member < 0 || member >= static_cast<int32_t>(kFigures.size())) return std::nullopt;
+  const auto frames =
+      ReadDinkPack(DemoArtGraphicsDir() / kFigures[static_cast<size_t>(member)] / "dir.ff");
+  if (!frames || frames->empty()) return std::nullopt;
+  const auto by = WalkFramesByDirection(*frames);
+  const DinkFrame* figure = nullptr;
+  for (int32_t pad : kPadDirections[0])
+    if (!figure && by.count(pad)) figure = by.at(pad).front();
+  if (!figure) figure = by.empty() ? &frames->front() : by.begin()->second.front();
+  const std::vector<BmpRgb> palette(figure->palette.begin(), figure->palette.end());
+  const std::vector<uint8_t> keyed = KeyedIndices(*figure, palette);
+  // The ground and its frame: the package's colours nearest a dusk blue and old gold.
+  const uint8_t ground = NearestPaletteIndex(std::span(palette).subspan(1), {56, 64, 96}) + 1;
+  const uint8_t edge = NearestPaletteIndex(std::span(palette).subspan(1), {200, 168, 88}) + 1;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), ground);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      if (x < kFaceBorder || y < kFaceBorder || x >= width - kFaceBorder || y >= height - kFaceBorder)
+        pixels[static_cast<size_t>(y * width + x)] = edge;
+  // The head and shoulders: the top of the figure as much as the enlarged picture has room
+  // for, centred on the head (the top half of that cut).
+  const int32_t cut_w = (width - 2 * kFaceMargin) / kFaceScale;
+  const int32_t cut_h = (height - 2 * kFaceMargin) / kFaceScale;
+  const int32_t top = OpaqueBox(*figure, 0, figure->height)[1] - 2;
+  const std::array<int32_t, 4> head = OpaqueBox(*figure, top, top + cut_h / 2);
+  const int32_t left = (head[0] + head[2]) / 2 - cut_w / 2;
+  for (int32_t y = 0; y < cut_h * kFaceScale; ++y)
+    for (int32_t x = 0; x < cut_w * kFaceScale; ++x) {
+      const int32_t sx = left + x / kFaceScale, sy = top + y / kFaceScale;
+      if (sx < 0 || sy < 0 || sx >= figure->width || sy >= figure->height) continue;
+      const uint8_t v = keyed[static_cast<size_t>(sy * figure->width + sx)];
+      if (v != 0)
+        pixels[static_cast<size_t>((kFaceMargin + y) * width + kFaceMargin + x)] = v;
+    }
+  return BuildBmp8(width, height, pixels, palette);
+}
+
+std::filesystem::path DemoArtGraphicsDir() { return DinkDataDir() / "graphics"; }
 
 bool BuildDemoPartySprites(const std::filesystem::path& graphics,
                            std::vector<PacMemberSource>* members, std::string* error) {
@@ -174,7 +223,7 @@ bool BuildDemoPartySprites(const std::filesystem::path& graphics,
     const std::filesystem::path pack = graphics / kFigures[static_cast<size_t>(m)] / "dir.ff";
     const auto frames = ReadDinkPack(pack);
     if (!frames || frames->empty()) {
-      *error = "cannot read " + pack.string() + " (install freedink-data: bash scripts/deps.sh)";
+      *error = DinkMissingMessage(pack);
       return false;
     }
     if (!BuildFigure(m, *frames, members, error)) return false;

@@ -5,7 +5,9 @@
 // "char<m>09.msa" (facing down: 0 standing, 1 walking), and the sheet picture they cut.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,11 @@
 
 // The art package's graphics folder (graphics/ of freedink-data).
 std::filesystem::path DemoArtGraphicsDir();
+
+// Member m's face for the message window and the menus, width x height: the head and
+// shoulders of the figure it wears (facing down, standing) three times its size on a framed
+// ground, in the package's palette. Nothing when the package is missing.
+std::optional<std::vector<uint8_t>> DemoMemberFace(int32_t member, int32_t width, int32_t height);
 
 // Members for "grpdata.pac". False with a message naming the missing file when the package is
 // not there.

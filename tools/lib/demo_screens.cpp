@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_party_sprites.h"
 
 namespace tools {
 namespace {
@@ -145,7 +146,9 @@ std::vector<PacMemberSource> ScreenPictures() {
   for (int32_t m = 0; m < 8; ++m) {
     char name[16];
     std::snprintf(name, sizeof name, "FACE%02d0.BMP", m);
-    out.push_back({name, Face(m), false});
+    // Each character's face is cut from the figure it wears, when the art package is there.
+    auto face = DemoMemberFace(m, 176, 156);
+    out.push_back({name, face ? std::move(*face) : Face(m), false});
   }
   return out;
 }

@@ -1,65 +1,102 @@
 #include "tools/lib/demo_sounds.h"
 
-#include <cmath>
-#include <numbers>
+#include <algorithm>
+#include <array>
 #include <vector>
 
+#include "tools/lib/dink_art.h"
+#include "tools/lib/dink_art_sound.h"
 #include "tools/lib/wav_writer.h"
 
 namespace tools {
 namespace {
 
-struct Note {
-  double hz;  // 0 is a rest
-  double beats;
-};
+constexpr uint32_t kRate = 22050;
 
-// A plain synthesised line: each note a sine with a short attack and a decay, 16-bit mono.
-std::vector<uint8_t> Melody(const WavShape& shape, const std::vector<Note>& notes, double bpm,
-                            double amplitude) {
-  std::vector<uint8_t> out;
-  const double beat = 60.0 / bpm;
-  for (const Note& n : notes) {
-    uint32_t frames = static_cast<uint32_t>(n.beats * beat * shape.rate);
-    for (uint32_t i = 0; i < frames; ++i) {
-      double t = static_cast<double>(i) / shape.rate;
-      double env = std::min(1.0, t / 0.01) * std::exp(-3.0 * t / (n.beats * beat));
-      double s = n.hz > 0 ? amplitude * env * std::sin(2.0 * std::numbers::pi * n.hz * t) : 0.0;
-      auto v = static_cast<int16_t>(std::lround(s * 32767.0));
-      for (uint16_t c = 0; c < shape.channels; ++c) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
-      }
-    }
-  }
-  return out;
+// An effect: the game's file under WAV\, the package's sound it is made from and the most of
+// it that is kept (0 all of it). A menu sound is heard many times a minute, so it is kept short.
+struct Effect {
+  const char* name;
+  const char* source;
+  double seconds;
+};
+// clang-format off
+constexpr std::array<Effect, 18> kEffects = {{
+    {"147", "sel1.wav", 0.25},     // the cursor moves
+    {"148", "open.wav", 0},        // a choice is made
+    {"149", "nono.wav", 0.4},      // back, or refused
+    {"028", "save.wav", 0},        // a thing fitted, a game loaded, a room built
+    {"024b", "swing.wav", 0},      // the swing of a blow
+    {"102", "arrow.wav", 0},       // the boomerang's whirr, looped while it flies
+    {"103", "bow1.wav", 0},        // a launch, a miss
+    {"099", "bhit.wav", 0},        // a shot striking home
+    {"093", "punch.wav", 0},       // the plain blows
+    {"094", "bhit.wav", 0},
+    {"096", "sword2.wav", 0},
+    {"097", "axe.wav", 0},
+    {"108", "fire.wav", 0.6},      // elemental blows
+    {"110", "burn.wav", 0.6},
+    {"115", "grunt1.wav", 0},
+    {"119", "secret.wav", 0.6},
+    {"082", "grunt2.wav", 0},
+    {"168", "wscream.wav", 0},     // a member falls
+}};
+// clang-format on
+
+// A piece of music: the file the game plays, the package's piece and how much of its start.
+struct Piece {
+  const char* target;
+  const char* source;
+  double seconds;
+};
+constexpr std::array<Piece, 5> kPieces = {{
+    {"BGM/BGM00.wav", "denube.ogg", 24},
+    {"BGM/BGM01.wav", "5.ogg", 24},
+    {"BGM/BGM03.wav", "lovin.ogg", 24},
+    {"BGM/BGM04.wav", "106.ogg", 30},
+    {"CDAUDIO/TRACK02.wav", "1.ogg", 24},
+}};
+
+// The clip cut to at most `seconds`, its last twentieth of a second faded out so the cut does
+// not click.
+void Shorten(MonoClip* clip, double seconds) {
+  const auto keep = static_cast<size_t>(seconds * clip->rate);
+  if (seconds <= 0 || clip->samples.size() <= keep) return;
+  clip->samples.resize(keep);
+  FadeOutTail(&clip->samples, clip->rate / 20);
 }
 
-// Note frequencies of the octave from middle C, and the one above.
-constexpr double C4 = 261.63, D4 = 293.66, E4 = 329.63, F4 = 349.23, G4 = 392.00, A4 = 440.00,
-                 B4 = 493.88, C5 = 523.25, E5 = 659.25, G5 = 783.99;
+bool Fail(std::string* error, const std::string& what) {
+  *error = what;
+  return false;
+}
 
 }  // namespace
 
+bool WriteDemoSounds(const std::filesystem::path& dir, const std::filesystem::path& sounds,
+                     std::string* error) {
+  const WavShape shape{1, kRate, 16};
+  for (const Effect& e : kEffects) {
+    auto clip = ReadPackageWav(sounds / e.source, kRate);
+    if (!clip) return Fail(error, DinkMissingMessage(sounds / e.source));
+    Shorten(&*clip, e.seconds);
+    const std::filesystem::path target = dir / "WAV" / (std::string(e.name) + ".wav");
+    if (!WriteWav(target, shape, SampleBytes(clip->samples)))
+      return Fail(error, "cannot write " + target.string());
+  }
+  for (const Piece& p : kPieces) {
+    auto clip = ReadPackageOgg(sounds / p.source, kRate, p.seconds);
+    if (!clip) return Fail(error, DinkMissingMessage(sounds / p.source));
+    const std::filesystem::path target = dir / p.target;
+    if (!WriteWav(target, shape, SampleBytes(clip->samples)))
+      return Fail(error, "cannot write " + target.string());
+  }
+  return true;
+}
+
 bool WriteDemoSounds(const std::filesystem::path& dir) {
-  const WavShape fx{1, 22050, 16};
-  const WavShape music{1, 22050, 16};
-  bool ok = true;
-  ok &= WriteWav(dir / "WAV" / "147.wav", fx, Melody(fx, {{E5, 0.12}}, 120, 0.35));
-  ok &= WriteWav(dir / "WAV" / "148.wav", fx, Melody(fx, {{C5, 0.12}, {G5, 0.2}}, 120, 0.4));
-  ok &= WriteWav(dir / "WAV" / "149.wav", fx, Melody(fx, {{G4, 0.12}, {C4, 0.2}}, 120, 0.4));
-  const std::vector<Note> field = {{C4, 1}, {E4, 1}, {G4, 1}, {E4, 1}, {F4, 1}, {A4, 1},
-                                   {G4, 2}, {E4, 1}, {D4, 1}, {C4, 2}, {0, 1}, {G4, 1},
-                                   {C5, 2}};
-  const std::vector<Note> title = {{E4, 1}, {G4, 1}, {B4, 2}, {A4, 1}, {G4, 1}, {E4, 2},
-                                   {D4, 1}, {E4, 1}, {G4, 2}, {E4, 3}, {0, 1}};
-  const std::vector<Note> ending = {{C5, 2}, {G4, 2}, {E4, 2}, {C4, 4}, {0, 2}};
-  ok &= WriteWav(dir / "BGM" / "BGM00.wav", music, Melody(music, field, 100, 0.3));
-  ok &= WriteWav(dir / "BGM" / "BGM03.wav", music, Melody(music, title, 90, 0.3));
-  ok &= WriteWav(dir / "BGM" / "BGM04.wav", music, Melody(music, ending, 60, 0.3));
-  const WavShape cd{2, 44100, 16};
-  ok &= WriteWav(dir / "CDAUDIO" / "TRACK02.wav", cd, Melody(cd, title, 72, 0.3));
-  return ok;
+  std::string error;
+  return WriteDemoSounds(dir, DinkDataDir() / "Sound", &error);
 }
 
 }  // namespace tools

@@ -1,6 +1,9 @@
 #include "tools/lib/dink_art.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -17,14 +20,42 @@ void ReadFrameName(DinkFrame* frame) {
   const std::string& n = frame->name;
   const size_t dash = n.rfind('-');
   if (dash == std::string::npos || dash == 0) return;
-  if (std::isdigit(static_cast<unsigned char>(n[dash - 1]))) frame->direction = n[dash - 1] - '0';
+  if (std::isdigit(static_cast<unsigned char>(n[dash - 1]))) {
+    frame->direction = n[dash - 1] - '0';
+    if (dash >= 2) frame->action = static_cast<char>(std::toupper(static_cast<unsigned char>(n[dash - 2])));
+  }
   int32_t number = 0;
   for (size_t k = dash + 1; k < n.size() && std::isdigit(static_cast<unsigned char>(n[k])); ++k)
     number = number * 10 + (n[k] - '0');
   frame->number = number;
 }
 
+bool IsWhite(const BmpRgb& c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+
 }  // namespace
+
+std::vector<uint8_t> KeyedIndices(const DinkFrame& frame, std::span<const BmpRgb> palette) {
+  std::array<uint8_t, 256> map{};
+  const std::span<const BmpRgb> choices = palette.size() > 1 ? palette.subspan(1) : palette;
+  for (size_t k = 0; k < 256; ++k) {
+    const BmpRgb& c = frame.palette[k];
+    const bool same = k < palette.size() && palette[k].r == c.r && palette[k].g == c.g &&
+                      palette[k].b == c.b;
+    if (IsWhite(c)) map[k] = 0;
+    else if (same && k != 0) map[k] = static_cast<uint8_t>(k);
+    else map[k] = static_cast<uint8_t>(NearestPaletteIndex(choices, c) + (palette.size() > 1 ? 1 : 0));
+  }
+  std::vector<uint8_t> out(frame.pixels.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = map[frame.pixels[i]];
+  return out;
+}
+
+int32_t DinkFeetRow(const DinkFrame& f) {
+  for (int32_t y = f.height - 1; y >= 0; --y)
+    for (int32_t x = 0; x < f.width; ++x)
+      if (!IsWhite(f.palette[f.pixels[static_cast<size_t>(y * f.width + x)]])) return y + 1;
+  return f.height;
+}
 
 std::optional<DinkFrame> DecodeStandardBmp8(std::span<const uint8_t> bmp) {
   ByteReader r(bmp);
@@ -64,6 +95,30 @@ std::optional<std::vector<DinkFrame>> ReadDinkPack(const std::filesystem::path& 
   if (!in) return std::nullopt;
   const std::vector<uint8_t> pack((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
+  return ParseDinkPack(pack);
+}
+
+std::vector<uint8_t> BuildDinkPack(
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& frames) {
+  std::vector<uint8_t> out;
+  const auto put32 = [&](uint32_t v) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  };
+  const uint32_t count = static_cast<uint32_t>(frames.size() + 1);
+  put32(count);
+  uint32_t at = 4 + count * static_cast<uint32_t>(kEntryBytes);
+  for (size_t i = 0; i <= frames.size(); ++i) {
+    put32(at);
+    std::string name = i < frames.size() ? frames[i].first : "";
+    name.resize(kNameBytes, '\0');
+    out.insert(out.end(), name.begin(), name.end());
+    if (i < frames.size()) at += static_cast<uint32_t>(frames[i].second.size());
+  }
+  for (const auto& f : frames) out.insert(out.end(), f.second.begin(), f.second.end());
+  return out;
+}
+
+std::optional<std::vector<DinkFrame>> ParseDinkPack(std::span<const uint8_t> pack) {
   ByteReader r(pack);
   const uint32_t count = r.U32();
   if (!r.Ok() || count == 0 || count > 4096) return std::nullopt;
@@ -75,7 +130,7 @@ std::optional<std::vector<DinkFrame>> ReadDinkPack(const std::filesystem::path& 
     const auto name_bytes = ByteReader(pack, at + 4).Bytes(kNameBytes);
     if (!r.Ok() || name_bytes.size() != kNameBytes) return std::nullopt;
     if (end < begin || end > pack.size()) continue;
-    auto frame = DecodeStandardBmp8(std::span<const uint8_t>(pack).subspan(begin, end - begin));
+    auto frame = DecodeStandardBmp8(pack.subspan(begin, end - begin));
     if (!frame) continue;
     frame->name.assign(name_bytes.begin(), name_bytes.end());
     frame->name.resize(frame->name.find('\0') == std::string::npos ? frame->name.size()
@@ -84,4 +139,50 @@ std::optional<std::vector<DinkFrame>> ReadDinkPack(const std::filesystem::path& 
     frames.push_back(std::move(*frame));
   }
   return frames;
+}
+
+std::optional<DinkFrame> ReadDinkBmp(const std::filesystem::path& bmp) {
+  std::ifstream in(bmp, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  auto frame = DecodeStandardBmp8(bytes);
+  if (frame) frame->name = bmp.filename().string();
+  return frame;
+}
+
+std::filesystem::path DinkDataDir() {
+  if (const char* dir = std::getenv("VOSTRIM_ART_DIR"); dir && *dir) return dir;
+  return "/usr/share/games/dink/dink";
+}
+
+std::string DinkMissingMessage(const std::filesystem::path& path) {
+  return "cannot read " + path.string() + " (install freedink-data: bash scripts/deps.sh)";
+}
+
+uint8_t NearestPaletteIndex(std::span<const BmpRgb> to, const BmpRgb& c) {
+  uint8_t best = 0;
+  int32_t best_distance = INT32_MAX;
+  for (size_t k = 0; k < to.size() && k < 256; ++k) {
+    const int32_t dr = to[k].r - c.r, dg = to[k].g - c.g, db = to[k].b - c.b;
+    const int32_t d = dr * dr + dg * dg + db * db;
+    if (d < best_distance) {
+      best_distance = d;
+      best = static_cast<uint8_t>(k);
+    }
+  }
+  return best;
+}
+
+std::vector<uint8_t> ReindexToPalette(std::span<const uint8_t> pixels,
+                                      std::span<const BmpRgb> from, std::span<const BmpRgb> to) {
+  // Entry 0 of `to` is the key, so no other colour may land on it.
+  const bool keyed = to.size() > 1;
+  const std::span<const BmpRgb> choices = keyed ? to.subspan(1) : to;
+  std::array<uint8_t, 256> map{};
+  for (size_t k = 1; k < 256 && k < from.size(); ++k)
+    map[k] = static_cast<uint8_t>(NearestPaletteIndex(choices, from[k]) + (keyed ? 1 : 0));
+  std::vector<uint8_t> out(pixels.size());
+  for (size_t i = 0; i < pixels.size(); ++i) out[i] = map[pixels[i]];
+  return out;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/lib/bmp_writer.h"
@@ -18,13 +19,39 @@ struct DinkFrame {
   std::string name;          // as the pack names it, e.g. "DS-W1-01.BMP"
   int32_t direction = 0;     // number-pad direction 1-9 from the name, 0 when it has none
   int32_t number = 0;        // frame number from the name
+  char action = 0;           // the letter before the direction: 'W' walk, 'A' attack, 'X' death
   int32_t width = 0, height = 0;
   std::vector<uint8_t> pixels;         // width x height indices, top row first, no padding
   std::array<BmpRgb, 256> palette{};
 };
 
+// The frame's pixels as indices of `palette`: the package's transparent white becomes index 0,
+// the game's key, and every other colour its nearest entry past 0.
+std::vector<uint8_t> KeyedIndices(const DinkFrame& frame, std::span<const BmpRgb> palette);
+// The row of the frame's lowest opaque (not white) pixel, plus one: where its feet stand.
+int32_t DinkFeetRow(const DinkFrame& frame);
+
 // The frames of one pack in pack order; nothing for a file that is not a readable pack. Frames
 // that are not 8-bit BMPs are left out.
 std::optional<std::vector<DinkFrame>> ReadDinkPack(const std::filesystem::path& dir_ff);
+// The same from the pack's bytes.
+std::optional<std::vector<DinkFrame>> ParseDinkPack(std::span<const uint8_t> pack);
+// A pack of the given BMPs and names (for tests and fuzz seeds): the count, the entries and
+// the closing entry, then the pictures one after another.
+std::vector<uint8_t> BuildDinkPack(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& frames);
 // One standard 8-bit BMP; nothing when it is not one or its rows lie outside it.
 std::optional<DinkFrame> DecodeStandardBmp8(std::span<const uint8_t> bmp);
+// A loose 8-bit BMP of the package (a tile sheet, a splash picture); nothing when unreadable.
+std::optional<DinkFrame> ReadDinkBmp(const std::filesystem::path& bmp);
+
+// The package's data folder: /usr/share/games/dink/dink, or VOSTRIM_ART_DIR when that is set
+// (so a build can be pointed elsewhere, or at nothing to see the message below).
+std::filesystem::path DinkDataDir();
+// "cannot read PATH (install freedink-data: bash scripts/deps.sh)"
+std::string DinkMissingMessage(const std::filesystem::path& path);
+
+// The palette entry of `to` nearest to colour c (squared distance, the first of equals).
+uint8_t NearestPaletteIndex(std::span<const BmpRgb> to, const BmpRgb& c);
+// Indices into `from` re-mapped to the nearest entries of `to`; index 0 stays 0 (the key).
+std::vector<uint8_t> ReindexToPalette(std::span<const uint8_t> pixels,
+                                      std::span<const BmpRgb> from, std::span<const BmpRgb> to);
