@@ -9,6 +9,7 @@
 #include "dungeon/dungeon_mode.h"
 #include "party/gold.h"
 #include "party/items.h"
+#include "monsters/monster_data.h"
 #include "party/party_member.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -50,6 +51,7 @@ TEST(ReplayScriptParse, BadLinesSayWhatIsWrong) {
       {"100 expect gold 5 6", "unknown words after the check"},
       {"100 expect var 256 1", "bad var number (0 to 255)"},
       {"100 expect level 8 1", "bad level number (0 to 7)"},
+      {"100 expect mp 8 1", "bad mp number (0 to 7)"},
       {"100 expect bag -1 1", "bad bag number (0 to 511)"},
       {"100 expect state nowhere", "bad value for state"},
       {"100 expect state >=title", "bad value for state"},
@@ -249,6 +251,11 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
   CurrentMapNo = 3;
   MessageWindow.visible = 1;
   SetDungeonPhase(kPhaseMonsters);  // 12
+  PartyMember[2].stats.hp = 57;
+  PartyMember[2].stats.mp = 9;
+  for (MonsterUnitRecord& u : MonsterUnit) u.active = 0;
+  MonsterUnit[4].active = 1;
+  MonsterUnit[30].active = 1;
   struct Case {
     const char* key;
     std::string value;
@@ -257,6 +264,7 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
       {"level 2", "5"},   {"level 3", "0"}, {"party", "1"},  {"x", "12"},
       {"y", "34"},        {"bag 40", "3"},  {"bag 41", "0"}, {"map", "3"},
       {"message", "1"},   {"typing", "0"},  {"phase", "12"},
+      {"hp 2", "57"},     {"mp 2", "9"},    {"hp 3", "0"},   {"monsters", "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

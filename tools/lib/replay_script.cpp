@@ -10,6 +10,7 @@
 #include "core/game_state.h"
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/floor_builder.h"
+#include "monsters/monster_data.h"
 #include "party/gold.h"
 #include "party/items.h"
 #include "party/party_member.h"
@@ -84,6 +85,9 @@ constexpr KeyName kKeyNames[] = {
     {ReplayKeyKind::kMessage, "message", -1},
     {ReplayKeyKind::kTyping, "typing", -1},
     {ReplayKeyKind::kPhase, "phase", -1},
+    {ReplayKeyKind::kHp, "hp", kPlayableMemberCount - 1},
+    {ReplayKeyKind::kMp, "mp", kPlayableMemberCount - 1},
+    {ReplayKeyKind::kMonsters, "monsters", -1},
 };
 
 const KeyName& NameOf(ReplayKeyKind kind) {
@@ -327,6 +331,11 @@ std::string ReadReplayKey(const ReplayKey& key) {
     case ReplayKeyKind::kMessage: value = MessageWindow.visible ? 1 : 0; break;
     case ReplayKeyKind::kTyping: value = IsMessageWindowIdle() ? 0 : 1; break;
     case ReplayKeyKind::kPhase: value = GetDungeonPhase(); break;
+    case ReplayKeyKind::kHp: value = PartyMember[static_cast<size_t>(key.arg)].stats.hp; break;
+    case ReplayKeyKind::kMp: value = PartyMember[static_cast<size_t>(key.arg)].stats.mp; break;
+    case ReplayKeyKind::kMonsters:
+      for (const MonsterUnitRecord& u : MonsterUnit) value += u.active ? 1 : 0;
+      break;
   }
   return std::to_string(value);
 }

@@ -28,6 +28,9 @@ enum class ReplayKeyKind {
   kMessage,  // 1 while a message window is open
   kTyping,   // 1 while an open message window is still writing its text
   kPhase,    // the dungeon's turn phase (0 while the party's command is awaited)
+  kHp,       // member M's hit points
+  kMp,       // member M's magic points
+  kMonsters, // how many monster units are active (on a dungeon floor or in a field battle)
 };
 
 struct ReplayKey {
