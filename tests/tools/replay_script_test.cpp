@@ -2,6 +2,7 @@
 // the lines after them, and how a failed or never-reached check ends the run.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,71 @@ TEST(ReplayScriptParse, LinesKeepTheirTimesScenesAndValues) {
   EXPECT_EQ(s[9].value, "108");
   EXPECT_EQ(s[10].compare, ReplayCompare::kNotEqual);
   EXPECT_EQ(s[10].value, "title");
+}
+
+// Replay files beside each other in a scratch folder, one taking in another's lines.
+class ReplayIncludeTest : public testing_support::HeadlessTest {
+ protected:
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(root_ / name, std::ios::binary) << text;
+  }
+  bool Load(const std::string& name, ReplayScript* script, std::string* error) {
+    return LoadReplayFile(root_ / name, script, error);
+  }
+};
+
+TEST_F(ReplayIncludeTest, AnIncludedFilesLinesComeInItsPlaceWithTheSceneCarriedOn) {
+  Write("route.txt", "# the shared way\n+10 key down UP\n+0 scene Road\n+5 expect gold 3\n");
+  Write("main.txt", "0 scene Start\n+1 key up UP\ninclude route.txt\n+7 close\n");
+  ReplayScript script;
+  std::string error;
+  ASSERT_TRUE(Load("main.txt", &script, &error)) << error;
+  ASSERT_EQ(script.steps.size(), 6u);
+  const auto& s = script.steps;
+  EXPECT_EQ(s[1].time, 1u);
+  EXPECT_EQ(s[2].time, 10u);       // route.txt's first line, after main.txt's second
+  EXPECT_EQ(s[2].line, 2);         // numbered in its own file
+  EXPECT_EQ(s[2].scene, "Start");  // the scene before the include goes on into it
+  EXPECT_EQ(s[4].scene, "Road");
+  EXPECT_EQ(s[4].value, "3");
+  EXPECT_EQ(s[5].scene, "Road");   // and the included file's scene on after it
+  EXPECT_EQ(s[5].time, 7u);
+}
+
+TEST_F(ReplayIncludeTest, BadIncludesSayWhatIsWrong) {
+  Write("bad.txt", "+1 close\n100 fly away\n");
+  Write("self.txt", "include self.txt\n");
+  struct Case {
+    const char* line;
+    std::string why;  // after "main.txt:1: "
+  } cases[] = {
+      {"include", "include takes one file name: include"},
+      {"include a.txt b.txt", "include takes one file name: include a.txt b.txt"},
+      {"include ../main.txt", "bad include file name: include ../main.txt"},
+      {"include sub/route.txt", "bad include file name: include sub/route.txt"},
+      {"include ..", "bad include file name: include .."},
+      {"include missing.txt",
+       "cannot read " + (root_ / "missing.txt").string() + ": include missing.txt"},
+      {"include bad.txt", (root_ / "bad.txt").string() + ":2: unknown input line: 100 fly away" +
+                              ": include bad.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Write("main.txt", std::string(c.line) + "\n");
+    ReplayScript script;
+    std::string error;
+    EXPECT_FALSE(Load("main.txt", &script, &error));
+    EXPECT_EQ(error, (root_ / "main.txt").string() + ":1: " + c.why);
+  }
+  // A file that takes itself in stops at the nesting limit instead of reading on forever.
+  Write("main.txt", "include self.txt\n");
+  ReplayScript script;
+  std::string error;
+  EXPECT_FALSE(Load("main.txt", &script, &error));
+  EXPECT_NE(error.find("includes nested too deep"), std::string::npos) << error;
+  // A text without a file of its own has no folder to include from.
+  EXPECT_FALSE(ParseReplayText("include route.txt\n", "t.txt", &script, &error));
+  EXPECT_EQ(error, "t.txt:1: include needs a replay file: include route.txt");
 }
 
 // The script played on the headless clock alone, with the game's state set by the test.

@@ -411,8 +411,43 @@ bool ParseReplayLine(std::string_view line, int number, ReplayScript* script, st
   return true;
 }
 
-bool ParseReplayText(std::string_view text, const std::string& name, ReplayScript* script,
-                     std::string* error) {
+namespace {
+
+// A replay may take in the lines of another file of its folder ("include NAME" on a line of its
+// own), so that two replays walking one route share it; a few levels are enough for any story,
+// and the limit stops a file that takes itself in.
+constexpr int kMaxIncludeDepth = 4;
+
+bool ParseReplayLines(std::string_view text, const std::string& name,
+                      const std::filesystem::path* folder, int depth, ReplayScript* script,
+                      std::string* error);
+
+// False with the reason in why: its own, or the included file's "FILE:LINE: why".
+bool IncludeReplayFile(const std::filesystem::path& folder, std::string_view file, int depth,
+                       ReplayScript* script, std::string* why) {
+  // Only a file beside the one that names it: no folders, no way out of the replays' folder.
+  if (file.empty() || file.find_first_of("/\\") != std::string_view::npos || file == "." ||
+      file == "..") {
+    *why = "bad include file name";
+    return false;
+  }
+  if (depth >= kMaxIncludeDepth) {
+    *why = "includes nested too deep";
+    return false;
+  }
+  const std::filesystem::path path = folder / std::filesystem::path(std::string(file));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = "cannot read " + path.string();
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  return ParseReplayLines(text, path.string(), &folder, depth + 1, script, why);
+}
+
+bool ParseReplayLines(std::string_view text, const std::string& name,
+                      const std::filesystem::path* folder, int depth, ReplayScript* script,
+                      std::string* error) {
   int number = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -420,12 +455,29 @@ bool ParseReplayText(std::string_view text, const std::string& name, ReplayScrip
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++number;
     std::string why;
-    if (!ParseReplayLine(line, number, script, &why)) {
+    const auto words = Words(line);
+    bool ok = false;
+    if (!words.empty() && words[0] == "include") {
+      if (!folder) why = "include needs a replay file";
+      else if (words.size() != 2) why = "include takes one file name";
+      else ok = IncludeReplayFile(*folder, words[1], depth, script, &why);
+      if (!ok) why += ": " + std::string(line);
+    } else {
+      ok = ParseReplayLine(line, number, script, &why);
+    }
+    if (!ok) {
       *error = name + ":" + std::to_string(number) + ": " + why;
       return false;
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool ParseReplayText(std::string_view text, const std::string& name, ReplayScript* script,
+                     std::string* error) {
+  return ParseReplayLines(text, name, nullptr, 0, script, error);
 }
 
 bool LoadReplayFile(const std::filesystem::path& path, ReplayScript* script, std::string* error) {
@@ -435,7 +487,8 @@ bool LoadReplayFile(const std::filesystem::path& path, ReplayScript* script, std
     return false;
   }
   const std::string text((std::istreambuf_iterator<char>(in)), {});
-  return ParseReplayText(text, path.string(), script, error);
+  const std::filesystem::path folder = path.parent_path();
+  return ParseReplayLines(text, path.string(), &folder, 0, script, error);
 }
 
 void StartReplay(const ReplayScript& script) {
