@@ -32,14 +32,12 @@ constexpr int32_t kCost = 6;
 using CaveAbilityReplayTest = testing_support::DemoRunTest;
 
 TEST_F(CaveAbilityReplayTest, TheLeadersDuelTakesTheStageStrikesAndGivesTheBattleBack) {
-  const auto replay = testing_support::ReplayFile("cave_ability.txt");
-  std::string error;
-  ASSERT_TRUE(platform::ScheduleInputFile(replay, &error)) << error;
+  // Before any input, on the village road: the spear goes into her hand.
   int32_t equipped = 0;
-  platform::ScheduleShot(800, [&] {
-    AddItemToBag(0, kSpear, 1, 0);
-    equipped = EquipItem(0, kSpear);
-  });
+  std::string error;
+  ASSERT_TRUE(
+      testing_support::ScheduleReplayWithLeaderItem("cave_ability.txt", kSpear, &equipped, &error))
+      << error;
   bool ran = false, staged = false, zoomed_backdrop = false, ended = false;
   int32_t id = -1, target = -1, mp_at_start = -1, mp_after = -1, hp_before = -1, hp_after = -1;
   int32_t tint_sum = -1, sub_mode = -1, backdrop_after = -1;

@@ -36,15 +36,12 @@ constexpr int32_t kCost = 4;
 using CaveTechniqueReplayTest = testing_support::DemoRunTest;
 
 TEST_F(CaveTechniqueReplayTest, TheLeaderStrikesTheMonsterBesideHerWithTheSwordWave) {
-  const auto replay = testing_support::ReplayFile("cave_technique.txt");
-  std::string error;
-  ASSERT_TRUE(platform::ScheduleInputFile(replay, &error)) << error;
   // Before any input, on the village road: the spear goes into her hand.
   int32_t equipped = 0;
-  platform::ScheduleShot(800, [&] {
-    AddItemToBag(0, kSpear, 1, 0);
-    equipped = EquipItem(0, kSpear);
-  });
+  std::string error;
+  ASSERT_TRUE(
+      testing_support::ScheduleReplayWithLeaderItem("cave_technique.txt", kSpear, &equipped, &error))
+      << error;
   bool started = false, chose = false, ran = false, ended = false;
   int32_t id = -1, target = -1, mp_at_start = -1, mp_after = -1, attack = -1;
   int32_t hp_before = -1, hp_after = -1, dur = -1, spirit = -1, target_x = 0, target_y = 0;

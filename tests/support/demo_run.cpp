@@ -9,6 +9,8 @@
 #include <span>
 
 #include "monsters/monster_data.h"
+#include "party/items.h"
+#include "platform/headless.h"
 #include "tests/support/harness.h"
 
 namespace testing_support {
@@ -62,6 +64,16 @@ std::vector<PlacedMonster> ActiveMonsters() {
     if (u.active) placed.push_back({GetMonsterTypeId(static_cast<int32_t>(u.type_slot)), u.x, u.y});
   std::sort(placed.begin(), placed.end());
   return placed;
+}
+
+bool ScheduleReplayWithLeaderItem(const std::string& name, int32_t item, int32_t* equipped,
+                                  std::string* error) {
+  if (!platform::ScheduleInputFile(ReplayFile(name), error)) return false;
+  platform::ScheduleShot(800, [item, equipped] {
+    AddItemToBag(0, item, 1, 0);
+    *equipped = EquipItem(0, item);
+  });
+  return true;
 }
 
 }  // namespace testing_support

@@ -53,4 +53,10 @@ struct PlacedMonster {
 // The active monster units, sorted.
 std::vector<PlacedMonster> ActiveMonsters();
 
+// Schedules the replay input file tests/replays/NAME and, at 800 ms (before any of its input,
+// on the village road), puts one of item into the leader's bag and equips it; *equipped gets
+// what equipping returned. False, with the reason in *error, when the file cannot be read.
+bool ScheduleReplayWithLeaderItem(const std::string& name, int32_t item, int32_t* equipped,
+                                  std::string* error);
+
 }  // namespace testing_support
