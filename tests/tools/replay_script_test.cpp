@@ -322,6 +322,7 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
   for (MonsterUnitRecord& u : MonsterUnit) u.active = 0;
   MonsterUnit[4].active = 1;
   MonsterUnit[30].active = 1;
+  platform::SetVirtualTime(4321);
   struct Case {
     const char* key;
     std::string value;
@@ -331,6 +332,7 @@ TEST_F(ReplayRunTest, KeysReadTheGamesState) {
       {"y", "34"},        {"bag 40", "3"},  {"bag 41", "0"}, {"map", "3"},
       {"message", "1"},   {"typing", "0"},  {"phase", "12"},
       {"hp 2", "57"},     {"mp 2", "9"},    {"hp 3", "0"},   {"monsters", "2"},
+      {"clock", "4321"},  {"onmap", "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

@@ -88,6 +88,8 @@ constexpr KeyName kKeyNames[] = {
     {ReplayKeyKind::kHp, "hp", kPlayableMemberCount - 1},
     {ReplayKeyKind::kMp, "mp", kPlayableMemberCount - 1},
     {ReplayKeyKind::kMonsters, "monsters", -1},
+    {ReplayKeyKind::kClock, "clock", -1},
+    {ReplayKeyKind::kOnMap, "onmap", -1},
 };
 
 const KeyName& NameOf(ReplayKeyKind kind) {
@@ -150,6 +152,8 @@ struct Runner {
   int shots_failed = 0;
   std::vector<std::string> failures;
   uint32_t generation = 0;
+  size_t ran = 0;        // lines run, and waits that held
+  uint32_t last_ran = 0; // when the last of them ran
 };
 
 Runner& R() {
@@ -184,6 +188,8 @@ void Poll(uint32_t generation, size_t i, uint32_t started) {
   const std::string found = ReadReplayKey(step.key);
   if (ReplayValueHolds(step.compare, step.value, found)) {
     r.done[i] = true;
+    ++r.ran;
+    r.last_ran = Now();
     ScheduleFrom(i + 1, Now());
   } else if (Now() - started >= step.timeout) {
     r.done[i] = true;
@@ -198,6 +204,8 @@ void Run(uint32_t generation, size_t i) {
   Runner& r = R();
   if (generation != r.generation || r.failed) return;
   const ReplayStep& step = r.steps[i];
+  ++r.ran;
+  r.last_ran = Now();
   switch (step.kind) {
     case ReplayStepKind::kScene:
       std::printf("scene: %s\n", step.text.c_str());
@@ -335,6 +343,10 @@ std::string ReadReplayKey(const ReplayKey& key) {
     case ReplayKeyKind::kMp: value = PartyMember[static_cast<size_t>(key.arg)].stats.mp; break;
     case ReplayKeyKind::kMonsters:
       for (const MonsterUnitRecord& u : MonsterUnit) value += u.active ? 1 : 0;
+      break;
+    case ReplayKeyKind::kClock: return std::to_string(platform::NowMs());
+    case ReplayKeyKind::kOnMap:
+      for (const FieldPartyEntry& f : FieldParty) value += f.used ? 1 : 0;
       break;
   }
   return std::to_string(value);
@@ -499,6 +511,13 @@ void StartReplay(const ReplayScript& script) {
   r.steps = script.steps;
   r.done.assign(r.steps.size(), false);
   ScheduleFrom(0, Now());
+}
+
+bool ReplayPlayedOut(uint32_t* last_ms) {
+  const Runner& r = R();
+  if (r.failed || r.ran < r.steps.size()) return false;
+  if (last_ms) *last_ms = r.last_ran;
+  return true;
 }
 
 ReplayResult FinishReplay() {

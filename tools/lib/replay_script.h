@@ -31,6 +31,8 @@ enum class ReplayKeyKind {
   kHp,       // member M's hit points
   kMp,       // member M's magic points
   kMonsters, // how many monster units are active (on a dungeon floor or in a field battle)
+  kClock,    // the game's clock in ms (virtual in a headless run)
+  kOnMap,    // how many members walk the map (the field party)
 };
 
 struct ReplayKey {
@@ -84,6 +86,10 @@ bool LoadReplayFile(const std::filesystem::path& path, ReplayScript* script, std
 // scheduled at once, those after a wait when it holds. A check that fails prints
 // "replay: scene NAME: expected KEY VALUE, found X" on standard error and closes the game.
 void StartReplay(const ReplayScript& script);
+
+// True once every line of the replay started last has run (and every wait held), with the
+// time the last of them ran; false while lines are due or after a failed check.
+bool ReplayPlayedOut(uint32_t* last_ms);
 
 // After the run: 3 when a check failed or the game ended before a check's time came (said on
 // standard error), else 0. shots_failed: shot lines whose frame could not be written.

@@ -1,0 +1,74 @@
+// vostrim-plan plays a plan over a dungeon floor the game grows at run time and writes the
+// presses it made as replay lines; vostrim-run playing those lines from the same start meets
+// the same floor and ends where the plan did.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/demo_run.h"
+#include "tests/tools/tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+using PlanTest = testing_support::DemoRunTest;
+
+TEST_F(PlanTest, APlannedFloorReplaysToTheSameStairs) {
+  // From the demo's cave start on the meadow: east along the road, up into the cave's mouth,
+  // then the first floor played to its stairs down, opening a chest on the way.
+  WriteText(root_ / "floor.plan",
+            "# The meadow to the cave\n"
+            "wait 1000\n"
+            "hold RIGHT 2100\n"
+            "hold UP 700\n"
+            "dungeon\n"
+            "scene The first floor\n"
+            "bot chest,down\n"
+            "dungeon\n"
+            "emit expect floor 2\n");
+  const std::vector<std::string> start = {"--data", "data", "--debug-start", "data/cave-start.dbg"};
+  std::vector<std::string> plan_args = start;
+  plan_args.insert(plan_args.end(), {"--plan", "floor.plan", "--out", "floor.txt", "--ms", "900000"});
+  const tool_testing::RunResult plan = tool_testing::RunTool(root_, "vostrim-plan", plan_args);
+  ASSERT_EQ(plan.code, 0) << plan.out << plan.err;
+  const std::string lines = ReadText(root_ / "floor.txt");
+  EXPECT_EQ(lines.rfind("# The meadow to the cave\n+", 0), 0u) << lines;
+  EXPECT_NE(lines.find("scene The first floor\n"), std::string::npos);
+  EXPECT_NE(lines.find("key down UP"), std::string::npos);
+  ASSERT_NE(lines.find("expect floor 2"), std::string::npos);
+
+  std::vector<std::string> run_args = start;
+  run_args.insert(run_args.end(), {"--input", "floor.txt", "--ms", "900000"});
+  const tool_testing::RunResult run = tool_testing::RunTool(root_, "vostrim-run", run_args);
+  EXPECT_EQ(run.code, 0) << run.out << run.err;
+
+  // The same lines with one more check that cannot hold: the replay fails on it.
+  WriteText(root_ / "wrong.txt", lines + "+0 expect floor 1\n");
+  run_args[run_args.size() - 3] = "wrong.txt";
+  const tool_testing::RunResult wrong = tool_testing::RunTool(root_, "vostrim-run", run_args);
+  EXPECT_EQ(wrong.code, 3) << wrong.out << wrong.err;
+  EXPECT_NE(wrong.err.find("expected floor 1, found 2"), std::string::npos) << wrong.err;
+}
+
+TEST_F(PlanTest, APlanLineItDoesNotKnowIsRefused) {
+  WriteText(root_ / "bad.plan", "wait 100\nfly north\n");
+  const tool_testing::RunResult run = tool_testing::RunTool(
+      root_, "vostrim-plan", {"--data", "data", "--plan", "bad.plan", "--out", "x.txt"});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.err.find("fly north: not a plan action"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(root_ / "x.txt"));
+}
+
+}  // namespace
