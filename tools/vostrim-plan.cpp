@@ -1,9 +1,10 @@
 // vostrim-plan: writes the input of a replay for a stretch of play the game grows at run time.
 //   vostrim-plan --data DIR --plan PLAN --out FILE [--input REPLAY] [--debug-start FILE] [--ms N]
+//                [--trace MS]
 // Plays the game headless, first the replay given with --input (its lines up to its end), then
 // the plan's actions (see tools/lib/replay_planner.h), and writes the lines the plan pressed to
 // FILE, timed from the replay's last line: appended to that replay, they play the same run.
-// The run ends at N ms (default 3600000) or when the game ends. Exit 0 when every action of the
+// --trace prints the party's state every MS while it plays. The run ends at N ms (default 3600000) or when the game ends. Exit 0 when every action of the
 // plan was done and the replay's checks held, 3 otherwise (the lines so far are still written),
 // 2 for a bad command line or file.
 #include <cstdio>
@@ -25,7 +26,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vostrim-plan --data DIR --plan PLAN --out FILE [--input REPLAY]\n"
-    "                    [--debug-start FILE] [--ms N]\n";
+    "                    [--debug-start FILE] [--ms N] [--trace MS]\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "vostrim-plan: %s\n%s", why, kUsage);
@@ -36,7 +37,7 @@ int Usage(const char* why) {
 
 int main(int argc, char** argv) {
   std::string data_dir, plan_file, out_file, input_file, debug_start;
-  long run_ms = 3600000;
+  long run_ms = 3600000, trace_ms = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -51,7 +52,11 @@ int main(int argc, char** argv) {
     else if (arg == "--out") out_file = v;
     else if (arg == "--input") input_file = v;
     else if (arg == "--debug-start") debug_start = v;
-    else if (arg == "--ms") {
+    else if (arg == "--trace") {
+      char* end = nullptr;
+      trace_ms = std::strtol(v, &end, 10);
+      if (!end || *end || trace_ms < 10 || trace_ms > INT32_MAX) return Usage("--trace needs ms");
+    } else if (arg == "--ms") {
       char* end = nullptr;
       run_ms = std::strtol(v, &end, 10);
       if (!end || *end || run_ms <= 0 || run_ms > INT32_MAX) return Usage("--ms needs a number");
@@ -89,7 +94,7 @@ int main(int argc, char** argv) {
   }
   platform::ScheduleCloseAt(static_cast<uint32_t>(run_ms));
   StartReplay(replay);
-  StartReplayPlan(plan);
+  StartReplayPlan(plan, static_cast<uint32_t>(trace_ms));
   GameMain();
   const ReplayResult checks = FinishReplay();
   const ReplayPlanResult planned = FinishReplayPlan();

@@ -58,6 +58,13 @@ block 20                            ; through the gap: back to the village
 
 block 30                            ; into the cave: its first floor, below its stairs down
   SetGameVar 20, 2
+  ; A game begun from the title has heard Mei's question (21) by now and meets the cave as the
+  ; story's party does (dungeon 2); one begun from a debug start meets dungeon 0.
+  GetGameVar 21, v0
+  OpJumpIfImm v0, ==, 0, debug_start_cave
+  TransferToDungeon 2, 1, 1
+  OpEnd
+debug_start_cave:
   TransferToDungeon 0, 1, 1
   OpEnd
 

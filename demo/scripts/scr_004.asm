@@ -25,7 +25,7 @@ block 10                            ; Rain joins
   SetTextFace 0, 0, "對了，爐子後面的箱子裡\n有我爹留下的<c3鍛冶工具>，帶著吧。"
   WaitMessage
   HideMessageWindow
-  SetPartyMember 1, 255, 1
+  SetPartyMember 1, 20, 1           ; at level 20: she has walked the cave before
   SetGameVar 24, 1
   ClearNpcTalkBox 0                 ; goes to get ready while the party hears the news
   SetUnitDel 0, 16

@@ -59,8 +59,9 @@ greeting:                           ; a new game: the elder comes down to wake t
   WaitMessage
   HideMessageWindow
   AddMoney 1000
+  AddItem 42, 1                     ; and his old chain mail, for the road
   ShowNarrationWindow 0
-  SetNarrationText "從村長那裡收下了<c3<d1000>Ｇ>。"
+  SetNarrationText "從村長那裡收下了<c3<d1000>Ｇ>和<c3鎖子甲>。"
   WaitMessage
   HideMessageWindow
   SetUnitMove 0, 56, 42, 0, 2, 2    ; and goes back to his place,

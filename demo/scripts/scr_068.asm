@@ -107,7 +107,7 @@ asked:
   SetTextFace 10, 0, "帶我一起去吧！"
   WaitMessage
   HideMessageWindow
-  SetPartyMember 2, 255, 1
+  SetPartyMember 2, 20, 1           ; at level 20, a seasoned mage
   SetGameVar 25, 1
   ClearNpcTalkBox 10                 ; goes to get ready while the party hears the news
   SetUnitDel 10, 16

@@ -34,7 +34,7 @@ block 11                            ; Drew joins
   SetTextFace 1, 0, "要去<c2赤炎火山>？\n<g哈哈哈>！算我一個！"
   WaitMessage
   HideMessageWindow
-  SetPartyMember 3, 255, 1
+  SetPartyMember 3, 20, 1           ; at level 20, a watcher of the base
   SetGameVar 26, 1
   ClearNpcTalkBox 1                 ; goes to get ready while the party hears the news
   SetUnitDel 1, 16

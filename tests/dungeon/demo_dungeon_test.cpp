@@ -26,7 +26,7 @@ class DemoDungeonTest : public DungeonTest {
 };
 
 TEST_F(DemoDungeonTest, TheTableHoldsTheCaveAndTheTower) {
-  ASSERT_EQ(DungeonTable.count, 2u);
+  ASSERT_EQ(DungeonTable.count, 3u);
   EXPECT_EQ(std::string(DungeonTable.entries[0].name.data()), ToBig5("試煉洞窟"));
   // Three floors: reaching a fourth leaves for the meadow below the cave's mouth, the leader
   // facing up (4), where leaving above the first floor faces down (0).
@@ -38,6 +38,15 @@ TEST_F(DemoDungeonTest, TheTableHoldsTheCaveAndTheTower) {
   EXPECT_EQ(DungeonTable.entries[0].variations, 2);
   EXPECT_EQ(DungeonTable.entries[1].direction_rule, 1);
   EXPECT_EQ(DungeonTable.entries[1].exit_x, 30);
+  // The story's cave (2) is the same cave with other monsters: the same name and ways out.
+  const DungeonEntry& story = DungeonTable.entries[2];
+  EXPECT_EQ(std::string(story.name.data()), ToBig5("試煉洞窟"));
+  EXPECT_EQ(story.event_floor, 4);
+  EXPECT_EQ(story.event_map, 2);
+  EXPECT_EQ(story.event_x, 113);
+  EXPECT_EQ(story.exit_map, 2);
+  EXPECT_EQ(story.exit_y, 37);
+  EXPECT_EQ(story.part_set, 1);
 }
 
 TEST_F(DemoDungeonTest, AFloorOfTheCaveIsBuiltAndComposed) {

@@ -46,7 +46,7 @@ TEST_F(FrontHalfTest, FromTheNewGameThroughTheVillageAndTheTownToTheBaseRoom) {
   const std::vector<uint8_t>& b = *bytes;
   EXPECT_EQ(b[3], 68);                       // the place: the town
   EXPECT_EQ(Le32(b, kSaveGoldAt), 950);      // 1000 - the herb's 20 - the night's 30
-  EXPECT_EQ(Le32(b, kSaveBagUsedAt), 2);     // the herb and the smith's tools
+  EXPECT_EQ(Le32(b, kSaveBagUsedAt), 3);     // the herb, the smith's tools, the elder's chain mail
   // The hero, Rain and Aoi, in the order they joined; Drew is still at the base.
   EXPECT_EQ(b[4], 0);
   EXPECT_EQ(b[5], 1);

@@ -2,7 +2,7 @@
 // (tests/replays/whole_game.txt): its own state checks pass and the run ends with exit 0, and the
 // frames its shot lines write match the golden frames of tests/golden/whole_game/. A second
 // replay, in the same save folder, loads the inn's save from the title and goes on from the town
-// the same way to the leader's sword wave in the cave's first fight.
+// the same way to the end of the staff roll.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,7 +92,7 @@ TEST_F(WholeGameTest, OneReplayPlaysTheDemoThroughAndASecondGoesOnFromTheInnsSav
   EXPECT_TRUE(fs::exists(root_ / "share" / "vostrim" / "qpdata00.kxs"));
   const tool_testing::RunResult from_save = Play(root_, "from_inn_save.txt");
   ExpectCleanRun(from_save);
-  EXPECT_NE(from_save.out.find("scene: The sword wave"), std::string::npos) << from_save.out;
+  EXPECT_NE(from_save.out.find("scene: The ending"), std::string::npos) << from_save.out;
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ TEST_F(PlanTest, APlannedFloorReplaysToTheSameStairs) {
   // From the demo's cave start on the meadow: east along the road, up into the cave's mouth,
   // then the first floor played to its stairs down, opening a chest on the way.
   WriteText(root_ / "floor.plan",
-            "# The meadow to the cave\n"
+            "# The plan's own header, which stays out of the replay\n"
             "wait 1000\n"
+            "# The meadow to the cave\n"
             "hold RIGHT 2100\n"
             "hold UP 700\n"
             "dungeon\n"
@@ -44,6 +45,7 @@ TEST_F(PlanTest, APlannedFloorReplaysToTheSameStairs) {
   const tool_testing::RunResult plan = tool_testing::RunTool(root_, "vostrim-plan", plan_args);
   ASSERT_EQ(plan.code, 0) << plan.out << plan.err;
   const std::string lines = ReadText(root_ / "floor.txt");
+  EXPECT_EQ(lines.find("header"), std::string::npos) << lines;
   EXPECT_EQ(lines.rfind("# The meadow to the cave\n+", 0), 0u) << lines;
   EXPECT_NE(lines.find("scene The first floor\n"), std::string::npos);
   EXPECT_NE(lines.find("key down UP"), std::string::npos);

@@ -349,6 +349,11 @@ MonsterFiles DemoMonsterFiles() {
   files.placement.push_back({0, 1, {1, 2, 0, 0, 0}, {2, 2, 0, 0, 0}});
   files.placement.push_back({0, 2, {6, 4, 2, 0, 0}, {3, 3, 3, 0, 0}});
   files.placement.push_back({0, 3, {5, 1, 3, 0, 0}, {5, 4, 4, 0, 0}});
+  // Demo dungeon 2, the same cave on the story's way, for a party fresh from the village:
+  // brawlers, stronger ones below, then the hydra with them; none poisons or casts.
+  files.placement.push_back({2, 1, {1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}});
+  files.placement.push_back({2, 2, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}});
+  files.placement.push_back({2, 3, {5, 1, 0, 0, 0}, {1, 2, 0, 0, 0}});
   return files;
 }
 

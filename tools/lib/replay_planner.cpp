@@ -1,6 +1,7 @@
 #include "tools/lib/replay_planner.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <sstream>
@@ -55,6 +56,10 @@ struct Planner {
   int32_t bot_floor = -99;
   BotState bot;
   std::vector<Timed> out;
+  uint32_t trace_ms = 0;
+  // "shot" actions: the frame to write after the bot's next blow, quick cast, technique menu
+  // and technique.
+  std::map<std::string, std::string> shots;
 };
 
 Planner& P() {
@@ -90,32 +95,41 @@ bool HasGoal(const std::vector<std::string>& goals, const std::string& g) {
   return std::find(goals.begin(), goals.end(), g) != goals.end();
 }
 
+// "spell" and "tech" are the leader's; "spell:N" and "tech:N" the member's in field slot N.
+bool WantsOnce(const std::vector<std::string>& goals, const std::string& g, int slot,
+               BotState* st) {
+  const std::string mine = g + ":" + std::to_string(slot);
+  const bool wanted = HasGoal(goals, mine) || (slot == 0 && HasGoal(goals, g));
+  return wanted && !st->done[mine];
+}
+
 // The key for the member whose command is awaited: "" when the goals are met, "TECH:DIR" for
-// the technique at the monster in DIR, "#..." a comment.
+// the technique at the monster in DIR, "#..." a comment. With "avoid" among the goals the
+// leader walks round the monsters and strikes only one that bars every way.
 std::string BotKey(const std::vector<std::string>& goals, BotState* st) {
   const int slot = PartyCommand.selected < 0 || PartyCommand.selected > 2 ? 0 : PartyCommand.selected;
   const PartyMemberRecord* member = FieldMemberRecord(slot);
   if (!member) return "LSHIFT";
   const int lx = member->x >> 2, ly = member->y >> 2;
-  for (int d = 0; d < 4; ++d) {
-    if (!MonsterAt(lx + kDx[d], ly + kDy[d])) continue;
-    const bool want_tech = slot == 0 && HasGoal(goals, "tech") && !st->done["tech"];
-    const bool want_spell = slot == 0 && HasGoal(goals, "spell") && !st->done["spell"];
-    if (want_tech) {
-      st->done["tech"] = true;
+  auto strike = [&](int d) -> std::string {
+    if (WantsOnce(goals, "tech", slot, st)) {
+      st->done["tech:" + std::to_string(slot)] = true;
       return std::string("TECH:") + kArrowKeys[d];
     }
     if (member->direction == FacingOf(d) || st->turn_tries >= 2) {
       st->turn_tries = 0;
-      if (want_spell) {
-        st->done["spell"] = true;
+      if (WantsOnce(goals, "spell", slot, st)) {
+        st->done["spell:" + std::to_string(slot)] = true;
         return "C";
       }
       return "RETURN";
     }
     ++st->turn_tries;
     return kArrowKeys[d];
-  }
+  };
+  const bool avoid = HasGoal(goals, "avoid") && slot == 0;
+  for (int d = 0; d < 4 && !avoid; ++d)
+    if (MonsterAt(lx + kDx[d], ly + kDy[d])) return strike(d);
   st->turn_tries = 0;
   if (slot != 0) return "LSHIFT";
   std::string goal;
@@ -159,6 +173,9 @@ std::string BotKey(const std::vector<std::string>& goals, BotState* st) {
       }
     }
   }
+  if (found.first < 0 && avoid)
+    for (int d = 0; d < 4; ++d)
+      if (MonsterAt(lx + kDx[d], ly + kDy[d])) return strike(d);
   if (found.first < 0) {
     if (++st->idle > 6) {
       st->done[goal] = true;
@@ -182,6 +199,15 @@ std::string BotKey(const std::vector<std::string>& goals, BotState* st) {
   }
   if (goal == "switch" && first == found) st->done["switch"] = true;
   return kArrowKeys[d];
+}
+
+// The shot line of the bot's next event of that kind, if the plan asked for one.
+void ShotAfter(uint32_t at, const std::string& event) {
+  auto& shots = P().shots;
+  const auto it = shots.find(event);
+  if (it == shots.end()) return;
+  P().out.push_back({at, "shot " + it->second});
+  shots.erase(it);
 }
 
 void Emit(uint32_t at, const std::string& line) {
@@ -219,6 +245,11 @@ bool Step(uint32_t ms) {
   }
   if (k == "emit") {
     p.out.push_back({ms, a.key});
+    return done();
+  }
+  if (k == "shot") {
+    const size_t space = a.key.find(' ');
+    p.shots[a.key.substr(0, space)] = a.key.substr(space + 1);
     return done();
   }
   if (k == "wait") {
@@ -344,19 +375,36 @@ bool Step(uint32_t ms) {
     Emit(ms + 1810, "key down RIGHT");
     Tap(ms + 2210, "RETURN");
     Emit(ms + 2310, "key up RIGHT");
+    ShotAfter(ms + 2910, "techmenu");
     Tap(ms + 3010, "RETURN");
     Tap(ms + 3610, key.substr(5));
     Tap(ms + 4410, "RETURN");
+    ShotAfter(ms + 5310, "tech");
     p.busy_until = ms + 5000;
     return false;
   }
   Tap(ms + 10, key);
+  if (key == "RETURN") ShotAfter(ms + 1210, "blow");
+  if (key == "C") ShotAfter(ms + 950, "spell");
   p.busy_until = ms + 400;
   return false;
 }
 
+void Trace(uint32_t ms) {
+  std::printf("trace %u: state %d map %d floor %d |", ms, GetGameState(), CurrentMapNo,
+              GetDungeonFloor());
+  for (int slot = 0; slot < 3; ++slot)
+    if (const PartyMemberRecord* m = FieldMemberRecord(slot))
+      std::printf(" member %u level %d hp %d/%d mp %d", FieldParty[static_cast<size_t>(slot)].member,
+                  m->stats.level, m->stats.hp, m->stats.max_hp_base, m->stats.mp);
+  int monsters = 0;
+  for (const MonsterUnitRecord& u : MonsterUnit) monsters += u.active ? 1 : 0;
+  std::printf(" | monsters %d | action %zu\n", monsters, P().next);
+}
+
 void Tick(uint32_t ms) {
   Planner& p = P();
+  if (p.trace_ms && ms % p.trace_ms == 0) Trace(ms);
   const std::string signature = std::to_string(GetGameState()) + "/" +
                                 std::to_string(GetDungeonPhase()) + "/" +
                                 std::to_string(GetMenuWindow()) + "/" +
@@ -390,6 +438,8 @@ bool ParseReplayPlan(const std::string& text, ReplayPlan* plan, std::string* err
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     ReplayPlan::Action a;
     if (line[0] == '#') {
+      // The comments above the first action are the plan's own; the others go into the replay.
+      if (plan->actions.empty()) continue;
       a.kind = "#";
       a.key = line;
       plan->actions.push_back(a);
@@ -413,6 +463,11 @@ bool ParseReplayPlan(const std::string& text, ReplayPlan* plan, std::string* err
       ok = static_cast<bool>(words >> a.number >> a.number2);
     } else if (k == "bot") {
       ok = static_cast<bool>(words >> a.key);
+    } else if (k == "shot") {
+      std::string name;
+      ok = static_cast<bool>(words >> a.key >> name) &&
+           (a.key == "blow" || a.key == "spell" || a.key == "techmenu" || a.key == "tech");
+      a.key += " " + name;
     } else if (k != "msgs" && k != "world" && k != "field" && k != "dungeon") {
       ok = false;
     }
@@ -425,9 +480,10 @@ bool ParseReplayPlan(const std::string& text, ReplayPlan* plan, std::string* err
   return true;
 }
 
-void StartReplayPlan(const ReplayPlan& plan) {
+void StartReplayPlan(const ReplayPlan& plan, uint32_t trace_ms) {
   P() = Planner{};
   P().actions = plan.actions;
+  P().trace_ms = trace_ms - trace_ms % kTickMs;
   ScheduleTick(kTickMs);
 }
 

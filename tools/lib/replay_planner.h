@@ -3,7 +3,8 @@
 // fit only the floor that very run meets. The planner plays the game on the headless clock,
 // reads its state every 10 ms and turns a short plan into the timed input lines of a replay.
 //
-// A plan is one action a line ("#" lines are copied into the replay as comments):
+// A plan is one action a line ("#" lines after the first action are copied into the replay as
+// comments; those above it are the plan's own):
 //   wait MS            idle for MS
 //   until MS           idle until the clock reaches MS
 //   tap KEY [MS]       press and release KEY, then idle MS (400 when not given)
@@ -21,7 +22,12 @@
 //                      chest (open the nearest chest), switch (step on the floor switch),
 //                      down (take the stairs down), fight (go at the nearest monster), spell
 //                      (the leader's first blow is her quick cast), tech (her first blow is her
-//                      first technique); monsters beside a member are struck first
+//                      first technique), spell:N and tech:N (the same for the member in field
+//                      slot N), avoid (the leader walks round monsters and strikes only one
+//                      that bars every way); otherwise monsters beside a member are struck first
+//   shot EVENT FILE    the replay line "shot FILE" once the bot's next EVENT shows: blow (a
+//                      strike lands), spell (the quick cast flies), techmenu (the technique
+//                      menu is open), tech (the technique strikes)
 //   scene NAME         the replay line "scene NAME" here
 //   emit LINE          the replay line LINE here ("emit expect floor 2", "emit shot a.png")
 #pragma once
@@ -44,8 +50,10 @@ struct ReplayPlan {
 bool ParseReplayPlan(const std::string& text, ReplayPlan* plan, std::string* error);
 
 // Starts the plan on the headless clock: its actions begin once the replay started before it
-// (if any) has played out. Call before GameMain.
-void StartReplayPlan(const ReplayPlan& plan);
+// (if any) has played out. Call before GameMain. With trace_ms, every trace_ms (a multiple of
+// 10) a line "trace MS: ..." on standard output tells the state, the field members' levels, hit
+// and magic points and the monsters left.
+void StartReplayPlan(const ReplayPlan& plan, uint32_t trace_ms = 0);
 
 struct ReplayPlanResult {
   size_t actions_done = 0;
