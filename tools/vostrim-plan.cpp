@@ -4,9 +4,10 @@
 // Plays the game headless, first the replay given with --input (its lines up to its end), then
 // the plan's actions (see tools/lib/replay_planner.h), and writes the lines the plan pressed to
 // FILE, timed from the replay's last line: appended to that replay, they play the same run.
-// --trace prints the party's state every MS while it plays. The run ends at N ms (default 3600000) or when the game ends. Exit 0 when every action of the
-// plan was done and the replay's checks held, 3 otherwise (the lines so far are still written),
-// 2 for a bad command line or file.
+// --trace prints the party's state every MS while it plays. The run ends at N ms (default
+// 3600000) or when the game ends. Exit 0 when every action of the plan was done and the
+// replay's checks held, 3 otherwise (the lines so far are still written), 2 for a bad command
+// line or file.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,6 +34,14 @@ int Usage(const char* why) {
   return 2;
 }
 
+// A whole number of milliseconds from least to 2^31 - 1 (the clock compares by signed
+// difference).
+bool ParseMs(const char* text, long least, long* out) {
+  char* end = nullptr;
+  *out = std::strtol(text, &end, 10);
+  return end && end != text && !*end && *out >= least && *out <= INT32_MAX;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,13 +62,9 @@ int main(int argc, char** argv) {
     else if (arg == "--input") input_file = v;
     else if (arg == "--debug-start") debug_start = v;
     else if (arg == "--trace") {
-      char* end = nullptr;
-      trace_ms = std::strtol(v, &end, 10);
-      if (!end || *end || trace_ms < 10 || trace_ms > INT32_MAX) return Usage("--trace needs ms");
+      if (!ParseMs(v, 10, &trace_ms)) return Usage("--trace needs a number of ms, 10 or more");
     } else if (arg == "--ms") {
-      char* end = nullptr;
-      run_ms = std::strtol(v, &end, 10);
-      if (!end || *end || run_ms <= 0 || run_ms > INT32_MAX) return Usage("--ms needs a number");
+      if (!ParseMs(v, 1, &run_ms)) return Usage("--ms needs a number of milliseconds");
     } else {
       return Usage(("unknown argument " + std::string(arg)).c_str());
     }

@@ -104,8 +104,7 @@ bool WantsOnce(const std::vector<std::string>& goals, const std::string& g, int 
 }
 
 // The key for the member whose command is awaited: "" when the goals are met, "TECH:DIR" for
-// the technique at the monster in DIR, "#..." a comment. With "avoid" among the goals the
-// leader walks round the monsters and strikes only one that bars every way.
+// the technique at the monster in DIR, "#..." a comment.
 std::string BotKey(const std::vector<std::string>& goals, BotState* st) {
   const int slot = PartyCommand.selected < 0 || PartyCommand.selected > 2 ? 0 : PartyCommand.selected;
   const PartyMemberRecord* member = FieldMemberRecord(slot);
@@ -127,8 +126,7 @@ std::string BotKey(const std::vector<std::string>& goals, BotState* st) {
     ++st->turn_tries;
     return kArrowKeys[d];
   };
-  const bool avoid = HasGoal(goals, "avoid") && slot == 0;
-  for (int d = 0; d < 4 && !avoid; ++d)
+  for (int d = 0; d < 4; ++d)
     if (MonsterAt(lx + kDx[d], ly + kDy[d])) return strike(d);
   st->turn_tries = 0;
   if (slot != 0) return "LSHIFT";
@@ -173,9 +171,6 @@ std::string BotKey(const std::vector<std::string>& goals, BotState* st) {
       }
     }
   }
-  if (found.first < 0 && avoid)
-    for (int d = 0; d < 4; ++d)
-      if (MonsterAt(lx + kDx[d], ly + kDy[d])) return strike(d);
   if (found.first < 0) {
     if (++st->idle > 6) {
       st->done[goal] = true;
@@ -235,21 +230,12 @@ bool Step(uint32_t ms) {
     ++p.next;
     return true;
   };
-  if (k == "#") {
-    p.out.push_back({ms, a.key});
-    return done();
-  }
-  if (k == "scene") {
-    p.out.push_back({ms, "scene " + a.key});
-    return done();
-  }
-  if (k == "emit") {
-    p.out.push_back({ms, a.key});
+  if (k == "#" || k == "emit" || k == "scene") {
+    p.out.push_back({ms, k == "scene" ? "scene " + a.key : a.key});
     return done();
   }
   if (k == "shot") {
-    const size_t space = a.key.find(' ');
-    p.shots[a.key.substr(0, space)] = a.key.substr(space + 1);
+    p.shots[a.key] = a.file;
     return done();
   }
   if (k == "wait") {
@@ -464,10 +450,8 @@ bool ParseReplayPlan(const std::string& text, ReplayPlan* plan, std::string* err
     } else if (k == "bot") {
       ok = static_cast<bool>(words >> a.key);
     } else if (k == "shot") {
-      std::string name;
-      ok = static_cast<bool>(words >> a.key >> name) &&
+      ok = static_cast<bool>(words >> a.key >> a.file) &&
            (a.key == "blow" || a.key == "spell" || a.key == "techmenu" || a.key == "tech");
-      a.key += " " + name;
     } else if (k != "msgs" && k != "world" && k != "field" && k != "dungeon") {
       ok = false;
     }

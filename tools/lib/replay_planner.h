@@ -23,8 +23,7 @@
 //                      down (take the stairs down), fight (go at the nearest monster), spell
 //                      (the leader's first blow is her quick cast), tech (her first blow is her
 //                      first technique), spell:N and tech:N (the same for the member in field
-//                      slot N), avoid (the leader walks round monsters and strikes only one
-//                      that bars every way); otherwise monsters beside a member are struck first
+//                      slot N); monsters beside a member are struck first
 //   shot EVENT FILE    the replay line "shot FILE" once the bot's next EVENT shows: blow (a
 //                      strike lands), spell (the quick cast flies), techmenu (the technique
 //                      menu is open), tech (the technique strikes)
@@ -39,7 +38,8 @@
 struct ReplayPlan {
   struct Action {
     std::string kind;
-    std::string key;   // the key, goals, name or line
+    std::string key;   // the key, goals, name, line or shot event
+    std::string file;  // shot: the frame's file
     int64_t number = 0;
     int64_t number2 = 0;
   };
