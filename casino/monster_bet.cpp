@@ -7,6 +7,7 @@
 #include "core/debug_messages.h"
 #include "core/game_text.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "facilities/facility_framework.h"
@@ -18,6 +19,7 @@
 #include "world/tag_text.h"
 
 MonsterBetStateRecord MonsterBetState;
+[[maybe_unused]] const bool kStateListed = ListGameState(MonsterBetState);
 
 namespace {
 

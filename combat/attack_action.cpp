@@ -7,6 +7,7 @@
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/field_battle.h"
 #include "engine/sound_channels.h"
@@ -30,6 +31,8 @@ AttackTargetListRecord AttackTargetList;
 AttackFlagsRecord AttackFlags;
 std::array<int32_t, 8> LevelUpFlags{};
 PendingCounterAttackRecord PendingCounterAttack{};
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(AttackFlags, AttackState, AttackTargetList, LevelUpFlags, PendingCounterAttack);
 
 namespace {
 

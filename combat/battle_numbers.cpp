@@ -5,6 +5,7 @@
 #include "combat/attack_action.h"
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
+#include "core/state_registry.h"
 #include "dungeon/party_walk.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
@@ -18,6 +19,7 @@
 #include "engine/sprite_tables.h"
 
 ImageBuf BattleIcons;
+[[maybe_unused]] const bool kStateListed = ListGameState(BattleIcons);
 
 namespace {
 

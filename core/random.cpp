@@ -1,7 +1,10 @@
 #include "core/random.h"
 
+#include "core/state_registry.h"
+
 namespace {
 uint32_t g_seed = 1;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_seed);
 }
 
 int32_t GameRand() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state_registry.h"
 #include "platform/settings_store.h"
 
 GameSettingsRecord GameSettings;
@@ -14,6 +15,8 @@ int32_t KeyMode = 3;
 namespace {
 
 std::string g_registry_path;
+[[maybe_unused]] const bool kStateListed =
+    ListProgramState(EndingFlag, GameSettings, KeyMode, g_registry_path);
 
 struct SettingEntry {
   const char* name;

@@ -4,6 +4,7 @@
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "dungeon/automap.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_draw.h"
@@ -59,6 +60,7 @@ struct DungeonModeState {
   ImageBuf countdown_icons;
 };
 DungeonModeState g_mode;
+[[maybe_unused]] const bool kStateListed = ListGameState(DungeonWorkSurface, DungeonZoom, g_mode);
 
 // The replaced-member check sends the party to the flash of the newcomers from these phases.
 bool ReplacedMemberCheckPhase(uint32_t phase) {

@@ -7,6 +7,7 @@
 #include "combat/attack_action.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/floor_builder.h"
@@ -41,6 +42,7 @@ struct PartyCommandStateRecord {
   int32_t chest_under_pointer = 0;
 };
 PartyCommandStateRecord g_command;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_command);
 
 constexpr uint8_t kAttrWalls = 15, kAttrUpStairs = 16, kAttrDownStairs = 32, kAttrChest = 64,
                   kAttrSwitch = 128;

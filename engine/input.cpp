@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
 #include "platform/events.h"
@@ -55,6 +56,10 @@ constexpr std::array<uint32_t, kLogicalInputCount> kInputBits = {
 
 KeyBindings g_active = kFirstBindings;
 bool g_input_created = false;
+[[maybe_unused]] const bool kStateListed =
+    ListProgramState(JoystickCentre, JoystickPresent, KeyboardReady, KeyboardSnapshot, MouseReady,
+                     MouseState, PadEdgeLatch, PadLevel, PadPressed, PadRepeat, g_input_created,
+                     g_active);
 
 // The 14 fields of a pad record in their order: up, down, left, right, buttons 1-10.
 int32_t& Field(PadState& pad, int i) {

@@ -2,10 +2,12 @@
 
 #include "core/game_state.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 
 std::array<uint32_t, 14> KeyRepeatCount{};
+[[maybe_unused]] const bool kStateListed = ListProgramState(KeyRepeatCount);
 
 namespace {
 

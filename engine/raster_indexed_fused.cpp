@@ -5,6 +5,7 @@
 // draws with the plain row operations, which give the same pixels.
 #include <cstdint>
 
+#include "core/state_registry.h"
 #include "engine/raster_common.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -169,10 +170,11 @@ bool ProcessorHasFusedBlits() { return false; }
 
 #endif
 
-bool& FusedSwitch() {
-  static bool on = ProcessorHasFusedBlits();
-  return on;
-}
+// On where the processor has them; a test may switch them off to compare with the plain rows.
+bool g_fused_on = ProcessorHasFusedBlits();
+[[maybe_unused]] const bool kStateListed = ListProgramState(g_fused_on);
+
+bool& FusedSwitch() { return g_fused_on; }
 
 }  // namespace
 

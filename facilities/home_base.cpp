@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
@@ -24,6 +25,7 @@
 
 std::array<BaseRoomEntry, kBaseRoomCount> BaseRoom{};
 int16_t BaseStage = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(BaseRoom, BaseStage);
 
 const std::array<BaseFacilityInfoRecord, kBaseFacilityCount> BaseFacilityInfo = {{
     {"住宿設施", {1000, 5000, 25000}, 0},

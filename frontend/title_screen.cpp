@@ -4,6 +4,7 @@
 
 #include "core/game_text.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/digits.h"
 #include "engine/input.h"
@@ -32,6 +33,8 @@ constexpr int32_t kIdleMs = 53000;
 uint32_t g_next_tick = 0;
 int32_t g_draw_counter = 0;
 bool g_intro_cleared = false;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(g_next_tick, g_draw_counter, g_intro_cleared);
 
 // What differs between the two confirmation windows.
 struct ConfirmWindow {

@@ -3,6 +3,7 @@
 #include "combat/battle_numbers.h"
 #include "core/game_text.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/party_walk.h"
 #include "engine/display.h"
@@ -37,6 +38,7 @@ struct TargetChoiceState {
   int32_t prompt = kMagicPromptNone;
 };
 TargetChoiceState g_choice;
+[[maybe_unused]] const bool kStateListed = ListGameState(MagicTargetGrid, g_choice);
 
 constexpr int32_t kFieldSlotCount = 3;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "engine/display.h"
 #include "engine/mouse_regions.h"
 #include "engine/sound_front.h"
@@ -15,6 +16,8 @@
 int32_t CharacterScreenMode = kCharacterScreenNever;
 int32_t TabStripOffset = 0;
 int32_t CharacterTabIndex = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(CharacterScreenMode, CharacterTabIndex, TabStripOffset);
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "core/game_state.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
@@ -22,6 +23,7 @@
 
 ImageBuf CrossIcons;
 LeaderMarkerRecord LeaderMarker;
+[[maybe_unused]] const bool kStateListed = ListGameState(CrossIcons, LeaderMarker);
 
 namespace {
 

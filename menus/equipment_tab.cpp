@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_mode.h"
 #include "engine/digits.h"
 #include "engine/display.h"
@@ -26,6 +27,7 @@
 
 std::array<int32_t, kEquipListRows> EquipCandidates{};
 int32_t EquipListCount = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(EquipCandidates, EquipListCount);
 
 namespace {
 

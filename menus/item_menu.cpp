@@ -5,6 +5,7 @@
 #include "core/game_state.h"
 #include "core/game_text.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_mode.h"
 #include "engine/digits.h"
 #include "engine/display.h"
@@ -32,6 +33,7 @@
 
 ItemMenuStateRecord ItemMenuState;
 std::array<uint16_t, kItemPageIdCount> ItemPageIds{};
+[[maybe_unused]] const bool kStateListed = ListGameState(ItemMenuState, ItemPageIds);
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/game_state.h"
+#include "core/state_registry.h"
 #include "core/utilities.h"
 #include "dungeon/dungeon_mode.h"
 #include "engine/display.h"
@@ -27,6 +28,7 @@
 
 Canvas16 MenuListCanvas;
 Canvas16 MenuDetailCanvas;
+[[maybe_unused]] const bool kStateListed = ListGameState(MenuDetailCanvas, MenuListCanvas);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_mode.h"
 #include "engine/digits.h"
 #include "engine/display.h"
@@ -30,6 +31,7 @@
 
 PartyOverviewStateRecord PartyOverviewState;
 Canvas16 PanelTemplate;
+[[maybe_unused]] const bool kStateListed = ListGameState(PanelTemplate, PartyOverviewState);
 
 namespace {
 

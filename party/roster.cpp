@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "core/state_registry.h"
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/party_commands.h"
 #include "engine/sprite_tables.h"
@@ -35,6 +36,8 @@ struct FlashRecord {
   int32_t return_phase = 0;
 };
 FlashRecord g_flash;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(PartyCommand, PartyTrailPoints, g_step_kind, g_flash);
 
 // What the re-forming of the field party keeps by field slot.
 struct SlotPlace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_mode.h"
 #include "engine/bmp_picture.h"
@@ -21,6 +22,7 @@
 
 std::array<AbilityTrailRecord, kAbilityTrailCount> AbilityTrail{};
 std::array<AbilityTargetStageRow, 32> AbilityTargetStage{};
+[[maybe_unused]] const bool kStateListed = ListGameState(AbilityTargetStage, AbilityTrail);
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "techniques/technique_overlays.h"
 
+#include "core/state_registry.h"
 #include "engine/raster_blend.h"
 
 #include "combat/battle_numbers.h"
@@ -13,6 +14,7 @@
 #include "techniques/technique_machine.h"
 
 AbilityBackdropRecord AbilityBackdrop{};
+[[maybe_unused]] const bool kStateListed = ListGameState(AbilityBackdrop);
 
 namespace {
 

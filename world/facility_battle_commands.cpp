@@ -8,6 +8,7 @@
 #include "casino/slot_machine.h"
 #include "core/game_observer.h"
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_mode.h"
 #include "engine/pad_tests.h"
 #include "engine/sprite_tables.h"
@@ -23,6 +24,7 @@
 #include "world/unit_registry.h"
 
 ScreenCommandFlags ScreenCommands;
+[[maybe_unused]] const bool kStateListed = ListGameState(ScreenCommands);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "core/game_state.h"
 #include "core/game_text.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/field_battle.h"
 #include "engine/bmp_picture.h"
@@ -63,6 +64,11 @@ namespace {
 
 uint16_t g_field_key_colour = 0;
 int32_t g_field_tick_rate = 30;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(FieldBackSurface, FieldBackSurfaceKind, FieldBorderClears, FieldDrawCount,
+                  FieldFrameDivisor, FieldInputLock, FieldModeState, FieldNextTick, FieldSubMode,
+                  FieldTickCount, FieldTickPeriod, FieldViewReleased, FunctionKeyLatch,
+                  g_field_tick_rate, g_field_key_colour);
 
 // The PC scan codes of F1 to F12.
 constexpr std::array<int32_t, 12> kFunctionKeyCodes = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,

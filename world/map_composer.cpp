@@ -4,6 +4,7 @@
 
 #include "combat/battle_numbers.h"
 #include "core/game_state.h"
+#include "core/state_registry.h"
 #include "dungeon/automap.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_mode.h"
@@ -26,6 +27,9 @@ MapTintRecord MapTint;
 uint32_t MapType = 1;
 uint16_t MapBackMode = 0;
 uint16_t MapBackChip = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(MapBackChip, MapBackMode, MapBackPicture, MapChipPalette, MapChipSheet,
+                  MapObjectPicture, MapTint, MapTintedPalette, MapType);
 
 namespace {
 constexpr Rect kMapViewClip{32, 16, 608, 464};

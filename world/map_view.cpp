@@ -5,6 +5,7 @@
 
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
@@ -24,6 +25,8 @@ std::vector<uint8_t> MapBlockGrid;
 std::array<MapAnimSlotRecord, kMapAnimSlotCount> MapAnimSlot;
 uint32_t OverlayCount = 0;
 WeatherStateRecord WeatherState;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(MapAnimSlot, MapBlockGrid, MapView, OverlayCount, WeatherState);
 
 namespace {
 std::array<int16_t, 320> MakeSineTable() {

@@ -8,6 +8,7 @@
 #include "core/debug_messages.h"
 #include "core/game_text.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/font_engine.h"
 #include "engine/image_buf.h"
@@ -24,6 +25,7 @@
 ImageBuf WindowSheet;
 MessageWindowRecord MessageWindow;
 PopupBoxRecord PopupBox;
+[[maybe_unused]] const bool kStateListed = ListGameState(MessageWindow, PopupBox, WindowSheet);
 
 const std::array<std::array<int16_t, 11>, 4> MessageOpenCurve = {{
     {5, 10, 25, 45, 70, 105, 104, 102, 100, 100, 100},

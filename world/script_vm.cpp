@@ -9,6 +9,7 @@
 #include "core/byte_reader.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -19,6 +20,7 @@ namespace {
 
 ScriptContext* g_current = nullptr;
 uint64_t g_instruction_count = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_instruction_count, g_current);
 
 // Operand words of an instruction already known to lie inside the code: a reader over exactly
 // those bytes, which the compiler folds to a plain load.

@@ -3,6 +3,7 @@
 #include "core/debug_messages.h"
 #include "core/game_observer.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "engine/input.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
@@ -27,6 +28,7 @@
 
 TransferRequestRecord TransferRequest;
 uint32_t TransferPending = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(TransferPending, TransferRequest);
 
 void ResetTransfers() {
   TransferRequest = TransferRequestRecord{};

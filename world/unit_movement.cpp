@@ -5,6 +5,7 @@
 
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "world/field_walk.h"
@@ -12,6 +13,7 @@
 #include "world/map_view.h"
 
 std::array<UnitMoveRecord, kUnitMoveCount> UnitMove{};
+[[maybe_unused]] const bool kStateListed = ListGameState(UnitMove);
 
 namespace {
 

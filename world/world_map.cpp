@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
@@ -76,6 +77,7 @@ const std::array<WorldMapLocation, kWorldMapLocationCount> WorldMapLocations = {
 }};
 
 WorldMapStateRecord WorldMapState;
+[[maybe_unused]] const bool kStateListed = ListGameState(WorldMapState);
 
 const WorldMapLocation& WorldMapLocationAt(int32_t n) {
   if (n < 0 || n >= kWorldMapLocationCount) return kEmptyLocation;

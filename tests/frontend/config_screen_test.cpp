@@ -2,6 +2,7 @@
 
 #include "engine/mouse_regions.h"
 #include "frontend/config_screen.h"
+#include "shell/game_reset.h"
 #include "tests/frontend/frontend_fixture.h"
 
 namespace {
@@ -123,8 +124,7 @@ TEST_F(ConfigTest, SettingsSavedWithOkAreReadAgainOnTheNextStart) {
   EXPECT_EQ(GameSettings.MessageWait, 2);
 
   ShutdownGame();
-  ResetFrameState();
-  GameSettings = GameSettingsRecord{};
+  ResetGame(GameReset::kProgramStart);
   RunGameFrame();  // a new start loads the settings
   EXPECT_EQ(GameSettings.MessageWait, 2);
   EXPECT_EQ(GameSettings.KeyWait, 1);

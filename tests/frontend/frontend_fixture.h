@@ -68,20 +68,11 @@ class FrontEndTest : public testing_support::HeadlessTest {
       ASSERT_TRUE(tools::WriteTestFontFile(data_ / "dat" / ("font" + std::to_string(size) + ".dat"),
                                            size));
     WriteExtraData();
-    ResetFrameState();
-    ResetInputState();
-    ResetFrontEndStage();
-    ResetTitleScreen();
-    ResetOpening();
-    ResetEnding();
     StartGameAsInARealRun();  // start-up
     ASSERT_EQ(GetGameState(), kStateOpening);
   }
   void TearDown() override {
     ShutdownGame();
-    ResetFrameState();
-    ResetFrontEndStage();
-    MainWindow = nullptr;
     HeadlessTest::TearDown();
   }
 

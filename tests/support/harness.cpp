@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "core/settings.h"
 #include "engine/display.h"
 #include "engine/input.h"
 #include "platform/files.h"
@@ -14,18 +13,25 @@
 #include "platform/instance_lock.h"
 #include "platform/png_file.h"
 #include "shell/frame_state.h"
-#include "frontend/ending.h"
-#include "frontend/frontend_stage.h"
-#include "frontend/opening.h"
-#include "frontend/title_screen.h"
-#include "world/event_host.h"
-#include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "shell/game_reset.h"
 #include "tools/lib/pac_writer.h"
 #include "tests/support/call_recorder.h"
+#include "tests/support/game_globals.h"
 
 namespace testing_support {
 namespace fs = std::filesystem;
+
+namespace {
+
+// The game's variables are copied before the first test, for the check after each one.
+class GameVariablesAtStart : public ::testing::Environment {
+ public:
+  void SetUp() override { RememberGameVariablesAtStart(); }
+};
+[[maybe_unused]] ::testing::Environment* const kGameVariablesAtStart =
+    ::testing::AddGlobalTestEnvironment(new GameVariablesAtStart);
+
+}  // namespace
 
 fs::path MakeTempDir(const std::string& label) {
   std::string pattern = (fs::temp_directory_path() / ("vostrim-" + label + "-XXXXXX")).string();
@@ -35,6 +41,8 @@ fs::path MakeTempDir(const std::string& label) {
 }
 
 void HeadlessTest::SetUp() {
+  // Whatever ran before in this program, the test begins where a fresh program does.
+  ResetGame(GameReset::kProgramStart);
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string label = std::string(info->name()).substr(0, 40);
   for (char& c : label)
@@ -61,6 +69,12 @@ void HeadlessTest::Reselect(const platform::BackendOptions& options) {
 
 void HeadlessTest::TearDown() {
   SetGameObserver(nullptr);
+  // The reset must bring back everything the test changed: what it leaves would reach the next
+  // test in this program, and a player's next game.
+  ResetGame(GameReset::kProgramStart);
+  std::string left;
+  for (const std::string& v : GameVariablesChangedSinceStart()) left += "\n  " + v;
+  EXPECT_TRUE(left.empty()) << "the reset left these variables as the test made them:" << left;
   platform::ReleaseInstanceLock();
   platform::ResetHeadless();
   std::error_code ec;
@@ -123,7 +137,6 @@ uint64_t FrameHash(const platform::Surface& s) {
 fs::path ToolPath(const std::string& name) { return fs::path(VOSTRIM_BINARY_DIR) / name; }
 
 void HeadlessTest::StartGameAsInARealRun() {
-  GameSettings = GameSettingsRecord{};
   ASSERT_TRUE(platform::OpenWindow("VOSTRIM TALWREN"));
   MainWindow = &window_token_;
   ScreenWidth = 640;
@@ -137,18 +150,7 @@ void HeadlessTest::StartGameAsInARealRun() {
 bool PrepareDemoRun(const fs::path& dir) {
   const std::string command =
       "'" + ToolPath("vostrim-demo").string() + "' '" + dir.string() + "' > /dev/null";
-  if (std::system(command.c_str()) != 0) return false;
-  ResetFrameState();
-  ResetInputState();
-  ResetFrontEndStage();
-  ResetTitleScreen();
-  ResetOpening();
-  ResetEnding();
-  GameSettings = GameSettingsRecord{};
-  ResetFieldMode();
-  ResetFieldMapState();
-  ResetEventHost();
-  return true;
+  return std::system(command.c_str()) == 0;
 }
 
 }  // namespace testing_support

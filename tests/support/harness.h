@@ -50,8 +50,8 @@ uint64_t FrameHash(const platform::Surface& surface);
 // Path of a program built beside the tests (the tools).
 std::filesystem::path ToolPath(const std::string& name);
 
-// Writes the demo's data folder into dir with the demo builder (false when it fails) and puts
-// the front end and field mode back to a fresh program's state, for a whole run by GameMain.
+// Writes the demo's data folder into dir with the demo builder (false when it fails), for a
+// whole run by GameMain.
 bool PrepareDemoRun(const std::filesystem::path& dir);
 
 }  // namespace testing_support
