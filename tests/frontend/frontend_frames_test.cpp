@@ -121,9 +121,7 @@ class NewGameReplayTest : public testing_support::HeadlessTest {
     return std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path() / "frontend" / "new_game_replay.txt";
   }
   void BuildDemo() {
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
-                                data_.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    UseDemoData();
   }
 };
 

@@ -33,14 +33,13 @@ class SpellScriptsBoundedTest : public LateSpellTest {
   void SetUp() override {
     LateSpellTest::SetUp();
     // Every spell's own pictures and sounds, as the demo builder makes them.
-    const std::filesystem::path demo = testing_support::MakeTempDir("spell-scripts-demo");
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
-                                demo.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::filesystem::copy_file(demo / "grpdata.pac", data_ / "grpdata.pac",
-                               std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy(demo / "WAV", data_ / "WAV", std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all(demo);
+    namespace fs = std::filesystem;
+    const fs::path demo = testing_support::DemoDataDir();
+    fs::copy_file(demo / "grpdata.pac", data_ / "grpdata.pac", fs::copy_options::overwrite_existing);
+    fs::create_directories(data_ / "WAV");
+    for (const fs::directory_entry& sound : fs::directory_iterator(demo / "WAV"))
+      fs::copy_file(sound.path(), data_ / "WAV" / sound.path().filename(),
+                    fs::copy_options::overwrite_existing);
     for (auto& row : ExpTable) row.fill(4000000000u);  // no level-ups to wait through
     view_ = MapView;
   }

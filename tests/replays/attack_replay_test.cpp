@@ -64,9 +64,7 @@ class AttackReplayTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
-                                data_.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    UseDemoData();
     replay_ = std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path() / "replays" / "cave_first_kill.txt";
   }
   void TearDown() override {

@@ -134,7 +134,7 @@ class RandomPlayer {
 using DemoSoakTest = testing_support::DemoRunTest;
 
 TEST_F(DemoSoakTest, ARandomPlayerFromTheOpeningNeitherCrashesNorHangsAndKeepsItsMemoryFlat) {
-  ASSERT_TRUE(testing_support::PrepareDemoRun(data_));
+  UseDemoData();
   RandomPlayer player(29);
   const uint32_t end_ms = kSoakFrames * kFrameMs;
   std::function<void()> frame;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -31,6 +32,9 @@ class GameVariablesAtStart : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const kGameVariablesAtStart =
     ::testing::AddGlobalTestEnvironment(new GameVariablesAtStart);
 
+// The running test's own folder, where a frame that differs from its golden frame is written.
+fs::path g_test_folder;
+
 }  // namespace
 
 fs::path MakeTempDir(const std::string& label) {
@@ -48,6 +52,7 @@ void HeadlessTest::SetUp() {
   for (char& c : label)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   root_ = MakeTempDir(label);
+  g_test_folder = root_;
   data_ = root_ / "data";
   for (const char* sub : {"data", "config", "share", "cache", "runtime"})
     fs::create_directories(root_ / sub);
@@ -77,6 +82,12 @@ void HeadlessTest::TearDown() {
   EXPECT_TRUE(left.empty()) << "the reset left these variables as the test made them:" << left;
   platform::ReleaseInstanceLock();
   platform::ResetHeadless();
+  g_test_folder.clear();
+  // A failed test keeps its folder: the frames and outputs it wrote are there to look at.
+  if (HasFailure()) {
+    std::fprintf(stderr, "the failed test's files are in %s\n", root_.c_str());
+    return;
+  }
   std::error_code ec;
   fs::remove_all(root_, ec);
 }
@@ -116,15 +127,21 @@ uint64_t FrameHash(const platform::Surface& s) {
   }
   auto expected = platform::ReadPng(golden);
   if (!expected) return ::testing::AssertionFailure() << "no golden frame " << golden;
-  fs::path written = fs::path(VOSTRIM_BINARY_DIR) / (name + ".actual.png");
-  fs::create_directories(written.parent_path());
-  if (expected->width != actual.width || expected->height != actual.height) {
+  // The frame that differs goes into the test's own folder (kept when the test fails).
+  const auto write_actual = [&] {
+    const fs::path folder = g_test_folder.empty() ? MakeTempDir("golden") : g_test_folder;
+    const fs::path written = folder / (name + ".actual.png");
+    fs::create_directories(written.parent_path());
     platform::WritePng(written, actual);
+    return written;
+  };
+  if (expected->width != actual.width || expected->height != actual.height) {
+    const fs::path written = write_actual();
     return ::testing::AssertionFailure() << "size differs from " << golden << "; see " << written;
   }
   for (size_t i = 0; i < actual.rgb.size(); ++i) {
     if (actual.rgb[i] != expected->rgb[i]) {
-      platform::WritePng(written, actual);
+      const fs::path written = write_actual();
       size_t pixel = i / 3;
       return ::testing::AssertionFailure()
              << "first difference at (" << pixel % actual.width << "," << pixel / actual.width
@@ -147,10 +164,13 @@ void HeadlessTest::StartGameAsInARealRun() {
   RunGameFrame();
 }
 
-bool PrepareDemoRun(const fs::path& dir) {
-  const std::string command =
-      "'" + ToolPath("vostrim-demo").string() + "' '" + dir.string() + "' > /dev/null";
-  return std::system(command.c_str()) == 0;
+fs::path DemoDataDir() { return fs::path(VOSTRIM_DEMO_DATA_DIR); }
+
+void HeadlessTest::UseDemoData() {
+  ASSERT_TRUE(fs::exists(DemoDataDir() / "grpdata.pac")) << "no demo data at " << DemoDataDir();
+  fs::remove_all(data_);  // what a fixture wrote before is the demo's now
+  fs::create_directory_symlink(DemoDataDir(), data_);
+  platform::SetDataDir(data_);
 }
 
 }  // namespace testing_support

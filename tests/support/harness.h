@@ -27,6 +27,8 @@ class HeadlessTest : public ::testing::Test {
   // Opens the game window with the default settings, brings up the 640x480 display and the
   // keyboard, mouse and joystick, and runs the first frame: start-up as in a real run.
   void StartGameAsInARealRun();
+  // Makes the test's data folder the demo's (data_ becomes a link to DemoDataDir()).
+  void UseDemoData();
 
   std::filesystem::path root_;
   std::filesystem::path data_;
@@ -41,7 +43,8 @@ void WriteBareArchives(const std::filesystem::path& dir);
 uint64_t FrameHash(const platform::Surface& surface);
 
 // Compares a frame with tests/golden/NAME.png by decoded pixels. When VOSTRIM_UPDATE_GOLDEN=1
-// the golden file is written instead. On a mismatch the frame is written beside the build.
+// the golden file is written instead. On a mismatch the frame is written into the test's own
+// folder, which a failed test keeps.
 ::testing::AssertionResult MatchesGolden(const platform::Surface& surface, const std::string& name);
 // The same for a picture already widened to 24 bits (a PNG a run wrote); NAME may hold a folder.
 ::testing::AssertionResult MatchesGoldenPicture(const platform::RgbImage& picture,
@@ -50,8 +53,8 @@ uint64_t FrameHash(const platform::Surface& surface);
 // Path of a program built beside the tests (the tools).
 std::filesystem::path ToolPath(const std::string& name);
 
-// Writes the demo's data folder into dir with the demo builder (false when it fails), for a
-// whole run by GameMain.
-bool PrepareDemoRun(const std::filesystem::path& dir);
+// The demo's data folder, which the build makes once with vostrim-demo for every test that
+// plays it. It is read only: a test that needs other data copies what it needs.
+std::filesystem::path DemoDataDir();
 
 }  // namespace testing_support
