@@ -13,3 +13,5 @@ int32_t GameRand() {
 }
 
 void GameSrand(uint32_t seed) { g_seed = seed; }
+
+uint32_t GameRandState() { return g_seed; }
