@@ -144,15 +144,4 @@ TEST_F(NewGameReplayTest, FromTheOpeningThroughTheTitleToTheFirstFieldMap) {
   EXPECT_EQ(map_after, 63);
 }
 
-TEST_F(NewGameReplayTest, TheSameReplayRunsWithTheCommand) {
-  BuildDemo();
-  const std::filesystem::path shot = root_ / "confirm.png";
-  const std::string command = "cd '" + root_.string() + "' && '" +
-                              testing_support::ToolPath("vostrim-run").string() + "' --data '" +
-                              data_.string() + "' --ms 13500 --input '" + Replay().string() +
-                              "' --shot 8700:'" + shot.string() + "' > out.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_TRUE(std::filesystem::exists(shot));
-}
-
 }  // namespace

@@ -2,7 +2,7 @@
 // walls placed at random (a fixed list of seeds), each spell 0-37 is cast by a member and, where
 // a monster would cast it there, by a monster, and each effect must reach its end within a bound
 // of ticks, leaving no effect sprite and no spell sound channel behind. The spells' pictures
-// and sounds are the demo's own, so every script plays its animations out.
+// and sounds are the demo's own, so every script plays its animations out. One test a spell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,18 +28,18 @@ constexpr int32_t kEffectTickBound = 1200;
 constexpr int32_t kAfterEffectBound = 1200;
 constexpr int32_t kSeedCount = 200;
 
-class SpellScriptsBoundedTest : public LateSpellTest {
+class SpellScriptsBoundedTest : public LateSpellTest,
+                                public ::testing::WithParamInterface<int32_t> {
  protected:
   void SetUp() override {
     LateSpellTest::SetUp();
     // Every spell's own pictures and sounds, as the demo builder makes them.
     namespace fs = std::filesystem;
     const fs::path demo = testing_support::DemoDataDir();
-    fs::copy_file(demo / "grpdata.pac", data_ / "grpdata.pac", fs::copy_options::overwrite_existing);
-    fs::create_directories(data_ / "WAV");
-    for (const fs::directory_entry& sound : fs::directory_iterator(demo / "WAV"))
-      fs::copy_file(sound.path(), data_ / "WAV" / sound.path().filename(),
-                    fs::copy_options::overwrite_existing);
+    fs::remove(data_ / "grpdata.pac");
+    fs::create_symlink(demo / "grpdata.pac", data_ / "grpdata.pac");
+    fs::remove_all(data_ / "WAV");
+    fs::create_directory_symlink(demo / "WAV", data_ / "WAV");
     for (auto& row : ExpTable) row.fill(4000000000u);  // no level-ups to wait through
     view_ = MapView;
   }
@@ -149,54 +149,52 @@ class SpellScriptsBoundedTest : public LateSpellTest {
   int32_t longest_effect_ = 0;
 };
 
-TEST_F(SpellScriptsBoundedTest, EverySpellEndsOnEveryFloorByAMemberAndByAMonster) {
-  std::array<int32_t, kLastSpellScript + 1> member_casts{}, monster_casts{};
+TEST_P(SpellScriptsBoundedTest, EndsOnEveryFloorByAMemberAndByAMonster) {
+  const int32_t spell = GetParam();
+  int32_t member_casts = 0, monster_casts = 0;
   for (uint32_t seed = 1; seed <= kSeedCount; ++seed) {
-    std::mt19937 rng(seed * 7919u);
-    for (int32_t spell = 0; spell <= kLastSpellScript; ++spell) {
-      BuildFloor(seed);
-      if (StartMagicCast(0, 0, spell)) {
-        ChooseOrCancel(rng);
-        ASSERT_TRUE(RunCastToItsEnd()) << "member cast of spell " << spell << ", seed " << seed;
-        ++member_casts[static_cast<size_t>(spell)];
-      }
-      // A monster casts what its aim finds a target for, as its turn would.
-      BuildFloor(seed);
-      for (int32_t m = 0; m < kMonsterUnitCount; ++m) {
-        const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(m)];
-        if (!u.active) continue;
-        int32_t x = -1, y = -1, dir = -1;
-        const bool allied = u.allied != 0;
-        const int32_t aim = allied ? ChooseAlliedMonsterSpellTarget(m, spell, &x, &y, &dir)
-                                   : ChooseMonsterSpellTarget(m, spell, &x, &y, &dir);
-        if (!aim) continue;
-        const int32_t side = allied ? 3 : 1;
-        if (dir >= 0) MonsterUnit[static_cast<size_t>(m)].facing = static_cast<uint32_t>(dir);
-        const int32_t started =
-            dir >= 0 ? StartMagicCast(side, m, spell) : StartMagicCastAt(side, m, x, y, spell);
-        ASSERT_EQ(started, 1) << "spell " << spell << ", seed " << seed;
-        ASSERT_TRUE(RunCastToItsEnd()) << "monster " << m << " cast of spell " << spell << ", seed "
-                                       << seed;
-        ++monster_casts[static_cast<size_t>(spell)];
-        break;
-      }
+    std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(spell));
+    BuildFloor(seed);
+    if (StartMagicCast(0, 0, spell)) {
+      ChooseOrCancel(rng);
+      ASSERT_TRUE(RunCastToItsEnd()) << "member cast, seed " << seed;
+      ++member_casts;
+    }
+    // A monster casts what its aim finds a target for, as its turn would.
+    BuildFloor(seed);
+    for (int32_t m = 0; m < kMonsterUnitCount; ++m) {
+      const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(m)];
+      if (!u.active) continue;
+      int32_t x = -1, y = -1, dir = -1;
+      const bool allied = u.allied != 0;
+      const int32_t aim = allied ? ChooseAlliedMonsterSpellTarget(m, spell, &x, &y, &dir)
+                                 : ChooseMonsterSpellTarget(m, spell, &x, &y, &dir);
+      if (!aim) continue;
+      const int32_t side = allied ? 3 : 1;
+      if (dir >= 0) MonsterUnit[static_cast<size_t>(m)].facing = static_cast<uint32_t>(dir);
+      const int32_t started =
+          dir >= 0 ? StartMagicCast(side, m, spell) : StartMagicCastAt(side, m, x, y, spell);
+      ASSERT_EQ(started, 1) << "seed " << seed;
+      ASSERT_TRUE(RunCastToItsEnd()) << "monster " << m << " cast, seed " << seed;
+      ++monster_casts;
+      break;
     }
   }
   RecordProperty("longest_effect_ticks", longest_effect_);
-  for (int32_t spell = 0; spell <= kLastSpellScript; ++spell) {
-    SCOPED_TRACE(spell);
-    // Every spell the party can be given is cast many times over.
-    EXPECT_GT(member_casts[static_cast<size_t>(spell)], kSeedCount / 2);
-    // Monsters cast the attacks aimed along a line, at a place or around them, and the support
-    // spells for one of their own kind.
-    const int32_t type = GetMagicTargetType(spell), category = GetMagicCategory(spell);
-    const bool monsters_may = (category == kMagicCategoryAttack && type >= 2 && type <= 4) ||
-                              (category == kMagicCategorySupport && type == 5);
-    if (monsters_may) {
-      EXPECT_GT(monster_casts[static_cast<size_t>(spell)], 0);
-    }
+  // Every spell the party can be given is cast many times over.
+  EXPECT_GT(member_casts, static_cast<int32_t>(kSeedCount / 2));
+  // Monsters cast the attacks aimed along a line, at a place or around them, and the support
+  // spells for one of their own kind.
+  const int32_t type = GetMagicTargetType(spell), category = GetMagicCategory(spell);
+  const bool monsters_may = (category == kMagicCategoryAttack && type >= 2 && type <= 4) ||
+                            (category == kMagicCategorySupport && type == 5);
+  if (monsters_may) {
+    EXPECT_GT(monster_casts, 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Spells, SpellScriptsBoundedTest,
+                         ::testing::Range<int32_t>(0, kLastSpellScript + 1));
 
 }  // namespace
 }  // namespace magic_testing

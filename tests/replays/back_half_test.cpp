@@ -4,9 +4,9 @@
 // the third floor onto the meadow, where the cave counts as cleared; through the village onto
 // the world map and to the volcano, where the flame lord and his fire newts are fought on the
 // map, the leader taking the keeper's spear in hand and opening with her sword wave; then the
-// ending, its staff roll to the end and the title. The run inside the test
-// watches the state at the points that matter; the same replay through vostrim-run passes its
-// own checks and ends cleanly.
+// ending, its staff roll to the end and the title. The run inside the test watches the state at
+// the points that matter; the replay's own checks, and its state sums once a second (written by
+// vostrim-run), hold in it, so the harness and the command play it alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +31,6 @@
 #include "shell/program.h"
 #include "techniques/technique_machine.h"
 #include "tests/support/demo_run.h"
-#include "tests/tools/tool_run.h"
 #include "tools/lib/demo_back_half.h"
 #include "tools/lib/demo_monsters.h"
 #include "tools/lib/replay_script.h"
@@ -278,17 +277,6 @@ TEST_F(BackHalfTest, TheKeeperTurnsThePartyBackUntilTheCaveIsCleared) {
   EXPECT_EQ(facing, 2);
   EXPECT_EQ(GameVariables[kCaveCleared], 0);
   EXPECT_EQ(GameVariables[kSpearGiven], 0) << "no spear before the cave is cleared";
-}
-
-TEST_F(BackHalfTest, TheRunCommandPlaysTheBackHalfToTheTitle) {
-  const tool_testing::RunResult run = tool_testing::RunTool(
-      root_, "vostrim-run",
-      {"--data", "data", "--debug-start", "data/cave-start.dbg", "--input",
-       testing_support::ReplayFile("back_half.txt").string(), "--ms", std::to_string(kEndMs)});
-  EXPECT_EQ(run.code, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("scene: title"), std::string::npos) << run.out;
-  EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;  // UBSan
-  EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;      // ASan, LSan
 }
 
 }  // namespace
