@@ -170,7 +170,7 @@ TEST_F(ProgramTest, CommandRunsAndCloses) {
 TEST_F(ProgramTest, CommandRefusesBadOptionsWithUsage) {
   for (const char* arguments : {"--pixel 444", "--pixel", "--ms -5", "--ms 3000000000", "--ms x",
                                 "--shot 100", "--shot 100:", "--shot x:a.png", "--desktop-bpp",
-                                "--data", "--bogus"}) {
+                                "--data", "--bogus", "--write-sums"}) {
     std::string output;
     EXPECT_EQ(RunCommand(arguments, &output), 2) << arguments;
     EXPECT_NE(output.find("usage: vostrim-run"), std::string::npos) << arguments;
