@@ -1,5 +1,6 @@
 #include "shell/game_state_sum.h"
 
+#include <cstring>
 #include <type_traits>
 
 #include "casino/casino_purse.h"
@@ -37,12 +38,20 @@
 
 namespace {
 
-// FNV-1a over 64 bits.
+// FNV-1a's step taken over eight bytes at a time, each word's high bits folded back in: the
+// sum is taken once a second over some 150 KB, and a byte at a time would cost the runs dearly.
 class Sum {
  public:
   void Bytes(const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) value_ = (value_ ^ p[i]) * 1099511628211ull;
+    for (; size >= 8; p += 8, size -= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      Mix(word);
+    }
+    uint64_t tail = size;
+    for (size_t i = 0; i < size; ++i) tail = (tail << 8) | p[i];
+    Mix(tail);
   }
   // A record whose bytes are all its fields (no padding, no pointers, no clock times).
   template <typename T>
@@ -57,6 +66,10 @@ class Sum {
   uint64_t value() const { return value_; }
 
  private:
+  void Mix(uint64_t word) {
+    value_ = (value_ ^ word) * 1099511628211ull;
+    value_ ^= value_ >> 29;
+  }
   void Number(int64_t n) { Bytes(&n, sizeof n); }
   uint64_t value_ = 1469598103934665603ull;
 };
