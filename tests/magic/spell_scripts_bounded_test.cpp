@@ -2,7 +2,8 @@
 // walls placed at random (a fixed list of seeds), each spell 0-37 is cast by a member and, where
 // a monster would cast it there, by a monster, and each effect must reach its end within a bound
 // of ticks, leaving no effect sprite and no spell sound channel behind. The spells' pictures
-// and sounds are the demo's own, so every script plays its animations out. One test a spell.
+// and sounds are the demo's own, so every script plays its animations out. One test for each
+// ten spells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,12 +146,27 @@ class SpellScriptsBoundedTest : public LateSpellTest,
     return ::testing::AssertionSuccess();
   }
 
+  // Spell's casts on all the floors of the seeds, by a member and by a monster.
+  void ExpectEndsOnEveryFloor(int32_t spell);
+
   MapViewState view_;
   int32_t longest_effect_ = 0;
 };
 
+constexpr int32_t kSpellsPerTest = 10;
+
 TEST_P(SpellScriptsBoundedTest, EndsOnEveryFloorByAMemberAndByAMonster) {
-  const int32_t spell = GetParam();
+  const int32_t first = GetParam() * kSpellsPerTest;
+  for (int32_t spell = first; spell < first + kSpellsPerTest && spell <= kLastSpellScript;
+       ++spell) {
+    SCOPED_TRACE("spell " + std::to_string(spell));
+    ExpectEndsOnEveryFloor(spell);
+    if (HasFatalFailure()) return;
+  }
+  RecordProperty("longest_effect_ticks", longest_effect_);
+}
+
+void SpellScriptsBoundedTest::ExpectEndsOnEveryFloor(int32_t spell) {
   int32_t member_casts = 0, monster_casts = 0;
   for (uint32_t seed = 1; seed <= kSeedCount; ++seed) {
     std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(spell));
@@ -180,7 +196,6 @@ TEST_P(SpellScriptsBoundedTest, EndsOnEveryFloorByAMemberAndByAMonster) {
       break;
     }
   }
-  RecordProperty("longest_effect_ticks", longest_effect_);
   // Every spell the party can be given is cast many times over.
   EXPECT_GT(member_casts, static_cast<int32_t>(kSeedCount / 2));
   // Monsters cast the attacks aimed along a line, at a place or around them, and the support
@@ -194,7 +209,7 @@ TEST_P(SpellScriptsBoundedTest, EndsOnEveryFloorByAMemberAndByAMonster) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spells, SpellScriptsBoundedTest,
-                         ::testing::Range<int32_t>(0, kLastSpellScript + 1));
+                         ::testing::Range<int32_t>(0, kLastSpellScript / kSpellsPerTest + 1));
 
 }  // namespace
 }  // namespace magic_testing

@@ -32,6 +32,20 @@ class GameVariablesAtStart : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const kGameVariablesAtStart =
     ::testing::AddGlobalTestEnvironment(new GameVariablesAtStart);
 
+// The names, sizes and change times of the files below dir: what a writer would change.
+std::string FolderListing(const fs::path& dir) {
+  std::string listing;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+    listing += e.path().lexically_relative(dir).string();
+    if (e.is_regular_file(ec))
+      listing += " " + std::to_string(e.file_size(ec)) + " " +
+                 std::to_string(e.last_write_time(ec).time_since_epoch().count());
+    listing += "\n";
+  }
+  return listing;
+}
+
 // The running test's own folder, where a frame that differs from its golden frame is written.
 fs::path g_test_folder;
 
@@ -60,6 +74,13 @@ void HeadlessTest::SetUp() {
   ::setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+  // The fonts a first start would build, already in the cache (a test of the building clears
+  // them): drawn once for the whole build instead of in every start-up. Copies, so that a test
+  // writing a font file there changes only its own.
+  std::error_code ec;
+  fs::create_directories(root_ / "cache" / "vostrim");
+  for (const auto& font : fs::directory_iterator(fs::path(VOSTRIM_FONT_CACHE_DIR), ec))
+    fs::copy_file(font.path(), root_ / "cache" / "vostrim" / font.path().filename(), ec);
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
   Reselect(options);
@@ -80,6 +101,12 @@ void HeadlessTest::TearDown() {
   std::string left;
   for (const std::string& v : GameVariablesChangedSinceStart()) left += "\n  " + v;
   EXPECT_TRUE(left.empty()) << "the reset left these variables as the test made them:" << left;
+  // Every test that plays the demo reads the same folder: none may change it (the folder's
+  // permissions stop other users, not root).
+  if (!demo_data_seen_.empty()) {
+    EXPECT_EQ(FolderListing(DemoDataDir()), demo_data_seen_)
+        << "the test changed the shared demo data";
+  }
   platform::ReleaseInstanceLock();
   platform::ResetHeadless();
   g_test_folder.clear();
@@ -166,11 +193,19 @@ void HeadlessTest::StartGameAsInARealRun() {
 
 fs::path DemoDataDir() { return fs::path(VOSTRIM_DEMO_DATA_DIR); }
 
+
+
+void HeadlessTest::EmptyFontCache() {
+  std::error_code ec;
+  fs::remove_all(root_ / "cache" / "vostrim", ec);
+}
+
 void HeadlessTest::UseDemoData() {
   ASSERT_TRUE(fs::exists(DemoDataDir() / "grpdata.pac")) << "no demo data at " << DemoDataDir();
   fs::remove_all(data_);  // what a fixture wrote before is the demo's now
   fs::create_directory_symlink(DemoDataDir(), data_);
   platform::SetDataDir(data_);
+  demo_data_seen_ = FolderListing(DemoDataDir());
 }
 
 }  // namespace testing_support

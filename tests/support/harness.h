@@ -29,10 +29,15 @@ class HeadlessTest : public ::testing::Test {
   void StartGameAsInARealRun();
   // Makes the test's data folder the demo's (data_ becomes a link to DemoDataDir()).
   void UseDemoData();
+  // The cache folder holds the fonts a first start builds; a test of building or reading font
+  // files empties it first.
+  void EmptyFontCache();
 
   std::filesystem::path root_;
   std::filesystem::path data_;
   int window_token_ = 0;  // stands for the game window's handle
+  // The shared demo data as the test found it (its files' names, sizes and times), when used.
+  std::string demo_data_seen_;
 };
 
 // Writes the two archives the game will not start without ("grpdata.pac", "mapdata.pac") into
