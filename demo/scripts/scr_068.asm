@@ -98,7 +98,7 @@ block 16                            ; Aoi joins; she has heard what Mei was told
   ShowUnitMessage 10, 0, 1, 0
   GetGameVar 21, v0
   OpJumpIfImm v0, ==, 1, flowers
-  SetTextFace 10, 0, "你是從塔倫村來的吧？\n北方的火山在冒煙，我想去看看。"
+  SetTextFace 10, 0, "你是從塔倫村來的吧？\n西邊的火山在冒煙，我想去看看。"
   OpJump asked
 flowers:
   SetTextFace 10, 0, "小梅說你喜歡花？我也是！\n火山腳下開著<c2火焰花>喔。"
