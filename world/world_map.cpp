@@ -41,7 +41,7 @@ constexpr WorldMapLocation kEmptyLocation = {0, "", 0, 0, C(), 0, 40, 40, 4, 0};
 }  // namespace
 
 const std::array<WorldMapLocation, kWorldMapLocationCount> WorldMapLocations = {{
-    L("塔倫城", 339, 158, C(1, 3, 4, 5, 7), 63, 224, 528, 4),
+    L("塔倫村", 339, 158, C(1, 3, 4, 5, 7), 63, 224, 528, 4),
     L("守望者基地", 365, 128, C(0), 72, 40, 40, 4),
     L("南岸港", 383, 174, C(8, 9, 10, 11, 12), 64, 40, 40, 4),
     L("西郊墓地", 263, 143, C(0), 0, 40, 40, 4),

@@ -2,6 +2,8 @@
 // from the screens' geometry), and the replay from the opening to a new game's first map.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 
 #include "engine/picture_draw.h"
@@ -112,6 +114,46 @@ TEST_F(FrontEndFrameTest, StaffRollAt62Seconds) {
   }
   EXPECT_GT(checked, 0);
   EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "staff_roll"));
+}
+
+// Every credit picture is centred on the screen's middle column (x 320), so credit n is
+// 2 x (320 - 220 - offset) wide: 320 for credit 0 (offset -60), 340 for 20 (-70), 280 for 22
+// (-40), 200 for the others. A row of 24-pixel characters wider than that would lose its first
+// and last characters to the picture's edges: the demo's rows all fit, so no credit has ink in
+// its outermost columns, and each has ink.
+TEST(StaffRollPictures, EveryCreditIsWholeInsideItsPicture) {
+  const int32_t widths[23] = {320, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200,
+                              200, 200, 200, 200, 200, 200, 200, 200, 340, 200, 280};
+  for (int32_t n = 0; n < 23; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "staff%02d.bmp", n);
+    const ImageBuf credit = DecodedMember(name);
+    ASSERT_EQ(credit.width, widths[n]) << name;
+    int32_t inked = 0, at_edges = 0;
+    for (int32_t y = 0; y < credit.height; ++y)
+      for (int32_t x = 0; x < credit.width; ++x)
+        if (credit.pixels[static_cast<size_t>(y) * credit.width + x] != 0) {
+          ++inked;
+          at_edges += x == 0 || x == credit.width - 1;
+        }
+    EXPECT_GT(inked, 100) << name;
+    EXPECT_EQ(at_edges, 0) << name << ": a character runs off the picture";
+  }
+}
+
+TEST(StaffRollPictures, TheBuilderNamesARowThatDoesNotFitAndRowsThatReachTheNextCredit) {
+  std::vector<std::string> lines(23, "感謝");
+  EXPECT_TRUE(tools::StaffRollFaults(lines).empty());
+  // Credit 1 is 200 pixels wide: fourteen characters are 224 even at 16 pixels.
+  lines[1] = "ＶＯＳＴＲＩＭ　ＴＡＬＷＲＥＮ";
+  // Credit 21 starts 1000 ms before credit 22: 33 pixels of room, one 28-pixel row.
+  lines[21] = "星砂|守望者";
+  const std::vector<std::string> faults = tools::StaffRollFaults(lines);
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_NE(faults[0].find("credit 1:"), std::string::npos) << faults[0];
+  EXPECT_NE(faults[1].find("credit 21:"), std::string::npos) << faults[1];
+  lines.pop_back();
+  EXPECT_EQ(tools::StaffRollFaults(lines).size(), 3u);  // and a roll of 22 lines
 }
 
 // The replay of tests/frontend/new_game_replay.txt on the demo data.

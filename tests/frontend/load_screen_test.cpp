@@ -20,8 +20,9 @@ namespace {
 using namespace frontend_test;
 namespace fs = std::filesystem;
 
-// A game of its own in a slot: members m0 and m1 in roster slots 0 and 1 on map 5.
-void SaveGameInSlot(int32_t slot, int32_t m0, int32_t m1, uint32_t play_time, int32_t episode) {
+// A game of its own in a slot: members m0 and m1 in roster slots 0 and 1 on map `map`.
+void SaveGameInSlot(int32_t slot, int32_t m0, int32_t m1, uint32_t play_time, int32_t episode,
+                    int32_t map = 5) {
   ClearPartyMembers();
   for (auto& e : PartyRoster) e = PartyRosterEntry{0, 0xFFFFFFFFu, -1};
   FieldParty.fill(FieldPartyEntry{0, 0xFFFFFFFFu, 0xFFFFFFFFu});
@@ -41,7 +42,7 @@ void SaveGameInSlot(int32_t slot, int32_t m0, int32_t m1, uint32_t play_time, in
   PartyMember[static_cast<size_t>(m0)].y = 24;
   PartyMember[static_cast<size_t>(m0)].direction = 2;
   GameVariables[kGameVarEpisode] = episode;
-  CurrentMapNo = 5;
+  CurrentMapNo = static_cast<uint32_t>(map);
   StartPlayClock(play_time);
   ReadSaveSlotHeaders();
   ASSERT_EQ(SaveGame(slot), 1);
@@ -60,6 +61,8 @@ class LoadScreenTest : public FrontEndTest {
     fs::remove(data_ / "WAV" / "149.wav");
     SaveGameInSlot(0, 3, 6, 3723000, 1);  // 1 h 2 min 3 s
     SaveGameInSlot(2, 0, 5, 45000, 4);
+    SaveGameInSlot(3, 1, 2, 60000, 1, 66);  // the inn 穴熊亭
+    SaveGameInSlot(4, 1, 2, 60000, 1, 68);  // a map without a place name
   }
   // From the title menu into the load screen, its windows open and its input running.
   void OpenLoad() {
@@ -104,6 +107,48 @@ TEST_F(LoadScreenTest, WithTwoFilledSlots) {
   EXPECT_EQ(ScreenPixel(384 + 20, 128 + 9), PixelOf(DecodedMember("load06.bmp"), 20, 9));
   EXPECT_NE(ScreenPixel(384 + 20, 172 + 9), PixelOf(DecodedMember("load06.bmp"), 20, 9));
   EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "load_screen"));
+}
+
+// Pixels of the place line's band (y 332-351) from x0 to x1 in the green of text colour 3's
+// edge (0, 31, 0), in which the place's name is set (the font's shading keeps red and blue low).
+int32_t PlaceNameInk(int32_t x0, int32_t x1) {
+  const platform::Surface& frame = platform::LastPresentedFrame();
+  int32_t n = 0;
+  for (int32_t y = 332; y < 352; ++y)
+    for (int32_t x = x0; x < x1; ++x) {
+      const uint16_t p = frame.pixels[static_cast<size_t>(y) * frame.pitch_pixels + x];
+      if ((p >> 11) <= 8 && (p & 0x1F) <= 8 && ((p >> 5) & 0x3F) >= 56) ++n;
+    }
+  return n;
+}
+
+// The place line "儲存場所：" and the place's name in colour 3, at (48, 332): five 20-pixel
+// characters, so the name begins at x 148. Slot 0 was saved on map 5 (an eleven-character
+// name), slot 3 in the inn (map 66, three characters: up to x 208), slot 4 on map 68, which
+// has no name, and slot 1 is empty (its line has no name either).
+TEST_F(LoadScreenTest, ThePlaceLineNamesThePlaceOfTheSave) {
+  OpenLoad();
+  Tap(kArrowDown);
+  Tap(kArrowUp);
+  Pass();
+  ASSERT_EQ(SubScreenState.sub_cursor, 0);
+  EXPECT_EQ(PlaceNameInk(48, 148), 0);
+  EXPECT_GT(PlaceNameInk(148, 148 + 11 * 20), 40);
+  Tap(kArrowDown);
+  Pass();
+  EXPECT_EQ(PlaceNameInk(48, 600), 0);  // slot 1, empty
+  Tap(kArrowDown);
+  Tap(kArrowDown);
+  Pass();
+  ASSERT_EQ(SubScreenState.sub_cursor, 3);
+  EXPECT_EQ(PlaceNameInk(48, 148), 0);
+  EXPECT_GT(PlaceNameInk(148, 208), 20);
+  EXPECT_EQ(PlaceNameInk(208, 600), 0);
+  EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "load_screen_inn"));
+  Tap(kArrowDown);
+  Pass();
+  ASSERT_EQ(SubScreenState.sub_cursor, 4);
+  EXPECT_EQ(PlaceNameInk(48, 600), 0);
 }
 
 TEST_F(LoadScreenTest, PlayTimeFieldsFollowTheHighlightedSlot) {

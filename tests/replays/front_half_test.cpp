@@ -44,7 +44,7 @@ TEST_F(FrontHalfTest, FromTheNewGameThroughTheVillageAndTheTownToTheBaseRoom) {
   ASSERT_TRUE(bytes.has_value());
   ASSERT_EQ(bytes->size(), kSaveImageBytes);
   const std::vector<uint8_t>& b = *bytes;
-  EXPECT_EQ(b[3], 68);                       // the place: the town
+  EXPECT_EQ(b[3], 66);                       // the place: the town's inn, 穴熊亭
   EXPECT_EQ(Le32(b, kSaveGoldAt), 950);      // 1000 - the herb's 20 - the night's 30
   EXPECT_EQ(Le32(b, kSaveBagUsedAt), 3);     // the herb, the smith's tools, the elder's chain mail
   // The hero, Rain and Aoi, in the order they joined; Drew is still at the base.
