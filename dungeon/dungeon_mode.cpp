@@ -179,7 +179,7 @@ void SelectWorkSurface() {
 
 void ReadDungeonInput() {
   RunInputStep(InputStep::Dungeon);
-  if (KeyMode == kKeyModeKeyMouse) {
+  if (KeyModeInForce() == kKeyModeKeyMouse) {
     GetMousePos(&g_mode.mouse_x, &g_mode.mouse_y);
     SPR_SetSpriteAnimePos2(537, g_mode.mouse_x - 6, g_mode.mouse_y + 504, 480, 0);
   }
@@ -215,21 +215,21 @@ void HandleDungeonKeys() {
   if (g_mode.choice_latch != -1) {
     // The decide input that answered the choice must not also reach the command input.
     const bool decide_down = PadPressed.button[0] || PadPressed.button[2];
-    if (KeyMode == kKeyModeKeyMouse && (GetMouseButton(1) || decide_down)) return;
-    if (KeyMode != kKeyModeKeyMouse && decide_down) return;
+    if (KeyModeInForce() == kKeyModeKeyMouse && (GetMouseButton(1) || decide_down)) return;
+    if (KeyModeInForce() != kKeyModeKeyMouse && decide_down) return;
     g_mode.choice_latch = -1;
     FreeWindowSheet();
   }
   if (GetTechniquePhase() != 0) {
     ReadPartyCommandKeys();
-    if (KeyMode == kKeyModeKeyMouse) UpdateDungeonCursor(g_mode.mouse_x, g_mode.mouse_y);
+    if (KeyModeInForce() == kKeyModeKeyMouse) UpdateDungeonCursor(g_mode.mouse_x, g_mode.mouse_y);
   }
   const PartyMemberRecord* leader = Leader();
   if (leader && leader->action == kActionIdle && g_mode.phase == kPhaseCommand) {
     SetRunFlag(0);
     SetCommandFlagB(0);
     ReadPartyCommandKeys();
-    if (KeyMode == kKeyModeKeyMouse) UpdateDungeonCursor(g_mode.mouse_x, g_mode.mouse_y);
+    if (KeyModeInForce() == kKeyModeKeyMouse) UpdateDungeonCursor(g_mode.mouse_x, g_mode.mouse_y);
   }
   if (IsKeyHeldNow(kKeyHome)) SelectBackSurface(2);
   if (IsKeyHeldNow(kKeyEnd)) SelectBackSurface(1);
@@ -327,7 +327,7 @@ void UpdateDungeonFrame() {
 }
 
 void EnterDungeonMode() {
-  if (KeyMode == kKeyModeKeyMouse) SetKeyBindings(&KeyLayoutAt(GameSettings.KeyConfig));
+  if (KeyModeInForce() == kKeyModeKeyMouse) SetKeyBindings(&KeyLayoutAt(GameSettings.KeyConfig));
   SelectBackSurface(1);
   SetMapViewSize(576, 448);
   SetCursorClip(32, 16, 608, 464);

@@ -55,6 +55,8 @@ constexpr std::array<uint32_t, kLogicalInputCount> kInputBits = {
 
 KeyBindings g_active = kFirstBindings;
 bool g_input_created = false;
+// Joystick mode was read as keyboard-and-mouse mode at the last input step.
+bool g_without_controller = false;
 
 // The 14 fields of a pad record in their order: up, down, left, right, buttons 1-10.
 int32_t& Field(PadState& pad, int i) {
@@ -133,9 +135,14 @@ const KeyBindings& KeyLayoutAt(int32_t index) {
   return KeyLayouts[static_cast<size_t>(index)];
 }
 
+int32_t KeyModeInForce() {
+  if (KeyMode == kKeyModeJoystick && !platform::JoystickAttached()) return kKeyModeKeyMouse;
+  return KeyMode;
+}
+
 void SetKeyBindingsForKeyMode() {
-  SetKeyBindings(&KeyLayoutAt(KeyMode == kKeyModeKeyMouse ? GameSettings.KeyConfig
-                                                          : GameSettings.PadConfig));
+  SetKeyBindings(&KeyLayoutAt(KeyModeInForce() == kKeyModeKeyMouse ? GameSettings.KeyConfig
+                                                                   : GameSettings.PadConfig));
 }
 
 int32_t InitInput(uint32_t devices) {
@@ -274,7 +281,7 @@ int32_t GetMouseButton(int16_t index) {
 void GetPadButtons(PadState* out, PadState pad) {
   if (!out) return;
   *out = pad;
-  if (KeyMode != kKeyModeJoystick) return;
+  if (KeyModeInForce() != kKeyModeJoystick) return;
   auto& b = out->button;  // b[0] is button 1
   const auto& p = pad.button;
   switch (GameSettings.PadConfig) {
@@ -295,7 +302,14 @@ void GetPadButtons(PadState* out, PadState pad) {
 }
 
 void RunInputStep(InputStep step) {
-  if (KeyMode == kKeyModeKeyMouse) {
+  const int32_t mode = KeyModeInForce();
+  // A controller plugged in or pulled out in joystick mode: the keys' layout follows.
+  const bool without_controller = KeyMode == kKeyModeJoystick && mode != KeyMode;
+  if (without_controller != g_without_controller) {
+    g_without_controller = without_controller;
+    SetKeyBindingsForKeyMode();
+  }
+  if (mode == kKeyModeKeyMouse) {
     if (step == InputStep::WorldMap) {
       ReadPadKeyboard(&PadLevel);
       ReadPadKeyboardEdge(&PadPressed);
@@ -314,7 +328,7 @@ void RunInputStep(InputStep step) {
       UpdateMouse();
       UpdateMouseRegions();
     }
-  } else if (KeyMode == kKeyModeJoystick) {
+  } else if (mode == kKeyModeJoystick) {
     if (step == InputStep::WorldMap) {
       ReadPadJoystick(&PadLevel);
       ReadPadJoystickEdge(&PadPressed);
@@ -349,5 +363,6 @@ void ResetInputState() {
   MouseState = MouseStateRecord{};
   g_active = kFirstBindings;
   g_input_created = false;
+  g_without_controller = false;
   ResetKeyRepeat();
 }

@@ -96,7 +96,7 @@ int32_t ListCursor(int32_t group, int16_t* cursor, int32_t min, int32_t max, int
   if (scroll) *scroll = 0;
   int32_t c = *cursor;
   const int32_t before = c;
-  if (KeyMode == kMouseAndKeys) {
+  if (KeyModeInForce() == kMouseAndKeys) {
     SelectMouseGroup(static_cast<uint8_t>(group));
     UpdateMouseRegions();
     const int32_t r = GetClickedRegion(-1);
@@ -145,7 +145,7 @@ int32_t YesNoCursor(int32_t group, int16_t* cursor, int32_t columns, int32_t row
   if (rows < 1 || columns < 1) return 0;
   int32_t c = *cursor;
   const int32_t before = c;
-  if (KeyMode == kMouseAndKeys) {
+  if (KeyModeInForce() == kMouseAndKeys) {
     SelectMouseGroup(static_cast<uint8_t>(group));
     UpdateMouseRegions();
     c = GetClickedRegion(-1);
@@ -179,7 +179,7 @@ int32_t YesNoCursor(int32_t group, int16_t* cursor, int32_t columns, int32_t row
 
 int32_t ReadQuantityPad(int32_t group, int32_t* code) {
   int32_t c = 0, pressed = 0;
-  if (KeyMode == kMouseAndKeys) {
+  if (KeyModeInForce() == kMouseAndKeys) {
     SelectMouseGroup(static_cast<uint8_t>(group));
     UpdateMouseRegions();
     c = GetClickedRegion(-1) + 1;

@@ -368,7 +368,7 @@ int32_t FinishMagicCast() {
     MagicCast.phase = kMagicIdle;
     ReleaseCastSprites();
   }
-  if (KeyMode == kKeyModeKeyMouse) ShowCursorSprite(1);
+  if (KeyModeInForce() == kKeyModeKeyMouse) ShowCursorSprite(1);
   SelectBackSurface(1);
   return result;
 }

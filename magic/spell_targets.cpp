@@ -210,7 +210,7 @@ void RunMemberTargetPhase() {
     }
   }
   if (PadPressed.right && ++g_choice.chosen == 4) g_choice.chosen = 1;
-  if (KeyMode == kKeyModeKeyMouse) {
+  if (KeyModeInForce() == kKeyModeKeyMouse) {
     int32_t mx = 0, my = 0, cx = 0, cy = 0;
     MousePoint(&mx, &my);
     ScreenToMapTile(mx, my, &cx, &cy);

@@ -9,6 +9,7 @@
 #include "engine/digits.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"
+#include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/raster_indexed.h"
 #include "engine/sound_front.h"
@@ -190,7 +191,7 @@ void ListInput(const PadState &held, const PadState &pressed, bool cancel, bool 
   MenuWindowRecord &w = Win();
   ItemMenuStateRecord &m = ItemMenuState;
   bool over_grid = false;
-  if (KeyMode != kKeyModeJoystick) {
+  if (KeyModeInForce() != kKeyModeJoystick) {
     uint16_t col = 0, row = 0;
     if (GridCellAtWithGaps(&col, &row, kColumnX[0], kFirstRowY, kCellW, kRowH, 0, 0, 2,
                            kGridRows)) {

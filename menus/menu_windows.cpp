@@ -9,6 +9,7 @@
 #include "engine/display.h"
 #include "engine/sprite_draw.h"
 #include "engine/font_engine.h"
+#include "engine/input.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "engine/mouse_regions.h"
@@ -726,11 +727,11 @@ void SetTabHotspots(int32_t window) {
 }
 
 int32_t MenuHotspotAt(int32_t button) {
-  if (KeyMode == kKeyModeJoystick) return -1;
+  if (KeyModeInForce() == kKeyModeJoystick) return -1;
   return GetClickedRegion(button);
 }
 int32_t MenuMouseButton(int32_t button) {
-  if (KeyMode == kKeyModeJoystick) return 0;
+  if (KeyModeInForce() == kKeyModeJoystick) return 0;
   return IsMouseButtonOnScreen(static_cast<uint16_t>(button));
 }
 

@@ -42,8 +42,18 @@ const std::vector<std::string>& ListFolder(const fs::path& dir) {
   return g_listing_cache.emplace(dir, std::move(names)).first->second;
 }
 
+// Says once per folder that the game cannot write there; the empty path, so that it keeps
+// nothing there (settings, saves or cached fonts) rather than failing at each write unseen.
+fs::path NoFolder(const std::string& where, const std::string& why) {
+  static std::set<std::string> reported;
+  if (reported.insert(where).second)
+    std::fprintf(stderr, "vostrim: cannot write to %s: %s\n", where.c_str(), why.c_str());
+  return {};
+}
+
 // $XDG_... when it names a folder, else $HOME/fallback. Without either the game has no place of
-// its own to write to: it says so once per folder and gets an empty path (never /tmp, where
+// its own to write to, nor where the folder cannot be made or written (a path below a regular
+// file, a folder of someone else's): it says so and gets an empty path (never /tmp, where
 // anyone could have laid a file or link in its way).
 fs::path UserFolder(const char* xdg_var, const char* fallback) {
   fs::path base;
@@ -54,15 +64,16 @@ fs::path UserFolder(const char* xdg_var, const char* fallback) {
   } else if (home && *home == '/') {
     base = fs::path(home) / fallback;
   } else {
-    static std::set<std::string> reported;
-    if (reported.insert(xdg_var).second)
-      std::fprintf(stderr, "vostrim: cannot write to ~/%s/vostrim: neither %s nor HOME is set\n",
-                   fallback, xdg_var);
-    return {};
+    return NoFolder(std::string("~/") + fallback + "/vostrim",
+                    std::string("neither ") + xdg_var + " nor HOME is set");
   }
   fs::path dir = base / "vostrim";
   std::error_code ec;
   fs::create_directories(dir, ec);
+  if (ec) return NoFolder(dir.string(), ec.message());
+  if (!fs::is_directory(dir, ec)) return NoFolder(dir.string(), "not a folder");
+  if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    return NoFolder(dir.string(), std::generic_category().message(errno));
   return dir;
 }
 

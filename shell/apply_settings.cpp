@@ -12,7 +12,7 @@ void ApplySettings() {
     PlayBgm(0, 1, 240, 2);  // the remembered field music again
   else
     StopBgm();
-  if (KeyMode == kKeyModeKeyMouse) {
+  if (KeyModeInForce() == kKeyModeKeyMouse) {
     ShowCursorSprite(1);
     SetKeyBindings(&KeyLayoutAt(GameSettings.KeyConfig));
   } else {

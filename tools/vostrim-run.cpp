@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--peak-memory") {
       peak_memory = true;
     } else {
-      return Usage(("unknown argument " + std::string(arg)).c_str());
+      return Usage(("unknown option " + std::string(arg)).c_str());
     }
   }
 

@@ -115,10 +115,10 @@ int32_t ChoiceInput() {
       }
     }
   }
-  if (closed && KeyMode == kKeyModeKeyMouse) {
+  if (closed && KeyModeInForce() == kKeyModeKeyMouse) {
     // The list is gone: no bar is under the mouse any more.
     c.cursor = -1;
-  } else if (KeyMode == kKeyModeKeyMouse) {
+  } else if (KeyModeInForce() == kKeyModeKeyMouse) {
     if (c.ready) {
       for (int32_t k = 0; k < n; ++k)
         SetMouseRegion(kChoiceMouseGroup, static_cast<uint32_t>(k), kChoiceBarX,

@@ -279,7 +279,7 @@ void InitFieldMode() {
   LoadDigitSheet();
   StartMapScript();
   SetupFieldCursor();
-  ShowCursorSprite(KeyMode == kKeyModeKeyMouse ? 1u : 0u);
+  ShowCursorSprite(KeyModeInForce() == kKeyModeKeyMouse ? 1u : 0u);
   SetKeyBindingsForKeyMode();
 }
 
@@ -418,7 +418,7 @@ void DrawFieldFrame() {
       FieldBorderClears = 2;
       BltFastClipped(DrawSurface, 0, 0, 640, 480, FieldBackSurface, 0, 0, 0, nullptr);
     }
-    if (KeyMode == kKeyModeKeyMouse) DrawCursor(DrawSurface);
+    if (KeyModeInForce() == kKeyModeKeyMouse) DrawCursor(DrawSurface);
     PresentFrame(MainWindow, DrawSurface);
     FieldDrawCount = 0;
   }

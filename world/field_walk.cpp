@@ -442,7 +442,7 @@ void UpdatePlayerWalk() {
   r.action = d >= 0 ? kActionWalk : kActionIdle;
 
   UpdateMouseRegions();
-  if (KeyMode == kKeyModeKeyMouse) {
+  if (KeyModeInForce() == kKeyModeKeyMouse) {
     const bool far = GetMouseCentreDistance() >= kRunDistance;
     if (GetClickedRegion(3) < 0) {
       const int32_t clicked = GetClickedDirection(1);

@@ -482,7 +482,7 @@ void UpdateMessageWindows() {
   MessageWindowRecord& m = MessageWindow;
   if (m.visible) {
     bool skip = PadPressed.button[0] || PadPressed.button[2] || PadRepeat.button[1];
-    if (KeyMode == kKeyModeKeyMouse && (GetMouseButton(3) || GetMouseButton(0))) skip = true;
+    if (KeyModeInForce() == kKeyModeKeyMouse && (GetMouseButton(3) || GetMouseButton(0))) skip = true;
     if (skip) SetSkipToEnd(1);
   }
   if (m.speed_counter < m.speed)

@@ -68,6 +68,31 @@ TEST_F(FrontEndFrameTest, ConfigurationScreenWithItsThreeWindowsOpen) {
   EXPECT_EQ(ScreenPixel(120 + ink, 72 + 100), edge);
   EXPECT_EQ(ScreenPixel(40 + ink, 348 + 50), edge);
   EXPECT_EQ(ScreenPixel(240 + ink, 24 + 20), edge);  // window 0 (240, 24, 160, 40)
+
+  // The off cell (236, 144, 52, 24) of "config00.bmp" holds its three letters whole: a
+  // margin of two columns on either side, ink in each of the three 16-pixel spans between.
+  const ImageBuf labels = DecodedMember("config00.bmp");
+  auto ink_at = [&](int32_t x, int32_t y) {
+    return labels.pixels[static_cast<size_t>(y) * labels.width + x] != 0;
+  };
+  for (int32_t y = 144; y < 168; ++y)
+    for (int32_t x : {236, 237, 286, 287}) EXPECT_FALSE(ink_at(x, y)) << x << "," << y;
+  for (int32_t letter = 0; letter < 3; ++letter) {
+    bool inked = false;
+    for (int32_t y = 144; y < 168; ++y)
+      for (int32_t x = 238 + 16 * letter; x < 254 + 16 * letter; ++x) inked = inked || ink_at(x, y);
+    EXPECT_TRUE(inked) << "letter " << letter;
+  }
+  // With voice switched off (the working copy the cell shows) the voice row's off cell is drawn
+  // whole and bright at (424, 180).
+  SubScreenState.working_settings.VoiceSwitch = 0;
+  for (int i = 0; i < 2; ++i) Pass();
+  for (int32_t dy = 0; dy < 24; ++dy)
+    for (int32_t dx = 0; dx < 52; ++dx) {
+      if (!ink_at(236 + dx, 144 + dy)) continue;
+      ASSERT_EQ(ScreenPixel(424 + dx, 180 + dy), PixelOf(labels, 236 + dx, 144 + dy))
+          << dx << "," << dy;
+    }
   EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "config_screen"));
 }
 

@@ -195,6 +195,31 @@ TEST_F(FilesTest, WithoutHomeNothingIsWrittenAndTheGameSaysWhere) {
   EXPECT_FALSE(fs::exists("/tmp/vostrim/kx00.dbg"));
 }
 
+// A folder that cannot be made (its path runs through a regular file) is said the same way, once
+// for each folder, and nothing is kept there.
+TEST_F(FilesTest, AFolderThatCannotBeMadeIsSaidOnceAndNothingIsWritten) {
+  const std::array<const char*, 3> vars = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+  std::string expected;
+  for (const char* v : vars) {
+    const fs::path blocker = root_ / (std::string("file-") + v);
+    WriteFile(blocker, "x");
+    ::setenv(v, blocker.c_str(), 1);
+    expected += "vostrim: cannot write to " + (blocker / "vostrim").string() + ": Not a directory\n";
+  }
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(platform::ConfigDir().empty());
+  EXPECT_TRUE(platform::ConfigDir().empty());
+  EXPECT_TRUE(platform::SaveDir().empty());
+  EXPECT_TRUE(platform::CacheDir().empty());
+  EXPECT_EQ(WriteWholeFile("qpdata01.kxs", std::vector<uint8_t>{1}), 0u);
+  EXPECT_EQ(platform::WriteSetting("Key", "Value", 1), platform::SettingWrite::NoStore);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+  EXPECT_EQ(said, expected);
+}
+
 TEST(Text, GameTextsConvertBothWays) {
   // "警告" in Big5 and the full-width digit 4.
   EXPECT_EQ(ToBig5("警告"), "\xC4\xB5\xA7\x69");

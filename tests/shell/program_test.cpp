@@ -27,6 +27,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/instance_lock.h"
+#include "platform/joystick.h"
 #include "platform/png_file.h"
 #include "platform/video.h"
 #include "shell/debug_dialog.h"
@@ -366,7 +367,10 @@ TEST_F(TypedWordsTest, DungeonTestWordKeepsItsOwnToggle) {
   EXPECT_EQ(GetDungeonTestMode(), 1);
 }
 
-TEST(PadButtons, RearrangedByPadConfigOnlyForTheJoystick) {
+using PadButtons = testing_support::HeadlessTest;
+
+TEST_F(PadButtons, RearrangedByPadConfigOnlyForTheJoystick) {
+  platform::SetHeadlessJoystickAttached(true);  // joystick mode reads the keys without one
   PadState pad;
   pad.up = 1;
   for (size_t i = 0; i < 10; ++i) pad.button[i] = static_cast<int32_t>(i + 1);  // tell them apart
@@ -389,6 +393,13 @@ TEST(PadButtons, RearrangedByPadConfigOnlyForTheJoystick) {
     EXPECT_EQ(out.button, c.expected) << c.key_mode << "/" << c.pad_config;
     EXPECT_EQ(out.up, 1);
   }
+  // Joystick mode without a controller reads the keyboard, whose buttons stay as they are.
+  platform::SetHeadlessJoystickAttached(false);
+  KeyMode = 1;
+  GameSettings.PadConfig = 1;
+  PadState out;
+  GetPadButtons(&out, pad);
+  EXPECT_EQ(out.button, pad.button);
   KeyMode = 3;
   GameSettings.PadConfig = 0;
 }

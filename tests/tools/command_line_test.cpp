@@ -30,7 +30,8 @@ class CommandLineTest : public testing_support::HeadlessTest {
 
 TEST_F(CommandLineTest, HelpAndUnknownOptions) {
   for (const char* tool :
-       {"vostrim", "vostrim-demo", "vostrim-pac", "vostrim-asm", "vostrim-party", "vostrim-run"}) {
+       {"vostrim", "vostrim-demo", "vostrim-pac", "vostrim-asm", "vostrim-party", "vostrim-run",
+        "vostrim-plan"}) {
     SCOPED_TRACE(tool);
     const std::string usage = std::string("usage: ") + tool + " ";
     RunResult help = RunTool(root_, tool, {"--help"});
@@ -41,7 +42,8 @@ TEST_F(CommandLineTest, HelpAndUnknownOptions) {
     RunResult unknown = RunTool(root_, tool, {"--no-such-option"});
     EXPECT_EQ(unknown.code, 2);
     EXPECT_EQ(unknown.out, "");
-    EXPECT_NE(unknown.err.find("--no-such-option"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("unknown option --no-such-option"), std::string::npos)
+        << unknown.err;
     EXPECT_NE(unknown.err.find(usage), std::string::npos) << unknown.err;
   }
   // Neither became a folder of demo data.

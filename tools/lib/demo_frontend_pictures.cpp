@@ -450,10 +450,13 @@ std::vector<PacMemberSource> DemoConfigPictures() {
   const Word words[] = {{144, 26, "高速２"}, {216, 26, "高速１"}, {144, 50, "滑鼠鍵盤"},
                         {240, 50, "快"},     {144, 74, "鍵盤"},   {240, 74, "普通"},
                         {144, 98, "搖桿"},   {240, 98, "慢"},     {144, 122, "標準"},
-                        {144, 146, "左手"},  {144, 170, "搖桿式"}, {240, 122, "ＯＮ"},
-                        {236, 146, "ＯＦＦ"}, {4, 194, "預設值"}, {146, 194, "ＯＫ"},
-                        {196, 194, "取消"}};
+                        {144, 146, "左手"},  {144, 170, "搖桿式"}, {4, 194, "預設值"},
+                        {146, 194, "ＯＫ"},  {196, 194, "取消"}};
   for (const Word& w : words) Text(labels, w.x + 2, w.y, w.text, 20);
+  // The on and off cells, (240, 120, 48, 24) and (236, 144, 52, 24), are cut for 16-pixel
+  // letters: three of 20 would run past the off cell (and the picture's right edge).
+  Text(labels, 240 + (48 - TextWidth("ＯＮ", 16)) / 2, 124, "ＯＮ", 16);
+  Text(labels, 236 + (52 - TextWidth("ＯＦＦ", 16)) / 2, 148, "ＯＦＦ", 16);
   out.push_back(Member("config00.bmp", labels));
 
   Canvas panel(240, 456, ThemeFor(200));
