@@ -19,6 +19,7 @@ namespace raster {
 namespace {
 
 #define VOSTRIM_AVX2_TARGET __attribute__((target("avx2")))
+#define VOSTRIM_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 constexpr int32_t kStep = 16;
 
@@ -34,7 +35,7 @@ inline const uint8_t& ByteOf(const uint8_t* s, int32_t k) {
 
 // The 16 bytes of a step at s in pixel order.
 template <bool kMirror>
-VOSTRIM_AVX2_TARGET inline __m128i LoadBytes(const uint8_t* s) {
+VOSTRIM_AVX2_INLINE __m128i LoadBytes(const uint8_t* s) {
   if constexpr (!kMirror) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   } else {
@@ -47,7 +48,7 @@ VOSTRIM_AVX2_TARGET inline __m128i LoadBytes(const uint8_t* s) {
 // Eight colours of a step, from byte `from` on: the eight bytes read in one load, each shifted
 // out and looked up.
 template <bool kMirror>
-VOSTRIM_AVX2_TARGET inline __m128i Colours8(const uint8_t* s, int32_t from,
+VOSTRIM_AVX2_INLINE __m128i Colours8(const uint8_t* s, int32_t from,
                                             const uint16_t* palette) {
   uint64_t x;
   std::memcpy(&x, kMirror ? s - from - 7 : s + from, sizeof x);
@@ -65,12 +66,12 @@ VOSTRIM_AVX2_TARGET inline __m128i Colours8(const uint8_t* s, int32_t from,
 // The colours of the 16 bytes of a step. The look-ups are plain loads inserted into the lanes:
 // on the processors with AVX2 but not AVX-512 this beats both gathers and byte-shuffle tables.
 template <bool kMirror>
-VOSTRIM_AVX2_TARGET inline __m256i Lookup(const uint8_t* s, const uint16_t* palette) {
+VOSTRIM_AVX2_INLINE __m256i Lookup(const uint8_t* s, const uint16_t* palette) {
   return _mm256_set_m128i(Colours8<kMirror>(s, 8, palette), Colours8<kMirror>(s, 0, palette));
 }
 
 template <FusedKind kKind>
-VOSTRIM_AVX2_TARGET inline __m256i Combine(__m256i d, __m256i c, const LaneMasks& m) {
+VOSTRIM_AVX2_INLINE __m256i Combine(__m256i d, __m256i c, const LaneMasks& m) {
   if constexpr (kKind == FusedKind::kCopy) {
     (void)d;
     (void)m;
@@ -96,7 +97,7 @@ VOSTRIM_AVX2_TARGET inline __m256i Combine(__m256i d, __m256i c, const LaneMasks
 
 // One step: 16 destination pixels at d under the 16 source bytes at s.
 template <FusedKind kKind, bool kOpaque, bool kMirror>
-VOSTRIM_AVX2_TARGET inline void Step(uint16_t* d, const uint8_t* s, const uint16_t* palette,
+VOSTRIM_AVX2_INLINE void Step(uint16_t* d, const uint8_t* s, const uint16_t* palette,
                                      const LaneMasks& m) {
   const __m256i colours = Lookup<kMirror>(s, palette);
   __m256i* at = reinterpret_cast<__m256i*>(d);
