@@ -306,7 +306,7 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
       return stop(FaultEnd(c, "program counter outside the code", pc));
     }
     const uint8_t opcode = code[pc];
-    if (ScriptInstructionSize(c.Code, pc) == 0) {
+    if (ScriptInstructionSize(std::span<const uint8_t>(code, size), pc) == 0) {
       c.ProgramCounter = pc;
       return stop(FaultEnd(c, "instruction runs past the end of the code", pc));
     }
