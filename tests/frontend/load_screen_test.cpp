@@ -40,6 +40,7 @@ void SaveGameInSlot(int32_t slot, int32_t m0, int32_t m1, uint32_t play_time, in
   PartyMember[static_cast<size_t>(m0)].x = 40;
   PartyMember[static_cast<size_t>(m0)].y = 24;
   PartyMember[static_cast<size_t>(m0)].direction = 2;
+  PartyMember[static_cast<size_t>(m0)].field_slot = 0;
   GameVariables[kGameVarEpisode] = episode;
   CurrentMapNo = 5;
   StartPlayClock(play_time);
@@ -53,6 +54,7 @@ void SaveGameInSlot(int32_t slot, int32_t m0, int32_t m1, uint32_t play_time, in
 class LoadScreenTest : public FrontEndTest {
  protected:
   void WriteExtraData() override {
+    testing_support::WriteFieldMapFiles(data_, {5});  // the map the slots are saved on
     // Only the buzz of a refused slot can sound.
     ASSERT_TRUE(tools::WriteDemoSounds(data_));
     fs::rename(data_ / "WAV" / "148.wav", data_ / "WAV" / "028.wav");
