@@ -106,13 +106,14 @@ void RestartSequence(bool whole) {
   if (whole) SetupCursorSheet();
 }
 
-void DrawWorkWindow(Surface* target) {
+// False when a lock of the zoomed copy failed: nothing reached the target.
+bool DrawWorkWindow(Surface* target) {
   if (DungeonZoom.on) {
     SurfaceDesc src, dst;
-    if (LockSurface(DungeonWorkSurface, &src) != 0) return;
+    if (LockSurface(DungeonWorkSurface, &src) != 0) return false;
     if (LockSurface(target, &dst) != 0) {
       UnlockSurface(DungeonWorkSurface);
-      return;
+      return false;
     }
     const DungeonZoomRecord& z = DungeonZoom;
     ScaleBlit16(dst.pixels, z.dst_x, z.dst_y, dst.pitch / 2, dst.height, z.dst_w, z.dst_h,
@@ -123,6 +124,7 @@ void DrawWorkWindow(Surface* target) {
   } else {
     BltFastClipped(target, 32, 16, 576, 448, DungeonWorkSurface, 32, 16, 0, &kViewClip);
   }
+  return true;
 }
 
 PartyMemberRecord* FieldMember(size_t slot) {
@@ -156,7 +158,8 @@ void DrawDungeonFrame() {
   if (g_draw.draw_counter == skip) {
     if (GetDungeonSubMode() != kSubModeNone) {
       ComposeDungeonScene();
-      DrawWorkWindow(DrawSurface);
+      // A lock that fails ends the call with the counter untouched: the next tick draws.
+      if (!DrawWorkWindow(DrawSurface)) return;
       DrawCursor(DrawSurface);
       PresentFrame(MainWindow, DrawSurface);
     }
@@ -296,16 +299,17 @@ void FadeOutEscape() {
     SetScreenTintPercent(100, 100, 100);
     g_draw.escape_started = 1;
   }
+  // 100, 92, ... 4 over thirteen ticks; the thirteenth, whose next level would fall below 0,
+  // also leaves.
   const int32_t level = 100 - kFadeStep * static_cast<int32_t>(g_draw.escape_step);
+  SetScreenTintPercent(level, level, level);
   ++g_draw.escape_step;
-  if (level < 0) {
+  if (100 - kFadeStep * static_cast<int32_t>(g_draw.escape_step) < 0) {
     g_draw.escape_started = 0;
     g_draw.escape_step = 0;
     SetScreenTintPercent(0, 0, 0);
     LeaveDungeon();
-    return;
   }
-  SetScreenTintPercent(level, level, level);
 }
 
 void WaitShopScreen() {

@@ -169,8 +169,7 @@ void ReadPartyCommandKeys() {
   GetPadButtonsCore(&e, PadPressed);
   switch (GetBusyActivity()) {
     case 1:
-      MenuInput(l, e);
-      if (IsMenuActive()) PartyCommand.pressed_direction = 0;
+      if (MenuInput(l, e)) PartyCommand.pressed_direction = 0;
       return;
     case 2: HandleTechniqueInput(l, e); return;
     case 3: return;

@@ -109,6 +109,10 @@ void ClearUnitsAndOrders() {
 
 bool HasType(int32_t slot) { return MonsterTypeSlot[static_cast<size_t>(slot)].type_id >= 1; }
 
+// The cells of a type slot's two banks: from its base bank's first cell to the next slot's.
+int32_t SlotCellFirst(int32_t slot) { return kMonsterBaseCellFirst + kMonsterCellsPerSlot * slot; }
+int32_t SlotCellEnd(int32_t slot) { return SlotCellFirst(slot) + kMonsterCellsPerSlot; }
+
 void ApplyLevelStats(int32_t monster, int32_t level) {
   GameSrand(platform::NowMs());
   MonsterUnitRecord& unit = MonsterUnit[static_cast<size_t>(monster)];
@@ -314,16 +318,11 @@ void LoadFloorMonsterTypes(const std::array<int32_t, kMonsterTypeSlotCount>& typ
     slot = {t, -1};
     char name[32];
     std::snprintf(name, sizeof name, "mnst%03d%c.msa", t - 1, '0');
-    const int32_t first = kMonsterBaseCellFirst + kMonsterCellsPerSlot * s;
-    const int32_t bank = kMonsterBankFirst + 2 * s;
-    const int32_t cells = SPR_LoadAnime(kArchive, name, bank, first);
-    if (cells > kMonsterBaseCellLimit) {
-      // The action bank would be laid over the next slot's cells: the type is refused.
-      DebugMessage("%s: %d cells, more than a monster bank holds\n", name, cells);
-      SPR_FreeAnime(bank, 1);
-      slot = {-1, -1};
-      continue;
-    }
+    // Both banks of the slot share its cells: a base bank file too large for them is not loaded.
+    const int32_t first = SlotCellFirst(s);
+    const int32_t cells =
+        SPR_LoadAnimeWithin(kArchive, name, kMonsterBankFirst + 2 * s, first, SlotCellEnd(s));
+    if (cells > kMonsterBaseCellLimit) DebugMessage("%s: %d cells (256 at most)\n", name, cells);
     MonsterActionCellFirst[static_cast<size_t>(s)] = first + cells;
   }
   std::array<int32_t, kMonsterTypeSlotCount> loaded{};
@@ -387,7 +386,9 @@ void LoadMonsterVariantGraphics(int32_t monster, int32_t variant) {
   SPR_FreeAnime(bank, 0);
   char name[32];
   std::snprintf(name, sizeof name, "mnst%03d%c.msa", slot.type_id - 1, '0' + variant);
-  if (SPR_LoadAnime(kArchive, name, bank, MonsterActionCellFirst[s]) == 0)
+  // The action bank runs on behind the base bank's cells, never into the next slot's.
+  if (SPR_LoadAnimeWithin(kArchive, name, bank, MonsterActionCellFirst[s],
+                          SlotCellEnd(static_cast<int32_t>(s))) == 0)
     DebugMessage("ファイルがみつかりませんでした。(%s)", name);
   slot.loaded_variant = variant;
 }

@@ -136,24 +136,38 @@ int32_t DecodeFieldMapFile(std::span<const uint8_t> file, FieldMapRecord* out, i
   return kMapFileLoaded;
 }
 
+namespace {
+// The bytes of an event map file: "Evt_063.map" ships as a loose file beside the archive, every
+// other one is a member of the map archive.
+bool ReadEventMapBytes(const char* file_name, std::vector<uint8_t>* file) {
+  if (std::strcmp(file_name, "Evt_063.map") != 0) return ReadMapMember(file_name, file);
+  const std::string loose = std::string("data_ud\\") + file_name;
+  auto path = platform::ResolveDataPath(loose);
+  if (!path) return false;
+  auto bytes = platform::ReadFileBytes(*path, kPacMaxUnpackedSize);
+  if (!bytes || bytes->empty()) return false;
+  *file = std::move(*bytes);
+  return true;
+}
+
+void EventMapName(int32_t map, char (&name)[32]) {
+  std::snprintf(name, sizeof name, "Evt_%03d.map", map);
+}
+}  // namespace
+
+int32_t HasFieldMapFile(int32_t map) {
+  if (map < 0) return 0;
+  char name[32];
+  EventMapName(map, name);
+  std::vector<uint8_t> file;
+  return ReadEventMapBytes(name, &file) ? 1 : 0;
+}
+
 int32_t LoadEventMapFile(const char* file_name) {
   FreeLayers();
   if (!file_name) return kMapFileMissing;
   std::vector<uint8_t> file;
-  bool read = false;
-  if (std::strcmp(file_name, "Evt_063.map") == 0) {
-    // This one map ships as a loose file beside the archive.
-    const std::string loose = std::string("data_ud\\") + file_name;
-    if (auto path = platform::ResolveDataPath(loose)) {
-      if (auto bytes = platform::ReadFileBytes(*path, kPacMaxUnpackedSize)) {
-        file = std::move(*bytes);
-        read = !file.empty();
-      }
-    }
-  } else {
-    read = ReadMapMember(file_name, &file);
-  }
-  if (!read) {
+  if (!ReadEventMapBytes(file_name, &file)) {
     DebugMessage("MapFileが無い");
     return kMapFileMissing;
   }
@@ -175,7 +189,7 @@ int32_t LoadFieldMap(int32_t map) {
   const int32_t set = (map >= 0 && map < 256) ? FieldGraphicsSetTable[static_cast<size_t>(map)] : 0;
   LoadFieldGraphics(set);
   char name[32];
-  std::snprintf(name, sizeof name, "Evt_%03d.map", map);
+  EventMapName(map, name);
   return LoadEventMapFile(name);
 }
 

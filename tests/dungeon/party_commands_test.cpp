@@ -4,6 +4,7 @@
 
 #include "dungeon/floor_builder.h"
 #include "engine/input.h"
+#include "menus/menu_windows.h"
 #include "tests/dungeon/dungeon_mode_fixture.h"
 
 namespace {
@@ -167,6 +168,32 @@ TEST_F(GridStepTest, BeginningAnActionWithNothingAheadSwingsAtNothing) {
   EXPECT_EQ(GetDungeonPhase(), 10);
   EXPECT_EQ(PartyMember[0].action, 9);
   EXPECT_EQ(GetAttackKind(), 0);  // no weapon: kind 0, an adjacent attack
+}
+
+// While a menu is up the keys go to it, and the pressed direction is cleared only when the menu
+// took them: not while a window's opening or closing animation runs (the menu answers 0).
+TEST_F(GridStepTest, AMenuThatTakesTheKeysClearsThePressedDirection) {
+  struct Case {
+    const char* what;
+    int32_t current, opening, closing;
+    uint32_t pressed_after;
+  };
+  const Case cases[] = {
+      {"a window opening", -1, 0, -1, 5},
+      {"a window closing", -1, -1, 2, 5},
+      {"the command cross current", 0, -1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    MenuWindowStack = MenuWindowStackRecord{};
+    MenuWindowStack.current = c.current;
+    MenuWindowStack.opening = c.opening;
+    MenuWindowStack.closing = c.closing;
+    SetPressedDirection(5);
+    ReadPartyCommandKeys();
+    EXPECT_EQ(GetPressedDirection(), c.pressed_after) << c.what;
+    EXPECT_EQ(GetDungeonPhase(), 0) << c.what;
+  }
+  MenuWindowStack = MenuWindowStackRecord{};
 }
 
 TEST_F(GridStepTest, TurningInPlaceWaitsForTheTurnLatch) {

@@ -103,6 +103,7 @@ class FacilityFramesTest : public frontend_test::FrontEndTest, public FacilityIn
     PartyRoster[0] = {1, static_cast<uint32_t>(member), 0};
     FieldParty[0] = {1, static_cast<uint32_t>(member), 0};
     PartyMember[static_cast<size_t>(member)].used = 1;
+    PartyMember[static_cast<size_t>(member)].field_slot = 0;
     PartyMember[static_cast<size_t>(member)].stats.level = 12;
     PartyMember[static_cast<size_t>(member)].stats.max_hp_base = 300;
     PartyMember[static_cast<size_t>(member)].stats.hp = 250;
@@ -182,6 +183,8 @@ TEST_F(FacilityFramesTest, TheWeaponShopsListWithTheDemosItems) {
 
 TEST_F(FacilityFramesTest, TheInnsSaveSlots) {
   UseRosterOf(3);
+  CurrentMapNo = 0;  // the wine cellar, which the place line names
+  testing_support::WriteFieldMapFiles(data_, {0});
   ReadSaveSlotHeaders();
   ASSERT_EQ(SaveGame(1), 1);
   SetMoney(480);

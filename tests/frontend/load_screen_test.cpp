@@ -2,14 +2,19 @@
 // the highlighted slot's party, play time and place, loading, the buzz of an empty slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <vector>
 
+#include "engine/digits.h"
 #include "engine/sound_front.h"
 #include "frontend/load_screen.h"
 #include "frontend/save_files.h"
 #include "party/party_member.h"
 #include "platform/png_file.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tools/lib/bmp_writer.h"
 #include "tools/lib/demo_sounds.h"
 #include "world/field_map_loader.h"
 #include "world/game_variables.h"
@@ -41,6 +46,7 @@ void SaveGameInSlot(int32_t slot, int32_t m0, int32_t m1, uint32_t play_time, in
   PartyMember[static_cast<size_t>(m0)].x = 40;
   PartyMember[static_cast<size_t>(m0)].y = 24;
   PartyMember[static_cast<size_t>(m0)].direction = 2;
+  PartyMember[static_cast<size_t>(m0)].field_slot = 0;
   GameVariables[kGameVarEpisode] = episode;
   CurrentMapNo = static_cast<uint32_t>(map);
   StartPlayClock(play_time);
@@ -54,6 +60,7 @@ void SaveGameInSlot(int32_t slot, int32_t m0, int32_t m1, uint32_t play_time, in
 class LoadScreenTest : public FrontEndTest {
  protected:
   void WriteExtraData() override {
+    testing_support::WriteFieldMapFiles(data_, {5, 66, 68});  // the maps the slots are saved on
     // Only the buzz of a refused slot can sound.
     ASSERT_TRUE(tools::WriteDemoSounds(data_));
     fs::rename(data_ / "WAV" / "148.wav", data_ / "WAV" / "028.wav");
@@ -151,31 +158,72 @@ TEST_F(LoadScreenTest, ThePlaceLineNamesThePlaceOfTheSave) {
   EXPECT_EQ(PlaceNameInk(48, 600), 0);
 }
 
-TEST_F(LoadScreenTest, PlayTimeFieldsFollowTheHighlightedSlot) {
+// True when every pixel that the number's glyphs (DrawNumber with the format given, colour row
+// 0) put on an empty picture is that pixel of the frame, and there are such pixels.
+bool ShowsNumber(const platform::Surface& frame, int32_t spacing, int32_t digits, int32_t x,
+                 int32_t value, int32_t style) {
+  constexpr int32_t kY = 284;
+  std::vector<uint16_t> alone(640 * 480, 0);
+  SetNumberFormat(spacing, digits, 0, 0);
+  DrawNumber(PixelTarget{640, 480, alone.data()}, x, kY, value, style);
+  int32_t ink = 0;
+  for (int32_t y = kY; y < kY + 20; ++y)
+    for (int32_t px = x; px < std::min(x + 48, 640); ++px) {
+      const uint16_t want = alone[static_cast<size_t>(y) * 640 + px];
+      if (want == 0) continue;
+      ++ink;
+      if (frame.pixels[static_cast<size_t>(y) * frame.pitch_pixels + px] != want) return false;
+    }
+  return ink > 0;
+}
+
+// The load screen with a digit sheet whose every glyph cell, digits and signs alike, is inked:
+// the demo's sheet has only the digits. Pixel (x, y) of the sheet is ink where a hash of it says.
+class PlayTimeTest : public LoadScreenTest {
+ protected:
+  void WriteExtraData() override {
+    LoadScreenTest::WriteExtraData();
+    constexpr int32_t kWidth = 300, kHeight = 32;
+    std::vector<uint8_t> px(static_cast<size_t>(kWidth) * kHeight, 0);
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x)
+        if (((static_cast<uint32_t>(x) * 2654435761u) ^ (static_cast<uint32_t>(y) * 40503u)) % 3 == 0)
+          px[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = 17;
+    std::array<BmpRgb, 256> palette{};
+    palette[17] = palette[33] = BmpRgb{255, 255, 255};  // colour row 0 is palette row 2
+    std::vector<PacMemberSource> members = FrontEndMembers();
+    for (PacMemberSource& m : members)
+      if (m.name == "Hdigit.bmp") m.data = BuildBmp8(kWidth, kHeight, px, palette);
+    ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
+  }
+};
+
+// Slot 0 was saved after 3723000 ms: 1 hour at (484, 284) in 3 large digits, 2 minutes at 530 and
+// 3 seconds at 566 in 2 digits, colons at 518 and 554, the label at 392. Empty slot 1 shows the
+// dash glyphs at 494, 530 and 566 between the same colons.
+TEST_F(PlayTimeTest, PlayTimeFieldsFollowTheHighlightedSlot) {
   OpenLoad();
   Tap(kArrowDown);
   Tap(kArrowUp);
   Pass();
+  ASSERT_EQ(SubScreenState.sub_cursor, 0);
   const platform::Surface slot0 = platform::LastPresentedFrame();
-  Tap(kArrowDown);  // slot 1: empty, the dash glyphs
+  Tap(kArrowDown);
   Pass();
   ASSERT_EQ(SubScreenState.sub_cursor, 1);
   const platform::Surface slot1 = platform::LastPresentedFrame();
-  auto differs = [](const platform::Surface& a, const platform::Surface& b, int32_t x0, int32_t x1) {
-    for (int32_t y = 284; y < 300; ++y)
-      for (int32_t x = x0; x < x1; ++x)
-        if (a.pixels[static_cast<size_t>(y) * a.pitch_pixels + x] !=
-            b.pixels[static_cast<size_t>(y) * b.pitch_pixels + x])
-          return true;
-    return false;
-  };
-  // Hours from 484 (three digits of 12), minutes from 530 and seconds from 566 (two each); the
-  // colons at 518 and 554 and the label at 392 are the same on both.
-  EXPECT_TRUE(differs(slot0, slot1, 484, 518));
-  EXPECT_TRUE(differs(slot0, slot1, 530, 554));
-  EXPECT_TRUE(differs(slot0, slot1, 566, 590));
-  EXPECT_FALSE(differs(slot0, slot1, 518, 530));
-  EXPECT_FALSE(differs(slot0, slot1, 392, 420));
+  for (const platform::Surface* frame : {&slot0, &slot1}) {
+    EXPECT_TRUE(ShowsNumber(*frame, 12, 3, 392, 0, -3));  // the label
+    EXPECT_TRUE(ShowsNumber(*frame, 12, 2, 518, 0, -2));
+    EXPECT_TRUE(ShowsNumber(*frame, 12, 2, 554, 0, -2));
+  }
+  EXPECT_TRUE(ShowsNumber(slot0, 12, 3, 484, 1, 0));
+  EXPECT_TRUE(ShowsNumber(slot0, 12, 2, 530, 2, 3));
+  EXPECT_TRUE(ShowsNumber(slot0, 12, 2, 566, 3, 3));
+  EXPECT_FALSE(ShowsNumber(slot0, 12, 2, 530, 3, 3));  // not 3 minutes
+  EXPECT_FALSE(ShowsNumber(slot0, 12, 2, 566, 2, 3));  // nor 2 seconds
+  for (int32_t x : {494, 530, 566}) EXPECT_TRUE(ShowsNumber(slot1, 12, 2, x, 0, -7)) << x;
+  EXPECT_FALSE(ShowsNumber(slot1, 12, 2, 530, 2, 3));
 }
 
 TEST_F(LoadScreenTest, TheCursorStopsAtTheFirstAndLastSlot) {

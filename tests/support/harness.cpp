@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -21,6 +22,7 @@
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
 #include "world/field_mode.h"
+#include "tools/lib/map_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "tests/support/call_recorder.h"
 
@@ -71,6 +73,19 @@ void WriteBareArchives(const fs::path& dir) {
   for (const char* archive : {"grpdata.pac", "mapdata.pac"})
     if (!WritePacArchive(dir / archive, {{"none.dat", {1, 2, 3}, false}}))
       throw std::runtime_error(std::string("cannot write ") + archive);
+}
+
+void WriteFieldMapFiles(const fs::path& dir, std::initializer_list<int32_t> maps) {
+  MapFileLayers one_cell;
+  one_cell.width = one_cell.height = 1;
+  std::vector<PacMemberSource> members;
+  for (int32_t map : maps) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Evt_%03d.map", map);
+    members.push_back({name, BuildMapFile(one_cell), false});
+  }
+  if (!WritePacArchive(dir / "mapdata.pac", members))
+    throw std::runtime_error("cannot write mapdata.pac");
 }
 
 uint64_t FrameHash(const platform::Surface& s) {
