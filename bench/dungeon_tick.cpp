@@ -7,7 +7,7 @@
 
 #include "core/game_state.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_commands.h"
 #include "engine/display.h"
 #include "engine/sprite_tables.h"

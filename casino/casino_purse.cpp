@@ -14,7 +14,7 @@
 #include "facilities/shops.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/tag_text.h"
 
 int32_t CasinoCoinsChanged = 0;

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "monsters/monster_data.h"
 #include "party/conditions.h"
 #include "party/growth.h"

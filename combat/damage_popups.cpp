@@ -5,7 +5,7 @@
 #include "combat/battle_numbers.h"
 #include "combat/hit_sequencer.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/party_walk.h"
 #include "engine/sprite_tables.h"

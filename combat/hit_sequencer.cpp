@@ -8,7 +8,7 @@
 #include "combat/damage_formula.h"
 #include "core/random.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/party_walk.h"
 #include "engine/sprite_tables.h"

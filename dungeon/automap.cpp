@@ -9,7 +9,7 @@
 #include "core/game_text.h"
 #include "core/utilities.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"

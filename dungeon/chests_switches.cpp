@@ -10,7 +10,7 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "dungeon/automap.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
@@ -23,7 +23,7 @@
 #include "world/map_view.h"
 #include "world/message_commands.h"
 #include "world/message_window.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 std::array<TreasureChestRecord, kTreasureChestCount> TreasureChest{};
 std::array<FloorSwitchRecord, kFloorSwitchCount> FloorSwitch{};

@@ -5,7 +5,7 @@
 #include "combat/battle_numbers.h"
 #include "core/game_state.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "dungeon/party_commands.h"
 #include "engine/digits.h"

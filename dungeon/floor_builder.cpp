@@ -13,7 +13,7 @@
 #include "core/random.h"
 #include "dungeon/automap.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"

@@ -8,7 +8,7 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "dungeon/party_walk.h"
 #include "engine/input.h"

@@ -6,7 +6,7 @@
 #include "core/debug_messages.h"
 #include "core/game_state.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_commands.h"
 #include "engine/sprite_tables.h"
 #include "magic/casting.h"

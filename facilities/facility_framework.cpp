@@ -28,7 +28,7 @@
 #include "party/items.h"
 #include "party/party_member.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/game_variables.h"
 
 FacilityStateRecord FacilityState;

@@ -16,7 +16,7 @@
 #include "facilities/home_base.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/message_window.h"
 #include "world/tag_text.h"
 

@@ -18,7 +18,7 @@
 #include "facilities/shops.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/game_variables.h"
 #include "world/tag_text.h"
 

@@ -16,7 +16,7 @@
 #include "party/gold.h"
 #include "party/growth.h"
 #include "party/party_member.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/tag_text.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "party/roster.h"
 #include "platform/clock.h"
 #include "platform/events.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/debug_messages.h"
 #include "core/settings.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "engine/input.h"
 #include "engine/software_cursor.h"

@@ -5,7 +5,7 @@
 #include "combat/battle_numbers.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/digits.h"
 #include "engine/sound_channels.h"

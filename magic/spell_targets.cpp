@@ -3,7 +3,7 @@
 #include "combat/battle_numbers.h"
 #include "core/game_text.h"
 #include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"

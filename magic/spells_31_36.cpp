@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sound_channels.h"
 #include "magic/casting.h"
 #include "magic/effect_runtime.h"

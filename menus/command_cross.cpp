@@ -4,7 +4,7 @@
 
 #include "core/game_state.h"
 #include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
@@ -17,7 +17,7 @@
 #include "menus/menu_windows.h"
 #include "party/party_member.h"
 #include "party/roster.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/map_view.h"
 
 ImageBuf CrossIcons;

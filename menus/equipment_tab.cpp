@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/game_text.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/digits.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"

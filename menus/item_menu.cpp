@@ -5,7 +5,7 @@
 #include "core/game_state.h"
 #include "core/game_text.h"
 #include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/digits.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"
@@ -28,7 +28,7 @@
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 ItemMenuStateRecord ItemMenuState;
 std::array<uint16_t, kItemPageIdCount> ItemPageIds{};

@@ -1,7 +1,7 @@
 #include "menus/item_menu_frame.h"
 
 #include "core/game_text.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/font_engine.h"
 #include "engine/raster16.h"
 #include "magic/effect_runtime.h"

@@ -7,7 +7,7 @@
 
 #include "core/game_state.h"
 #include "core/utilities.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"
 #include "engine/mouse_regions.h"

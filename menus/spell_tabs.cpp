@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"
 #include "magic/spell_data.h"

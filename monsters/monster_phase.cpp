@@ -7,7 +7,7 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "magic/casting.h"

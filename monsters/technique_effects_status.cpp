@@ -23,7 +23,7 @@
 #include "party/gold.h"
 #include "party/items.h"
 #include "party/party_member.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/message_window.h"
 
 namespace {

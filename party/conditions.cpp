@@ -6,7 +6,7 @@
 #include "engine/sprite_tables.h"
 #include "party/growth.h"
 #include "party/party_member.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_commands.h"
 #include "monsters/monster_data.h"
 #include "party/roster.h"

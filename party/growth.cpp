@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "menus/life_bar.h"

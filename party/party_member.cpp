@@ -10,7 +10,7 @@
 #include "core/byte_reader.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "menus/life_bar.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_commands.h"
 #include "engine/sprite_tables.h"
 #include "menus/life_bar.h"

@@ -8,7 +8,7 @@
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"

@@ -5,7 +5,7 @@
 #include "combat/damage_formula.h"
 #include "combat/damage_popups.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "monsters/monster_data.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
 #include "engine/raster_indexed.h"

@@ -6,7 +6,7 @@
 #include "combat/damage_formula.h"
 #include "combat/damage_popups.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
 #include "engine/sound_front.h"

@@ -8,7 +8,7 @@
 #include "combat/hit_sequencer.h"
 #include "core/game_text.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
@@ -20,7 +20,7 @@
 #include "party/party_member.h"
 #include "techniques/technique_machine.h"
 #include "techniques/technique_toolkit.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/map_view.h"
 #include "world/message_window.h"
 

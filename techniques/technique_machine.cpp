@@ -7,7 +7,7 @@
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/color_cycle.h"
 #include "engine/sprite_anime_file.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"

@@ -12,7 +12,7 @@
 #include "world/event_triggers.h"
 #include "world/facility_battle_commands.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/game_commands.h"

@@ -12,7 +12,7 @@
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 EventPictureState EventPictures;
 std::array<EventPictureLayerRecord, kEventPictureLayers> EventPictureLayer{};

@@ -13,7 +13,7 @@
 #include "party/party_member.h"
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/message_window.h"

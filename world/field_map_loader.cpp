@@ -19,7 +19,7 @@
 #include "engine/sprite_engine.h"
 #include "facilities/home_base.h"
 #include "platform/files.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/field_objects.h"
 
 int32_t CurrentMapNo = 0;

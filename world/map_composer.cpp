@@ -6,7 +6,7 @@
 #include "core/game_state.h"
 #include "dungeon/automap.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "engine/image_buf.h"
 #include "engine/raster_indexed.h"

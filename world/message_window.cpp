@@ -19,7 +19,7 @@
 #include "engine/raster_rects.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 ImageBuf WindowSheet;
 MessageWindowRecord MessageWindow;

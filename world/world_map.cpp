@@ -20,7 +20,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "world/choice_list.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/message_window.h"
 #include "world/transfers.h"
 

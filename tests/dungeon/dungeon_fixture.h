@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "dungeon/automap.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/floor_builder.h"
 #include "engine/display.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_commands.h"
 #include "dungeon/party_walk.h"
 #include "engine/display.h"

@@ -8,7 +8,7 @@
 
 #include "core/game_state.h"
 #include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "engine/display.h"
 #include "engine/input.h"
@@ -24,7 +24,7 @@
 #include "tools/lib/pac_writer.h"
 #include "tools/lib/script_asm.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/field_objects.h"
 #include "world/map_file.h"
 #include "world/map_view.h"

@@ -12,7 +12,7 @@
 #include "platform/events.h"
 #include "shell/frame_state.h"
 #include "tests/support/harness.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 namespace {
 

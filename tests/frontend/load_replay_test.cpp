@@ -21,7 +21,7 @@
 #include "tests/support/harness.h"
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/transfers.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "dungeon/field_battle.h"
 #include "magic/spells_31_36.h"

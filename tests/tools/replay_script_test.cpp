@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "party/gold.h"
 #include "party/items.h"
 #include "monsters/monster_data.h"

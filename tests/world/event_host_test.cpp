@@ -5,7 +5,7 @@
 #include "world/event_host.h"
 #include "world/event_triggers.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/game_variables.h"

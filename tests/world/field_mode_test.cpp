@@ -40,7 +40,7 @@
 #include "world/script_vm.h"
 #include "world/event_pictures.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/field_objects.h"
 #include "world/field_render.h"
 #include "world/transfers.h"

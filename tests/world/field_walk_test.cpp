@@ -8,7 +8,7 @@
 #include "engine/software_cursor.h"
 #include "tests/world/unit_fixture.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/field_objects.h"
 #include "world/map_file.h"
 

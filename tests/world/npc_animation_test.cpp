@@ -18,7 +18,7 @@
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "world/event_host.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/unit_movement.h"

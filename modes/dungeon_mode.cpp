@@ -1,4 +1,4 @@
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 
 #include "casino/monster_bet.h"
 #include "combat/damage_popups.h"
@@ -37,7 +37,7 @@
 #include "techniques/technique_machine.h"
 #include "world/choice_list.h"
 #include "world/event_host.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/map_composer.h"
 #include "world/map_view.h"
 #include "world/message_commands.h"

@@ -1,10 +1,10 @@
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 #include "casino/slot_draw.h"
 #include "core/game_state.h"
 #include "core/game_text.h"
 #include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
