@@ -12,6 +12,7 @@
 #include "engine/display.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
+#include "modes/dungeon_mode.h"
 #include "party/party_member.h"
 #include "platform/video.h"
 #include "world/map_composer.h"

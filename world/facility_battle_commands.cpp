@@ -16,6 +16,7 @@
 #include "monsters/monster_data.h"
 #include "party/growth.h"
 #include "party/party_member.h"
+#include "modes/field_mode.h"
 #include "world/field_state.h"
 #include "world/message_commands.h"
 #include "world/npc_animation.h"

@@ -13,6 +13,7 @@
 #include "engine/sprite_engine.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
+#include "modes/dungeon_mode.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
+#include "modes/dungeon_mode.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/video.h"

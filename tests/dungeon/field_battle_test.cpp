@@ -12,6 +12,7 @@
 #include "dungeon/field_battle.h"
 #include "engine/display.h"
 #include "engine/input.h"
+#include "modes/field_mode.h"
 #include "party/party_member.h"
 #include "platform/clock.h"
 #include "platform/events.h"

@@ -4,6 +4,7 @@
 
 #include "dungeon/floor_builder.h"
 #include "engine/input.h"
+#include "modes/dungeon_mode.h"
 #include "tests/dungeon/dungeon_mode_fixture.h"
 
 namespace {

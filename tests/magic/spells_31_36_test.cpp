@@ -11,6 +11,7 @@
 #include "dungeon/floor_builder.h"
 #include "dungeon/field_battle.h"
 #include "magic/spells_31_36.h"
+#include "modes/dungeon_mode.h"
 #include "party/conditions.h"
 #include "tests/magic/late_spells_fixture.h"
 #include "tools/lib/dungeon_writer.h"

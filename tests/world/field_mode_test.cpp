@@ -16,6 +16,7 @@
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"
 #include "frontend/frontend_stage.h"
+#include "modes/field_mode.h"
 #include "party/party_member.h"
 #include "party/roster.h"
 #include "platform/png_file.h"
