@@ -17,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/video.h"
 #include "tools/lib/msaf_writer.h"
+#include "dungeon/dungeon_map.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
 #include "world/map_view.h"

@@ -9,6 +9,7 @@
 #include "core/debug_messages.h"
 #include "core/game_state.h"
 #include "core/settings.h"
+#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/floor_builder.h"

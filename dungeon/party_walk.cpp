@@ -428,3 +428,7 @@ void AddMemberOverlays(uint32_t* count) {
                                           m.fine_x, m.fine_y);
   }
 }
+
+namespace {
+[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMembers, AddMemberOverlays), true);
+}  // namespace

@@ -479,3 +479,7 @@ void AddMagicCursorOverlays(uint32_t* count) {
     }
   });
 }
+
+namespace {
+[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMagicCursor, AddMagicCursorOverlays), true);
+}  // namespace

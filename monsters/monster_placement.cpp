@@ -534,3 +534,7 @@ void DrawMonsterInfoPanel(platform::Surface* surface, int32_t panel_y) {
 int32_t GetMonsterPosition(int32_t monster, int32_t* x, int32_t* y) {
   return GetMonsterCell(monster, x, y);
 }
+
+namespace {
+[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMonsters, AddMonsterOverlays), true);
+}  // namespace
