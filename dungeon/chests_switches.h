@@ -7,9 +7,10 @@
 #include <array>
 #include <cstdint>
 
-// Chest n is shown by sprite-animation instance 454 + n, floor switch n by 419 + n, the trap
-// animation over field slot k by 451 + k.
-constexpr int32_t kChestInstanceFirst = 454;
+#include "world/map_view.h"
+
+// Chest n is shown by sprite-animation instance kChestInstanceFirst + n, floor switch n by
+// 419 + n, the trap animation over field slot k by 451 + k.
 constexpr int32_t kSwitchInstanceFirst = 419;
 constexpr int32_t kTrapInstanceFirst = 451;
 constexpr int32_t kChestAnimeDataSlot = 84;

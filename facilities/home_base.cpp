@@ -22,9 +22,6 @@
 #include "world/game_variables.h"
 #include "world/tag_text.h"
 
-std::array<BaseRoomEntry, kBaseRoomCount> BaseRoom{};
-int16_t BaseStage = 0;
-
 const std::array<BaseFacilityInfoRecord, kBaseFacilityCount> BaseFacilityInfo = {{
     {"住宿設施", {1000, 5000, 25000}, 0},
     {"遊戲場", {1000, 5000, 25000}, 456},

@@ -15,6 +15,7 @@
 #include "facilities/shops.h"
 #include "party/gold.h"
 #include "party/growth.h"
+#include "party/items.h"
 #include "party/party_member.h"
 #include "world/field_state.h"
 #include "world/tag_text.h"
@@ -451,14 +452,4 @@ void GetMemberGridRect(int32_t window, int32_t cursor_index, int32_t* x, int32_t
   *h = (win.picture.height - 16) / 4;
   *x = win.x + (k / 4) * 102 + 10;
   *y = win.y + (k % 4) * 44 - 2 + 8;
-}
-
-int32_t CountItemEquipped(int32_t item) {
-  int32_t n = 0;
-  for (const PartyRosterEntry& e : PartyRoster) {
-    if (!e.used || !IsPartyMemberIndex(static_cast<int32_t>(e.member))) continue;
-    const auto& gear = PartyMember[e.member].equipment;
-    for (int slot : {kEquipWeapon, kEquipArmour, kEquipAccessory}) n += gear[static_cast<size_t>(slot)] == item;
-  }
-  return n;
 }

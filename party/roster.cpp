@@ -7,9 +7,9 @@
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_commands.h"
 #include "engine/sprite_tables.h"
-#include "menus/life_bar.h"
 #include "monsters/monster_data.h"
 #include "party/conditions.h"
+#include "party/life_bar_link.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "world/map_composer.h"
@@ -197,7 +197,7 @@ int32_t JoinFieldParty(int32_t roster_slot) {
   const PartyMemberRecord& m = *FieldMember(s);
   LoadFieldMemberSprite(MemberOfSlot(s), s, 16 * (m.x - MapView.origin_x) + 64,
                         16 * (m.y - MapView.origin_y) + 48, m.direction, 320 * s);
-  DrawLifeBar();
+  LifeBarDraw();
   return s;
 }
 
@@ -205,7 +205,7 @@ int32_t JoinFieldPartyAt(int32_t roster_slot, int32_t x, int32_t y, int32_t faci
   if (PutOnMap(roster_slot, false, x, y, facing) < 0) return -1;
   ReformFromRoster(NoteSlotPlaces(), true);
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
   return Roster(roster_slot).field_slot;
 }
 
@@ -223,7 +223,7 @@ int32_t LeaveFieldParty(int32_t s) {
     ClearFieldEntry(2);
     if (IsRosterSlot(r)) Roster(r).field_slot = -1;
     SetFieldSlotOf(IsMemberId(member) ? &PartyMember[member] : nullptr, -1);
-    DrawLifeBar();
+    LifeBarDraw();
     return member;
   }
   const SlotPlaces places = NoteSlotPlaces();
@@ -245,7 +245,7 @@ int32_t LeaveFieldParty(int32_t s) {
     }
   }
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
   return -1;
 }
 
@@ -277,7 +277,7 @@ int32_t RemoveDownedMember(int32_t s) {
   ReformFromRoster(places, false);
   if (newcomer >= 0) g_flash.mask |= 1 << Roster(newcomer).field_slot;
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
   // The sprite of the slot that was emptied starts dark; the flash brings the newcomer's up.
   if (newcomer >= 0) {
     SPR_SetSpriteAnimeMode(s, 2048);
@@ -340,7 +340,7 @@ namespace {
 void AfterOrderChange() {
   DrawConditionIcons();
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
 }
 }  // namespace
 
@@ -553,5 +553,5 @@ void FlashPartyMembers() {
   SetDungeonPhase(kPhaseAfterFlash);
   ReloadFieldPartySprites();
   DrawConditionIcons();
-  DrawLifeBar();
+  LifeBarDraw();
 }

@@ -1,4 +1,3 @@
-#include "dungeon/chests_switches.h"
 #include "world/field_objects.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "party/party_member.h"
 #include "world/field_map_loader.h"
 #include "world/map_file.h"
+#include "world/map_view.h"
 #include "world/unit_registry.h"
 
 FieldCameraRecord FieldCamera;

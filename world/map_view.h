@@ -15,6 +15,9 @@ constexpr int32_t kMapObjectAnimeSlot = 48;
 constexpr int32_t kMapAnimInstanceFirst = 355;
 constexpr int32_t kMapAnimSlotCount = 64;
 constexpr int32_t kMapAnimCellLimit = 256;
+// Chest n, of the field's event chests or the dungeon floor's, is shown by sprite-animation
+// instance 454 + n.
+constexpr int32_t kChestInstanceFirst = 454;
 // The view buffer: 38x30 cells of 16 pixels, the visible 36x28 plus a margin cell each side.
 constexpr int32_t kViewBufferWidth = 608;
 constexpr int32_t kViewBufferHeight = 480;

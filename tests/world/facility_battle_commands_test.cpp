@@ -1,4 +1,5 @@
-#include "world/facility_battle_commands.h"
+#include "modes/facility_battle_commands.h"
+#include "world/screen_commands.h"
 
 #include <string>
 

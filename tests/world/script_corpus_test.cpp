@@ -20,7 +20,6 @@
 #include "tests/support/harness.h"
 #include "core/random.h"
 #include "world/event_host.h"
-#include "world/facility_battle_commands.h"
 #include "world/message_commands.h"
 #include "world/event_pictures.h"
 #include "world/event_triggers.h"
