@@ -20,7 +20,6 @@ DungeonZoomRecord DungeonZoom;
 
 namespace {
 struct DungeonModeState {
-  uint32_t phase = 0;
   int32_t sub_mode = kSubModeNone;
   uint32_t surface_choice = 1;
   uint32_t field_battle = 0;
@@ -32,12 +31,6 @@ struct DungeonModeState {
 DungeonModeState g_mode;
 }  // namespace
 
-int32_t GetDungeonPhase() { return static_cast<int32_t>(g_mode.phase); }
-int32_t SetDungeonPhase(int32_t phase) {
-  const uint32_t previous = g_mode.phase;
-  g_mode.phase = static_cast<uint32_t>(phase);
-  return static_cast<int32_t>(previous);
-}
 int32_t GetDungeonSubMode() { return g_mode.sub_mode; }
 void SetDungeonSubMode(int32_t mode) {
   if (mode == kSubModeTechniqueWindows && IsGiantMonsterFloor()) return;
@@ -59,8 +52,8 @@ void SetDungeonZoomRects(int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t
 }
 
 int32_t ReportDungeonPhaseError() {
-  DebugPrint("フラグエラー(%d)\n", static_cast<int32_t>(g_mode.phase));
-  return static_cast<int32_t>(g_mode.phase);
+  DebugPrint("フラグエラー(%d)\n", GetDungeonPhase());
+  return GetDungeonPhase();
 }
 int32_t GetBusyActivity() {
   if (GetMagicPhase() != 0) return 3;
@@ -92,11 +85,11 @@ void EnterDungeonMode() {
   LoadDigitSheet();
   if (GetTechniquePhase() != 0) AbortTechnique();
   if (IsMonsterBetActive()) {
-    g_mode.phase = kPhaseStartBetFight;
+    SetDungeonPhase(kPhaseStartBetFight);
   } else if (IsFieldBattle()) {
-    g_mode.phase = kPhaseStartFieldBattle;
+    SetDungeonPhase(kPhaseStartFieldBattle);
   } else {
-    g_mode.phase = kPhaseBuildFloor;
+    SetDungeonPhase(kPhaseBuildFloor);
   }
   LoadPacImage("grpdata.pac", "daeth321.bmp", &g_mode.countdown_icons);
 }

@@ -6,41 +6,8 @@
 
 #include <cstdint>
 
+#include "core/game_state.h"
 #include "engine/display.h"
-
-// The turn state. Phases 8, 11, 16, 27 and above 33 have no handler.
-enum DungeonPhaseId : int32_t {
-  kPhaseCommand = 0,
-  kPhaseTurn = 1,
-  kPhaseStep = 2,
-  kPhaseMonstersPlanStep = 3,
-  kPhaseWalk = 4,
-  kPhaseMonstersWalk = 5,
-  kPhaseMonstersActStep = 6,
-  kPhaseMonsterActionStep = 7,
-  kPhaseBeginAction = 9,
-  kPhaseAction = 10,
-  kPhaseMonsters = 12,
-  kPhaseMonsterAction = 13,
-  kPhaseBeginCounter = 14,
-  kPhaseCounter = 15,
-  kPhaseUpStairs = 17,
-  kPhaseDownStairs = 18,
-  kPhaseChest = 19,
-  kPhaseSwitch = 20,
-  kPhaseBuildFloor = 21,
-  kPhaseFadeOut = 22,
-  kPhaseFadeIn = 23,
-  kPhaseEscape = 24,
-  kPhaseShop = 25,
-  kPhaseStartBetFight = 26,
-  kPhaseEndBetFight = 28,
-  kPhaseStartFieldBattle = 29,
-  kPhaseGameOver = 30,
-  kPhaseFlashMembers = 31,
-  kPhaseReturnToTitle = 32,
-  kPhaseCountdownDeath = 33,
-};
 
 // What a tick updates and draws.
 enum DungeonSubModeId : int32_t {
@@ -63,9 +30,6 @@ void EnterDungeonMode();
 // Frees the countdown icon picture; harmless when nothing is loaded.
 void FreeDungeonModeImages();
 
-int32_t GetDungeonPhase();
-// Stores the phase and returns the previous one.
-int32_t SetDungeonPhase(int32_t phase);
 int32_t GetDungeonSubMode();
 // 5 is ignored on the giant monster's floor.
 void SetDungeonSubMode(int32_t mode);

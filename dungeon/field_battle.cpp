@@ -20,6 +20,7 @@
 #include "party/conditions.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
+#include "party/roster.h"
 #include "techniques/technique_machine.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"

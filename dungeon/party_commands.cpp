@@ -129,11 +129,6 @@ bool InReach(const PartyMemberRecord& m, int32_t monster_x, int32_t monster_y) {
 }
 }  // namespace
 
-void ResetCommandWithPhase(uint32_t phase) {
-  SetDungeonPhase(static_cast<int32_t>(phase));
-  PartyCommand.acted.fill(0);
-  PartyCommand.selected = -1;
-}
 void ResetPartyCommandInput() { g_command = PartyCommandStateRecord{}; }
 int32_t GetRunFlag() { return PartyCommand.run_flag; }
 int32_t GetTurnLatch() { return PartyCommand.command_latch; }
@@ -504,25 +499,3 @@ void UpdatePartyStepMode() {
   }
 }
 
-void PassSelectedMember() {
-  const int32_t slot = SelectedSlot();
-  PartyCommand.acted[static_cast<size_t>(slot)] = 1;
-  PartyCommand.selected = slot + 1;
-  if (PartyCommand.selected < 3) {
-    SetDungeonPhase(kPhaseCommand);
-    return;
-  }
-  if (PartyCommand.acted[0] && PartyCommand.acted[1] && PartyCommand.acted[2]) {
-    SetDungeonPhase(kPhaseMonsters);
-    PartyCommand.acted.fill(0);
-    PartyCommand.selected = -1;
-    return;
-  }
-  for (int32_t s = 0; s < 3; ++s) {
-    if (!PartyCommand.acted[static_cast<size_t>(s)]) {
-      PartyCommand.selected = s;
-      break;
-    }
-  }
-  SetDungeonPhase(kPhaseCommand);
-}

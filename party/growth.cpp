@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/game_state.h"
 #include "core/random.h"
-#include "dungeon/dungeon_state.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "party/conditions.h"

@@ -9,8 +9,8 @@
 
 #include "core/byte_reader.h"
 #include "core/debug_messages.h"
+#include "core/game_state.h"
 #include "core/random.h"
-#include "dungeon/dungeon_state.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "party/growth.h"

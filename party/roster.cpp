@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "dungeon/dungeon_state.h"
-#include "dungeon/party_commands.h"
+#include "core/game_state.h"
 #include "engine/sprite_tables.h"
-#include "monsters/monster_data.h"
 #include "party/conditions.h"
 #include "party/life_bar_link.h"
+#include "party/monster_link.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "world/map_composer.h"
@@ -360,7 +359,7 @@ void ReloadFieldPartySpritesCore() {
     if (!m) continue;
     LoadFieldMemberSprite(MemberOfSlot(s), s, 16 * (m->x - MapView.origin_x) + 32,
                           16 * (m->y - MapView.origin_y) + 16, m->direction, 320 * s);
-    if (IsGiantMonsterFloor()) SetMemberShadow(static_cast<int32_t>(Field(s).roster_slot), 0);
+    if (IsOnGiantMonsterFloor()) SetMemberShadow(static_cast<int32_t>(Field(s).roster_slot), 0);
     SetTrailToMember(s);
   }
 }
@@ -500,6 +499,36 @@ void SetPressedDirection(int32_t value) { PartyCommand.pressed_direction = value
 int32_t GetPressedDirection() { return PartyCommand.pressed_direction; }
 void SetCommandFlagB(int32_t value) { PartyCommand.command_latch = value; }
 void SetRunFlag(int32_t value) { PartyCommand.run_flag = value; }
+
+void ResetCommandWithPhase(uint32_t phase) {
+  SetDungeonPhase(static_cast<int32_t>(phase));
+  PartyCommand.acted.fill(0);
+  PartyCommand.selected = -1;
+}
+
+void PassSelectedMember() {
+  const int32_t slot =
+      PartyCommand.selected < 0 || PartyCommand.selected > 2 ? 0 : PartyCommand.selected;
+  PartyCommand.acted[static_cast<size_t>(slot)] = 1;
+  PartyCommand.selected = slot + 1;
+  if (PartyCommand.selected < 3) {
+    SetDungeonPhase(kPhaseCommand);
+    return;
+  }
+  if (PartyCommand.acted[0] && PartyCommand.acted[1] && PartyCommand.acted[2]) {
+    SetDungeonPhase(kPhaseMonsters);
+    PartyCommand.acted.fill(0);
+    PartyCommand.selected = -1;
+    return;
+  }
+  for (int32_t s = 0; s < 3; ++s) {
+    if (!PartyCommand.acted[static_cast<size_t>(s)]) {
+      PartyCommand.selected = s;
+      break;
+    }
+  }
+  SetDungeonPhase(kPhaseCommand);
+}
 
 void SelectNextAbleMember() {
   if (IsMapScrolling()) return;
