@@ -27,6 +27,7 @@
 #include "menus/command_cross.h"
 #include "menus/menu_windows.h"
 #include "menus/settings_window.h"
+#include "modes/return_to_title_choice.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_phase.h"
 #include "monsters/monster_placement.h"
@@ -157,8 +158,7 @@ void HandleDungeonKeys() {
           !IsGiantMonsterFloor()) {
         SelectCursor(17);
         LoadWindowSheet();
-        AddChoiceCmd(" 回到標題畫面 ");
-        AddChoiceCmd("   繼續遊戲   ");
+        AddReturnToTitleChoices();
         SetDungeonPhase(kPhaseTurn);
         SetDungeonSubMode(kSubModeTitleChoice);
       }

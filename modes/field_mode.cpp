@@ -23,6 +23,7 @@
 #include "menus/life_bar.h"
 #include "menus/menu_windows.h"
 #include "menus/settings_window.h"
+#include "modes/return_to_title_choice.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
@@ -126,8 +127,7 @@ void PollFunctionKeys(int32_t script_running) {
     OpenConfigScreen();
     FieldSubMode = kFieldConfig;
   } else if (!IsChoiceListReady() && (pressed[3] || PadPressed.button[kTitleChoiceButton])) {
-    AddChoiceCmd(ToBig5(" 回到標題畫面 ").c_str());
-    AddChoiceCmd(ToBig5("   繼續遊戲   ").c_str());
+    AddReturnToTitleChoices();
     FieldSubMode = kFieldTitleChoice;
   }
 }
