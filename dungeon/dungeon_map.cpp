@@ -6,14 +6,16 @@
 #include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "magic/effect_runtime.h"
+#include "party/roster.h"
 #include "world/field_map_loader.h"
 #include "world/map_composer.h"
 #include "world/map_view.h"
 
 namespace {
 
-// A new view starts with a fresh automap and no switches, and the screen tint is taken from the
-// field's; a battle on a field map keeps the field's picture as it is.
+// A new view starts with a fresh automap and no switches, the screen tint is taken from the
+// field's (a battle on a field map keeps the field's picture as it is), and the followers
+// close up.
 void OnMapViewOpened() {
   ResetAutomap();
   InitFloorSwitches();
@@ -28,6 +30,8 @@ void OnMapViewOpened() {
     SetScreenTintPercent(100, 100, 100);
     ApplyScreenTint();
   }
+  // The followers step up behind the leader on the new view.
+  StepFollowers();
 }
 
 void OnMapEngineFreed() {

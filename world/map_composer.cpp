@@ -6,7 +6,6 @@
 #include "engine/image_buf.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_tables.h"
-#include "party/roster.h"
 #include "world/field_map_loader.h"
 #include "world/map_file.h"
 #include "world/map_view.h"
@@ -70,7 +69,6 @@ void OpenMapView(int32_t x, int32_t y) {
   MapView.scroll_pending = 0;
   for (const MapEngineListener& l : g_listeners)
     if (l.view_opened) l.view_opened();
-  StepFollowers();
 }
 
 void ExportMapState(ImageBuf* chip_sheet, ImageBuf* object_picture, ImageBuf* back_picture,

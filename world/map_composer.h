@@ -1,8 +1,8 @@
 // The map composer (view buffer through the tinted chip palette onto the screen, with the
 // background picture of a field map used for a battle), the map tint, and the map engine's
 // start, view opening, hand-back of the field graphics and release. What the dungeon keeps with
-// the map (automap, chests, switches, the screen tint) is told of the view and the release
-// through the listeners it registers.
+// the map (automap, chests, switches, the screen tint, the followers' places) is told of the
+// view and the release through the listener it registers.
 #pragma once
 
 #include <array>
