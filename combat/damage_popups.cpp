@@ -13,7 +13,6 @@
 #include "monsters/monster_placement.h"
 #include "party/gold.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 
 std::array<DamagePopupRecord, kDamagePopupCount> DamagePopup{};

@@ -15,10 +15,8 @@
 #include "magic/effect_runtime.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
 #include "party/gold.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 

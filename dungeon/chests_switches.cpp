@@ -7,7 +7,6 @@
 
 #include "combat/battle_numbers.h"
 #include "combat/hit_sequencer.h"
-#include "core/debug_messages.h"
 #include "core/random.h"
 #include "dungeon/automap.h"
 #include "dungeon/dungeon_state.h"
@@ -16,13 +15,9 @@
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "monsters/monster_ai.h"
-#include "party/conditions.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "world/map_file.h"
-#include "world/map_view.h"
 #include "world/message_commands.h"
-#include "world/message_window.h"
 #include "world/field_state.h"
 
 std::array<TreasureChestRecord, kTreasureChestCount> TreasureChest{};

@@ -9,7 +9,6 @@
 #include "party/roster.h"
 #include "world/field_map_loader.h"
 #include "world/map_composer.h"
-#include "world/map_view.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "casino/monster_bet.h"
 #include "core/debug_messages.h"
-#include "core/settings.h"
 #include "dungeon/floor_builder.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
@@ -13,7 +12,6 @@
 #include "techniques/technique_machine.h"
 #include "monsters/monster_data.h"
 #include "world/map_composer.h"
-#include "world/map_view.h"
 
 Surface* DungeonWorkSurface = nullptr;
 DungeonZoomRecord DungeonZoom;

@@ -3,22 +3,15 @@
 #include <utility>
 
 #include "combat/battle_numbers.h"
-#include "core/game_state.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
-#include "dungeon/party_commands.h"
 #include "engine/digits.h"
-#include "engine/image_buf.h"
 #include "engine/sprite_tables.h"
 #include "magic/spell_data.h"
 #include "menus/life_bar.h"
 #include "menus/menu_windows.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_phase.h"
-#include "monsters/monster_placement.h"
-#include "party/conditions.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "techniques/technique_machine.h"
@@ -26,7 +19,6 @@
 #include "world/field_objects.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
-#include "world/map_view.h"
 #include "world/transfers.h"
 
 namespace {

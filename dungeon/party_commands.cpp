@@ -19,14 +19,11 @@
 #include "menus/settings_window.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "techniques/technique_machine.h"
 #include "world/map_file.h"
-#include "world/map_view.h"
 
 namespace {
 // The command input's own state; the selection, acted flags, pressed direction, turn latch and

@@ -22,10 +22,8 @@
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "platform/clock.h"
-#include "world/map_view.h"
 
 std::array<MagicHitRecord, kMagicHitCount> MagicHit{};
 int32_t MagicLevel = 0;

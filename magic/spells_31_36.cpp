@@ -11,10 +11,7 @@
 #include "magic/spell_script.h"
 #include "magic/spells_22_30.h"
 #include "monsters/monster_data.h"
-#include "party/conditions.h"
 #include "party/growth.h"
-#include "party/party_member.h"
-#include "party/roster.h"
 
 namespace {
 

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/mouse_regions.h"
 #include "engine/raster_blend.h"
-#include "engine/raster_indexed.h"
 #include "engine/sound_front.h"
 #include "magic/effect_runtime.h"
 #include "menus/menu_windows.h"

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
-#include "core/game_state.h"
 #include "core/game_text.h"
 #include "core/settings.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/font_engine.h"
 #include "engine/mouse_regions.h"
-#include "engine/raster_indexed.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_draw.h"
-#include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_targets.h"
@@ -22,9 +18,7 @@
 #include "menus/item_use.h"
 #include "menus/menu_windows.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
 #include "party/gold.h"
-#include "party/items.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"

@@ -4,9 +4,7 @@
 
 #include "core/game_observer.h"
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/raster_blend.h"
-#include "engine/raster_indexed.h"
 #include "menus/menu_windows.h"
 #include "party/growth.h"
 #include "party/life_bar_link.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "dungeon/dungeon_state.h"
-#include "engine/display.h"
 #include "engine/font_engine.h"
 #include "magic/spell_data.h"
 #include "menus/character_page.h"

@@ -10,20 +10,16 @@
 #include "core/game_text.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_state.h"
-#include "engine/pad_tests.h"
 #include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
 #include "menus/life_bar.h"
 #include "monsters/monster_data.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "modes/field_mode.h"
 #include "world/field_state.h"
 #include "world/message_commands.h"
-#include "world/npc_animation.h"
 #include "world/transfers.h"
 #include "world/screen_commands.h"
-#include "world/unit_registry.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "core/random.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
-#include "party/conditions.h"
 #include "party/items.h"
 #include "party/life_bar_link.h"
 #include "party/party_member.h"

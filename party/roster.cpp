@@ -6,7 +6,6 @@
 
 #include "core/game_state.h"
 #include "engine/sprite_tables.h"
-#include "party/conditions.h"
 #include "party/life_bar_link.h"
 #include "party/monster_link.h"
 #include "party/party_member.h"

@@ -15,7 +15,6 @@
 #include "platform/files.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
-#include "platform/video.h"
 #include "shell/debug_dialog.h"
 #include "shell/frame_state.h"
 

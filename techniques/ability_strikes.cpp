@@ -8,8 +8,6 @@
 #include "magic/effect_runtime.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/party_member.h"
-#include "techniques/ability_toolkit.h"
 #include "techniques/technique_machine.h"
 #include "techniques/technique_overlays.h"
 #include "techniques/technique_toolkit.h"

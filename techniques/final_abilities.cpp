@@ -16,7 +16,6 @@
 #include "magic/spell_script.h"
 #include "monsters/monster_data.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "techniques/ability_sequence.h"
 #include "techniques/ability_toolkit.h"
 #include "techniques/sweep_techniques.h"

@@ -10,7 +10,6 @@
 #include "engine/sprite_tables.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/party_member.h"
 #include "techniques/ability_sequence.h"
 #include "techniques/ability_toolkit.h"
 #include "techniques/technique_machine.h"

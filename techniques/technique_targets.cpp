@@ -10,7 +10,6 @@
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "techniques/technique_machine.h"
 #include "world/map_view.h"

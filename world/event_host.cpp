@@ -17,14 +17,12 @@
 #include "world/game_commands.h"
 #include "world/map_file.h"
 #include "world/message_commands.h"
-#include "world/npc_animation.h"
 #include "world/party_script_commands.h"
 #include "world/screen_commands.h"
 #include "world/screen_effect_commands.h"
 #include "world/sound_commands.h"
 #include "world/transfers.h"
 #include "world/unit_movement.h"
-#include "world/unit_registry.h"
 
 ScriptContext EventContext;
 uint32_t EventPreviousState = 0;

@@ -15,12 +15,9 @@
 #include "world/field_state.h"
 #include "world/field_objects.h"
 #include "world/field_walk.h"
-#include "world/map_view.h"
 #include "world/message_window.h"
-#include "world/npc_animation.h"
 #include "world/screen_effect_commands.h"
 #include "world/unit_movement.h"
-#include "world/unit_registry.h"
 
 std::array<EventAreaEntry, kEventAreaCount> EventArea{};
 std::array<MapExitRecord, kMapExitCount> MapExit{};

@@ -14,7 +14,6 @@
 #include "core/utilities.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
-#include "engine/image_buf.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_engine.h"
 #include "platform/files.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/debug_messages.h"
-#include "engine/image_buf.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_engine.h"
 #include "party/party_member.h"

@@ -1,12 +1,10 @@
 #include "world/field_state.h"
 
 #include "engine/digits.h"
-#include "engine/image_buf.h"
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
 #include "engine/bmp_picture.h"
 #include "world/message_window.h"
-#include "world/npc_animation.h"
 
 uint32_t FieldModeState = kFieldModeStart;
 uint32_t FieldSubMode = kFieldPlay;

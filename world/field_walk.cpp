@@ -16,7 +16,6 @@
 #include "world/field_state.h"
 #include "world/field_objects.h"
 #include "world/map_file.h"
-#include "world/map_view.h"
 #include "world/unit_registry.h"
 
 std::array<PartyTrailEntry, kPartyTrailLength> PartyTrail{};

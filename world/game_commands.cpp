@@ -13,10 +13,8 @@
 #include "world/screen_effect_commands.h"
 #include "world/script_opcodes.h"
 #include "world/screen_commands.h"
-#include "world/script_vm.h"
 #include "world/sound_commands.h"
 #include "world/transfers.h"
-#include "world/unit_registry.h"
 
 uint32_t BossBattleSwitch = 1;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/game_state.h"
-#include "engine/image_buf.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_tables.h"
 #include "world/field_map_loader.h"

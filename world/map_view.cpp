@@ -6,12 +6,9 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "engine/bmp_picture.h"
-#include "engine/image_buf.h"
 #include "engine/raster16.h"
-#include "engine/raster_indexed.h"
 #include "engine/raster_lines.h"
 #include "engine/sprite_tables.h"
-#include "party/party_member.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
 

@@ -5,14 +5,12 @@
 
 #include "core/debug_messages.h"
 #include "core/game_observer.h"
-#include "party/conditions.h"
 #include "party/gold.h"
 #include "party/growth.h"
 #include "party/items.h"
 #include "party/life_bar_link.h"
 #include "party/party_member.h"
 #include "party/roster.h"
-#include "world/npc_animation.h"
 #include "world/unit_registry.h"
 
 namespace {

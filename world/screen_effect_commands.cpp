@@ -1,12 +1,9 @@
 #include "world/screen_effect_commands.h"
 
 #include "core/game_observer.h"
-#include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
 #include "party/life_bar_link.h"
-#include "world/event_host.h"
 #include "world/field_map_loader.h"
-#include "world/map_composer.h"
 #include "world/map_view.h"
 
 void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent) {

@@ -1,19 +1,8 @@
 #include "world/transfers.h"
 
-#include "core/debug_messages.h"
 #include "core/game_observer.h"
-#include "core/settings.h"
 #include "engine/input.h"
-#include "engine/pad_tests.h"
-#include "engine/sound_front.h"
-#include "party/conditions.h"
-#include "party/gold.h"
-#include "party/growth.h"
-#include "party/items.h"
 #include "party/life_bar_link.h"
-#include "party/party_member.h"
-#include "party/roster.h"
-#include "world/map_view.h"
 #include <algorithm>
 #include <cstdio>
 #include <limits>

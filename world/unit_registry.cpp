@@ -16,7 +16,6 @@
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/map_file.h"
-#include "world/npc_animation.h"
 #include "world/screen_commands.h"
 #include "world/unit_movement.h"
 

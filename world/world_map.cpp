@@ -2,27 +2,7 @@
 
 #include <algorithm>
 
-#include "core/game_text.h"
-#include "core/utilities.h"
-#include "engine/bmp_picture.h"
-#include "engine/digits.h"
-#include "engine/display.h"
-#include "engine/image_buf.h"
-#include "engine/input.h"
-#include "engine/pad_tests.h"
-#include "engine/picture_draw.h"
-#include "engine/raster_indexed.h"
-#include "engine/software_cursor.h"
-#include "engine/sprite_anime_file.h"
-#include "engine/sprite_draw.h"
 #include "engine/sprite_tables.h"
-#include "party/party_sprites.h"
-#include "platform/clock.h"
-#include "platform/events.h"
-#include "world/choice_list.h"
-#include "world/field_state.h"
-#include "world/message_window.h"
-#include "world/transfers.h"
 
 namespace {
 // Up to five connections, the rest -1.
