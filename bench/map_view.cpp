@@ -9,6 +9,7 @@
 
 #include "bench/sprite_scene.h"
 #include "core/random.h"
+#include "dungeon/dungeon_map.h"
 #include "engine/display.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
@@ -17,7 +18,6 @@
 #include "platform/backend.h"
 #include "platform/video.h"
 #include "tools/lib/msaf_writer.h"
-#include "dungeon/dungeon_map.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
 #include "world/map_view.h"

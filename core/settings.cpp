@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 GameSettingsRecord GameSettings;
 int32_t EndingFlag = 0;
 int32_t KeyMode = 3;

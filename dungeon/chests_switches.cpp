@@ -16,9 +16,9 @@
 #include "magic/effect_runtime.h"
 #include "monsters/monster_ai.h"
 #include "party/growth.h"
+#include "world/field_state.h"
 #include "world/map_file.h"
 #include "world/message_commands.h"
-#include "world/field_state.h"
 
 std::array<TreasureChestRecord, kTreasureChestCount> TreasureChest{};
 std::array<FloorSwitchRecord, kFloorSwitchCount> FloorSwitch{};

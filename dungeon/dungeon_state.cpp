@@ -9,8 +9,8 @@
 #include "engine/software_cursor.h"
 #include "magic/casting.h"
 #include "menus/menu_windows.h"
-#include "techniques/technique_machine.h"
 #include "monsters/monster_data.h"
+#include "techniques/technique_machine.h"
 #include "world/map_composer.h"
 
 Surface* DungeonWorkSurface = nullptr;

@@ -1,7 +1,8 @@
-// Dungeon mode's state that the subsystems read and set: the phase of the turn, the sub-mode
-// that chooses what a tick updates and draws, the field-battle flag, the surface a tick composes
-// into, the zoom, the stairs taken, the answer latch of the return-to-title choice; and entering
-// the mode, which sets them up. The frame that drives the mode is modes/dungeon_mode.
+// Dungeon mode's state that the subsystems read and set: the sub-mode that chooses what a tick
+// updates and draws, the field-battle flag, the surface a tick composes into, the zoom, the
+// stairs taken, the answer latch of the return-to-title choice; and entering the mode, which
+// sets them up. The phase of the turn is kept beside GameState (core/game_state.h, included
+// here). The frame that drives the mode is modes/dungeon_mode.
 #pragma once
 
 #include <cstdint>

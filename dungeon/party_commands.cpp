@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdlib>
 
-#include "combat/hit_sequencer.h"
 #include "combat/attack_action.h"
+#include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "dungeon/chests_switches.h"

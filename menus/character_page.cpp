@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/raster_lines.h"
 #include "core/game_text.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/font_engine.h"
+#include "engine/raster_lines.h"
 #include "magic/spell_data.h"
 #include "menus/menu_windows.h"
 #include "party/growth.h"

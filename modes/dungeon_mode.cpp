@@ -33,7 +33,6 @@
 #include "world/map_composer.h"
 #include "world/message_commands.h"
 
-
 namespace {
 // The clock value after which the next tick is due; unset until the first call.
 uint32_t g_next_tick = 0xFFFFFFFFu;

@@ -13,16 +13,15 @@
 #include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
 #include "menus/life_bar.h"
+#include "modes/field_mode.h"
 #include "monsters/monster_data.h"
 #include "party/growth.h"
-#include "modes/field_mode.h"
 #include "world/field_state.h"
 #include "world/message_commands.h"
-#include "world/transfers.h"
 #include "world/screen_commands.h"
+#include "world/transfers.h"
 
 namespace {
-
 
 constexpr std::array<ArenaPlace, 5> kArena2 = {
     {{1808, 672, 2}, {1424, 672, 6}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};

@@ -33,9 +33,7 @@
 #include "world/sound_commands.h"
 #include "world/transfers.h"
 
-
 namespace {
-
 
 // The PC scan codes of F1 to F12.
 constexpr std::array<int32_t, 12> kFunctionKeyCodes = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,

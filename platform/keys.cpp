@@ -2,7 +2,6 @@
 #include <array>
 #include <string_view>
 
-
 namespace platform {
 namespace {
 

@@ -11,6 +11,7 @@
 #include "frontend/config_screen.h"
 #include "magic/spell_data.h"
 #include "menus/menu_windows.h"
+#include "modes/game_states.h"
 #include "monsters/monster_data.h"
 #include "party/cursor_sheet.h"
 #include "party/items.h"
@@ -18,7 +19,6 @@
 #include "shell/debug_dialog.h"
 #include "shell/program.h"
 #include "techniques/technique_machine.h"
-#include "modes/game_states.h"
 #include "world/map_composer.h"
 #include "world/message_window.h"
 

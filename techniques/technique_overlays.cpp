@@ -1,6 +1,5 @@
 #include "techniques/technique_overlays.h"
 
-
 #include "combat/battle_numbers.h"
 #include "engine/font_engine.h"
 #include "engine/raster_blend.h"

@@ -17,8 +17,8 @@
 #include "engine/pac_archive.h"
 #include "engine/sprite_engine.h"
 #include "platform/files.h"
-#include "world/field_state.h"
 #include "world/field_objects.h"
+#include "world/field_state.h"
 #include "world/map_view.h"
 
 int32_t CurrentMapNo = 0;

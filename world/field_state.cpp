@@ -1,9 +1,9 @@
 #include "world/field_state.h"
 
+#include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
-#include "engine/bmp_picture.h"
 #include "world/message_window.h"
 
 uint32_t FieldModeState = kFieldModeStart;

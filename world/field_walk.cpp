@@ -13,8 +13,8 @@
 #include "world/event_host.h"
 #include "world/event_triggers.h"
 #include "world/field_map_loader.h"
-#include "world/field_state.h"
 #include "world/field_objects.h"
+#include "world/field_state.h"
 #include "world/map_file.h"
 #include "world/unit_registry.h"
 

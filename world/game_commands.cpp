@@ -10,9 +10,9 @@
 #include "world/game_variables.h"
 #include "world/message_commands.h"
 #include "world/party_script_commands.h"
+#include "world/screen_commands.h"
 #include "world/screen_effect_commands.h"
 #include "world/script_opcodes.h"
-#include "world/screen_commands.h"
 #include "world/sound_commands.h"
 #include "world/transfers.h"
 

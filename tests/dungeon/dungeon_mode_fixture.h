@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_state.h"
 #include "dungeon/dungeon_draw.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_commands.h"
@@ -17,7 +18,6 @@
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
-#include "core/game_state.h"
 #include "tests/support/harness.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"

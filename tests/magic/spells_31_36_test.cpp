@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dungeon/dungeon_state.h"
-#include "dungeon/floor_builder.h"
 #include "dungeon/field_battle.h"
+#include "dungeon/floor_builder.h"
 #include "magic/spells_31_36.h"
 #include "modes/dungeon_mode.h"
 #include "party/conditions.h"

@@ -8,9 +8,9 @@
 
 #include "core/game_state.h"
 #include "dungeon/dungeon_state.h"
+#include "monsters/monster_data.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "monsters/monster_data.h"
 #include "party/party_member.h"
 #include "platform/clock.h"
 #include "platform/events.h"
