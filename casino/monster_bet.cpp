@@ -9,11 +9,9 @@
 #include "core/random.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
-#include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/shops.h"
 #include "monsters/monster_data.h"
-#include "platform/files.h"
 #include "world/game_variables.h"
 #include "world/tag_text.h"
 

@@ -5,7 +5,7 @@
 #include "combat/battle_numbers.h"
 #include "combat/hit_sequencer.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/party_walk.h"
 #include "engine/sprite_tables.h"
@@ -13,7 +13,6 @@
 #include "monsters/monster_placement.h"
 #include "party/gold.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 
 std::array<DamagePopupRecord, kDamagePopupCount> DamagePopup{};

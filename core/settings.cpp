@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings_store.h"
-
 GameSettingsRecord GameSettings;
 int32_t EndingFlag = 0;
 int32_t KeyMode = 3;

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstdlib>
 
-#include "combat/hit_sequencer.h"
 #include "combat/attack_action.h"
+#include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "dungeon/party_walk.h"
 #include "engine/input.h"
@@ -19,14 +19,11 @@
 #include "menus/settings_window.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "techniques/technique_machine.h"
 #include "world/map_file.h"
-#include "world/map_view.h"
 
 namespace {
 // The command input's own state; the selection, acted flags, pressed direction, turn latch and
@@ -129,11 +126,6 @@ bool InReach(const PartyMemberRecord& m, int32_t monster_x, int32_t monster_y) {
 }
 }  // namespace
 
-void ResetCommandWithPhase(uint32_t phase) {
-  SetDungeonPhase(static_cast<int32_t>(phase));
-  PartyCommand.acted.fill(0);
-  PartyCommand.selected = -1;
-}
 void ResetPartyCommandInput() { g_command = PartyCommandStateRecord{}; }
 int32_t GetRunFlag() { return PartyCommand.run_flag; }
 int32_t GetTurnLatch() { return PartyCommand.command_latch; }
@@ -503,25 +495,3 @@ void UpdatePartyStepMode() {
   }
 }
 
-void PassSelectedMember() {
-  const int32_t slot = SelectedSlot();
-  PartyCommand.acted[static_cast<size_t>(slot)] = 1;
-  PartyCommand.selected = slot + 1;
-  if (PartyCommand.selected < 3) {
-    SetDungeonPhase(kPhaseCommand);
-    return;
-  }
-  if (PartyCommand.acted[0] && PartyCommand.acted[1] && PartyCommand.acted[2]) {
-    SetDungeonPhase(kPhaseMonsters);
-    PartyCommand.acted.fill(0);
-    PartyCommand.selected = -1;
-    return;
-  }
-  for (int32_t s = 0; s < 3; ++s) {
-    if (!PartyCommand.acted[static_cast<size_t>(s)]) {
-      PartyCommand.selected = s;
-      break;
-    }
-  }
-  SetDungeonPhase(kPhaseCommand);
-}

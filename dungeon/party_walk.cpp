@@ -4,22 +4,17 @@
 
 #include "combat/attack_action.h"
 #include "core/debug_messages.h"
-#include "core/game_state.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
 #include "dungeon/party_commands.h"
 #include "engine/sprite_tables.h"
 #include "magic/casting.h"
 #include "monsters/monster_ai.h"
 #include "monsters/monster_phase.h"
-#include "party/conditions.h"
 #include "party/growth.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "techniques/technique_machine.h"
 #include "world/field_objects.h"
-#include "world/map_view.h"
 
 namespace {
 struct PartyWalkState {
@@ -428,3 +423,7 @@ void AddMemberOverlays(uint32_t* count) {
                                           m.fine_x, m.fine_y);
   }
 }
+
+namespace {
+[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMembers, AddMemberOverlays), true);
+}  // namespace

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/bmp_picture.h"
-#include "engine/display.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_engine.h"
 

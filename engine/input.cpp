@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/settings.h"
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
 #include "platform/events.h"

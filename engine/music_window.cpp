@@ -4,7 +4,6 @@
 
 #include "core/debug_messages.h"
 #include "engine/cd_tracks.h"
-#include "platform/cd_audio.h"
 #include "platform/clock.h"
 
 MusicWindowState MusicWindow;

@@ -1,7 +1,6 @@
 #include "engine/pad_tests.h"
 
 #include "core/game_state.h"
-#include "core/settings.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 

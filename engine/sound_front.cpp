@@ -9,7 +9,6 @@
 #include "core/settings.h"
 #include "core/utilities.h"
 #include "engine/music_stream.h"
-#include "platform/files.h"
 
 int16_t CurrentBgm = -1;
 int16_t FieldBgm = -1;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/raster_blend.h"
-#include "engine/raster_indexed.h"
 #include "engine/sprite_sort.h"
 
 namespace {

@@ -2,23 +2,20 @@
 
 #include <algorithm>
 
-#include "core/settings.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
-#include "engine/raster_common.h"
 #include "engine/raster_lines.h"
 #include "engine/raster_rects.h"
 #include "engine/sound_front.h"
 #include "facilities/home_base.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/message_window.h"
-#include "world/tag_text.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "core/game_state.h"
 #include "core/game_text.h"
-#include "core/settings.h"
 #include "core/utilities.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"

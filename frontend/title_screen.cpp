@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "core/game_text.h"
-#include "core/settings.h"
 #include "core/utilities.h"
 #include "engine/digits.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
-#include "engine/raster_indexed.h"
 #include "engine/software_cursor.h"
 #include "engine/sound_front.h"
 #include "frontend/config_screen.h"
@@ -22,7 +20,7 @@
 #include "party/roster.h"
 #include "platform/clock.h"
 #include "platform/events.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 namespace {
 

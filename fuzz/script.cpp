@@ -10,7 +10,6 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "world/event_host.h"
-#include "world/facility_battle_commands.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
 #include "world/message_commands.h"

@@ -5,9 +5,8 @@
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
-#include "core/settings.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "engine/input.h"
 #include "engine/software_cursor.h"
@@ -16,17 +15,13 @@
 #include "magic/spell_data.h"
 #include "magic/spell_script.h"
 #include "magic/spell_targets.h"
-#include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "monsters/monster_techniques.h"
-#include "party/conditions.h"
 #include "party/gold.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "platform/clock.h"
-#include "world/map_view.h"
 
 MagicCastRecord MagicCast{};
 std::array<MagicKillRewardRecord, 32> MagicKillReward{};

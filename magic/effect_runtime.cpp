@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/debug_messages.h"
-#include "engine/display.h"
 #include "engine/raster_blend.h"
 #include "engine/raster_lines.h"
 #include "engine/sprite_anime_file.h"
@@ -13,7 +12,6 @@
 #include "magic/spell_data.h"
 #include "magic/spell_script.h"
 #include "world/map_composer.h"
-#include "world/map_view.h"
 
 std::array<EffectSpriteRecord, kEffectSpriteCount> EffectSprite{};
 std::array<RayLineRecord, kRayLineCount> RayLine{};

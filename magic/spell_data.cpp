@@ -12,10 +12,8 @@
 #include "engine/bmp_picture.h"
 #include "magic/casting.h"
 #include "monsters/monster_data.h"
-#include "party/conditions.h"
 #include "party/growth.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "platform/files.h"
 
 std::array<MagicDataRecord, kMagicCapacity> MagicData{};

@@ -5,7 +5,7 @@
 #include "combat/battle_numbers.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/digits.h"
 #include "engine/sound_channels.h"
@@ -22,10 +22,8 @@
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "platform/clock.h"
-#include "world/map_view.h"
 
 std::array<MagicHitRecord, kMagicHitCount> MagicHit{};
 int32_t MagicLevel = 0;

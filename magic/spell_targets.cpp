@@ -2,10 +2,8 @@
 
 #include "combat/battle_numbers.h"
 #include "core/game_text.h"
-#include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
-#include "engine/display.h"
 #include "engine/font_engine.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -19,9 +17,7 @@
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/roster.h"
-#include "world/map_view.h"
 
 std::array<uint32_t, 63> MagicTargetGrid{};
 
@@ -479,3 +475,7 @@ void AddMagicCursorOverlays(uint32_t* count) {
     }
   });
 }
+
+namespace {
+[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMagicCursor, AddMagicCursorOverlays), true);
+}  // namespace

@@ -6,10 +6,8 @@
 #include "combat/battle_numbers.h"
 #include "core/random.h"
 #include "engine/sound_channels.h"
-#include "magic/casting.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_script.h"
-#include "world/map_view.h"
 
 // ---- The bolt course ----
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sound_channels.h"
 #include "magic/casting.h"
 #include "magic/effect_runtime.h"
@@ -11,10 +11,7 @@
 #include "magic/spell_script.h"
 #include "magic/spells_22_30.h"
 #include "monsters/monster_data.h"
-#include "party/conditions.h"
 #include "party/growth.h"
-#include "party/party_member.h"
-#include "party/roster.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/display.h"
 #include "engine/mouse_regions.h"
 #include "engine/sound_front.h"
 #include "menus/character_page.h"

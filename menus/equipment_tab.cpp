@@ -4,13 +4,10 @@
 #include <string>
 
 #include "core/game_text.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/font_engine.h"
 #include "engine/mouse_regions.h"
-#include "engine/raster16.h"
-#include "engine/raster_indexed.h"
 #include "engine/sound_front.h"
 #include "magic/spell_data.h"
 #include "menus/character_page.h"
@@ -18,9 +15,7 @@
 #include "menus/item_use.h"
 #include "menus/menu_windows.h"
 #include "menus/status_tab.h"
-#include "party/conditions.h"
 #include "party/growth.h"
-#include "party/items.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 

@@ -9,8 +9,6 @@
 #include "monsters/technique_effects_area.h"
 #include "monsters/technique_effects_lines.h"
 #include "monsters/technique_effects_status.h"
-#include "party/conditions.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "world/map_view.h"
 

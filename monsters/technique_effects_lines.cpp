@@ -10,7 +10,6 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "dungeon/party_walk.h"
-#include "engine/display.h"
 #include "engine/raster_lines.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_anime_file.h"
@@ -19,7 +18,6 @@
 #include "monsters/monster_placement.h"
 #include "monsters/technique_effects_area.h"
 #include "monsters/technique_effects_status.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "world/map_view.h"
 

@@ -515,3 +515,13 @@ int32_t PickRandomItem() {
   if (RandomItemPool.count <= 0) return -1;
   return RandomItemPool.items[static_cast<size_t>(GameRand() % RandomItemPool.count)];
 }
+
+int32_t CountItemEquipped(int32_t item) {
+  int32_t n = 0;
+  for (const PartyRosterEntry& e : PartyRoster) {
+    if (!e.used || !IsPartyMemberIndex(static_cast<int32_t>(e.member))) continue;
+    const auto& gear = PartyMember[e.member].equipment;
+    for (int slot : {kEquipWeapon, kEquipArmour, kEquipAccessory}) n += gear[static_cast<size_t>(slot)] == item;
+  }
+  return n;
+}

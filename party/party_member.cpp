@@ -9,12 +9,12 @@
 
 #include "core/byte_reader.h"
 #include "core/debug_messages.h"
+#include "core/game_state.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
-#include "menus/life_bar.h"
 #include "party/growth.h"
+#include "party/life_bar_link.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "platform/files.h"
@@ -537,7 +537,7 @@ void InitPartyData() {
 
 void RefreshFieldParty() {
   ReloadFieldPartySpritesCore();
-  DrawLifeBar();
+  LifeBarDraw();
 }
 
 void UnloadPartySprites() {

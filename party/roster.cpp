@@ -4,12 +4,10 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "dungeon/dungeon_mode.h"
-#include "dungeon/party_commands.h"
+#include "core/game_state.h"
 #include "engine/sprite_tables.h"
-#include "menus/life_bar.h"
-#include "monsters/monster_data.h"
-#include "party/conditions.h"
+#include "party/life_bar_link.h"
+#include "party/monster_link.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "world/map_composer.h"
@@ -197,7 +195,7 @@ int32_t JoinFieldParty(int32_t roster_slot) {
   const PartyMemberRecord& m = *FieldMember(s);
   LoadFieldMemberSprite(MemberOfSlot(s), s, 16 * (m.x - MapView.origin_x) + 64,
                         16 * (m.y - MapView.origin_y) + 48, m.direction, 320 * s);
-  DrawLifeBar();
+  LifeBarDraw();
   return s;
 }
 
@@ -205,7 +203,7 @@ int32_t JoinFieldPartyAt(int32_t roster_slot, int32_t x, int32_t y, int32_t faci
   if (PutOnMap(roster_slot, false, x, y, facing) < 0) return -1;
   ReformFromRoster(NoteSlotPlaces(), true);
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
   return Roster(roster_slot).field_slot;
 }
 
@@ -223,7 +221,7 @@ int32_t LeaveFieldParty(int32_t s) {
     ClearFieldEntry(2);
     if (IsRosterSlot(r)) Roster(r).field_slot = -1;
     SetFieldSlotOf(IsMemberId(member) ? &PartyMember[member] : nullptr, -1);
-    DrawLifeBar();
+    LifeBarDraw();
     return member;
   }
   const SlotPlaces places = NoteSlotPlaces();
@@ -245,7 +243,7 @@ int32_t LeaveFieldParty(int32_t s) {
     }
   }
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
   return -1;
 }
 
@@ -277,7 +275,7 @@ int32_t RemoveDownedMember(int32_t s) {
   ReformFromRoster(places, false);
   if (newcomer >= 0) g_flash.mask |= 1 << Roster(newcomer).field_slot;
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
   // The sprite of the slot that was emptied starts dark; the flash brings the newcomer's up.
   if (newcomer >= 0) {
     SPR_SetSpriteAnimeMode(s, 2048);
@@ -340,7 +338,7 @@ namespace {
 void AfterOrderChange() {
   DrawConditionIcons();
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
 }
 }  // namespace
 
@@ -360,7 +358,7 @@ void ReloadFieldPartySpritesCore() {
     if (!m) continue;
     LoadFieldMemberSprite(MemberOfSlot(s), s, 16 * (m->x - MapView.origin_x) + 32,
                           16 * (m->y - MapView.origin_y) + 16, m->direction, 320 * s);
-    if (IsGiantMonsterFloor()) SetMemberShadow(static_cast<int32_t>(Field(s).roster_slot), 0);
+    if (IsOnGiantMonsterFloor()) SetMemberShadow(static_cast<int32_t>(Field(s).roster_slot), 0);
     SetTrailToMember(s);
   }
 }
@@ -501,6 +499,36 @@ int32_t GetPressedDirection() { return PartyCommand.pressed_direction; }
 void SetCommandFlagB(int32_t value) { PartyCommand.command_latch = value; }
 void SetRunFlag(int32_t value) { PartyCommand.run_flag = value; }
 
+void ResetCommandWithPhase(uint32_t phase) {
+  SetDungeonPhase(static_cast<int32_t>(phase));
+  PartyCommand.acted.fill(0);
+  PartyCommand.selected = -1;
+}
+
+void PassSelectedMember() {
+  const int32_t slot =
+      PartyCommand.selected < 0 || PartyCommand.selected > 2 ? 0 : PartyCommand.selected;
+  PartyCommand.acted[static_cast<size_t>(slot)] = 1;
+  PartyCommand.selected = slot + 1;
+  if (PartyCommand.selected < 3) {
+    SetDungeonPhase(kPhaseCommand);
+    return;
+  }
+  if (PartyCommand.acted[0] && PartyCommand.acted[1] && PartyCommand.acted[2]) {
+    SetDungeonPhase(kPhaseMonsters);
+    PartyCommand.acted.fill(0);
+    PartyCommand.selected = -1;
+    return;
+  }
+  for (int32_t s = 0; s < 3; ++s) {
+    if (!PartyCommand.acted[static_cast<size_t>(s)]) {
+      PartyCommand.selected = s;
+      break;
+    }
+  }
+  SetDungeonPhase(kPhaseCommand);
+}
+
 void SelectNextAbleMember() {
   if (IsMapScrolling()) return;
   if (!IsFieldSlot(PartyCommand.selected)) PartyCommand.selected = 0;
@@ -553,5 +581,5 @@ void FlashPartyMembers() {
   SetDungeonPhase(kPhaseAfterFlash);
   ReloadFieldPartySprites();
   DrawConditionIcons();
-  DrawLifeBar();
+  LifeBarDraw();
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <csignal>
 
-#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"

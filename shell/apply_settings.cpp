@@ -1,7 +1,6 @@
 #include "shell/apply_settings.h"
 
 #include "core/game_state.h"
-#include "core/settings.h"
 #include "engine/input.h"
 #include "engine/software_cursor.h"
 #include "engine/sound_front.h"

@@ -4,18 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "casino/casino_purse.h"
 #include "core/game_text.h"
 #include "core/utilities.h"
+#include "dungeon/field_battle.h"
 #include "engine/input.h"
 #include "engine/music_window.h"
-#include "casino/casino_purse.h"
-#include "party/growth.h"
 #include "party/gold.h"
-#include "dungeon/field_battle.h"
+#include "party/growth.h"
 #include "platform/files.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
-#include "platform/video.h"
 #include "shell/debug_dialog.h"
 #include "shell/frame_state.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_anime_file.h"
@@ -10,8 +10,6 @@
 #include "magic/effect_runtime.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
-#include "party/party_member.h"
 #include "techniques/technique_machine.h"
 #include "techniques/technique_toolkit.h"
 

@@ -5,12 +5,11 @@
 
 #include "combat/damage_popups.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/party_member.h"
 #include "techniques/ability_sequence.h"
 #include "techniques/ability_toolkit.h"
 #include "techniques/technique_machine.h"

@@ -4,7 +4,6 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
-#include "core/settings.h"
 #include "engine/bmp_picture.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -12,7 +11,6 @@
 #include "engine/raster16.h"
 #include "engine/sound_front.h"
 #include "world/message_window.h"
-#include "world/tag_text.h"
 
 ChoiceListRecord ChoiceList;
 const std::array<int16_t, 9> ChoiceSlideOffsets = {528, 410, 304, 212, 134, 80, 40, 14, 0};

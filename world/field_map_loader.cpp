@@ -1,8 +1,8 @@
-#include "dungeon/chests_switches.h"
 #include "world/field_map_loader.h"
 
 #include "core/byte_reader.h"
 #include "core/debug_messages.h"
+#include "party/base_rooms.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
 
@@ -14,13 +14,12 @@
 #include "core/utilities.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
-#include "engine/image_buf.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_engine.h"
-#include "facilities/home_base.h"
 #include "platform/files.h"
-#include "world/field_mode.h"
 #include "world/field_objects.h"
+#include "world/field_state.h"
+#include "world/map_view.h"
 
 int32_t CurrentMapNo = 0;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/image_buf.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"

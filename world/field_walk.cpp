@@ -13,10 +13,9 @@
 #include "world/event_host.h"
 #include "world/event_triggers.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
 #include "world/field_objects.h"
+#include "world/field_state.h"
 #include "world/map_file.h"
-#include "world/map_view.h"
 #include "world/unit_registry.h"
 
 std::array<PartyTrailEntry, kPartyTrailLength> PartyTrail{};

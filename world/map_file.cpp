@@ -7,7 +7,6 @@
 #include "core/debug_messages.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_tables.h"
-#include "dungeon/automap.h"
 #include "platform/files.h"
 #include "world/map_composer.h"
 #include "world/map_view.h"
@@ -182,7 +181,7 @@ void UnloadTileMap() {
   FreeMapViewBuffers();
   ReleaseLayers(&CurrentTileMap);
   ReleaseLayers(&PartTileMap);
-  FreeAutomap();
+  NotifyMapUnloaded();
   ReleaseMapAnimSlots();
   SPR_FreeAnime(kMapObjectAnimeSlot, 1);
   FreeMapPictures();

@@ -7,8 +7,6 @@
 #include "party/party_member.h"
 #include "party/roster.h"
 #include "world/field_objects.h"
-#include "world/message_window.h"
-#include "world/unit_registry.h"
 
 namespace {
 

@@ -7,19 +7,15 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
-#include "core/settings.h"
 #include "engine/bmp_picture.h"
 #include "engine/font_engine.h"
-#include "engine/image_buf.h"
 #include "engine/input.h"
-#include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
-#include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 ImageBuf WindowSheet;
 MessageWindowRecord MessageWindow;

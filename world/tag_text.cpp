@@ -5,7 +5,6 @@
 #include "core/debug_messages.h"
 #include "core/game_text.h"
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/font_engine.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "core/debug_messages.h"
 #include "dungeon/floor_builder.h"
+#include "modes/dungeon_mode.h"
 #include "monsters/monster_data.h"
 #include "platform/video.h"
 #include "tests/dungeon/dungeon_mode_fixture.h"

@@ -5,6 +5,7 @@
 #include "dungeon/floor_builder.h"
 #include "engine/input.h"
 #include "menus/menu_windows.h"
+#include "modes/dungeon_mode.h"
 #include "tests/dungeon/dungeon_mode_fixture.h"
 
 namespace {

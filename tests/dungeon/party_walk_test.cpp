@@ -3,6 +3,7 @@
 // ending on the blocks the party left.
 #include <gtest/gtest.h>
 
+#include "modes/dungeon_mode.h"
 #include "tests/dungeon/dungeon_mode_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/joystick.h"
 #include "shell/frame_state.h"
 #include "tests/support/harness.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 namespace {
 

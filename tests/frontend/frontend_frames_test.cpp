@@ -11,7 +11,7 @@
 #include "shell/program.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 namespace {
 

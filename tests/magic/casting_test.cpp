@@ -9,9 +9,10 @@
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_draw.h"
 #include "dungeon/field_battle.h"
+#include "dungeon/party_commands.h"
+#include "modes/dungeon_mode.h"
 #include "party/conditions.h"
 #include "party/gold.h"
-#include "dungeon/party_commands.h"
 #include "tests/magic/magic_fixture.h"
 
 namespace magic_testing {

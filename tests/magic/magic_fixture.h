@@ -12,7 +12,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/party_walk.h"
 #include "engine/display.h"

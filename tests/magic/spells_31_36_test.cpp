@@ -7,10 +7,11 @@
 #include <fstream>
 #include <vector>
 
-#include "dungeon/dungeon_mode.h"
-#include "dungeon/floor_builder.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
+#include "dungeon/floor_builder.h"
 #include "magic/spells_31_36.h"
+#include "modes/dungeon_mode.h"
 #include "party/conditions.h"
 #include "tests/magic/late_spells_fixture.h"
 #include "tools/lib/dungeon_writer.h"

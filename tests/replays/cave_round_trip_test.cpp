@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "engine/display.h"
 #include "magic/effect_runtime.h"

@@ -15,7 +15,7 @@
 #include "casino/casino_purse.h"
 #include "core/game_state.h"
 #include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "engine/input.h"
 #include "facilities/home_base.h"

@@ -21,7 +21,7 @@
 #include "frontend/title_screen.h"
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "tools/lib/map_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "tests/support/call_recorder.h"

@@ -12,7 +12,7 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/input.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"

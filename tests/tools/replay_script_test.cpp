@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
+#include "monsters/monster_data.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "monsters/monster_data.h"
 #include "party/party_member.h"
 #include "platform/clock.h"
 #include "platform/events.h"

@@ -5,6 +5,7 @@
 #include "combat/damage_popups.h"
 #include "engine/input.h"
 #include "magic/casting.h"
+#include "modes/dungeon_mode.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/video.h"
