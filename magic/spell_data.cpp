@@ -155,8 +155,7 @@ namespace {
 // The head of a data file, as much as the table can take (a longer file is not refused: its
 // records past the table's room are never read).
 std::optional<std::vector<uint8_t>> ReadTableFile(const char* game_name, size_t room) {
-  const auto path = platform::ResolveDataPath(game_name);
-  return path ? platform::ReadFilePrefix(*path, room) : std::nullopt;
+  return platform::ReadDataFilePrefix(game_name, room);
 }
 }  // namespace
 

@@ -183,9 +183,7 @@ void InitItems() {
 }
 
 int32_t LoadItemData() {
-  const auto path = platform::ResolveDataPath(kItemFile);
-  const auto bytes = path ? platform::ReadFilePrefix(*path, 4 + kItemTableSize * kItemDataBytes)
-                          : std::nullopt;
+  const auto bytes = platform::ReadDataFilePrefix(kItemFile, 4 + kItemTableSize * kItemDataBytes);
   if (!bytes || !ParseItemTable(*bytes)) {
     DebugMessage("%s が開けません", kItemFile);
     return 0;

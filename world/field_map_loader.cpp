@@ -144,11 +144,9 @@ int32_t LoadEventMapFile(const char* file_name) {
   if (std::strcmp(file_name, "Evt_063.map") == 0) {
     // This one map ships as a loose file beside the archive.
     const std::string loose = std::string("data_ud\\") + file_name;
-    if (auto path = platform::ResolveDataPath(loose)) {
-      if (auto bytes = platform::ReadFileBytes(*path, kPacMaxUnpackedSize)) {
-        file = std::move(*bytes);
-        read = !file.empty();
-      }
+    if (auto bytes = platform::ReadDataFileBytes(loose, kPacMaxUnpackedSize)) {
+      file = std::move(*bytes);
+      read = !file.empty();
     }
   } else {
     read = ReadMapMember(file_name, &file);

@@ -140,9 +140,7 @@ int32_t LoadMapFromPac(std::string_view archive, std::string_view member, TileMa
 }
 
 int32_t LoadMapFromFile(std::string_view file_name, TileMap* map) {
-  auto path = platform::ResolveDataPath(file_name);
-  std::optional<std::vector<uint8_t>> bytes;
-  if (path) bytes = platform::ReadFileBytes(*path);
+  auto bytes = platform::ReadDataFileBytes(file_name);
   if (!bytes) {
     DebugMessage("マップファイルが見つかりませんでした。(%.*s)",
                  static_cast<int>(file_name.size()), file_name.data());

@@ -211,9 +211,7 @@ int32_t LoadScriptFile(const char* path, ScriptContext* context) {
   if (!context) return 0;
   ClearLoadedScript(context);
   std::string_view name = path ? path : "";
-  auto resolved = platform::ResolveDataPath(name);
-  std::optional<std::vector<uint8_t>> bytes;
-  if (resolved) bytes = platform::ReadFileBytes(*resolved, kScriptFileMaxSize);
+  auto bytes = platform::ReadDataFileBytes(name, kScriptFileMaxSize);
   if (!bytes) {
     DebugMessage("FileOpenError[%s]", std::string(name).c_str());
     return 0;
