@@ -2,6 +2,7 @@
 #include "world/field_map_loader.h"
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
@@ -72,8 +73,11 @@ size_t DecodeLayer(std::span<const uint8_t> file, size_t* at, uint32_t first, ui
 
 void FreeLayers() { FieldMap = FieldMapRecord{}; }
 
+// A map member of the archive; the player is told of one that cannot be read.
 bool ReadMapMember(const char* name, std::vector<uint8_t>* out) {
-  return ReadPacMember(kMapArchive, name, out) > 0;
+  if (ReadPacMember(kMapArchive, name, out) > 0) return true;
+  SayPacMemberUnusable(kMapArchive, name);
+  return false;
 }
 
 void LoadFieldGraphics(int32_t set) {
@@ -141,13 +145,15 @@ int32_t LoadEventMapFile(const char* file_name) {
   if (!file_name) return kMapFileMissing;
   std::vector<uint8_t> file;
   bool read = false;
-  if (std::strcmp(file_name, "Evt_063.map") == 0) {
-    // This one map ships as a loose file beside the archive.
-    const std::string loose = std::string("data_ud\\") + file_name;
-    if (auto bytes = platform::ReadDataFileBytes(loose, kPacMaxUnpackedSize)) {
+  // This one map ships as a loose file beside the archive.
+  const bool loose = std::strcmp(file_name, "Evt_063.map") == 0;
+  const std::string loose_name = std::string("data_ud\\") + file_name;
+  if (loose) {
+    if (auto bytes = platform::ReadDataFileBytes(loose_name, kPacMaxUnpackedSize)) {
       file = std::move(*bytes);
       read = !file.empty();
     }
+    if (!read) SayDataFileUnusable(loose_name);
   } else {
     read = ReadMapMember(file_name, &file);
   }
@@ -159,6 +165,10 @@ int32_t LoadEventMapFile(const char* file_name) {
   FieldMapRecord map;
   if (DecodeFieldMapFile(file, &map, &w, &h) != kMapFileLoaded) {
     DebugMessage("MapFileじゃない");
+    if (loose)
+      SayDataFileUnusable(loose_name);
+    else
+      SayArchiveMemberUnusable(kMapArchive, file_name, true);
     return kMapFileNotMap;
   }
   MapWidth = w;
@@ -207,6 +217,7 @@ void OverlayMapFile(const char* file_name, int32_t ox, int32_t oy) {
   int32_t w = 0, h = 0;
   if (DecodeFieldMapFile(file, &part, &w, &h) != kMapFileLoaded) {
     DebugMessage("MapFileじゃない[%s]", file_name);
+    SayArchiveMemberUnusable(kMapArchive, file_name, true);
     return;
   }
   if (!FieldMapLoaded()) return;  // nothing to lay it on

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "platform/clock.h"
@@ -214,9 +215,12 @@ int32_t LoadScriptFile(const char* path, ScriptContext* context) {
   auto bytes = platform::ReadDataFileBytes(name, kScriptFileMaxSize);
   if (!bytes) {
     DebugMessage("FileOpenError[%s]", std::string(name).c_str());
+    if (!name.empty()) SayDataFileUnusable(name);
     return 0;
   }
-  return LoadScriptBytes(*bytes, context);
+  const int32_t loaded = LoadScriptBytes(*bytes, context);
+  if (!loaded) SayDataFileUnusable(name);
+  return loaded;
 }
 
 int32_t StartScriptBlock(ScriptContext* c, int32_t block) {

@@ -1,4 +1,5 @@
-// What the game reads of its data folder.
+// What the game reads of its data folder, and what it tells the player of the data it asked for
+// and could not use.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "dungeon/floor_builder.h"
 #include "engine/bmp_picture.h"
 #include "engine/image_buf.h"
 #include "facilities/home_base.h"
+#include "party/items.h"
 #include "party/party_member.h"
 #include "platform/files.h"
 #include "tests/support/harness.h"
@@ -72,6 +75,12 @@ class DataFolderTest : public testing_support::HeadlessTest {
   void TearDown() override {
     ResetEventHost();
     HeadlessTest::TearDown();
+  }
+  // What the test said on standard error while `action` ran.
+  static std::string Said(const std::function<void()>& action) {
+    ::testing::internal::CaptureStderr();
+    action();
+    return ::testing::internal::GetCapturedStderr();
   }
 };
 
@@ -144,6 +153,67 @@ TEST_F(DataFolderTest, TheDataFolderItselfMayBeALink) {
   platform::SetDataDir(root_ / "linked-data");
   TransferRequest.map = 10;
   EXPECT_EQ(StartMapScript(), 1);
+}
+
+struct NoticeCase {
+  const char* what;
+  std::function<void()> prepare;
+  std::function<void()> ask;  // what the game does that reads the file
+  std::string line;           // after "vostrim: "; DATA stands for the data folder
+};
+
+TEST_F(DataFolderTest, AFileTheGameCannotUseIsNamedOnceOnStandardError) {
+  const std::string folder = data_.string();
+  auto map_script = [](int32_t map) {
+    return [map] {
+      TransferRequest.map = map;
+      StartMapScript();
+    };
+  };
+  const std::vector<NoticeCase> cases = {
+      {"a missing map script", [] {}, map_script(63),
+       "the data folder DATA has no SCR\\scr_063.scr"},
+      {"a script that is no script",
+       [&] { WriteBytes(data_ / "SCR" / "scr_064.scr", Bytes{'E', 0, 'V', 0, 9}); },
+       map_script(64), "SCR\\scr_064.scr in the data folder DATA is damaged"},
+      {"a script behind a link",
+       [&] {
+         WriteBytes(root_ / "elsewhere.scr", ScriptFile("block 0\n OpEnd\n"));
+         fs::create_symlink(root_ / "elsewhere.scr", data_ / "SCR" / "scr_065.scr");
+       },
+       map_script(65),
+       "SCR\\scr_065.scr in the data folder DATA cannot be read (a symbolic link, which is not "
+       "followed)"},
+      {"a map the archive lacks", [] {}, [] { LoadFieldMap(200); },
+       "mapdata.pac in the data folder DATA has no Evt_200.map"},
+      {"the loose map as a folder",
+       [&] { fs::create_directories(data_ / "data_ud" / "Evt_063.map"); },
+       [] { LoadEventMapFile("Evt_063.map"); },
+       "data_ud\\Evt_063.map in the data folder DATA cannot be read (no regular file)"},
+      {"a missing table", [] {}, [] { LoadItemData(); },
+       "the data folder DATA has no DAT\\item.dat"},
+      {"a table cut short", [&] { WriteBytes(data_ / "DAT" / "Dungeon.dat", Bytes{1, 0}); },
+       [] { LoadDungeonTable(); }, "DAT\\Dungeon.dat in the data folder DATA is damaged"},
+  };
+  for (const NoticeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    std::string line = "vostrim: " + c.line + "\n";
+    line.replace(line.find("DATA"), 4, folder);
+    EXPECT_EQ(Said(c.ask), line);
+    // Asked for again, the file is not named again.
+    EXPECT_EQ(Said(c.ask), "");
+  }
+}
+
+// The line is all: the game goes on as it would without the file.
+TEST_F(DataFolderTest, AMissingMapScriptLeavesTheMapWithoutAScript) {
+  TransferRequest.map = 63;
+  EXPECT_EQ(StartMapScript(), 0);
+  EXPECT_EQ(EventContext.State, kScriptIdle);
+  EXPECT_TRUE(EventContext.Code.empty());
+  EXPECT_EQ(LoadItemData(), 0);
+  EXPECT_EQ(GetItemCount(), 0);
 }
 
 }  // namespace

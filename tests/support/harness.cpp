@@ -4,8 +4,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 #include <system_error>
 
+#include "core/data_notices.h"
 #include "core/settings.h"
 #include "engine/display.h"
 #include "engine/input.h"
@@ -52,6 +55,7 @@ void HeadlessTest::SetUp() {
   Reselect(options);
   Calls().Clear();
   SetGameObserver(&Calls());
+  ForgetDataNotices();
 }
 
 void HeadlessTest::Reselect(const platform::BackendOptions& options) {
@@ -71,6 +75,17 @@ void WriteBareArchives(const fs::path& dir) {
   for (const char* archive : {"grpdata.pac", "mapdata.pac"})
     if (!WritePacArchive(dir / archive, {{"none.dat", {1, 2, 3}, false}}))
       throw std::runtime_error(std::string("cannot write ") + archive);
+}
+
+void WriteEmptyTables(const fs::path& dir) {
+  fs::create_directories(dir / "DAT");
+  for (const char* table : {"Char.dat", "Class.dat", "ClssChng.dat", "Tech.dat", "MgcLarn.dat",
+                            "TechLarn.dat", "item.dat", "mnstr2.dat", "MnstrAct.dat",
+                            "MnstTech.dat", "Magic.dat", "MgcAttr.dat"}) {
+    std::ofstream out(dir / "DAT" / table, std::ios::binary);
+    out.write("\0\0\0\0", 4);
+    if (!out) throw std::runtime_error(std::string("cannot write ") + table);
+  }
 }
 
 uint64_t FrameHash(const platform::Surface& s) {
