@@ -20,6 +20,7 @@ namespace {
 
 ScriptContext* g_current = nullptr;
 uint64_t g_instruction_count = 0;
+uint32_t g_tick_work = kScriptInstructionsPerTick;
 
 // Operand words of an instruction already known to lie inside the code: a reader over exactly
 // those bytes, which the compiler folds to a plain load.
@@ -162,6 +163,9 @@ int32_t ReadScriptOperand(const uint8_t* p, int32_t immediate) {
 ScriptContext* CurrentScriptContext() { return g_current; }
 uint64_t ScriptInstructionCount() { return g_instruction_count; }
 
+void SetScriptTickWork(uint32_t units) { g_tick_work = units; }
+uint32_t ScriptTickWork() { return g_tick_work; }
+
 int32_t ReadScriptVariable(const ScriptContext& c, uint32_t index) {
   if (index >= kScriptVariableCount) {
     DebugPrint("Script Error : variable %u does not exist", index);
@@ -277,7 +281,7 @@ inline void SetVar(ScriptContext& c, uint32_t index, int32_t value) {
 // that reads or changes it (a game command, a fault, a load) and read back after.
 int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounded) {
   const uint32_t started = platform::NowMs();
-  int64_t work = kScriptInstructionsPerTick;
+  int64_t work = g_tick_work;
   uint64_t count = 0;
   uint32_t pc = c.ProgramCounter;
   const uint8_t* code = c.Code.data();

@@ -276,6 +276,24 @@ TEST_F(ScriptTest, ALoopWithoutAWaitYieldsAfterItsBudget) {
   EXPECT_EQ(ctx_.Variables[1], static_cast<int32_t>(kScriptInstructionsPerTick));
 }
 
+// A harness may bound the tick more tightly: 1000 units are 500 turns of "increment, jump"; a
+// loading command alone is past such a bound, so each tick still runs it once and yields.
+TEST_F(ScriptTest, ASmallerTickBoundHoldsUntilTheGameBoundIsSetAgain) {
+  SetScriptTickWork(1000);
+  Start("block 0\nspin:\n OpInc v1\n OpJump spin\n");
+  EXPECT_EQ(Tick(), kScriptRunning);
+  EXPECT_EQ(ctx_.Variables[1], 500);
+  Start("block 0\nspin:\n ClearFeelMarks\n OpInc v1\n OpJump spin\n");
+  EXPECT_EQ(Tick(), kScriptRunning);
+  EXPECT_EQ(ctx_.Variables[1], 0);
+  EXPECT_EQ(Tick(), kScriptRunning);
+  EXPECT_EQ(ctx_.Variables[1], 1);
+  SetScriptTickWork(kScriptInstructionsPerTick);
+  Start("block 0\nspin:\n OpInc v1\n OpJump spin\n");
+  EXPECT_EQ(Tick(), kScriptRunning);
+  EXPECT_EQ(ctx_.Variables[1], static_cast<int32_t>(kScriptInstructionsPerTick / 2));
+}
+
 // Freeing pictures or sounds weighs a 64th of the tick's work like loading them: a loop of
 // "free, increment, jump" (15 625 + 1 + 1 units a turn) runs 63 whole turns and one more free in
 // its first tick (the increment 63 times), then 64 increments in each tick after.
