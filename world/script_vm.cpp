@@ -21,6 +21,7 @@ namespace {
 ScriptContext* g_current = nullptr;
 uint64_t g_instruction_count = 0;
 uint32_t g_tick_work = kScriptInstructionsPerTick;
+uint64_t g_work_count = 0;
 
 // Operand words of an instruction already known to lie inside the code: a reader over exactly
 // those bytes, which the compiler folds to a plain load.
@@ -165,6 +166,7 @@ uint64_t ScriptInstructionCount() { return g_instruction_count; }
 
 void SetScriptTickWork(uint32_t units) { g_tick_work = units; }
 uint32_t ScriptTickWork() { return g_tick_work; }
+uint64_t ScriptWorkCount() { return g_work_count; }
 
 int32_t ReadScriptVariable(const ScriptContext& c, uint32_t index) {
   if (index >= kScriptVariableCount) {
@@ -281,7 +283,8 @@ inline void SetVar(ScriptContext& c, uint32_t index, int32_t value) {
 // that reads or changes it (a game command, a fault, a load) and read back after.
 int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounded) {
   const uint32_t started = platform::NowMs();
-  int64_t work = g_tick_work;
+  const int64_t budget = g_tick_work;
+  int64_t work = budget;
   uint64_t count = 0;
   uint32_t pc = c.ProgramCounter;
   const uint8_t* code = c.Code.data();
@@ -293,6 +296,7 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
   };
   auto stop = [&](int32_t result) {
     g_instruction_count += count;
+    g_work_count += static_cast<uint64_t>(budget - work);
     return result;
   };
   // False after the fault of a target outside the code (the script has ended).
@@ -502,6 +506,7 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
         weight = GameCommandWork(opcode);
         break;
     }
+    if (bounded) work -= weight;
     if (!go) {
       c.ProgramCounter = pc;
       return stop(0);
@@ -511,7 +516,6 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
       return stop(1);
     }
     if (!bounded) continue;
-    work -= weight;
     // The clock is read after every heavy command and now and then between light ones.
     const bool clock_due = weight > 1 || (count & 0xFFF) == 0;
     const bool late = clock_due && static_cast<uint32_t>(platform::NowMs() - started) >= kScriptTickMs;

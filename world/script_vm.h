@@ -86,3 +86,6 @@ int32_t ExecScriptOpcode();
 
 // Instructions executed by the machine since the program started (for the benchmark).
 uint64_t ScriptInstructionCount();
+// Work units the bounded steps have spent since the program started, the weight of a command
+// that ended its tick included (for a harness that bounds a whole run, as the fuzz target does).
+uint64_t ScriptWorkCount();
