@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "casino/casino_purse.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/game_text.h"
 #include "core/random.h"
@@ -219,6 +220,7 @@ int32_t ChooseMonsterBetEntrants() {
 int32_t LoadMonsterBetEntrantData(const std::array<int32_t, kBetEntrantSlots>& types) {
   if (!platform::OpenDataFile(kMonsterFile)) {
     DebugMessage("魔物資料（%s)找不到。\n", kMonsterFile);
+    SayDataFileUnusable(kMonsterFile);
     return 0;
   }
   ReadMonsterRecords(types);

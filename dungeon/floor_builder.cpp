@@ -8,6 +8,7 @@
 
 #include "combat/battle_numbers.h"
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "dungeon/automap.h"
@@ -374,6 +375,7 @@ int32_t LoadDungeonTable() {
   std::optional<std::vector<uint8_t>> bytes = platform::ReadDataFileBytes(kPath);
   if (!bytes || !ReadDungeonTable(*bytes, &DungeonTable)) {
     DebugMessage("ダンジョン構成データ（%s)が見つかりません。\n", kPath);
+    SayDataFileUnusable(kPath);
     return 0;
   }
   for (uint32_t i = 0; i < DungeonTable.count; ++i) DebugPrint("%s\n", DungeonTable.entries[i].name.data());

@@ -166,10 +166,8 @@ int32_t SPR_LoadAnimeUserFile(const char* archive, const char* member, int32_t s
                               int32_t first_cell, int32_t load_pictures, int32_t cell_end) {
   // Only a plain member name is looked up, so the override can never reach outside "data_ud".
   if (!member || !platform::IsPlainFileName(member)) return 0;
-  auto path = platform::ResolveDataPath(std::string("data_ud\\") + member);
-  if (!path) return 0;
   constexpr size_t kMaxAnimeFile = 16u << 20;
-  auto bytes = platform::ReadFileBytes(*path, kMaxAnimeFile);
+  auto bytes = platform::ReadDataFileBytes(std::string("data_ud\\") + member, kMaxAnimeFile);
   if (!bytes || !HasMagic(*bytes)) return 0;
   return LoadAnimeImage(*bytes, archive, slot, first_cell, load_pictures, cell_end);
 }

@@ -7,6 +7,7 @@
 
 #include "core/byte_reader.h"
 #include "core/utilities.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "engine/sprite_anime_file.h"
@@ -93,7 +94,10 @@ void LoadTableFile(const char* name, size_t row_bytes, size_t capacity, const ch
                    Read read) {
   std::vector<uint8_t> bytes(4 + row_bytes * capacity);
   const uint32_t got = ReadWholeFile(name, bytes, 0);
-  if (got == 0 || !read(std::span<const uint8_t>(bytes.data(), got))) DebugPrint("%s\n", missing);
+  if (got == 0 || !read(std::span<const uint8_t>(bytes.data(), got))) {
+    DebugPrint("%s\n", missing);
+    SayDataFileUnusable(name);
+  }
 }
 
 void ResetTypeSlots() {
@@ -340,6 +344,7 @@ void ReadMonsterRecords(const std::array<int32_t, kMonsterTypeSlotCount>& types)
   platform::FileHandle f = platform::OpenDataFile(kRecordFile);
   if (!f) {
     DebugMessage("モンスターデータ（%s)が見つかりません。\n", kRecordFile);
+    SayDataFileUnusable(kRecordFile);
     return;
   }
   for (size_t s = 0; s < kMonsterTypeSlotCount; ++s) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "party/gold.h"
@@ -183,11 +184,10 @@ void InitItems() {
 }
 
 int32_t LoadItemData() {
-  const auto path = platform::ResolveDataPath(kItemFile);
-  const auto bytes = path ? platform::ReadFilePrefix(*path, 4 + kItemTableSize * kItemDataBytes)
-                          : std::nullopt;
+  const auto bytes = platform::ReadDataFilePrefix(kItemFile, 4 + kItemTableSize * kItemDataBytes);
   if (!bytes || !ParseItemTable(*bytes)) {
     DebugMessage("%s が開けません", kItemFile);
+    SayDataFileUnusable(kItemFile);
     return 0;
   }
   return 1;

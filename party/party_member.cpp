@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/game_state.h"
 #include "core/random.h"
@@ -507,9 +508,13 @@ int32_t InitPartyTables() {
     const std::optional<std::vector<uint8_t>> bytes = ReadDataFile(file.name);
     if (!bytes) {
       DebugMessage("%s が開けません\n", file.name);
+      SayDataFileUnusable(file.name);
       continue;
     }
-    if (file.read(*bytes)) any = 1;
+    if (file.read(*bytes))
+      any = 1;
+    else
+      SayDataFileUnusable(file.name);
   }
   return any;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "platform/clock.h"
@@ -19,6 +20,8 @@ namespace {
 
 ScriptContext* g_current = nullptr;
 uint64_t g_instruction_count = 0;
+uint32_t g_tick_work = kScriptInstructionsPerTick;
+uint64_t g_work_count = 0;
 
 // Operand words of an instruction already known to lie inside the code: a reader over exactly
 // those bytes, which the compiler folds to a plain load.
@@ -161,6 +164,10 @@ int32_t ReadScriptOperand(const uint8_t* p, int32_t immediate) {
 ScriptContext* CurrentScriptContext() { return g_current; }
 uint64_t ScriptInstructionCount() { return g_instruction_count; }
 
+void SetScriptTickWork(uint32_t units) { g_tick_work = units; }
+uint32_t ScriptTickWork() { return g_tick_work; }
+uint64_t ScriptWorkCount() { return g_work_count; }
+
 int32_t ReadScriptVariable(const ScriptContext& c, uint32_t index) {
   if (index >= kScriptVariableCount) {
     DebugPrint("Script Error : variable %u does not exist", index);
@@ -211,14 +218,15 @@ int32_t LoadScriptFile(const char* path, ScriptContext* context) {
   if (!context) return 0;
   ClearLoadedScript(context);
   std::string_view name = path ? path : "";
-  auto resolved = platform::ResolveDataPath(name);
-  std::optional<std::vector<uint8_t>> bytes;
-  if (resolved) bytes = platform::ReadFileBytes(*resolved, kScriptFileMaxSize);
+  auto bytes = platform::ReadDataFileBytes(name, kScriptFileMaxSize);
   if (!bytes) {
     DebugMessage("FileOpenError[%s]", std::string(name).c_str());
+    if (!name.empty()) SayDataFileUnusable(name);
     return 0;
   }
-  return LoadScriptBytes(*bytes, context);
+  const int32_t loaded = LoadScriptBytes(*bytes, context);
+  if (!loaded) SayDataFileUnusable(name);
+  return loaded;
 }
 
 int32_t StartScriptBlock(ScriptContext* c, int32_t block) {
@@ -275,7 +283,8 @@ inline void SetVar(ScriptContext& c, uint32_t index, int32_t value) {
 // that reads or changes it (a game command, a fault, a load) and read back after.
 int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounded) {
   const uint32_t started = platform::NowMs();
-  int64_t work = kScriptInstructionsPerTick;
+  const int64_t budget = g_tick_work;
+  int64_t work = budget;
   uint64_t count = 0;
   uint32_t pc = c.ProgramCounter;
   const uint8_t* code = c.Code.data();
@@ -287,6 +296,7 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
   };
   auto stop = [&](int32_t result) {
     g_instruction_count += count;
+    g_work_count += static_cast<uint64_t>(budget - work);
     return result;
   };
   // False after the fault of a target outside the code (the script has ended).
@@ -496,6 +506,7 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
         weight = GameCommandWork(opcode);
         break;
     }
+    if (bounded) work -= weight;
     if (!go) {
       c.ProgramCounter = pc;
       return stop(0);
@@ -505,7 +516,6 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
       return stop(1);
     }
     if (!bounded) continue;
-    work -= weight;
     // The clock is read after every heavy command and now and then between light ones.
     const bool clock_due = weight > 1 || (count & 0xFFF) == 0;
     const bool late = clock_due && static_cast<uint32_t>(platform::NowMs() - started) >= kScriptTickMs;

@@ -356,6 +356,31 @@ TEST_F(SaveFilesTest, SlotNumbersOutsideZeroToEightAreRefused) {
   EXPECT_TRUE(fs::is_empty(platform::SaveDir()));
 }
 
+// A save laid in the save folder as a link is no save of the game's, wherever it leads: the slot
+// shows empty and is not loaded, and saving into it writes a file of its own in the link's place.
+TEST_F(SaveFilesTest, ASaveThatIsALinkIsNeitherLoadedNorWrittenThrough) {
+  const Image file = SavedDistinctGame(4);
+  const fs::path outside = root_ / "elsewhere.kxs";
+  fs::rename(SlotPath(4), outside);
+  fs::create_symlink(outside, SlotPath(4));
+  SetOtherState();
+  ReadSaveSlotHeaders();
+  EXPECT_EQ(SaveSlotStates[4], kSlotEmpty);
+  const Image before = Assembled();
+  EXPECT_EQ(LoadGame(4), 0);
+  EXPECT_EQ(FirstDifference(Assembled(), before), kSaveImageBytes);
+  EXPECT_EQ(TransferRequest.map, 0);
+  ASSERT_EQ(SaveGame(4), 1);
+  EXPECT_FALSE(fs::is_symlink(SlotPath(4)));
+  EXPECT_EQ(ReadFile(outside), file);
+  // The same bytes as a file of the folder's own load.
+  fs::remove(SlotPath(4));
+  fs::copy_file(outside, SlotPath(4));
+  SetOtherState();
+  EXPECT_EQ(LoadGame(4), 1);
+  EXPECT_EQ(TransferRequest.map, 44);
+}
+
 // A refused file changes nothing of the running game, nor the pending transfer or the clock.
 class RefusedFileTest : public SaveFilesTest {
  protected:

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,7 @@ std::vector<std::string> StepsOf(const std::string& output, const std::string& p
 }
 
 TEST_F(ProgramTest, CommandStartsAndStopsInOrderAndExitsZero) {
+  testing_support::WriteEmptyTables(data_);
   std::ofstream(root_ / "close-at-2000.txt") << "2000 close\n";
   std::string output;
   ASSERT_EQ(RunCommand("--ms 3000 --input close-at-2000.txt", &output, "VOSTRIM_DEBUG=1"), 0)
@@ -234,6 +236,67 @@ TEST_F(ProgramTest, ADataFolderWithoutTheArchivesSaysSoOnceAndExitsNonZero) {
                                  "scripts/run.sh', which builds and starts it) and start in DIR "
                                  "or with VOSTRIM_DATA=DIR\n";
     EXPECT_EQ(output, expected);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "shot.png")) << "no frame is shown";
+  }
+}
+
+// An archive that is there but cannot be read, or whose directory is damaged, ends the start
+// as a missing one does: exit 1 and one line naming it, before any frame.
+TEST_F(ProgramTest, AnArchiveThatCannotBeReadOrIsDamagedEndsTheStartWithItsLine) {
+  const std::string damaged =
+      " is damaged (no archive, or its directory does not fit the file); build the demo data "
+      "again with 'build/vostrim-demo DIR'\n";
+  const std::string link = " cannot be read (a symbolic link, which is not followed)\n";
+  const std::string no_file = " cannot be read (no regular file)\n";
+  auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  auto write = [](const std::filesystem::path& path, const std::vector<uint8_t>& content) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()),
+               static_cast<std::streamsize>(content.size()));
+  };
+  struct Case {
+    std::string data;     // a folder of the test's, with both archives sound but one
+    std::string archive;  // the one made unusable
+    std::function<void(const std::filesystem::path&)> spoil;
+    std::string rest;     // the line after "vostrim: ARCHIVE in the data folder DATA"
+  };
+  const std::vector<Case> cases = {
+      {"empty", "grpdata.pac", [&](const auto& p) { write(p, {}); }, damaged},
+      {"garbled", "grpdata.pac",
+       [&](const auto& p) { write(p, bytes("these bytes are not an archive at all")); }, damaged},
+      // The magic and a count of 1000 entries, which 20000 bytes of directory would need.
+      {"long-directory", "mapdata.pac",
+       [&](const auto& p) { write(p, bytes(std::string("PAC_FILE\0", 9) + "\xE8\x03\0\0" + "short")); },
+       damaged},
+      // A sound archive cut off inside its last member's head.
+      {"cut-off", "mapdata.pac",
+       [&](const auto& p) {
+         ASSERT_TRUE(WritePacArchive(p, {{"a.map", std::vector<uint8_t>(64, 1), true}}));
+         // magic 9 + count 4 + one entry 20 = 33; the member's 8-byte head begins there.
+         std::filesystem::resize_file(p, 33 + 4);
+       },
+       damaged},
+      {"folder", "mapdata.pac", [](const auto& p) { std::filesystem::create_directories(p); },
+       no_file},
+      {"fifo", "grpdata.pac", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       no_file},
+      {"link", "grpdata.pac",
+       [&](const auto& p) {
+         ASSERT_TRUE(WritePacArchive(root_ / "elsewhere.pac", {{"a.bmp", {1}, false}}));
+         std::filesystem::create_symlink(root_ / "elsewhere.pac", p);
+       },
+       link},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    const std::filesystem::path folder = root_ / c.data;
+    std::filesystem::create_directories(folder);
+    testing_support::WriteBareArchives(folder);
+    std::filesystem::remove(folder / c.archive);
+    c.spoil(folder / c.archive);
+    std::string output;
+    EXPECT_EQ(RunCommand("--data " + c.data + " --ms 2000 --shot 100:shot.png", &output), 1);
+    EXPECT_EQ(output, "vostrim: " + c.archive + " in the data folder " + c.data + c.rest);
     EXPECT_FALSE(std::filesystem::exists(root_ / "shot.png")) << "no frame is shown";
   }
 }

@@ -5,8 +5,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 #include <system_error>
 
+#include "core/data_notices.h"
 #include "core/settings.h"
 #include "engine/display.h"
 #include "engine/input.h"
@@ -54,6 +57,7 @@ void HeadlessTest::SetUp() {
   Reselect(options);
   Calls().Clear();
   SetGameObserver(&Calls());
+  ForgetDataNotices();
 }
 
 void HeadlessTest::Reselect(const platform::BackendOptions& options) {
@@ -86,6 +90,17 @@ void WriteFieldMapFiles(const fs::path& dir, std::initializer_list<int32_t> maps
   }
   if (!WritePacArchive(dir / "mapdata.pac", members))
     throw std::runtime_error("cannot write mapdata.pac");
+}
+
+void WriteEmptyTables(const fs::path& dir) {
+  fs::create_directories(dir / "DAT");
+  for (const char* table : {"Char.dat", "Class.dat", "ClssChng.dat", "Tech.dat", "MgcLarn.dat",
+                            "TechLarn.dat", "item.dat", "mnstr2.dat", "MnstrAct.dat",
+                            "MnstTech.dat", "Magic.dat", "MgcAttr.dat"}) {
+    std::ofstream out(dir / "DAT" / table, std::ios::binary);
+    out.write("\0\0\0\0", 4);
+    if (!out) throw std::runtime_error(std::string("cannot write ") + table);
+  }
 }
 
 uint64_t FrameHash(const platform::Surface& s) {

@@ -47,6 +47,7 @@ class GameDesktopTest : public testing_support::HeadlessTest {
 
 TEST_F(GameDesktopTest, ACloseRequestEndsTheGameCleanly) {
   testing_support::WriteBareArchives(data_);
+  testing_support::WriteEmptyTables(data_);
   const fs::path err = root_ / "game-err.txt";
   // The software renderer: the GL drivers are unloaded at exit with allocations the leak
   // checker can no longer name. No font face: building fonts is not what is watched here.
