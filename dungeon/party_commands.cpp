@@ -195,23 +195,32 @@ void ReadPartyCommandKeys() {
       EndPartyCommand();
     }
   }
-  if (e.button[2] && roster_slot >= 0 && CastEquippedItemMagic(roster_slot))
-    SetDungeonPhase(kPhaseBeginAction);
-  if (l.button[3]) {
+  // A cast started here is begun by phase 9 and collected by the member's action; a turn in
+  // place taken over it would leave the finished cast with nobody to close it and the party deaf.
+  const bool cast_started = e.button[2] && roster_slot >= 0 && CastEquippedItemMagic(roster_slot);
+  if (cast_started) SetDungeonPhase(kPhaseBeginAction);
+  const auto turn_in_place = [cast_started] {
+    if (cast_started) return;
     PartyCommand.command_latch = 1;
     SetDungeonPhase(kPhaseTurn);
+  };
+  if (l.button[3]) {
+    turn_in_place();
   } else if (PartyCommand.selected >= 0) {
     if ((PartyCommand.selected == 1 || PartyCommand.selected == 2) && PartyCommand.pressed_direction) {
-      PartyCommand.command_latch = 1;
-      SetDungeonPhase(kPhaseTurn);
+      turn_in_place();
     } else {
       PartyCommand.pressed_direction = 0;
       if (GetDungeonPhase() == kPhaseStep) SetDungeonPhase(kPhaseCommand);
     }
   }
-  if (e.button[4] && !IsMenuWindowActive(0, 0) && !IsMenuWindowActive(2, 0))
+  // A menu holds the units still and takes the keys only while the party is idle: one opened
+  // over a step, an action or the monsters' turn commanded in this same tick would wait for
+  // them while they wait for it.
+  const bool idle = GetDungeonPhase() == kPhaseCommand || GetDungeonPhase() == kPhaseTurn;
+  if (idle && e.button[4] && !IsMenuWindowActive(0, 0) && !IsMenuWindowActive(2, 0))
     OpenMenuTransition(2);
-  if (e.button[5] && !IsMenuWindowActive(0, 0)) OpenMenuWindow(0);
+  if (idle && e.button[5] && !IsMenuWindowActive(0, 0)) OpenMenuWindow(0);
   if (slot == 0) {
     if (e.button[6]) RotatePartyOrder(0);
     if (e.button[7]) RotatePartyOrder(1);

@@ -165,9 +165,7 @@ TEST_F(MashTest, TheVillageNeverLocksUp) {
   EXPECT_EQ(o.maps.front(), 63);
 }
 
-// Not yet run: on the meadow's field battle the watchdog finds the party's command phase taking
-// no keys (phase 0, the leader idle and selected, sub-mode 0) from the battle's start on.
-TEST_F(MashTest, DISABLED_TheMeadowAndItsAmbushNeverLockUp) {
+TEST_F(MashTest, TheMeadowAndItsAmbushNeverLockUp) {
   // East along the road to the meadow and down into the tall grass, where the battle starts.
   const Outcome o = Play({"meadow",
                           42,
@@ -189,9 +187,7 @@ TEST_F(MashTest, TheTownNeverLocksUp) {
   EXPECT_EQ(o.maps.front(), 68);
 }
 
-// Not yet run: on the cave's second floor the watchdog finds an attack (phase 10) that never
-// ends while the party overview is open over it.
-TEST_F(MashTest, DISABLED_TheCaveNeverLocksUp) {
+TEST_F(MashTest, TheCaveNeverLocksUp) {
   // East to the meadow and up its path into the cave's mouth.
   const Outcome o = Play({"cave",
                           2,

@@ -19,6 +19,7 @@
 #include "menus/menu_windows.h"
 #include "party/gold.h"
 #include "party/party_member.h"
+#include "party/roster.h"
 #include "platform/clock.h"
 #include "world/field_map_loader.h"
 #include "world/field_mode.h"
@@ -48,6 +49,11 @@ class ProgressWatchdog {
     }
     if (now - since_ < kStuckMs || inputs_ == inputs_at_change_) return true;
     stuck_ = true;
+    busy_ = GetGameState() == kStateDungeon ? GetBusyActivity() : -1;
+    selected_ = GetSelectedFieldSlot();
+    leader_action_ = FieldParty[0].used && IsPartyMemberIndex(static_cast<int32_t>(FieldParty[0].member))
+                         ? PartyMember[FieldParty[0].member].action
+                         : -1;
     return false;
   }
 
@@ -61,7 +67,8 @@ class ProgressWatchdog {
         << ", floor " << last_.floor << ", leader (" << last_.x << ", " << last_.y
         << "), world place " << last_.node << ", message " << last_.message << ", menu "
         << last_.menu_current << " (opening " << last_.menu_opening << ", closing "
-        << last_.menu_closing << ")";
+        << last_.menu_closing << "), busy " << busy_ << ", selected slot " << selected_
+        << ", leader action " << leader_action_;
     return out.str();
   }
 
@@ -109,6 +116,7 @@ class ProgressWatchdog {
   bool started_ = false, stuck_ = false;
   Seen last_;
   uint32_t since_ = 0;
+  int32_t busy_ = -1, selected_ = -1, leader_action_ = -1;  // read when it stuck
   uint64_t inputs_ = 0, inputs_at_change_ = 0;
 };
 
