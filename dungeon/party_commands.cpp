@@ -428,10 +428,12 @@ void UpdatePartyStepMode() {
       const int32_t slot = SelectedSlot();
       const int32_t member = MemberOfSlot(slot);
       if (PartyMemberRecord* m = MemberAt(slot)) {
-        m->action = 3;
-        if (PartyCommand.pressed_direction)
-          SetMemberFacing(static_cast<uint32_t>(member), PartyCommand.pressed_direction - 1);
-        m->action = kActionIdle;
+        if (m->action < kActionDown) {
+          m->action = 3;
+          if (PartyCommand.pressed_direction)
+            SetMemberFacing(static_cast<uint32_t>(member), PartyCommand.pressed_direction - 1);
+          m->action = kActionIdle;
+        }
       }
       PartyCommand.pressed_direction = 0;
       SetDungeonPhase(kPhaseCommand);
@@ -463,7 +465,7 @@ void UpdatePartyStepMode() {
           SetDungeonPhase(kPhaseCommand);
           SetMemberFacing(FieldParty[0].member, d);
           for (int32_t s = 0; s < 3; ++s)
-            if (PartyMemberRecord* m = MemberAt(s)) m->action = kActionIdle;
+            if (PartyMemberRecord* m = MemberAt(s)) ReturnMemberToIdle(*m);
           PartyCommand.pressed_direction = 0;
           return;
       }
