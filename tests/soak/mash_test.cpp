@@ -16,8 +16,6 @@
 #include "dungeon/field_battle.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
-#include "platform/png_file.h"
-#include "platform/video.h"
 #include "shell/program.h"
 #include "tests/soak/progress_watchdog.h"
 #include "tests/support/demo_run.h"
@@ -134,11 +132,7 @@ class MashTest : public testing_support::DemoRunTest {
       if (platform::NowMs() % testing_support::ProgressWatchdog::kSampleMs < kFrameMs &&
           !watchdog.Stuck() && !watchdog.Sample()) {
         out.stuck = true;
-        out.report = watchdog.Report();
-        // The frame it stood still on, kept for a person to look at.
-        const std::string shot = testing::TempDir() + "vostrim-stuck-" + place.name + ".png";
-        if (platform::WritePng(shot, platform::SurfaceToRgb(platform::LastPresentedFrame())))
-          out.report += "; the frame: " + shot;
+        out.report = watchdog.Report(place.name);
       }
       if (GetGameState() == kStateDungeon) {
         out.saw_dungeon = true;

@@ -2,9 +2,11 @@
 // in which the input kept changing, nothing a player can see moves on: neither the frame state
 // (with the field's sub-mode and the dungeon's turn phase), the map or floor, the leader's
 // position, the world map's place, a message window, a facility screen's state and cursors,
-// the party's gold nor the menu. A run samples it every 100 ms
+// the party's gold, the menu nor the title's step and cursors. A run samples it every 100 ms
 // of game time and tells it of every key it presses.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -16,11 +18,14 @@
 #include "dungeon/dungeon_mode.h"
 #include "dungeon/floor_builder.h"
 #include "facilities/facility_framework.h"
+#include "frontend/frontend_stage.h"
 #include "menus/menu_windows.h"
 #include "party/gold.h"
 #include "party/party_member.h"
 #include "party/roster.h"
 #include "platform/clock.h"
+#include "platform/png_file.h"
+#include "platform/video.h"
 #include "world/field_map_loader.h"
 #include "world/field_mode.h"
 #include "world/message_window.h"
@@ -58,8 +63,12 @@ class ProgressWatchdog {
   }
 
   bool Stuck() const { return stuck_; }
+  // Game time since the last sample that saw something move on.
+  uint32_t StillForMs() const { return started_ ? platform::NowMs() - since_ : 0; }
 
-  std::string Report() const {
+  // What it saw, and the frame it stood still on kept for a person to look at (written into
+  // the test's temporary folder under the given name).
+  std::string Report(const std::string& name) const {
     std::ostringstream out;
     out << "nothing moved from " << since_ << " ms for " << kStuckMs << " ms of changing input ("
         << inputs_ - inputs_at_change_ << " key changes): state " << last_.state << ", field sub-mode "
@@ -69,6 +78,9 @@ class ProgressWatchdog {
         << last_.menu_current << " (opening " << last_.menu_opening << ", closing "
         << last_.menu_closing << "), busy " << busy_ << ", selected slot " << selected_
         << ", leader action " << leader_action_;
+    const std::string shot = testing::TempDir() + "vostrim-stuck-" + name + ".png";
+    if (platform::WritePng(shot, platform::SurfaceToRgb(platform::LastPresentedFrame())))
+      out << "; the frame: " << shot;
     return out.str();
   }
 
@@ -80,10 +92,11 @@ class ProgressWatchdog {
     int32_t facility_state = -1, facility_screen = -1;
     std::array<int16_t, kFacilityCursorCount> facility_cursor{};
     int64_t gold = -1;
+    int32_t title_step = -1, title_cursor = -1, sub_cursor = -1;
     auto Tie() const {
       return std::tie(state, field_sub_mode, phase, map, floor, x, y, node, message, menu_current,
                       menu_opening, menu_closing, facility_state, facility_screen,
-                      facility_cursor, gold);
+                      facility_cursor, gold, title_step, title_cursor, sub_cursor);
     }
     bool operator==(const Seen& o) const { return Tie() == o.Tie(); }
   };
@@ -110,6 +123,11 @@ class ProgressWatchdog {
       s.facility_cursor = FacilityState.cursor;
     }
     s.gold = GetMoney();
+    if (s.state == kStateTitle) {
+      s.title_step = SequenceState.step;
+      s.title_cursor = SubScreenState.title_cursor;
+      s.sub_cursor = SubScreenState.sub_cursor;
+    }
     return s;
   }
 
