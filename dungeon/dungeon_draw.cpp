@@ -10,6 +10,7 @@
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "dungeon/dungeon_mode.h"
+#include "dungeon/party_commands.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/floor_builder.h"
 #include "dungeon/party_walk.h"
@@ -258,6 +259,7 @@ void BuildNextFloor() {
   ToggleLifeBar();
   SetDungeonSubMode(kSubModePlay);
   SetStairsTaken(0);
+  HoldDirectionsUntilReleased();
   const int32_t r = GenerateDungeonFloor(mode, 0);
   if (r == kFloorLeftForEventMap || r == kFloorLeftDungeon) SetDungeonSubMode(kSubModeNone);
 }

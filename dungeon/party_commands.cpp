@@ -39,6 +39,7 @@ struct PartyCommandStateRecord {
   int32_t last_dx = 0, last_dy = 0;
   uint32_t hold_latch = 0;
   int32_t chest_under_pointer = 0;
+  uint32_t arrival_hold = 0;  // directions held on arrival are not read until released
 };
 PartyCommandStateRecord g_command;
 
@@ -135,6 +136,7 @@ void ResetCommandWithPhase(uint32_t phase) {
   PartyCommand.selected = -1;
 }
 void ResetPartyCommandInput() { g_command = PartyCommandStateRecord{}; }
+void HoldDirectionsUntilReleased() { g_command.arrival_hold = 1; }
 int32_t GetRunFlag() { return PartyCommand.run_flag; }
 int32_t GetTurnLatch() { return PartyCommand.command_latch; }
 int32_t GetAttackKind() { return g_command.attack_kind; }
@@ -176,7 +178,13 @@ void ReadPartyCommandKeys() {
     case 3: return;
     default: break;
   }
-  const int32_t held = HeldDirection(l);
+  int32_t held = HeldDirection(l);
+  if (g_command.arrival_hold) {
+    if (held)
+      held = 0;
+    else
+      g_command.arrival_hold = 0;
+  }
   if (held) PartyCommand.pressed_direction = held;
   if (PartyCommand.pressed_direction) {
     if (slot == 0 && HasCondition(member, kCondConfusion))
