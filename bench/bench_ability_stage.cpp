@@ -14,7 +14,7 @@
 
 #include "core/game_state.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/bmp_picture.h"
 #include "engine/display.h"
 #include "engine/raster_indexed.h"

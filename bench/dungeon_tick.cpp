@@ -7,11 +7,12 @@
 
 #include "core/game_state.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_commands.h"
 #include "engine/display.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
+#include "modes/dungeon_mode.h"
 #include "party/party_member.h"
 #include "platform/video.h"
 #include "world/map_composer.h"

@@ -9,6 +9,7 @@
 
 #include "bench/sprite_scene.h"
 #include "core/random.h"
+#include "dungeon/dungeon_map.h"
 #include "engine/display.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "monsters/monster_ai.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_phase.h"

@@ -1,6 +1,11 @@
 // Throughput of the hot raster routines, in million destination pixels per second and as a
 // ratio to memcpy of the same number of destination bytes, measured in the same run (a ratio of
-// 0.5 means half the speed of memcpy). A summary with the goals follows the benchmark table.
+// 0.5 means half the speed of memcpy); the sprite blits on every path the processor has, also as
+// a ratio to SDL_BlitSurface's colour-keyed blit of the same cell. A summary with the goals
+// follows the benchmark table (medians of the repetitions: --benchmark_repetitions=N).
+// VOSTRIM_RASTER_PATH=avx2 (or portable, plain) runs the routines outside that table with the
+// sprite blits' AVX-512 path off.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,11 +59,18 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Arg(32 * 48 * 2)->Arg(640 * 480 * 2);
 
+// Every run of a routine (one per repetition); the summary shows their medians.
 struct Result {
-  double mpix;
-  double ratio;
+  std::vector<double> mpix, ratio;
   std::string goal;
 };
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 std::map<std::string, Result>& Results() {
   static std::map<std::string, Result> r;
   return r;
@@ -83,7 +95,10 @@ void Measure(benchmark::State& state, const char* name, const char* goal, int64_
   double ratio = memcpy_s > 0 ? memcpy_s / per_call : 0.0;
   state.counters["Mpix/s"] = mpix;
   state.counters["x_memcpy"] = ratio;
-  Results()[name] = {mpix, ratio, goal};
+  Result& r = Results()[name];
+  r.mpix.push_back(mpix);
+  r.ratio.push_back(ratio);
+  r.goal = goal;
 }
 
 struct Fixture {
@@ -132,72 +147,160 @@ Fixture& F() {
 
 // Sprite-sized indexed blits: 32 x 48 cells drawn at positions spread over the screen.
 template <typename Blit>
-void SpriteBench(benchmark::State& state, const char* name, Blit blit) {
+void SpriteBench(benchmark::State& state, const char* name, const char* goal, Blit blit) {
   Fixture& f = F();
   int i = 0;
-  Measure(state, name, ">= 1000 Mpix/s", 32 * 48, [&] {
+  Measure(state, name, goal, 32 * 48, [&] {
     int32_t x = (i * 37) % (kW - 32), y = (i * 53) % (kH - 48);
     ++i;
     blit(f.screen.data(), x, y, f.sprite.data(), f.palette.data());
   });
 }
 
-void BM_BlitIndexed_Opaque(benchmark::State& state) {
-  SpriteBench(state, "BlitIndexed 32x48 opaque",
-              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-                BlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, BlitOpaque, nullptr);
-              });
+// The anchor the sprite blits are held to: SDL_BlitSurface's colour-keyed copy of the same
+// 8-bit 32 x 48 cell onto a 16-bit 640 x 480 surface, at the same positions.
+constexpr const char* kSdlAnchor = "SDL_BlitSurface 32x48 colour key (anchor)";
+
+struct SdlAnchor {
+  SDL_Surface* cell = nullptr;
+  SDL_Surface* screen = nullptr;
+  int i = 0;
+
+  SdlAnchor() {
+    Fixture& f = F();
+    cell = SDL_CreateRGBSurfaceWithFormat(0, 32, 48, 8, SDL_PIXELFORMAT_INDEX8);
+    screen = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 16, SDL_PIXELFORMAT_RGB565);
+    if (!cell || !screen) return;
+    SDL_Color colours[256];
+    for (int k = 0; k < 256; ++k) {
+      const uint16_t c = f.palette[size_t(k)];
+      colours[k] = {uint8_t((c >> 11) << 3), uint8_t(((c >> 5) & 63) << 2), uint8_t((c & 31) << 3),
+                    255};
+    }
+    SDL_SetPaletteColors(cell->format->palette, colours, 0, 256);
+    for (int y = 0; y < 48; ++y)
+      std::memcpy(static_cast<uint8_t*>(cell->pixels) + y * cell->pitch, &f.sprite[size_t(y) * 32],
+                  32);
+    SDL_SetColorKey(cell, SDL_TRUE, 0);
+  }
+  bool Ready() const { return cell && screen; }
+  void Blit() {
+    SDL_Rect at{(i * 37) % (kW - 32), (i * 53) % (kH - 48), 32, 48};
+    ++i;
+    SDL_BlitSurface(cell, nullptr, screen, &at);
+  }
+};
+
+SdlAnchor& Anchor() {
+  static SdlAnchor anchor;
+  return anchor;
 }
-void BM_BlitIndexed_Transparent(benchmark::State& state) {
-  SpriteBench(state, "BlitIndexed 32x48 transparent",
-              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-                BlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-              });
+
+void BM_SdlBlitSurfaceKeyed(benchmark::State& state) {
+  if (!Anchor().Ready()) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  Measure(state, kSdlAnchor, "", 32 * 48, [] { Anchor().Blit(); });
 }
-void BM_BlitIndexed_FlipH(benchmark::State& state) {
-  SpriteBench(state, "BlitIndexedFlipH 32x48",
-              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-                BlitIndexedFlipH(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-              });
+BENCHMARK(BM_SdlBlitSurfaceKeyed);
+
+// The ratio of each sprite blit to the anchor, timed in turns in the same loop (a block of the
+// blit, then a block of the anchor), so that the machine's drift moves both alike.
+std::map<std::string, std::vector<double>>& AnchorRatios() {
+  static std::map<std::string, std::vector<double>> r;
+  return r;
 }
-void BM_BlitIndexed_FlipV(benchmark::State& state) {
-  SpriteBench(state, "BlitIndexedFlipV 32x48",
-              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-                BlitIndexedFlipV(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-              });
+
+// The sixteen sprite blit families (and the opaque copy), each measured on every path this
+// processor has, after the anchor.
+using SpriteBlitter = int32_t (*)(uint16_t*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                  const uint8_t*, int32_t, int32_t, int32_t, const uint16_t*,
+                                  uint32_t, const Rect*);
+struct SpriteFamily {
+  const char* name;
+  SpriteBlitter fn;
+  uint32_t mode;
+};
+constexpr SpriteFamily kSpriteFamilies[] = {
+    {"BlitIndexed opaque", BlitIndexed, BlitOpaque},
+    {"BlitIndexed keyed", BlitIndexed, 0},
+    {"BlitIndexedFlipH", BlitIndexedFlipH, 0},
+    {"BlitIndexedFlipV", BlitIndexedFlipV, 0},
+    {"BlitIndexedFlipHV", BlitIndexedFlipHV, 0},
+    {"HalfBlitIndexed", HalfBlitIndexed, 0},
+    {"HalfBlitIndexedFlipH", HalfBlitIndexedFlipH, 0},
+    {"HalfBlitIndexedFlipV", HalfBlitIndexedFlipV, 0},
+    {"HalfBlitIndexedFlipHV", HalfBlitIndexedFlipHV, 0},
+    {"AddBlitIndexed", AddBlitIndexed, 0},
+    {"AddBlitIndexedFlipH", AddBlitIndexedFlipH, 0},
+    {"AddBlitIndexedFlipV", AddBlitIndexedFlipV, 0},
+    {"AddBlitIndexedFlipHV", AddBlitIndexedFlipHV, 0},
+    {"SubBlitIndexed", SubBlitIndexed, 0},
+    {"SubBlitIndexedFlipH", SubBlitIndexedFlipH, 0},
+    {"SubBlitIndexedFlipV", SubBlitIndexedFlipV, 0},
+    {"SubBlitIndexedFlipHV", SubBlitIndexedFlipHV, 0},
+};
+
+std::string SpriteResultName(const SpriteFamily& family, IndexedBlitPath path) {
+  return std::string(family.name) + " 32x48 [" + IndexedBlitPathName(path) + "]";
 }
-void BM_BlitIndexed_FlipHV(benchmark::State& state) {
-  SpriteBench(state, "BlitIndexedFlipHV 32x48",
-              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-                BlitIndexedFlipHV(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-              });
+
+void RegisterSpriteFamilies() {
+  for (IndexedBlitPath path : kIndexedBlitPaths) {
+    if (!IndexedBlitPathAvailable(path)) continue;
+    for (const SpriteFamily& family : kSpriteFamilies) {
+      const std::string name = SpriteResultName(family, path);
+      benchmark::RegisterBenchmark(
+          ("BM_Sprite/" + name).c_str(), [family, path, name](benchmark::State& state) {
+            Fixture& f = F();
+            if (!Anchor().Ready()) {
+              state.SkipWithError(SDL_GetError());
+              return;
+            }
+            const IndexedBlitPath was = SetIndexedBlitPath(path);
+            constexpr int kBlock = 64;
+            using Clock = std::chrono::steady_clock;
+            Clock::duration ours{}, theirs{};
+            int i = 0;
+            for (auto _ : state) {
+              const auto t0 = Clock::now();
+              for (int k = 0; k < kBlock; ++k, ++i)
+                family.fn(f.screen.data(), (i * 37) % (kW - 32), (i * 53) % (kH - 48), kW, kH, 32,
+                          48, f.sprite.data(), 0, 0, 32, f.palette.data(), family.mode, nullptr);
+              benchmark::ClobberMemory();
+              const auto t1 = Clock::now();
+              for (int k = 0; k < kBlock; ++k) Anchor().Blit();
+              benchmark::ClobberMemory();
+              theirs += Clock::now() - t1;
+              ours += t1 - t0;
+            }
+            const double blits = static_cast<double>(state.iterations()) * kBlock;
+            const double per_call = std::chrono::duration<double>(ours).count() / blits;
+            const double mpix = 32.0 * 48 / per_call / 1e6;
+            const double ratio = std::chrono::duration<double>(theirs).count() /
+                                 std::max(std::chrono::duration<double>(ours).count(), 1e-12);
+            state.counters["Mpix/s"] = mpix;
+            state.counters["x_SDL"] = ratio;
+            Result& r = Results()[name];
+            r.mpix.push_back(mpix);
+            r.ratio.push_back(MemcpySeconds(32 * 48 * 2) / per_call);
+            r.goal = ">= 1000 Mpix/s, >= 1.2 x SDL";
+            AnchorRatios()[name].push_back(ratio);
+            SetIndexedBlitPath(was);
+          });
+    }
+  }
 }
-void BM_HalfBlitIndexed(benchmark::State& state) {
-  SpriteBench(state, "HalfBlitIndexed 32x48",
-              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-                HalfBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-              });
-}
-void BM_AddBlitIndexed(benchmark::State& state) {
-  SpriteBench(state, "AddBlitIndexed 32x48",
-              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-                AddBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-              });
-}
-void BM_SubBlitIndexed(benchmark::State& state) {
-  SpriteBench(state, "SubBlitIndexed 32x48",
-              [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t* p) {
-                SubBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, p, 0, nullptr);
-              });
-}
+
 void BM_SilhouetteBlitIndexed(benchmark::State& state) {
-  SpriteBench(state, "SilhouetteBlitIndexed 32x48",
+  SpriteBench(state, "SilhouetteBlitIndexed 32x48", ">= 1000 Mpix/s",
               [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t*) {
                 SilhouetteBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, 0, nullptr);
               });
 }
 void BM_ShadowBlitIndexed(benchmark::State& state) {
-  SpriteBench(state, "ShadowBlitIndexed 32x48",
+  SpriteBench(state, "ShadowBlitIndexed 32x48", ">= 1000 Mpix/s",
               [](uint16_t* d, int32_t x, int32_t y, const uint8_t* s, const uint16_t*) {
                 ShadowBlitIndexed(d, x, y, kW, kH, 32, 48, s, 0, 0, 32, 0, nullptr);
               });
@@ -262,14 +365,6 @@ void BM_ScaleBlitIndexed(benchmark::State& state) {
   });
 }
 
-BENCHMARK(BM_BlitIndexed_Opaque);
-BENCHMARK(BM_BlitIndexed_Transparent);
-BENCHMARK(BM_BlitIndexed_FlipH);
-BENCHMARK(BM_BlitIndexed_FlipV);
-BENCHMARK(BM_BlitIndexed_FlipHV);
-BENCHMARK(BM_HalfBlitIndexed);
-BENCHMARK(BM_AddBlitIndexed);
-BENCHMARK(BM_SubBlitIndexed);
 BENCHMARK(BM_SilhouetteBlitIndexed);
 BENCHMARK(BM_ShadowBlitIndexed);
 BENCHMARK(BM_Blit16_Unkeyed);
@@ -286,6 +381,7 @@ BENCHMARK(BM_ScaleBlitIndexed);
 
 int main(int argc, char** argv) {
   SetPixelFormatFor(platform::PixelLayout::Rgb565);
+  RegisterSpriteFamilies();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
@@ -293,8 +389,21 @@ int main(int argc, char** argv) {
   std::printf("\nmemcpy: %.0f Mpix/s (640x480x2 bytes), %.0f Mpix/s (32x48x2 bytes)\n",
               640.0 * 480 / MemcpySeconds(640 * 480 * 2) / 1e6,
               32.0 * 48 / MemcpySeconds(32 * 48 * 2) / 1e6);
-  std::printf("%-42s %10s %10s  %s\n", "routine", "Mpix/s", "x memcpy", "goal");
-  for (const auto& [name, r] : Results())
-    std::printf("%-42s %10.0f %10.2f  %s\n", name.c_str(), r.mpix, r.ratio, r.goal.c_str());
+  const double sdl = Median(Results()[kSdlAnchor].mpix);
+  // The sprite blits' ratios to the anchor come from their own turns with it; the others'
+  // from the anchor's own benchmark.
+  std::printf("SDL_BlitSurface colour-keyed 8-to-16 bit 32x48: %.0f Mpix/s\n", sdl);
+  std::printf("blit path chosen for this processor: %s\n",
+              IndexedBlitPathName(ChooseIndexedBlitPath(nullptr)));
+  std::printf("%-48s %8s %8s %6s  %s\n", "routine", "Mpix/s", "x memcpy", "x SDL", "goal");
+  for (const auto& [name, r] : Results()) {
+    const double mpix = Median(r.mpix);
+    const auto paired = AnchorRatios().find(name);
+    const double to_sdl = paired != AnchorRatios().end() ? Median(paired->second)
+                          : sdl > 0                      ? mpix / sdl
+                                                         : 0.0;
+    std::printf("%-48s %8.0f %8.2f %6.2f  %s\n", name.c_str(), mpix, Median(r.ratio), to_sdl,
+                r.goal.c_str());
+  }
   return 0;
 }

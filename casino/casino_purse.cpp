@@ -6,16 +6,14 @@
 #include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/digits.h"
-#include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
 #include "engine/sound_front.h"
-#include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/shops.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/tag_text.h"
 
 int32_t CasinoCoinsChanged = 0;

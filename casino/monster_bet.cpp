@@ -4,17 +4,16 @@
 #include <cstddef>
 
 #include "casino/casino_purse.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/game_text.h"
 #include "core/random.h"
 #include "core/state_registry.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
-#include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/shops.h"
 #include "monsters/monster_data.h"
-#include "platform/files.h"
 #include "world/game_variables.h"
 #include "world/tag_text.h"
 
@@ -223,6 +222,7 @@ int32_t ChooseMonsterBetEntrants() {
 int32_t LoadMonsterBetEntrantData(const std::array<int32_t, kBetEntrantSlots>& types) {
   if (!platform::OpenDataFile(kMonsterFile)) {
     DebugMessage("魔物資料（%s)找不到。\n", kMonsterFile);
+    SayDataFileUnusable(kMonsterFile);
     return 0;
   }
   ReadMonsterRecords(types);

@@ -13,7 +13,6 @@
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "world/message_window.h"
-#include "world/tag_text.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/sound_commands.h"
 
 SlotMachineStateRecord SlotMachineState;

@@ -8,7 +8,6 @@
 #include "core/game_text.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
-#include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/shops.h"
 #include "party/gold.h"

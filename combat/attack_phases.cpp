@@ -13,14 +13,12 @@
 #include "dungeon/dungeon_draw.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_channels.h"
-#include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "world/map_view.h"
@@ -386,7 +384,7 @@ void RestoreAttackerPose() {
   if (MemberSide()) {
     PartyMemberRecord* m = AttackerMember();
     if (!m || (a.boomerang && a.boomerang_phase != 3)) return;
-    m->action = kActionIdle;
+    ReturnMemberToIdle(*m);
     if (instance < 0) return;
     SPR_SetSpriteAnimeFlags(instance, kAnimeEndLoop);
     const auto priority = static_cast<uint8_t>(128 - m->field_slot);

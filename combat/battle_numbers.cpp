@@ -7,16 +7,14 @@
 #include "combat/hit_sequencer.h"
 #include "core/state_registry.h"
 #include "dungeon/party_walk.h"
-#include "monsters/monster_data.h"
-#include "monsters/monster_placement.h"
-#include "party/party_member.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/raster_indexed.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
+#include "monsters/monster_data.h"
+#include "monsters/monster_placement.h"
 
 ImageBuf BattleIcons;
 [[maybe_unused]] const bool kStateListed = ListGameState(BattleIcons);

@@ -4,11 +4,9 @@
 #include <cstddef>
 
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "monsters/monster_data.h"
-#include "party/conditions.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "techniques/technique_machine.h"
 

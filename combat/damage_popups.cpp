@@ -6,7 +6,7 @@
 #include "combat/hit_sequencer.h"
 #include "core/random.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/party_walk.h"
 #include "engine/sprite_tables.h"
@@ -14,7 +14,6 @@
 #include "monsters/monster_placement.h"
 #include "party/gold.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 
 std::array<DamagePopupRecord, kDamagePopupCount> DamagePopup{};

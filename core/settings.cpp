@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "core/state_registry.h"
-#include "platform/settings_store.h"
-
 GameSettingsRecord GameSettings;
 int32_t EndingFlag = 0;
 int32_t KeyMode = 3;

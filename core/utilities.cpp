@@ -115,15 +115,14 @@ size_t DecodeRunsU8(std::span<uint8_t> dst, const uint8_t* src, size_t n) {
 }
 
 uint32_t ReadWholeFile(std::string_view name, std::span<uint8_t> buffer, uint32_t count) {
-  std::filesystem::path path;
-  if (auto user = UserFilePath(name)) {
-    path = *user;
-  } else if (auto resolved = platform::ResolveDataPath(name)) {
-    path = *resolved;
-  }
-  if (path.empty()) return 0;
   size_t want = count == 0 ? buffer.size() : std::min<size_t>(count, buffer.size());
-  auto bytes = platform::ReadFilePrefix(path, want);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (auto user = UserFilePath(name)) {
+    // A user file is never read through a link laid in its folder.
+    if (!user->empty()) bytes = platform::ReadFilePrefix(*user, want);
+  } else {
+    bytes = platform::ReadDataFilePrefix(name, want);
+  }
   if (!bytes) return 0;
   std::copy(bytes->begin(), bytes->end(), buffer.begin());
   return static_cast<uint32_t>(bytes->size());

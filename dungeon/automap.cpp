@@ -10,18 +10,15 @@
 #include "core/state_registry.h"
 #include "core/utilities.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
-#include "engine/display.h"
 #include "engine/font_engine.h"
 #include "engine/raster16.h"
 #include "magic/spell_targets.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/party_member.h"
 #include "techniques/technique_machine.h"
 #include "world/map_file.h"
-#include "world/map_view.h"
 
 AutomapStateRecord AutomapState;
 std::array<std::array<uint16_t, 33>, 33> AutomapVisited{};

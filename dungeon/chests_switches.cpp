@@ -7,24 +7,19 @@
 
 #include "combat/battle_numbers.h"
 #include "combat/hit_sequencer.h"
-#include "core/debug_messages.h"
 #include "core/random.h"
 #include "core/state_registry.h"
 #include "dungeon/automap.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "monsters/monster_ai.h"
-#include "party/conditions.h"
 #include "party/growth.h"
-#include "party/party_member.h"
+#include "world/field_state.h"
 #include "world/map_file.h"
-#include "world/map_view.h"
 #include "world/message_commands.h"
-#include "world/message_window.h"
-#include "world/field_mode.h"
 
 std::array<TreasureChestRecord, kTreasureChestCount> TreasureChest{};
 std::array<FloorSwitchRecord, kFloorSwitchCount> FloorSwitch{};
@@ -494,7 +489,7 @@ void UpdateSwitchEffectNumbers() {
     if (m.action == kActionDown)
       any_down = true;
     else
-      m.action = kActionIdle;
+      ReturnMemberToIdle(m);
   }
   SwitchEffect.state = any_down ? 3 : 0;
 }
@@ -557,4 +552,68 @@ void SetMapObjectsBrightness(uint8_t r, uint8_t g, uint8_t b) {
     if (TreasureChest[static_cast<size_t>(i)].state) brighten(kChestInstanceFirst + i);
   for (int32_t i = 0; i < kFloorSwitchCount; ++i)
     if (FloorSwitch[static_cast<size_t>(i)].state) brighten(kSwitchInstanceFirst + i);
+}
+
+namespace {
+
+// Chests and switches near the view cover what stands behind them; over a sprung trap the
+// trap's animation covers each field member too.
+void AddChestAndSwitchOverlays(uint32_t* count) {
+  for (size_t n = 0; n < TreasureChest.size(); ++n) {
+    const TreasureChestRecord& c = TreasureChest[n];
+    if (c.state == 0 || !InsideOverlayMargin(c.x, c.y)) continue;
+    *count = AddInstanceOverlays(kChestInstanceFirst + static_cast<int32_t>(n), *count, c.x, c.y);
+  }
+  for (size_t n = 0; n < FloorSwitch.size(); ++n) {
+    const FloorSwitchRecord& s = FloorSwitch[n];
+    if (s.state == 0 || !InsideOverlayMargin(s.x, s.y)) continue;
+    *count = AddInstanceOverlays(kSwitchInstanceFirst + static_cast<int32_t>(n), *count, s.x, s.y - 4);
+    if (s.state == 2) {
+      for (size_t k = 0; k < FieldParty.size(); ++k) {
+        if (!FieldParty[k].used) continue;
+        *count = AddInstanceOverlays(kTrapInstanceFirst + static_cast<int32_t>(k), *count, s.x, s.y - 4);
+      }
+    }
+  }
+}
+
+[[maybe_unused]] const bool g_overlays_registered =
+    (SetMapOverlaySource(kOverlaysOfChestsAndSwitches, AddChestAndSwitchOverlays), true);
+
+}  // namespace
+
+int32_t FindMapObjectAt(int32_t kind, int32_t x, int32_t y) {
+  auto inside = [&](int32_t ox, int32_t oy) {
+    return ox - 2 <= x && x <= ox + 1 && oy - 4 <= y && y <= oy;
+  };
+  if (kind == 0) {
+    for (size_t n = 0; n < TreasureChest.size(); ++n)
+      if (TreasureChest[n].state != 0 && inside(TreasureChest[n].x, TreasureChest[n].y))
+        return static_cast<int32_t>(n) + 1;
+  } else if (kind == 1) {
+    for (size_t n = 0; n < FloorSwitch.size(); ++n)
+      if (FloorSwitch[n].state != 0 && inside(FloorSwitch[n].x, FloorSwitch[n].y))
+        return static_cast<int32_t>(n) + 1;
+  }
+  return 0;
+}
+
+
+void UpdateMapObjectSprites() {
+  const int32_t ox = MapView.origin_x, oy = MapView.origin_y;
+  for (size_t n = 0; n < TreasureChest.size(); ++n) {
+    const TreasureChestRecord& c = TreasureChest[n];
+    if (c.state != 1 && c.state != 2) continue;
+    int32_t x = (c.x - ox) * 16 + c.px - MapView.sub_x + 32;
+    int32_t y = (c.y - oy) * 16 + c.py - MapView.sub_y;
+    SPR_SetSpriteAnimePos2(kChestInstanceFirst + static_cast<int32_t>(n), x, y, 0,
+                           c.state == 1 ? 0 : 1);
+  }
+  for (size_t n = 0; n < FloorSwitch.size(); ++n) {
+    const FloorSwitchRecord& s = FloorSwitch[n];
+    if (s.state != 1) continue;
+    int32_t x = (s.x - ox) * 16 - MapView.sub_x + 32;
+    int32_t y = (s.y - oy) * 16 - MapView.sub_y - 48;
+    SPR_SetSpriteAnimePos(kSwitchInstanceFirst + static_cast<int32_t>(n), x, y, 0);
+  }
 }

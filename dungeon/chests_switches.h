@@ -7,9 +7,10 @@
 #include <array>
 #include <cstdint>
 
-// Chest n is shown by sprite-animation instance 454 + n, floor switch n by 419 + n, the trap
-// animation over field slot k by 451 + k.
-constexpr int32_t kChestInstanceFirst = 454;
+#include "world/map_view.h"
+
+// Chest n is shown by sprite-animation instance kChestInstanceFirst + n, floor switch n by
+// 419 + n, the trap animation over field slot k by 451 + k.
 constexpr int32_t kSwitchInstanceFirst = 419;
 constexpr int32_t kTrapInstanceFirst = 451;
 constexpr int32_t kChestAnimeDataSlot = 84;
@@ -78,6 +79,10 @@ enum SwitchEffectType : uint32_t {
 // ---- Chests ----
 void LoadChests();
 void ClearChests();
+// The chest (kind 0) or switch (kind 1) whose area holds cell (x, y), counted from 1; 0 none.
+int32_t FindMapObjectAt(int32_t kind, int32_t x, int32_t y);
+// Moves the closed and opened chests' and the waiting switches' sprites with the view.
+void UpdateMapObjectSprites();
 // The chest's index, -1 when all 32 are used.
 int32_t AddChest(int32_t x, int32_t y, int32_t item, int32_t gold);
 int32_t GetChestPos(int32_t index, int32_t* x, int32_t* y);

@@ -10,21 +10,19 @@
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_map.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/floor_builder.h"
+#include "dungeon/party_commands.h"
 #include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
-#include "engine/image_buf.h"
 #include "engine/input.h"
-#include "engine/raster16.h"
-#include "engine/raster_indexed.h"
 #include "engine/software_cursor.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
-#include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
 #include "frontend/config_screen.h"
 #include "magic/casting.h"
@@ -33,19 +31,16 @@
 #include "magic/spell_targets.h"
 #include "menus/life_bar.h"
 #include "menus/menu_windows.h"
-#include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "monsters/technique_effects_lines.h"
-#include "party/conditions.h"
 #include "party/cursor_sheet.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "platform/clock.h"
 #include "techniques/technique_machine.h"
 #include "techniques/technique_overlays.h"
 #include "world/choice_list.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/map_composer.h"
 #include "world/map_view.h"
 #include "world/message_window.h"
@@ -84,13 +79,14 @@ DungeonDrawState g_draw;
 
 void ReadTint(int32_t* t) { GetScreenTintPercent(&t[0], &t[1], &t[2]); }
 
-void DrawWorkWindow(Surface* target) {
+// False when a lock of the zoomed copy failed: nothing reached the target.
+bool DrawWorkWindow(Surface* target) {
   if (DungeonZoom.on) {
     SurfaceDesc src, dst;
-    if (LockSurface(DungeonWorkSurface, &src) != 0) return;
+    if (LockSurface(DungeonWorkSurface, &src) != 0) return false;
     if (LockSurface(target, &dst) != 0) {
       UnlockSurface(DungeonWorkSurface);
-      return;
+      return false;
     }
     const DungeonZoomRecord& z = DungeonZoom;
     ScaleBlit16(dst.pixels, z.dst_x, z.dst_y, dst.pitch / 2, dst.height, z.dst_w, z.dst_h,
@@ -101,6 +97,7 @@ void DrawWorkWindow(Surface* target) {
   } else {
     BltFastClipped(target, 32, 16, 576, 448, DungeonWorkSurface, 32, 16, 0, &kViewClip);
   }
+  return true;
 }
 
 PartyMemberRecord* FieldMember(size_t slot) {
@@ -134,7 +131,8 @@ void DrawDungeonFrame() {
   if (g_draw.draw_counter == skip) {
     if (GetDungeonSubMode() != kSubModeNone) {
       ComposeDungeonScene();
-      DrawWorkWindow(DrawSurface);
+      // A lock that fails ends the call with the counter untouched: the next tick draws.
+      if (!DrawWorkWindow(DrawSurface)) return;
       DrawCursor(DrawSurface);
       PresentFrame(MainWindow, DrawSurface);
     }
@@ -236,6 +234,7 @@ void BuildNextFloor() {
   ToggleLifeBar();
   SetDungeonSubMode(kSubModePlay);
   SetStairsTaken(0);
+  HoldDirectionsUntilReleased();
   const int32_t r = GenerateDungeonFloor(mode, 0);
   if (r == kFloorLeftForEventMap || r == kFloorLeftDungeon) SetDungeonSubMode(kSubModeNone);
 }
@@ -274,16 +273,17 @@ void FadeOutEscape() {
     SetScreenTintPercent(100, 100, 100);
     g_draw.escape_started = 1;
   }
+  // 100, 92, ... 4 over thirteen ticks; the thirteenth, whose next level would fall below 0,
+  // also leaves.
   const int32_t level = 100 - kFadeStep * static_cast<int32_t>(g_draw.escape_step);
+  SetScreenTintPercent(level, level, level);
   ++g_draw.escape_step;
-  if (level < 0) {
+  if (100 - kFadeStep * static_cast<int32_t>(g_draw.escape_step) < 0) {
     g_draw.escape_started = 0;
     g_draw.escape_step = 0;
     SetScreenTintPercent(0, 0, 0);
     LeaveDungeon();
-    return;
   }
-  SetScreenTintPercent(level, level, level);
 }
 
 void WaitShopScreen() {

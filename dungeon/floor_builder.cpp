@@ -8,18 +8,17 @@
 
 #include "combat/battle_numbers.h"
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/state_registry.h"
 #include "dungeon/automap.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
 #include "engine/digits.h"
-#include "engine/sound_channels.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
@@ -27,14 +26,11 @@
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "world/game_variables.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
-#include "world/map_view.h"
 #include "world/transfers.h"
 
 DungeonTableRecord DungeonTable;
@@ -382,6 +378,7 @@ int32_t LoadDungeonTable() {
   std::optional<std::vector<uint8_t>> bytes = platform::ReadDataFileBytes(kPath);
   if (!bytes || !ReadDungeonTable(*bytes, &DungeonTable)) {
     DebugMessage("ダンジョン構成データ（%s)が見つかりません。\n", kPath);
+    SayDataFileUnusable(kPath);
     return 0;
   }
   for (uint32_t i = 0; i < DungeonTable.count; ++i) DebugPrint("%s\n", DungeonTable.entries[i].name.data());

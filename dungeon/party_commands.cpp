@@ -3,13 +3,13 @@
 #include <array>
 #include <cstdlib>
 
-#include "combat/hit_sequencer.h"
 #include "combat/attack_action.h"
+#include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "dungeon/party_walk.h"
 #include "engine/input.h"
@@ -20,14 +20,11 @@
 #include "menus/settings_window.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "techniques/technique_machine.h"
 #include "world/map_file.h"
-#include "world/map_view.h"
 
 namespace {
 // The command input's own state; the selection, acted flags, pressed direction, turn latch and
@@ -40,6 +37,7 @@ struct PartyCommandStateRecord {
   int32_t last_dx = 0, last_dy = 0;
   uint32_t hold_latch = 0;
   int32_t chest_under_pointer = 0;
+  uint32_t arrival_hold = 0;  // directions held on arrival are not read until released
 };
 PartyCommandStateRecord g_command;
 [[maybe_unused]] const bool kStateListed = ListGameState(g_command);
@@ -131,12 +129,8 @@ bool InReach(const PartyMemberRecord& m, int32_t monster_x, int32_t monster_y) {
 }
 }  // namespace
 
-void ResetCommandWithPhase(uint32_t phase) {
-  SetDungeonPhase(static_cast<int32_t>(phase));
-  PartyCommand.acted.fill(0);
-  PartyCommand.selected = -1;
-}
 void ResetPartyCommandInput() { g_command = PartyCommandStateRecord{}; }
+void HoldDirectionsUntilReleased() { g_command.arrival_hold = 1; }
 int32_t GetRunFlag() { return PartyCommand.run_flag; }
 int32_t GetTurnLatch() { return PartyCommand.command_latch; }
 int32_t GetAttackKind() { return g_command.attack_kind; }
@@ -171,14 +165,19 @@ void ReadPartyCommandKeys() {
   GetPadButtonsCore(&e, PadPressed);
   switch (GetBusyActivity()) {
     case 1:
-      MenuInput(l, e);
-      if (IsMenuActive()) PartyCommand.pressed_direction = 0;
+      if (MenuInput(l, e)) PartyCommand.pressed_direction = 0;
       return;
     case 2: HandleTechniqueInput(l, e); return;
     case 3: return;
     default: break;
   }
-  const int32_t held = HeldDirection(l);
+  int32_t held = HeldDirection(l);
+  if (g_command.arrival_hold) {
+    if (held)
+      held = 0;
+    else
+      g_command.arrival_hold = 0;
+  }
   if (held) PartyCommand.pressed_direction = held;
   if (PartyCommand.pressed_direction) {
     if (slot == 0 && HasCondition(member, kCondConfusion))
@@ -197,23 +196,32 @@ void ReadPartyCommandKeys() {
       EndPartyCommand();
     }
   }
-  if (e.button[2] && roster_slot >= 0 && CastEquippedItemMagic(roster_slot))
-    SetDungeonPhase(kPhaseBeginAction);
-  if (l.button[3]) {
+  // A cast started here is begun by phase 9 and collected by the member's action; a turn in
+  // place taken over it would leave the finished cast with nobody to close it and the party deaf.
+  const bool cast_started = e.button[2] && roster_slot >= 0 && CastEquippedItemMagic(roster_slot);
+  if (cast_started) SetDungeonPhase(kPhaseBeginAction);
+  const auto turn_in_place = [cast_started] {
+    if (cast_started) return;
     PartyCommand.command_latch = 1;
     SetDungeonPhase(kPhaseTurn);
+  };
+  if (l.button[3]) {
+    turn_in_place();
   } else if (PartyCommand.selected >= 0) {
     if ((PartyCommand.selected == 1 || PartyCommand.selected == 2) && PartyCommand.pressed_direction) {
-      PartyCommand.command_latch = 1;
-      SetDungeonPhase(kPhaseTurn);
+      turn_in_place();
     } else {
       PartyCommand.pressed_direction = 0;
       if (GetDungeonPhase() == kPhaseStep) SetDungeonPhase(kPhaseCommand);
     }
   }
-  if (e.button[4] && !IsMenuWindowActive(0, 0) && !IsMenuWindowActive(2, 0))
+  // A menu holds the units still and takes the keys only while the party is idle: one opened
+  // over a step, an action or the monsters' turn commanded in this same tick would wait for
+  // them while they wait for it.
+  const bool idle = GetDungeonPhase() == kPhaseCommand || GetDungeonPhase() == kPhaseTurn;
+  if (idle && e.button[4] && !IsMenuWindowActive(0, 0) && !IsMenuWindowActive(2, 0))
     OpenMenuTransition(2);
-  if (e.button[5] && !IsMenuWindowActive(0, 0)) OpenMenuWindow(0);
+  if (idle && e.button[5] && !IsMenuWindowActive(0, 0)) OpenMenuWindow(0);
   if (slot == 0) {
     if (e.button[6]) RotatePartyOrder(0);
     if (e.button[7]) RotatePartyOrder(1);
@@ -421,10 +429,12 @@ void UpdatePartyStepMode() {
       const int32_t slot = SelectedSlot();
       const int32_t member = MemberOfSlot(slot);
       if (PartyMemberRecord* m = MemberAt(slot)) {
-        m->action = 3;
-        if (PartyCommand.pressed_direction)
-          SetMemberFacing(static_cast<uint32_t>(member), PartyCommand.pressed_direction - 1);
-        m->action = kActionIdle;
+        if (m->action < kActionDown) {
+          m->action = 3;
+          if (PartyCommand.pressed_direction)
+            SetMemberFacing(static_cast<uint32_t>(member), PartyCommand.pressed_direction - 1);
+          m->action = kActionIdle;
+        }
       }
       PartyCommand.pressed_direction = 0;
       SetDungeonPhase(kPhaseCommand);
@@ -456,7 +466,7 @@ void UpdatePartyStepMode() {
           SetDungeonPhase(kPhaseCommand);
           SetMemberFacing(FieldParty[0].member, d);
           for (int32_t s = 0; s < 3; ++s)
-            if (PartyMemberRecord* m = MemberAt(s)) m->action = kActionIdle;
+            if (PartyMemberRecord* m = MemberAt(s)) ReturnMemberToIdle(*m);
           PartyCommand.pressed_direction = 0;
           return;
       }
@@ -506,25 +516,3 @@ void UpdatePartyStepMode() {
   }
 }
 
-void PassSelectedMember() {
-  const int32_t slot = SelectedSlot();
-  PartyCommand.acted[static_cast<size_t>(slot)] = 1;
-  PartyCommand.selected = slot + 1;
-  if (PartyCommand.selected < 3) {
-    SetDungeonPhase(kPhaseCommand);
-    return;
-  }
-  if (PartyCommand.acted[0] && PartyCommand.acted[1] && PartyCommand.acted[2]) {
-    SetDungeonPhase(kPhaseMonsters);
-    PartyCommand.acted.fill(0);
-    PartyCommand.selected = -1;
-    return;
-  }
-  for (int32_t s = 0; s < 3; ++s) {
-    if (!PartyCommand.acted[static_cast<size_t>(s)]) {
-      PartyCommand.selected = s;
-      break;
-    }
-  }
-  SetDungeonPhase(kPhaseCommand);
-}

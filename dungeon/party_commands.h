@@ -7,8 +7,6 @@
 
 #include "engine/pad_state.h"
 
-// Sets the dungeon phase, clears the acted flags and the selection.
-void ResetCommandWithPhase(uint32_t phase);
 // The run flag and the turn latch (set with SetRunFlag and SetCommandFlagB).
 int32_t GetRunFlag();
 int32_t GetTurnLatch();
@@ -21,6 +19,10 @@ void SetStepsPerMonsterTurn(int32_t steps);
 
 // The input's own latches and the attack kind back to their start (a new session, tests).
 void ResetPartyCommandInput();
+// A floor was entered: a direction still held from before (the key that walked the party into
+// the dungeon or onto the stairs) steps nobody until every direction has been let go, or the
+// party arriving beside the stairs would walk straight on down or back up them.
+void HoldDirectionsUntilReleased();
 
 // The pad record's fourteen entries (up, down, left, right, buttons 1-10) with the joystick's
 // button layout applied.
@@ -34,10 +36,6 @@ void DecideFacingAction(int32_t held, int32_t went_down);
 void UpdatePartyStepMode();
 // 0 free, 1 blocked, 2 a monster stands there, 3 stairs (the stairs phase is then set).
 int32_t CanLeaderStep();
-// Passes the selected field member's turn (-1 counts as slot 0): it is marked acted and the
-// selection moves on; past the last slot the monsters' phase begins when all three acted,
-// otherwise the first one that has not acted is selected.
-void PassSelectedMember();
 
 // The pressed-direction value (1-8) the pointer offset (dx, dy) in cells points at; 0 on the
 // member, -1 for no direction.

@@ -3,24 +3,20 @@
 #include <array>
 
 #include "combat/attack_action.h"
+#include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
-#include "core/game_state.h"
 #include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
 #include "dungeon/party_commands.h"
 #include "engine/sprite_tables.h"
 #include "magic/casting.h"
 #include "monsters/monster_ai.h"
 #include "monsters/monster_phase.h"
-#include "party/conditions.h"
 #include "party/growth.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "techniques/technique_machine.h"
 #include "world/field_objects.h"
-#include "world/map_view.h"
 
 namespace {
 struct PartyWalkState {
@@ -317,7 +313,7 @@ void EndPartyStep() {
   g_walk.end_progress -= 64;
   SetPressedDirection(0);
   for (int32_t s = 0; s < 3; ++s)
-    if (PartyMemberRecord* m = SlotMember(s)) m->action = kActionIdle;
+    if (PartyMemberRecord* m = SlotMember(s)) ReturnMemberToIdle(*m);
   const int32_t phase = GetDungeonPhase();
   if (phase == kPhaseUpStairs || phase == kPhaseDownStairs) SetDungeonPhase(kPhaseFadeOut);
   if (phase == kPhaseWalk) {
@@ -410,6 +406,8 @@ void AnimateFieldMembers() {
     if (GetUnitCondition(0, member, kCondParalysis) || GetUnitCondition(0, member, kCondSleep) ||
         GetUnitCondition(0, member, kCondPetrified))
       SPR_SetSpriteAnimeFlags(slot, 0);
+    // A fallen member fades out and leaves the field, whatever felled it.
+    if (m.action == kActionDown) StepMemberDeathFade(slot);
   }
 }
 
@@ -430,3 +428,7 @@ void AddMemberOverlays(uint32_t* count) {
                                           m.fine_x, m.fine_y);
   }
 }
+
+namespace {
+[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMembers, AddMemberOverlays), true);
+}  // namespace

@@ -83,23 +83,21 @@ void FreePixels(ImageBuf* image) {
   image->pixels16 = {};
 }
 
-// The file's path in the data folder, or for a plain name, in the folder just above it.
-std::optional<std::filesystem::path> FindPictureFile(std::string_view file_name) {
-  if (auto path = platform::ResolveDataPath(file_name)) return path;
-  if (!platform::IsPlainFileName(file_name)) return {};
+// The file in the data folder, or for a plain name, in the folder just above it.
+platform::FileHandle OpenPictureFile(std::string_view file_name) {
+  if (platform::FileHandle file = platform::OpenDataFile(file_name)) return file;
+  if (!platform::IsPlainFileName(file_name)) return nullptr;
   std::error_code ec;
   std::filesystem::path data = std::filesystem::absolute(platform::DataDir(), ec).lexically_normal();
-  if (ec) return {};
+  if (ec) return nullptr;
   if (!data.has_filename()) data = data.parent_path();
   std::filesystem::path parent = data.parent_path();
-  if (parent.empty() || parent == data) return {};
-  return platform::ResolvePathIn(parent, file_name);
+  if (parent.empty() || parent == data) return nullptr;
+  return platform::OpenFileIn(parent, file_name);
 }
 
 int32_t LoadImageFileBody(std::string_view file_name, ImageBuf* image) {
-  auto path = FindPictureFile(file_name);
-  if (!path) return 0;
-  platform::FileHandle file = platform::OpenFileForRead(*path);
+  platform::FileHandle file = OpenPictureFile(file_name);
   if (!file) return 0;
   std::vector<uint8_t> bmp(kHeadersSize);
   if (std::fread(bmp.data(), 1, bmp.size(), file.get()) != bmp.size()) return 0;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/byte_reader.h"
-#include "platform/audio.h"
 #include "platform/files.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "core/state_registry.h"
 #include "engine/bmp_picture.h"
-#include "engine/display.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_engine.h"
 

@@ -1,10 +1,13 @@
 #include "engine/font_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include "core/byte_reader.h"
 #include "core/debug_messages.h"
@@ -59,26 +62,63 @@ void CodeOfPosition(int32_t g, uint8_t* lead, uint8_t* trail) {
   *trail = static_cast<uint8_t>(t < 64 ? 0x40 + t : 0x60 + t);
 }
 
-// Draws one character white on black into the top-left (size + 3) x size cell of WorkSurface.
-// The rasteriser is opened once per build.
-platform::GlyphRasterizer& BuildRasterizer() {
-  static platform::GlyphRasterizer rasterizer;
-  return rasterizer;
+// How many threads build one font size at most, and the glyphs a thread takes at a time.
+constexpr int32_t kMaxBuildThreads = 8;
+constexpr int32_t kGlyphsPerTake = 256;
+int32_t BuildThreadLimit = 0;  // 0: as many as the processor has, up to kMaxBuildThreads
+
+int32_t BuildThreads() {
+  const int32_t cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  const int32_t limit = BuildThreadLimit > 0 ? BuildThreadLimit : kMaxBuildThreads;
+  return std::clamp(std::min(cores, limit), 1, kMaxBuildThreads);
 }
 
-void RenderGlyph(int32_t size, uint8_t lead, uint8_t trail) {
-  FillRectRGB(WorkSurface, 0, 0, 128, size, 0, 0, 0);
-  int32_t width = size + 3;
-  std::vector<uint8_t> box(static_cast<size_t>(width) * size);
-  if (!BuildRasterizer().Render(lead, trail, box, width, size)) return;
-  SurfaceDesc desc;
-  if (LockSurface(WorkSurface, &desc) != 0) return;
-  uint16_t white = MakeColour16(255, 255, 255);
-  int32_t pitch = desc.pitch / 2;
-  for (int32_t y = 0; y < size && y < desc.height; ++y)
-    for (int32_t x = 0; x < width && x < desc.width; ++x)
-      if (box[static_cast<size_t>(y) * width + x]) desc.pixels[y * pitch + x] = white;
-  UnlockSurface(WorkSurface);
+// Renders glyph positions taken from `next` into their cells (each cell size rows of row_bytes,
+// ink set where the character drawn white on black into the top-left (size + 3) x size box
+// lights a pixel of the cell's width). False when this thread could not open the face.
+bool RenderGlyphs(const platform::FontFaceFile& face, int32_t size, std::atomic<int32_t>& next,
+                  uint8_t* cells) {
+  platform::GlyphRasterizer rasterizer;
+  if (!rasterizer.Open(face, size)) return false;
+  const int32_t row_bytes = GetGlyphRowBytes(size);
+  const size_t glyph_bytes = GlyphBytes(size);
+  const int32_t width = size + 3;
+  const int32_t columns = std::min(width, row_bytes * 8);
+  std::vector<uint8_t> box(static_cast<size_t>(width) * static_cast<size_t>(size));
+  for (int32_t from = next.fetch_add(kGlyphsPerTake); from < kFontGlyphCount - 1;
+       from = next.fetch_add(kGlyphsPerTake)) {
+    const int32_t to = std::min(from + kGlyphsPerTake, kFontGlyphCount - 1);
+    for (int32_t g = from; g < to; ++g) {
+      uint8_t lead, trail;
+      CodeOfPosition(g, &lead, &trail);
+      if (!rasterizer.Render(lead, trail, box, width, size)) continue;
+      uint8_t* glyph = cells + static_cast<size_t>(g) * glyph_bytes;
+      for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < columns; ++x)
+          if (box[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)])
+            glyph[y * row_bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return true;
+}
+
+// Every glyph of one size but the last position, rendered by a short-lived pool of threads
+// that is joined before this returns. A first start builds three sizes of almost 14 000
+// characters each, seconds of work on one core while the window stands still; the threads
+// share nothing but the counter of the next glyphs to take and write disjoint cells, so the
+// glyphs are the same however many threads there are. The game's only lasting thread stays
+// the music stream's worker.
+bool RenderAllGlyphs(const platform::FontFaceFile& face, int32_t size, uint8_t* cells) {
+  std::atomic<int32_t> next{0};
+  std::atomic<bool> opened{true};
+  auto work = [&] {
+    if (!RenderGlyphs(face, size, next, cells)) opened = false;
+  };
+  std::vector<std::thread> pool;
+  for (int32_t k = 1; k < BuildThreads(); ++k) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  return opened;
 }
 
 // Writes a built font file: header, then the packed glyphs of every position but the last.
@@ -345,31 +385,25 @@ void BuildFontFile(int32_t slot, int32_t size, const char* face_name) {
   FontTemplate.height = size;
   FontTemplate.weight = 500;
   size_t glyph_bytes = GlyphBytes(size);
-  int32_t row_bytes = GetGlyphRowBytes(size);
   s.glyph_data.assign(glyph_bytes * kFontGlyphCount, 0);
   s.glyph_count = kFontGlyphCount;
-  if (!BuildRasterizer().Open(FontTemplate.face_name.data(), size)) {
+  auto not_built = [&] {
     // Without the face every glyph would be blank: nothing is written, so a later start
     // builds again once the face is there.
     DebugPrint("font face '%s' is not installed; font%02d.dat is not built\n",
                FontTemplate.face_name.data(), size);
-    return;
-  }
-  for (int32_t g = 0; g < kFontGlyphCount - 1; ++g) {
-    uint8_t lead, trail;
-    CodeOfPosition(g, &lead, &trail);
-    RenderGlyph(size, lead, trail);
-    SurfaceDesc desc;
-    if (LockSurface(WorkSurface, &desc) != 0) return;
-    uint8_t* glyph = s.glyph_data.data() + static_cast<size_t>(g) * glyph_bytes;
-    int32_t pitch = desc.pitch / 2;
-    for (int32_t y = 0; y < size && y < desc.height; ++y) {
-      for (int32_t x = 0; x < row_bytes * 8 && x < desc.width; ++x) {
-        if (desc.pixels[y * pitch + x] != 0)
-          glyph[y * row_bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-      }
-    }
-    UnlockSurface(WorkSurface);
+  };
+  const std::optional<platform::FontFaceFile> face =
+      platform::FindFontFace(FontTemplate.face_name.data());
+  if (!face) return not_built();
+  // The glyphs are drawn as the work surface would take them; a work surface that cannot be
+  // locked stops the build as it would stop drawing into it.
+  SurfaceDesc desc;
+  if (LockSurface(WorkSurface, &desc) != 0) return;
+  UnlockSurface(WorkSurface);
+  if (!RenderAllGlyphs(*face, size, s.glyph_data.data())) {
+    s.glyph_data.assign(glyph_bytes * kFontGlyphCount, 0);
+    return not_built();
   }
   std::vector<uint8_t> file = FontFileBytes(size, FontTemplate.face_name, s.glyph_data);
   if (!platform::WriteFileAtomic(CachedFontPath(size), file.data(), file.size())) {
@@ -378,6 +412,12 @@ void BuildFontFile(int32_t slot, int32_t size, const char* face_name) {
     return;
   }
   s.size = size;
+}
+
+int32_t SetFontBuildThreads(int32_t threads) {
+  const int32_t was = BuildThreadLimit;
+  BuildThreadLimit = std::max(threads, 0);
+  return was;
 }
 
 void SetupFont(int32_t slot, const FontSlot& record) {

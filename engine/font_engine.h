@@ -54,6 +54,9 @@ std::string FontBuilderFaceName();
 void InitFontFace();
 void LoadFont(int32_t slot, int32_t size);
 void BuildFontFile(int32_t slot, int32_t size, const char* face_name);
+// How many threads a build may use at most (0, the default: as many as the processor has, up
+// to eight). The built glyphs are the same for any number. Returns the limit that was set.
+int32_t SetFontBuildThreads(int32_t threads);
 void SetupFont(int32_t slot, const FontSlot& record);
 void SetFontColors(int32_t slot, const FontSlot& record);
 uint16_t SetFontColor(int32_t slot, uint16_t colour);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/settings.h"
 #include "core/state_registry.h"
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
@@ -56,10 +55,12 @@ constexpr std::array<uint32_t, kLogicalInputCount> kInputBits = {
 
 KeyBindings g_active = kFirstBindings;
 bool g_input_created = false;
+// Joystick mode was read as keyboard-and-mouse mode at the last input step.
+bool g_without_controller = false;
 [[maybe_unused]] const bool kStateListed =
     ListProgramState(JoystickCentre, JoystickPresent, KeyboardReady, KeyboardSnapshot, MouseReady,
                      MouseState, PadEdgeLatch, PadLevel, PadPressed, PadRepeat, g_input_created,
-                     g_active);
+                     g_active, g_without_controller);
 
 // The 14 fields of a pad record in their order: up, down, left, right, buttons 1-10.
 int32_t& Field(PadState& pad, int i) {
@@ -138,9 +139,14 @@ const KeyBindings& KeyLayoutAt(int32_t index) {
   return KeyLayouts[static_cast<size_t>(index)];
 }
 
+int32_t KeyModeInForce() {
+  if (KeyMode == kKeyModeJoystick && !platform::JoystickAttached()) return kKeyModeKeyMouse;
+  return KeyMode;
+}
+
 void SetKeyBindingsForKeyMode() {
-  SetKeyBindings(&KeyLayoutAt(KeyMode == kKeyModeKeyMouse ? GameSettings.KeyConfig
-                                                          : GameSettings.PadConfig));
+  SetKeyBindings(&KeyLayoutAt(KeyModeInForce() == kKeyModeKeyMouse ? GameSettings.KeyConfig
+                                                                   : GameSettings.PadConfig));
 }
 
 int32_t InitInput(uint32_t devices) {
@@ -279,7 +285,7 @@ int32_t GetMouseButton(int16_t index) {
 void GetPadButtons(PadState* out, PadState pad) {
   if (!out) return;
   *out = pad;
-  if (KeyMode != kKeyModeJoystick) return;
+  if (KeyModeInForce() != kKeyModeJoystick) return;
   auto& b = out->button;  // b[0] is button 1
   const auto& p = pad.button;
   switch (GameSettings.PadConfig) {
@@ -300,7 +306,14 @@ void GetPadButtons(PadState* out, PadState pad) {
 }
 
 void RunInputStep(InputStep step) {
-  if (KeyMode == kKeyModeKeyMouse) {
+  const int32_t mode = KeyModeInForce();
+  // A controller plugged in or pulled out in joystick mode: the keys' layout follows.
+  const bool without_controller = KeyMode == kKeyModeJoystick && mode != KeyMode;
+  if (without_controller != g_without_controller) {
+    g_without_controller = without_controller;
+    SetKeyBindingsForKeyMode();
+  }
+  if (mode == kKeyModeKeyMouse) {
     if (step == InputStep::WorldMap) {
       ReadPadKeyboard(&PadLevel);
       ReadPadKeyboardEdge(&PadPressed);
@@ -319,7 +332,7 @@ void RunInputStep(InputStep step) {
       UpdateMouse();
       UpdateMouseRegions();
     }
-  } else if (KeyMode == kKeyModeJoystick) {
+  } else if (mode == kKeyModeJoystick) {
     if (step == InputStep::WorldMap) {
       ReadPadJoystick(&PadLevel);
       ReadPadJoystickEdge(&PadPressed);
@@ -354,5 +367,6 @@ void ResetInputState() {
   MouseState = MouseStateRecord{};
   g_active = kFirstBindings;
   g_input_created = false;
+  g_without_controller = false;
   ResetKeyRepeat();
 }

@@ -12,6 +12,11 @@
 #include "engine/pad_state.h"
 
 // KeyMode, the input mode, is stored with the player's settings (core/settings.h).
+// The mode the game reads: KeyMode, except that joystick mode reads the keyboard and the mouse
+// as keyboard-and-mouse mode does while no controller is attached (a player who chose it
+// without one would otherwise have no way to move, not even back to the configuration screen;
+// the choice itself is kept). Every screen that reads the mode asks this.
+int32_t KeyModeInForce();
 // The name the debug overlay shows for a mode ("KEYBORAD", "JOYSTICK", "MOUSE", "KEYMOUSE");
 // empty for a value that names no mode.
 std::string_view KeyModeName(int32_t mode);
@@ -100,8 +105,9 @@ static_assert(sizeof(KeyBindings) == 18 * 2 * 4);
 extern const std::array<KeyBindings, 3> KeyLayouts;
 // KeyLayouts[index]; a stored index outside 0-2 selects layout 0.
 const KeyBindings& KeyLayoutAt(int32_t index);
-// Puts in force the layout the current KeyMode asks for: KeyConfig in KeyMode 3, else PadConfig.
-// Modes call it as they start.
+// Puts in force the layout the mode in force asks for: KeyConfig in KeyMode 3, else PadConfig.
+// Modes call it as they start; the input step calls it again when a controller comes or goes
+// in joystick mode.
 void SetKeyBindingsForKeyMode();
 
 extern PadState PadLevel;
@@ -165,7 +171,7 @@ int32_t GetMouseButton(int16_t index);
 // PadConfig when the joystick is the input.
 void GetPadButtons(PadState* out, PadState pad);
 
-// The input steps of the modes, by KeyMode (0, 2 and any other value read nothing).
+// The input steps of the modes, by the mode in force (0, 2 and any other value read nothing).
 enum class InputStep {
   Field,     // field mode
   WorldMap,  // the world-map screen

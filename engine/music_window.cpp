@@ -5,7 +5,6 @@
 #include "core/debug_messages.h"
 #include "core/state_registry.h"
 #include "engine/cd_tracks.h"
-#include "platform/cd_audio.h"
 #include "platform/clock.h"
 
 MusicWindowState MusicWindow;

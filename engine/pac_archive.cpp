@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "platform/files.h"
 
@@ -318,4 +319,35 @@ int32_t ReadPacMember(std::string_view archive, std::string_view member_name,
   platform::FileHandle file = platform::OpenDataFile(archive);
   if (!file) return 0;
   return ReadPacMemberFrom(file.get(), member_name, out);
+}
+
+PacArchiveCheck CheckPacArchive(std::string_view archive) {
+  PacArchiveCheck check;
+  check.file = platform::CheckDataFile(archive);
+  if (check.file.access == platform::DataFileAccess::kMissing) {
+    check.state = PacArchiveState::kMissing;
+    return check;
+  }
+  platform::FileHandle file = platform::OpenDataFile(archive);
+  if (!file) {
+    check.file = platform::CheckDataFile(archive);  // it changed since: say what it is now
+    check.state = PacArchiveState::kUnreadable;
+    return check;
+  }
+  std::vector<PacMemberInfo> members;
+  if (!ReadPacDirectory(file.get(), &members)) check.state = PacArchiveState::kDamaged;
+  return check;
+}
+
+void SayPacMemberUnusable(std::string_view archive, std::string_view member_name) {
+  bool listed = false;
+  if (platform::FileHandle file = platform::OpenDataFile(archive)) {
+    std::vector<uint8_t> directory;
+    std::vector<MemberExtent> extents;
+    uint64_t file_size = 0;
+    if (LoadDirectory(file.get(), &directory, &extents, &file_size) == DirectoryResult::kOk)
+      for (size_t i = 0; i < extents.size() && !listed; ++i)
+        listed = SameNameNoCase(EntryName(directory.data() + i * kEntrySize), member_name);
+  }
+  SayArchiveMemberUnusable(archive, member_name, listed);
 }

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 // Members that claim to unpack to more than this are refused rather than allocated.
 constexpr uint32_t kPacMaxUnpackedSize = 64u << 20;
 
@@ -42,6 +44,18 @@ struct PacMemberInfo {
 // Reads and checks the directory. 1 on success, 0 when the file is no archive, its directory
 // does not fit the file or its members' extents are not in order.
 int32_t ReadPacDirectory(std::FILE* archive, std::vector<PacMemberInfo>* members);
+
+// Whether an archive of the data folder can be read at all: there, a regular file (no link is
+// followed), and its directory whole, in order and inside the file.
+enum class PacArchiveState { kReadable, kMissing, kUnreadable, kDamaged };
+struct PacArchiveCheck {
+  PacArchiveState state = PacArchiveState::kReadable;
+  platform::DataFileCheck file;  // why it cannot be read
+};
+PacArchiveCheck CheckPacArchive(std::string_view archive);
+// Says on standard error (once per member and run) that a member the game asked for could not
+// be read: missing from the directory, or listed there but damaged.
+void SayPacMemberUnusable(std::string_view archive, std::string_view member_name);
 
 // Unpacks one LZSS stream into `output` and returns 1. Never writes past output.size(): a
 // stream that would give more is cut off there. Output bytes the stream does not reach are

@@ -1,7 +1,6 @@
 #include "engine/pad_tests.h"
 
 #include "core/game_state.h"
-#include "core/settings.h"
 #include "core/state_registry.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -19,7 +18,7 @@ bool Button(int n) { return PadPressed.button[static_cast<size_t>(n - 1)] != 0; 
 bool LeftClick() { return IsMouseButtonOnScreen(kLeftPressed) != 0; }
 bool RightClick() { return IsMouseButtonOnScreen(kRightPressed) != 0; }
 bool OnTitle() { return GetGameState() == kStateTitle; }
-bool ClicksCount() { return OnTitle() || KeyMode == kKeyModeKeyMouse; }
+bool ClicksCount() { return OnTitle() || KeyModeInForce() == kKeyModeKeyMouse; }
 
 int32_t* RepeatField(PadState& pad, size_t i) {
   switch (i) {
@@ -46,7 +45,7 @@ int32_t IsCancelPressed() {
 
 int32_t IsMenuKeyPressed() {
   if (Button(6)) return 1;
-  return (KeyMode == kKeyModeKeyMouse && RightClick()) ? 1 : 0;
+  return (KeyModeInForce() == kKeyModeKeyMouse && RightClick()) ? 1 : 0;
 }
 
 int32_t IsAnyButtonPressed() {

@@ -57,14 +57,9 @@ struct SubRow {
   BlendMasks bm;
   template <bool kMirror>
   void operator()(uint16_t* d, const uint8_t* s, int32_t w, std::bool_constant<kMirror>) const {
-    const uint16_t r = static_cast<uint16_t>(bm.red), g = static_cast<uint16_t>(bm.green),
-                   b = static_cast<uint16_t>(bm.blue);
-    BlendRow<false, kMirror>(d, s, w, palette, [r, g, b](uint16_t dp, uint16_t c) {
-      // Per channel: the difference when the destination is larger, else 0.
-      const uint16_t dr = dp & r, cr = c & r, dg = dp & g, cg = c & g, db = dp & b, cb = c & b;
-      return static_cast<uint16_t>((dr > cr ? dr - cr : 0) | (dg > cg ? dg - cg : 0) |
-                                   (db > cb ? db - cb : 0));
-    });
+    const BlendMasks m = bm;
+    BlendRow<false, kMirror>(d, s, w, palette,
+                             [m](uint16_t dp, uint16_t c) { return SubSat(dp, c, m); });
   }
 };
 

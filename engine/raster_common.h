@@ -55,6 +55,15 @@ inline uint16_t AddSat(uint32_t d, uint32_t s, uint32_t m, uint32_t k) {
                                static_cast<uint16_t>((q << 1) - (q >> 4)));
 }
 
+// Saturating subtract: per channel the difference when the destination is larger, else 0.
+inline uint16_t SubSat(uint16_t d, uint16_t s, const BlendMasks& m) {
+  const uint16_t r = static_cast<uint16_t>(m.red), g = static_cast<uint16_t>(m.green),
+                 b = static_cast<uint16_t>(m.blue);
+  const uint16_t dr = d & r, sr = s & r, dg = d & g, sg = s & g, db = d & b, sb = s & b;
+  return static_cast<uint16_t>((dr > sr ? dr - sr : 0) | (dg > sg ? dg - sg : 0) |
+                               (db > sb ? db - sb : 0));
+}
+
 // `drawn` where the source byte is not 0, else `kept`, without a branch: the bytes of a picture
 // change too irregularly for branch prediction.
 inline uint16_t Select(uint8_t byte, uint16_t drawn, uint16_t kept) {
@@ -186,9 +195,10 @@ inline void StorePair(uint16_t* p, uint32_t v) {
 
 namespace raster {
 
-// The sprite-sized blit families also exist as one fused pass per row (palette look-up, colour
-// key and blend together, the palette held in registers for the whole blit) for processors with
-// the wide vector instructions; the row operations below are the plain form every machine runs.
+// The sprite-sized blit families (the plain, mirrored and flipped copies, 50 percent, add and
+// subtract) also run as one pass per row: palette look-up, colour key and blend together, in
+// portable code, with AVX2 or with AVX-512 (IndexedBlitPath). The row operations below are the
+// plain form, the reference the other paths must match pixel for pixel.
 enum class FusedKind : uint8_t { kNone, kCopy, kHalf, kAdd, kSub };
 
 struct FusedBlit {
@@ -208,16 +218,52 @@ struct ClippedRows {
   int32_t width, height;
 };
 
-// Whether the fused passes run: the processor has them and they are not switched off.
-bool FusedBlitsActive();
-// Draws the rows with the fused pass of `blit`; only called when FusedBlitsActive().
+// The path the blits run on now (read on every blit; chosen once, changed only by
+// SetIndexedBlitPath).
+IndexedBlitPath ActivePath();
+
+// The one-pass rows of each path. Each draws exactly what the plain row operations would.
+void DrawRowsPortable(const ClippedRows& rows, const FusedBlit& blit, bool mirror);
+void DrawRowsAvx2(const ClippedRows& rows, const FusedBlit& blit, bool mirror);
+void DrawRowsAvx512(const ClippedRows& rows, const FusedBlit& blit, bool mirror);
+// Whether the processor (and this build) has the instructions of the vector paths.
+bool ProcessorHasAvx2Rows();
+bool ProcessorHasAvx512Rows();
+
+// Calls the form of a path's row template ROWS<kind, opaque, mirror>(rows, palette, masks) that
+// `blit` and `mirror` ask for. A macro rather than a template, so that every form is expanded
+// inside the calling function and keeps the path's target attributes.
+#define VOSTRIM_ROWS_KEYED(ROWS, KIND, rows, blit, mirror, masks)                  \
+  do {                                                                          \
+    if ((blit).opaque) {                                                        \
+      if (mirror)                                                               \
+        ROWS<KIND, true, true>(rows, (blit).palette, masks);                    \
+      else                                                                      \
+        ROWS<KIND, true, false>(rows, (blit).palette, masks);                   \
+    } else {                                                                    \
+      if (mirror)                                                               \
+        ROWS<KIND, false, true>(rows, (blit).palette, masks);                   \
+      else                                                                      \
+        ROWS<KIND, false, false>(rows, (blit).palette, masks);                  \
+    }                                                                           \
+  } while (false)
+#define VOSTRIM_DRAW_ROW_FORMS(ROWS, rows, blit, mirror, masks)                              \
+  switch ((blit).kind) {                                                                  \
+    case FusedKind::kCopy: VOSTRIM_ROWS_KEYED(ROWS, FusedKind::kCopy, rows, blit, mirror, masks); break; \
+    case FusedKind::kHalf: VOSTRIM_ROWS_KEYED(ROWS, FusedKind::kHalf, rows, blit, mirror, masks); break; \
+    case FusedKind::kAdd: VOSTRIM_ROWS_KEYED(ROWS, FusedKind::kAdd, rows, blit, mirror, masks); break;   \
+    case FusedKind::kSub: VOSTRIM_ROWS_KEYED(ROWS, FusedKind::kSub, rows, blit, mirror, masks); break;   \
+    case FusedKind::kNone: break;                                                         \
+  }
+
+// Draws the rows on the active path (not the plain one).
 void DrawFusedRows(const ClippedRows& rows, const FusedBlit& blit, bool mirror);
 
 // The frame of every unscaled indexed blitter: clip (mirror-aware where asked), then hand each
 // destination row with its source row to the row operation. For a mirrored copy the source
 // pointer is the row's last pixel and the operation reads it backwards; the operation learns the
-// direction from its last argument (a std::bool_constant). A family that has a fused pass names
-// it in `fused`, which then draws the rows instead when the processor has it.
+// direction from its last argument (a std::bool_constant). A family that has a one-pass form
+// names it in `fused`, which then draws the rows instead unless the plain path is in force.
 template <bool kMirrorH, bool kFlipV, typename RowOp>
 inline int32_t IndexedFrame(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                             int32_t buffer_height, int32_t w, int32_t h, const uint8_t* src,
@@ -225,7 +271,7 @@ inline int32_t IndexedFrame(uint16_t* dst, int32_t x, int32_t y, int32_t pitch,
                             RowOp row, FusedBlit fused = {}) {
   Edges e = BufferClip(clip, pitch, buffer_height);
   if (!ClipMirrored(x, y, w, h, sx, sy, e, kMirrorH, kFlipV)) return 0;
-  if (fused.kind != FusedKind::kNone && FusedBlitsActive()) {
+  if (fused.kind != FusedKind::kNone && ActivePath() != IndexedBlitPath::kPlain) {
     const ClippedRows rows{
         PixelAt(dst, x, y, pitch), pitch,
         ByteAt(src, kMirrorH ? sx + w - 1 : sx, kFlipV ? sy + h - 1 : sy, src_pitch),

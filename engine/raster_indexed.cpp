@@ -94,8 +94,9 @@ __attribute__((target("avx512f,avx512bw"))) static void LookupColoursPermute(
 void LookupColours(uint16_t* __restrict colours, uint8_t* __restrict bytes,
                    const uint8_t* __restrict s, int32_t n, const uint16_t* __restrict palette) {
 #ifdef VOSTRIM_PERMUTE_LOOKUP
-  static const bool permute = __builtin_cpu_supports("avx512bw");
-  if (permute && n >= 32) {
+  // Only where the AVX-512 path is in force, so that forcing a lesser path leaves no AVX-512
+  // code in the indexed blits.
+  if (n >= 32 && ActivePath() == IndexedBlitPath::kAvx512) {
     LookupColoursPermute(colours, bytes, s, n, palette);
     return;
   }

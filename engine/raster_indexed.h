@@ -68,12 +68,29 @@ void TintColour16(uint16_t* result, uint16_t colour, uint8_t red, uint8_t green,
 // As TintColour16, the channels widened to 8 bits and stored blue, green, red.
 void TintColour16ToRGB(uint8_t* result, uint16_t colour, uint8_t red, uint8_t green, uint8_t blue);
 
-// The plain, mirrored, flipped, 50 percent, add and subtract blits run as one fused vector pass
-// per row where the processor has the instructions for it (and as plain row loops elsewhere);
-// both give the same pixels. Switching the fused pass off makes every blit take the plain path;
-// the result is whether it was on. It cannot be switched on where the processor lacks it.
-bool FusedIndexedBlitsAvailable();
-bool SetFusedIndexedBlits(bool enabled);
+// The ways the plain, mirrored, flipped, 50 percent, add and subtract blits can run, all giving
+// the same pixels: the plain row loops (a look-up pass, then a blend pass), one pass per row in
+// portable code, and one pass per row with AVX2 or AVX-512 instructions. The best path the
+// processor has is chosen once, on the first blit; the environment variable VOSTRIM_RASTER_PATH
+// (plain, portable, avx2, avx512) forces one, so that any of them can be tried or measured on a
+// machine that has more.
+enum class IndexedBlitPath : uint8_t { kPlain, kPortable, kAvx2, kAvx512 };
+inline constexpr IndexedBlitPath kIndexedBlitPaths[] = {
+    IndexedBlitPath::kPlain, IndexedBlitPath::kPortable, IndexedBlitPath::kAvx2,
+    IndexedBlitPath::kAvx512};
+
+// Whether this processor (and this build) can run the path; plain and portable always can.
+bool IndexedBlitPathAvailable(IndexedBlitPath path);
+// The path named (plain, portable, avx2, avx512) when the processor can run it, else the best
+// one below it that it can; the best it has for null or any other name.
+IndexedBlitPath ChooseIndexedBlitPath(const char* name);
+// "plain", "portable", "avx2" or "avx512".
+const char* IndexedBlitPathName(IndexedBlitPath path);
+// The path in use.
+IndexedBlitPath ActiveIndexedBlitPath();
+// Makes the blits run on `path` (or, where the processor lacks it, the best one below it) and
+// returns the path that was in use: for tests and benchmarks.
+IndexedBlitPath SetIndexedBlitPath(IndexedBlitPath path);
 
 // Locks the surface, draws with BlitIndexed, unlocks. 0 when the lock failed, else 1.
 int32_t DrawIndexedImageToSurface(Surface* surface, int32_t x, int32_t y, int32_t width,

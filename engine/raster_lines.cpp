@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "core/debug_messages.h"
-#include "engine/display.h"
 #include "engine/raster_common.h"
 
 using raster::Narrow;

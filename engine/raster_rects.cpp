@@ -8,7 +8,6 @@
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
 #include "engine/raster_common.h"
-#include "engine/raster_indexed.h"
 
 using namespace raster;
 

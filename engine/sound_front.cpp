@@ -10,7 +10,6 @@
 #include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/music_stream.h"
-#include "platform/files.h"
 
 int16_t CurrentBgm = -1;
 int16_t FieldBgm = -1;

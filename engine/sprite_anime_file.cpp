@@ -39,7 +39,8 @@ bool HasMagic(std::span<const uint8_t> f) {
   return f.size() >= 5 && std::memcmp(f.data(), "MSAF", 5) == 0;
 }
 
-bool CheckLayout(std::span<const uint8_t> f, int32_t first_cell, MsafLayout* out) {
+bool CheckLayout(std::span<const uint8_t> f, int32_t first_cell, int32_t cell_end,
+                 MsafLayout* out) {
   if (f.size() < static_cast<size_t>(kMsafHeaderSize) || !HasMagic(f)) return false;
   const uint8_t* d = f.data();
   ByteReader r(f);
@@ -71,7 +72,8 @@ bool CheckLayout(std::span<const uint8_t> f, int32_t first_cell, MsafLayout* out
   L.commands_at = at;
   at += L.commands * kMsafCommandSize;
   if (at > f.size()) return false;
-  if (first_cell < 0 || first_cell + L.cells > static_cast<uint64_t>(kUserGraphicFirst))
+  const int32_t end = std::min(cell_end, kUserGraphicFirst);
+  if (first_cell < 0 || first_cell + L.cells > static_cast<uint64_t>(std::max(end, 0)))
     return false;
   for (uint64_t c = 0; c < L.cells; ++c)
     if (r.U16At(L.cells_at + kMsafCellSize * c) >= L.pictures) return false;
@@ -91,10 +93,10 @@ void ReportMissingPicture(const char* name) {
 }  // namespace
 
 int32_t LoadAnimeImage(std::span<const uint8_t> f, const char* archive, int32_t slot,
-                       int32_t first_cell, int32_t load_pictures) {
+                       int32_t first_cell, int32_t load_pictures, int32_t cell_end) {
   if (slot < 0 || slot >= kAnimeSlotCount) return 0;
   MsafLayout L;
-  if (!CheckLayout(f, first_cell, &L)) return 0;
+  if (!CheckLayout(f, first_cell, cell_end, &L)) return 0;
   // A slot takes a new file only when free; one still holding a file lets it go first, so no
   // cell is left pointing at pictures that the new load replaces.
   SPR_FreeAnime(slot, 0);
@@ -161,23 +163,26 @@ int32_t LoadAnimeImage(std::span<const uint8_t> f, const char* archive, int32_t 
 }
 
 int32_t SPR_LoadAnimeUserFile(const char* archive, const char* member, int32_t slot,
-                              int32_t first_cell, int32_t load_pictures) {
+                              int32_t first_cell, int32_t load_pictures, int32_t cell_end) {
   // Only a plain member name is looked up, so the override can never reach outside "data_ud".
   if (!member || !platform::IsPlainFileName(member)) return 0;
-  auto path = platform::ResolveDataPath(std::string("data_ud\\") + member);
-  if (!path) return 0;
   constexpr size_t kMaxAnimeFile = 16u << 20;
-  auto bytes = platform::ReadFileBytes(*path, kMaxAnimeFile);
+  auto bytes = platform::ReadDataFileBytes(std::string("data_ud\\") + member, kMaxAnimeFile);
   if (!bytes || !HasMagic(*bytes)) return 0;
-  return LoadAnimeImage(*bytes, archive, slot, first_cell, load_pictures);
+  return LoadAnimeImage(*bytes, archive, slot, first_cell, load_pictures, cell_end);
 }
 
 int32_t SPR_LoadAnime(const char* archive, const char* member, int32_t slot, int32_t first_cell) {
-  if (int32_t n = SPR_LoadAnimeUserFile(archive, member, slot, first_cell, 1)) return n;
+  return SPR_LoadAnimeWithin(archive, member, slot, first_cell, kUserGraphicFirst);
+}
+
+int32_t SPR_LoadAnimeWithin(const char* archive, const char* member, int32_t slot,
+                            int32_t first_cell, int32_t cell_end) {
+  if (int32_t n = SPR_LoadAnimeUserFile(archive, member, slot, first_cell, 1, cell_end)) return n;
   std::vector<uint8_t> bytes;
   if (!ReadAnimeMember(archive, member, &bytes)) return 0;
   if (!HasMagic(bytes)) return 0;
-  return LoadAnimeImage(bytes, archive, slot, first_cell, 1);
+  return LoadAnimeImage(bytes, archive, slot, first_cell, 1, cell_end);
 }
 
 int32_t SPR_GetAnimeFrames(int32_t slot, int32_t anime) {

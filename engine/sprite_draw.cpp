@@ -6,7 +6,6 @@
 
 #include "core/state_registry.h"
 #include "engine/raster_blend.h"
-#include "engine/raster_indexed.h"
 #include "engine/sprite_sort.h"
 
 namespace {

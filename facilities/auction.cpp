@@ -6,14 +6,11 @@
 
 #include "core/game_text.h"
 #include "engine/digits.h"
-#include "engine/pad_tests.h"
 #include "engine/sound_front.h"
-#include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/shop_draw.h"
 #include "facilities/shops.h"
 #include "party/gold.h"
-#include "party/items.h"
 
 namespace {
 

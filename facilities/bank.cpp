@@ -6,15 +6,12 @@
 #include "core/game_text.h"
 #include "core/utilities.h"
 #include "engine/digits.h"
-#include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
-#include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/shop_draw.h"
 #include "facilities/shops.h"
 #include "party/gold.h"
-#include "world/tag_text.h"
 
 namespace {
 

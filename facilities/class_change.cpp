@@ -10,14 +10,12 @@
 #include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
 #include "engine/sound_front.h"
-#include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/shop_draw.h"
 #include "facilities/shops.h"
 #include "party/growth.h"
 #include "party/party_member.h"
 #include "world/party_script_commands.h"
-#include "world/tag_text.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
-#include "engine/raster_common.h"
 #include "engine/sound_front.h"
 #include "facilities/auction.h"
 #include "facilities/bank.h"
@@ -26,10 +25,9 @@
 #include "facilities/inn.h"
 #include "facilities/shop_draw.h"
 #include "facilities/shops.h"
-#include "party/items.h"
 #include "party/party_member.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/game_variables.h"
 
 FacilityStateRecord FacilityState;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/settings.h"
 #include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
@@ -10,16 +9,14 @@
 #include "engine/mouse_regions.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
-#include "engine/raster_common.h"
 #include "engine/raster_lines.h"
 #include "engine/raster_rects.h"
 #include "engine/sound_front.h"
 #include "facilities/home_base.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/message_window.h"
-#include "world/tag_text.h"
 
 namespace {
 
@@ -98,7 +95,7 @@ int32_t ListCursor(int32_t group, int16_t* cursor, int32_t min, int32_t max, int
   if (scroll) *scroll = 0;
   int32_t c = *cursor;
   const int32_t before = c;
-  if (KeyMode == kMouseAndKeys) {
+  if (KeyModeInForce() == kMouseAndKeys) {
     SelectMouseGroup(static_cast<uint8_t>(group));
     UpdateMouseRegions();
     const int32_t r = GetClickedRegion(-1);
@@ -147,7 +144,7 @@ int32_t YesNoCursor(int32_t group, int16_t* cursor, int32_t columns, int32_t row
   if (rows < 1 || columns < 1) return 0;
   int32_t c = *cursor;
   const int32_t before = c;
-  if (KeyMode == kMouseAndKeys) {
+  if (KeyModeInForce() == kMouseAndKeys) {
     SelectMouseGroup(static_cast<uint8_t>(group));
     UpdateMouseRegions();
     c = GetClickedRegion(-1);
@@ -181,7 +178,7 @@ int32_t YesNoCursor(int32_t group, int16_t* cursor, int32_t columns, int32_t row
 
 int32_t ReadQuantityPad(int32_t group, int32_t* code) {
   int32_t c = 0, pressed = 0;
-  if (KeyMode == kMouseAndKeys) {
+  if (KeyModeInForce() == kMouseAndKeys) {
     SelectMouseGroup(static_cast<uint8_t>(group));
     UpdateMouseRegions();
     c = GetClickedRegion(-1) + 1;

@@ -6,26 +6,18 @@
 #include <utility>
 
 #include "core/game_text.h"
-#include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
 #include "engine/sound_front.h"
-#include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/shop_draw.h"
 #include "facilities/shops.h"
 #include "party/gold.h"
-#include "party/items.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/game_variables.h"
-#include "world/tag_text.h"
-
-std::array<BaseRoomEntry, kBaseRoomCount> BaseRoom{};
-int16_t BaseStage = 0;
-[[maybe_unused]] const bool kStateListed = ListGameState(BaseRoom, BaseStage);
 
 const std::array<BaseFacilityInfoRecord, kBaseFacilityCount> BaseFacilityInfo = {{
     {"住宿設施", {1000, 5000, 25000}, 0},

@@ -1,5 +1,5 @@
-// The home base: its seven rooms and its stage (the records the save file
-// keeps), the fixed tables that price them, and the base building screen
+// The home base: the fixed tables that price its rooms and stages (the records
+// the save file keeps are party/base_rooms), and the base building screen
 // (facility kind 7), which extends the base, builds a facility in a free room,
 // raises a room's level and demolishes a room.
 #pragma once
@@ -8,19 +8,11 @@
 #include <cstdint>
 
 #include "engine/display.h"
+#include "party/base_rooms.h"
 
-// One room: the facility built there (a row of BaseFacilityInfo, -1 empty) and
-// its level 1-3 (0 when empty).
-struct BaseRoomEntry {
-  int16_t facility_id = -1;
-  int16_t level = 0;
-};
-constexpr int32_t kBaseRoomCount = 7;
 constexpr int32_t kBaseFacilityCount = 7;
 constexpr int16_t kBaseTopLevel = 3;
 constexpr int16_t kBaseTopStage = 3;
-extern std::array<BaseRoomEntry, kBaseRoomCount> BaseRoom;
-extern int16_t BaseStage;
 
 struct BaseFacilityInfoRecord {
   const char* name;  // UTF-8; the screen shows it in Big5

@@ -8,7 +8,6 @@
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
-#include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/shop_draw.h"
 #include "facilities/shops.h"
@@ -17,7 +16,6 @@
 #include "world/game_variables.h"
 #include "world/party_script_commands.h"
 #include "world/sound_commands.h"
-#include "world/tag_text.h"
 
 namespace {
 

@@ -10,13 +10,12 @@
 #include "engine/input.h"
 #include "engine/picture_draw.h"
 #include "engine/raster_rects.h"
-#include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
 #include "facilities/shops.h"
 #include "party/gold.h"
 #include "party/growth.h"
 #include "party/party_member.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/tag_text.h"
 
 namespace {
@@ -451,14 +450,4 @@ void GetMemberGridRect(int32_t window, int32_t cursor_index, int32_t* x, int32_t
   *h = (win.picture.height - 16) / 4;
   *x = win.x + (k / 4) * 102 + 10;
   *y = win.y + (k % 4) * 44 - 2 + 8;
-}
-
-int32_t CountItemEquipped(int32_t item) {
-  int32_t n = 0;
-  for (const PartyRosterEntry& e : PartyRoster) {
-    if (!e.used || !IsPartyMemberIndex(static_cast<int32_t>(e.member))) continue;
-    const auto& gear = PartyMember[e.member].equipment;
-    for (int slot : {kEquipWeapon, kEquipArmour, kEquipAccessory}) n += gear[static_cast<size_t>(slot)] == item;
-  }
-  return n;
 }

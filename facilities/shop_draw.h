@@ -34,9 +34,6 @@ void DrawStatChange(int32_t window, int32_t x, int32_t y, int32_t row, int32_t n
 void GetMemberGridRect(int32_t window, int32_t cursor_index, int32_t* x, int32_t* y, int32_t* w,
                        int32_t* h);
 
-// How many equipment slots of the roster's members hold the item.
-int32_t CountItemEquipped(int32_t item);
-
 // Pieces every facility screen shares with the shops.
 // A rectangle of a picture at a window point, index 0 see-through; nothing when
 // the window is not being repainted.

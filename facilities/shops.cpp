@@ -8,7 +8,6 @@
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
-#include "facilities/facility_framework.h"
 #include "facilities/facility_widgets.h"
 #include "frontend/save_files.h"
 #include "party/gold.h"

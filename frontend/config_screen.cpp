@@ -5,7 +5,6 @@
 
 #include "core/game_state.h"
 #include "core/game_text.h"
-#include "core/settings.h"
 #include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/input.h"
@@ -13,6 +12,7 @@
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "frontend/frontend_stage.h"
+#include "platform/joystick.h"
 #include "world/tag_text.h"
 
 namespace {
@@ -77,6 +77,10 @@ const char* const kLayoutHelpTexts[6] = {
     "４個按鍵的搖桿操作、採用無障礙的配置。",
 };
 
+// Below the help, while joystick mode is chosen and no controller is attached: the keyboard and
+// the mouse still work then, and the player is told why.
+const char* const kNoControllerNote = "<c2※><c3未連接遊戲搖桿>、現在以滑鼠‧鍵盤操作。";
+
 constexpr PictureRect KeyCell(int32_t i) {
   if (i == 12) return {96, 312, 120, 24};  // the wide key of the standard layout's fifth row
   if (i < 10) return {24 * i, 264, 24, 24};
@@ -99,8 +103,10 @@ constexpr std::array<PictureRect, N> MakeCells(F cell) {
 bool WorkingKeyboardMode() { return SubScreenState.working_key_mode == kKeyModeKeyMouse; }
 
 // The mouse follows and moves the cursor in the title, and during play in keyboard-and-mouse
-// mode only.
-bool MouseInUse() { return GetGameState() == kStateTitle || KeyMode == kKeyModeKeyMouse; }
+// mode only (joystick mode without a controller reads the mouse too).
+bool MouseInUse() {
+  return GetGameState() == kStateTitle || KeyModeInForce() == kKeyModeKeyMouse;
+}
 
 // The column of a row that shows its working value.
 int32_t WorkingColumn(int32_t row) {
@@ -302,6 +308,13 @@ void DrawHelp(const char* text) {
   DrawTagTextEx(StagePixels(), 48, 356, 640, 480, ToBig5(text).c_str(), 27);
 }
 
+// The help window's fourth line, under the three lines of the longest help text.
+void DrawNoControllerNote() {
+  if (SubScreenState.working_key_mode != kKeyModeJoystick || platform::JoystickAttached()) return;
+  SetTextColor(0);
+  DrawTagTextEx(StagePixels(), 48, 428, 640, 480, ToBig5(kNoControllerNote).c_str(), 27);
+}
+
 void DrawCaption() { DrawPicturePart(248, 32, 144, 0, 144, 24, kLabels, 0, 0, 128); }
 
 void DrawGrid() {
@@ -438,6 +451,7 @@ void DrawConfigScreenOnStage() {
     DrawGrid();
   else
     DrawLayoutPanel();
+  DrawNoControllerNote();
 }
 
 void DrawConfigScreen(platform::Surface* surface) {

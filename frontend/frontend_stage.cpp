@@ -143,7 +143,7 @@ void ReadSequenceInput() { RunInputStep(InputStep::FrontEnd); }
 void PresentSequenceFrame(int32_t cursor_flag) {
   Surface* source = SequenceState.target_surface ? SequenceState.target_surface : SystemBackSurface;
   BltFastClipped(DrawSurface, 0, 0, kScreenW, kScreenH, source, 0, 0, 0, nullptr);
-  if (GetGameState() == kStateTitle || (cursor_flag != 0 && KeyMode == kKeyModeKeyMouse))
+  if (GetGameState() == kStateTitle || (cursor_flag != 0 && KeyModeInForce() == kKeyModeKeyMouse))
     DrawCursor(DrawSurface);
   PresentFrame(MainWindow, DrawSurface);
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 
-#include "core/settings.h"
 #include "engine/digits.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"

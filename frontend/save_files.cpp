@@ -41,8 +41,6 @@ static_assert(kSaveLeaderFacingAt + 4 == kSaveImageBytes);
 
 constexpr size_t kBaseBlockBytes = 30;
 constexpr int32_t kEpisodeCount = 21;     // 0 (no title) and episodes 1-20
-constexpr int32_t kSavePlaceCount = 86;
-constexpr int32_t kSavedMapLimit = 256;  // the header keeps only the map number's low byte
 constexpr int32_t kMagicNumberLimit = 38;  // a member's set spell: number + 1, 0 none
 constexpr int32_t kDirectionCount = 8;
 constexpr int32_t kAttributeMax = 6;
@@ -117,7 +115,8 @@ PartyMemberRecord* Leader() {
 bool InRange(int64_t v, int64_t low, int64_t high) { return v >= low && v <= high; }
 
 bool IsHeaderSound(const SaveHeaderRecord& h) {
-  if (h.episode >= kEpisodeCount || h.place >= kSavePlaceCount) return false;
+  // The place byte only names a place (an unnamed one shows no text): any value is a place.
+  if (h.episode >= kEpisodeCount) return false;
   for (size_t k = 0; k < h.member.size(); ++k) {
     if (h.member[k] == kNoSavedMember) continue;
     if (!IsMemberId(h.member[k]) || h.level[k] > kMaxLevel) return false;
@@ -125,24 +124,58 @@ bool IsHeaderSound(const SaveHeaderRecord& h) {
   return true;
 }
 
+struct StoredRosterEntry {
+  uint32_t used, member;
+  int32_t field_slot;
+};
+struct StoredFieldEntry {
+  uint32_t used, member, roster_slot;
+};
+
+PartyMemberRecord StoredMember(std::span<const uint8_t, kSaveImageBytes> image, size_t m) {
+  return LoadPartyMember(
+      image.subspan(kSaveMembersAt + m * kPartyMemberBytes).first<kPartyMemberBytes>());
+}
+
+// The roster entry's field slot, the field-party entry's roster slot and member, and the member
+// record's field slot agree, as the roster keeps them in play.
+bool IsPartyConsistent(std::span<const uint8_t, kSaveImageBytes> image,
+                       const std::array<StoredRosterEntry, 8>& roster,
+                       const std::array<StoredFieldEntry, 3>& field) {
+  for (size_t s = 0; s < field.size(); ++s) {
+    const StoredFieldEntry& f = field[s];
+    if (!f.used) continue;
+    const StoredRosterEntry& r = roster[f.roster_slot];
+    if (!r.used || r.member != f.member || r.field_slot != static_cast<int32_t>(s)) return false;
+    if (StoredMember(image, f.member).field_slot != s) return false;
+  }
+  for (size_t i = 0; i < roster.size(); ++i) {
+    const StoredRosterEntry& r = roster[i];
+    if (!r.used || r.field_slot < 0) continue;
+    const StoredFieldEntry& f = field[static_cast<size_t>(r.field_slot)];
+    if (!f.used || f.roster_slot != i) return false;
+  }
+  return true;
+}
+
 bool IsPartySound(std::span<const uint8_t, kSaveImageBytes> image) {
   ByteReader r(image, kSaveRosterAt);
-  for (int32_t i = 0; i < 8; ++i) {
-    const uint32_t used = r.U32(), member = r.U32();
-    const int32_t field_slot = r.I32();
-    if (used > 1) return false;
-    if (used && (member >= kPlayableMemberCount || !InRange(field_slot, -1, 2))) return false;
+  std::array<StoredRosterEntry, 8> roster{};
+  for (StoredRosterEntry& e : roster) {
+    e = {r.U32(), r.U32(), r.I32()};
+    if (e.used > 1) return false;
+    if (e.used && (e.member >= kPlayableMemberCount || !InRange(e.field_slot, -1, 2))) return false;
   }
-  for (int32_t i = 0; i < 3; ++i) {
-    const uint32_t used = r.U32(), member = r.U32(), roster_slot = r.U32();
-    if (used > 1) return false;
-    if (used && (member >= kPlayableMemberCount || roster_slot >= 8)) return false;
-    if (i == 0 && !used) return false;  // no leader: no place to put the party
+  std::array<StoredFieldEntry, 3> field{};
+  for (StoredFieldEntry& e : field) {
+    e = {r.U32(), r.U32(), r.U32()};
+    if (e.used > 1) return false;
+    if (e.used && (e.member >= kPlayableMemberCount || e.roster_slot >= 8)) return false;
   }
-  for (int32_t m = 0; m < kPlayableMemberCount; ++m) {
-    const PartyMemberRecord rec = LoadPartyMember(
-        image.subspan(kSaveMembersAt + static_cast<size_t>(m) * kPartyMemberBytes)
-            .first<kPartyMemberBytes>());
+  if (!field[0].used) return false;  // no leader: no place to put the party
+  if (!IsPartyConsistent(image, roster, field)) return false;
+  for (size_t m = 0; m < kPlayableMemberCount; ++m) {
+    const PartyMemberRecord rec = StoredMember(image, m);
     const UnitStats& s = rec.stats;
     if (s.level > kMaxLevel || s.spirit > 200) return false;
     if (s.hp > 999 || s.max_hp_base > 999 || s.max_mp_base > 999) return false;
@@ -187,7 +220,8 @@ bool IsStoreSound(std::span<const uint8_t, kSaveImageBytes> image, uint8_t forma
       return false;
   }
 
-  if (r.U32At(kSaveMapAt) >= static_cast<uint32_t>(kSavedMapLimit)) return false;
+  // A map is any number the data folder has a map file for.
+  if (!HasFieldMapFile(r.I32At(kSaveMapAt))) return false;
   for (size_t at : {kSaveLeaderXAt, kSaveLeaderYAt, kSaveLeaderZAt})
     if (!InRange(r.I32At(at), INT16_MIN, INT16_MAX)) return false;
   return InRange(r.I32At(kSaveLeaderFacingAt), 0, kDirectionCount - 1);

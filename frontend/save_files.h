@@ -4,8 +4,9 @@
 //
 // A save file is a 21704-byte image, little-endian, its blocks at fixed offsets (see the
 // kSave... offsets below). It is written through a temporary file renamed over the old one, so a
-// failed write keeps the old save. A file of any other size, or one holding a value outside its
-// range, is damaged: it is never loaded, and the game stays as it was.
+// failed write keeps the old save. A file of any other size, one holding a value outside its
+// range, one whose roster and field party contradict each other, or one saved on a map that the
+// data folder has no map file for, is damaged: it is never loaded, and the game stays as it was.
 #pragma once
 
 #include <array>
@@ -100,7 +101,8 @@ int32_t LoadGame(int32_t slot);
 int32_t ResetNewGame();
 
 // The running game into a save image (header as last built) and a save image checked: true when
-// every field is within its range. Saving and loading are built from these.
+// every field is within its range, the roster, field party and member records agree, and the
+// data folder has the stored map's file. Saving and loading are built from these.
 void AssembleSaveImage(std::span<uint8_t, kSaveImageBytes> image);
 bool IsSaveImageSound(std::span<const uint8_t, kSaveImageBytes> image);
 // What LoadGame does with the bytes of a file: 0 (nothing changed) unless they are a sound

@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "core/game_text.h"
-#include "core/settings.h"
 #include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/digits.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
-#include "engine/raster_indexed.h"
 #include "engine/software_cursor.h"
 #include "engine/sound_front.h"
 #include "frontend/config_screen.h"
@@ -23,7 +21,7 @@
 #include "party/roster.h"
 #include "platform/clock.h"
 #include "platform/events.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 namespace {
 
@@ -35,6 +33,28 @@ int32_t g_draw_counter = 0;
 bool g_intro_cleared = false;
 [[maybe_unused]] const bool kStateListed =
     ListGameState(g_next_tick, g_draw_counter, g_intro_cleared);
+
+// What the menu's picture is drawn from: it stands still once the glow has risen, and is drawn
+// again only when the highlighted row or the brightness moves. The stage canvas keeps the last
+// drawn picture (the background covers all of it), so a menu tick with the same picture copies
+// it out as it stands.
+struct MenuPicture {
+  int32_t glow = -1;
+  int32_t cursor = 0;
+  int32_t brightness = 0;
+  bool operator==(const MenuPicture&) const = default;
+};
+MenuPicture g_menu_drawn;  // glow -1: nothing drawn that a tick may keep
+[[maybe_unused]] const bool kMenuPictureListed = ListGameState(g_menu_drawn);
+
+void ForgetMenuPicture() { g_menu_drawn = MenuPicture{}; }
+
+// Whether the opaque background paints every pixel of the canvas (without it the drawers'
+// blends would build up on what the canvas held, so the menu is drawn every tick).
+bool BackgroundCoversTheCanvas() {
+  const ImageBuf& bg = SequenceState.pictures[kBackground];
+  return bg.width >= 640 && bg.height >= 480 && !bg.pixels.empty() && bg.palette.size() >= 256;
+}
 
 // What differs between the two confirmation windows.
 struct ConfirmWindow {
@@ -308,6 +328,7 @@ int32_t TitleMain() {
       }
       InitTitleScreen();
       g_intro_cleared = false;
+      ForgetMenuPicture();
       s.sub_state = 1;
       s.brightness = 128;
       PlayBgm(3, 1, 180, 1);
@@ -344,17 +365,22 @@ void DrawTitleBackdrop() {
 void DrawTitleScreen(uint16_t* screen) {
   const SequenceStateRecord& s = SequenceState;
   const int32_t t = s.tick_counter;
+  if (s.step != kTitleMenuStep) ForgetMenuPicture();  // another picture takes the canvas
   switch (s.step) {
     case kTitleIntro:
       DrawIntro(t);
       return;
-    case kTitleMenuStep:
+    case kTitleMenuStep: {
+      const MenuPicture picture{Clamp(t, 0, 16), SubScreenState.title_cursor, s.brightness};
+      if (picture == g_menu_drawn && BackgroundCoversTheCanvas()) return;
       DrawPicture(0, 0, kBackground, 1, 0, 64);
       DrawLogo(0, 128);
       DrawSubtitle(0, 128);
-      DrawGlow(Clamp(t, 0, 16) * 8);
-      DrawItems(0, 128, SubScreenState.title_cursor);
+      DrawGlow(picture.glow * 8);
+      DrawItems(0, 128, picture.cursor);
+      g_menu_drawn = picture;
       return;
+    }
     case kTitleLeaving: {
       const int32_t a = Clamp((32 - t) * 128 / 32, 0, 128);
       DrawPicture(0, 0, kBackground, 1, 0, a / 2);
@@ -409,4 +435,5 @@ void ResetTitleScreen() {
   g_next_tick = 0;
   g_draw_counter = 0;
   g_intro_cleared = false;
+  ForgetMenuPicture();
 }

@@ -9,10 +9,23 @@
 #include <span>
 
 #include "frontend/save_files.h"
+#include "fuzz/fuzz_data_dir.h"
 #include "party/party_member.h"
+#include "tools/lib/map_writer.h"
+#include "tools/lib/pac_writer.h"
 #include "world/field_map_loader.h"
 #include "world/game_variables.h"
 #include "world/transfers.h"
+
+// A save loads only onto a map the data folder has a file for: map 0 has one.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_data::MakeDataFolder();
+  MapFileLayers one_cell;
+  one_cell.width = one_cell.height = 1;
+  const auto pac = BuildPacArchive({{"Evt_000.map", BuildMapFile(one_cell), false}});
+  fuzz_data::WriteDataFile("mapdata.pac", pac);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> in(data, size);
@@ -26,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PartyRoster[0] = {1, 0, 0};
     FieldParty[0] = {1, 0, 0};
     PartyMember[0].stats.level = 1;
+    PartyMember[0].field_slot = 0;
+    CurrentMapNo = 0;
     BuildSaveHeader();
     AssembleSaveImage(patched);
     for (size_t at = 1; at + 3 <= size; at += 3)

@@ -10,18 +10,23 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "world/event_host.h"
-#include "world/facility_battle_commands.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
 #include "world/message_commands.h"
 #include "world/script_vm.h"
 #include "world/unit_registry.h"
 
+// A tick of the game may run a million instructions; under the sanitizers two such ticks take
+// seconds. A bound of 10000 units still holds every loop the machine can make (a loading
+// command alone is past it and still runs once a tick), and keeps each input to milliseconds.
+constexpr uint32_t kFuzzTickWork = 10000;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = [] {
     platform::BackendOptions options;
     options.kind = platform::BackendKind::Headless;
     platform::SelectBackend(options);
+    SetScriptTickWork(kFuzzTickWork);
     return true;
   }();
   (void)started;
@@ -51,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = 0; n < kScriptBlockCount && !StartScriptBlock(&EventContext, n); ++n) {
     }
   }
-  // A loop without a wait runs its whole budget every tick; a few such ticks are enough, be
-  // its work light instructions or 64 map loads a tick.
-  const uint64_t limit = ScriptInstructionCount() + 2 * uint64_t{kScriptInstructionsPerTick};
-  uint32_t last_pc = 0, still = 0, spent_ticks = 0;
-  for (int tick = 0; tick < 3000 && ScriptInstructionCount() < limit && spent_ticks < 2; ++tick) {
+  // The whole input gets the work of a few ticks: a loop without a wait spends it in two, one
+  // that loads or makes a picture and waits for the next tick on each turn in a few turns (each
+  // a millisecond under the sanitizers), one that only waits in up to 3000 ticks.
+  const uint64_t limit = ScriptWorkCount() + 4 * uint64_t{kFuzzTickWork};
+  uint32_t last_pc = 0, still = 0;
+  for (int tick = 0; tick < 3000 && ScriptWorkCount() < limit; ++tick) {
     int32_t state = StepEventScript();
-    if (EventContext.BoundReached) ++spent_ticks;
     // A script stalled on one instruction shows nothing new after a while.
     still = EventContext.ProgramCounter == last_pc ? still + 1 : 0;
     last_pc = EventContext.ProgramCounter;

@@ -5,10 +5,9 @@
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
-#include "core/settings.h"
 #include "core/state_registry.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "engine/input.h"
 #include "engine/software_cursor.h"
@@ -17,17 +16,13 @@
 #include "magic/spell_data.h"
 #include "magic/spell_script.h"
 #include "magic/spell_targets.h"
-#include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "monsters/monster_techniques.h"
-#include "party/conditions.h"
 #include "party/gold.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "platform/clock.h"
-#include "world/map_view.h"
 
 MagicCastRecord MagicCast{};
 std::array<MagicKillRewardRecord, 32> MagicKillReward{};
@@ -289,11 +284,8 @@ int32_t UpdateMagicKills() {
       if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) continue;
       PartyMemberRecord& r = PartyMember[e.member];
       if (ended && r.action == kActionHurt) r.action = kActionIdle;
-      if (r.action == kActionDown) {
-        done = 0;
-        // The fallen member's down sequence runs here, so a cast that fells a member ends.
-        if (ended) StepMemberDeathFade(s);
-      }
+      // The member's down sequence runs with its animation; the cast waits for it.
+      if (r.action == kActionDown) done = 0;
     }
     return done;
   }
@@ -346,7 +338,7 @@ int32_t FinishMagicCast() {
   if (!IsMonsterCastSide(MagicCast.side)) {
     SetMagicPrompt(kMagicPromptNone);
     if (PartyMemberRecord* r = RosterMemberRecord(MagicCast.caster)) {
-      r->action = kActionIdle;
+      ReturnMemberToIdle(*r);
       r->action_ticks = 0;
     }
     if (MagicCast.phase == kMagicCancelled) {
@@ -370,14 +362,14 @@ int32_t FinishMagicCast() {
     MagicCast.phase = kMagicIdle;
     ReleaseCastSprites();
   }
-  if (KeyMode == kKeyModeKeyMouse) ShowCursorSprite(1);
+  if (KeyModeInForce() == kKeyModeKeyMouse) ShowCursorSprite(1);
   SelectBackSurface(1);
   return result;
 }
 
 void AbortMagicCast() {
   if (PartyMemberRecord* r = RosterMemberRecord(MagicCast.caster)) {
-    r->action = kActionIdle;
+    ReturnMemberToIdle(*r);
     r->action_ticks = 0;
   }
   const int32_t instance = CasterInstance();

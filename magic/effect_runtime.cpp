@@ -5,7 +5,6 @@
 
 #include "core/debug_messages.h"
 #include "core/state_registry.h"
-#include "engine/display.h"
 #include "engine/raster_blend.h"
 #include "engine/raster_lines.h"
 #include "engine/sprite_anime_file.h"
@@ -14,7 +13,6 @@
 #include "magic/spell_data.h"
 #include "magic/spell_script.h"
 #include "world/map_composer.h"
-#include "world/map_view.h"
 
 std::array<EffectSpriteRecord, kEffectSpriteCount> EffectSprite{};
 std::array<RayLineRecord, kRayLineCount> RayLine{};

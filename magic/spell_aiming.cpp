@@ -6,7 +6,6 @@
 #include "magic/spell_data.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "world/map_view.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/game_state.h"
 #include "core/random.h"
@@ -13,10 +14,8 @@
 #include "engine/bmp_picture.h"
 #include "magic/casting.h"
 #include "monsters/monster_data.h"
-#include "party/conditions.h"
 #include "party/growth.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "platform/files.h"
 
 std::array<MagicDataRecord, kMagicCapacity> MagicData{};
@@ -158,23 +157,26 @@ namespace {
 // The head of a data file, as much as the table can take (a longer file is not refused: its
 // records past the table's room are never read).
 std::optional<std::vector<uint8_t>> ReadTableFile(const char* game_name, size_t room) {
-  const auto path = platform::ResolveDataPath(game_name);
-  return path ? platform::ReadFilePrefix(*path, room) : std::nullopt;
+  return platform::ReadDataFilePrefix(game_name, room);
 }
 }  // namespace
 
 int32_t LoadMagicData() {
   int32_t read = 0;
   const auto magic = ReadTableFile(kMagicFile, 4 + kMagicCapacity * kMagicRecordBytes);
-  if (magic && ParseMagicFile(*magic))
+  if (magic && ParseMagicFile(*magic)) {
     read = 1;
-  else
+  } else {
     DebugMessage("魔法データ（%s)が見つかりません。\n", kMagicFile);
+    SayDataFileUnusable(kMagicFile);
+  }
   const auto attr = ReadTableFile(kMgcAttrFile, 4 + kMgcAttrCapacity * kMgcAttrRowBytes);
-  if (attr && ParseMgcAttrFile(*attr))
+  if (attr && ParseMgcAttrFile(*attr)) {
     read = 1;
-  else
+  } else {
     DebugMessage("呪文属性変化データ（%s)が見つかりません。\n", kMgcAttrFile);
+    SayDataFileUnusable(kMgcAttrFile);
+  }
   return read;
 }
 

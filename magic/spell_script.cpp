@@ -6,7 +6,7 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/digits.h"
 #include "engine/sound_channels.h"
@@ -23,10 +23,8 @@
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "platform/clock.h"
-#include "world/map_view.h"
 
 std::array<MagicHitRecord, kMagicHitCount> MagicHit{};
 int32_t MagicLevel = 0;

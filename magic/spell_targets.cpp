@@ -2,11 +2,9 @@
 
 #include "combat/battle_numbers.h"
 #include "core/game_text.h"
-#include "core/settings.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
-#include "engine/display.h"
 #include "engine/font_engine.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -20,9 +18,7 @@
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/roster.h"
-#include "world/map_view.h"
 
 std::array<uint32_t, 63> MagicTargetGrid{};
 
@@ -212,7 +208,7 @@ void RunMemberTargetPhase() {
     }
   }
   if (PadPressed.right && ++g_choice.chosen == 4) g_choice.chosen = 1;
-  if (KeyMode == kKeyModeKeyMouse) {
+  if (KeyModeInForce() == kKeyModeKeyMouse) {
     int32_t mx = 0, my = 0, cx = 0, cy = 0;
     MousePoint(&mx, &my);
     ScreenToMapTile(mx, my, &cx, &cy);
@@ -481,3 +477,7 @@ void AddMagicCursorOverlays(uint32_t* count) {
     }
   });
 }
+
+namespace {
+[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMagicCursor, AddMagicCursorOverlays), true);
+}  // namespace

@@ -3,22 +3,16 @@
 #include <algorithm>
 #include <array>
 
-#include "combat/battle_numbers.h"
 #include "core/random.h"
 #include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/party_walk.h"
 #include "engine/sound_channels.h"
-#include "engine/sprite_tables.h"
 #include "magic/casting.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_data.h"
 #include "magic/spell_script.h"
 #include "magic/spells_05_09.h"
-#include "monsters/monster_data.h"
-#include "monsters/monster_placement.h"
 #include "party/party_member.h"
-#include "world/map_view.h"
 
 namespace {
 

@@ -7,10 +7,8 @@
 #include "core/random.h"
 #include "core/state_registry.h"
 #include "engine/sound_channels.h"
-#include "magic/casting.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_script.h"
-#include "world/map_view.h"
 
 // ---- The bolt course ----
 

@@ -11,7 +11,6 @@
 #include "magic/effect_runtime.h"
 #include "magic/spell_script.h"
 #include "magic/spells_05_09.h"
-#include "world/map_view.h"
 
 namespace {
 

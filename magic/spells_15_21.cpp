@@ -6,7 +6,7 @@
 #include "combat/damage_popups.h"
 #include "core/random.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_tables.h"
 #include "magic/casting.h"
@@ -14,12 +14,9 @@
 #include "magic/spell_script.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
-#include "world/map_view.h"
 
 std::array<int32_t, 8> LineTargetList{};
 

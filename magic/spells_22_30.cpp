@@ -3,7 +3,6 @@
 #include "combat/damage_popups.h"
 #include "core/random.h"
 #include "engine/sound_channels.h"
-#include "magic/casting.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_script.h"
 #include "magic/spells_05_09.h"

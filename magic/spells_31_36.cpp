@@ -4,7 +4,7 @@
 
 #include "core/random.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sound_channels.h"
 #include "magic/casting.h"
 #include "magic/effect_runtime.h"
@@ -12,10 +12,7 @@
 #include "magic/spell_script.h"
 #include "magic/spells_22_30.h"
 #include "monsters/monster_data.h"
-#include "party/conditions.h"
 #include "party/growth.h"
-#include "party/party_member.h"
-#include "party/roster.h"
 
 namespace {
 

@@ -5,15 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/raster_indexed.h"
-#include "engine/raster_lines.h"
 #include "core/game_text.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/font_engine.h"
+#include "engine/raster_lines.h"
 #include "magic/spell_data.h"
 #include "menus/menu_windows.h"
-#include "party/conditions.h"
 #include "party/growth.h"
 #include "party/items.h"
 #include "party/party_member.h"

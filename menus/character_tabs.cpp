@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/state_registry.h"
-#include "engine/display.h"
 #include "engine/mouse_regions.h"
 #include "engine/sound_front.h"
 #include "menus/character_page.h"

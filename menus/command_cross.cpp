@@ -2,23 +2,20 @@
 
 #include <algorithm>
 
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/mouse_regions.h"
 #include "engine/raster_blend.h"
-#include "engine/raster_indexed.h"
 #include "engine/sound_front.h"
 #include "magic/effect_runtime.h"
 #include "menus/menu_windows.h"
 #include "party/party_member.h"
 #include "party/roster.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/map_view.h"
 
 ImageBuf CrossIcons;

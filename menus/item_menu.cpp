@@ -2,19 +2,16 @@
 
 #include <algorithm>
 
-#include "core/game_state.h"
 #include "core/game_text.h"
 #include "core/settings.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/font_engine.h"
+#include "engine/input.h"
 #include "engine/mouse_regions.h"
-#include "engine/raster_indexed.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_draw.h"
-#include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_targets.h"
@@ -23,13 +20,11 @@
 #include "menus/item_use.h"
 #include "menus/menu_windows.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
 #include "party/gold.h"
-#include "party/items.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 ItemMenuStateRecord ItemMenuState;
 std::array<uint16_t, kItemPageIdCount> ItemPageIds{};
@@ -192,7 +187,7 @@ void ListInput(const PadState &held, const PadState &pressed, bool cancel, bool 
   MenuWindowRecord &w = Win();
   ItemMenuStateRecord &m = ItemMenuState;
   bool over_grid = false;
-  if (KeyMode != kKeyModeJoystick) {
+  if (KeyModeInForce() != kKeyModeJoystick) {
     uint16_t col = 0, row = 0;
     if (GridCellAtWithGaps(&col, &row, kColumnX[0], kFirstRowY, kCellW, kRowH, 0, 0, 2,
                            kGridRows)) {

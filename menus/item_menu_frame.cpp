@@ -1,9 +1,8 @@
 #include "menus/item_menu_frame.h"
 
 #include "core/game_text.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/font_engine.h"
-#include "engine/raster16.h"
 #include "magic/effect_runtime.h"
 #include "menus/character_page.h"
 #include "menus/item_menu.h"

@@ -12,18 +12,15 @@
 #include "core/utilities.h"
 #include "engine/digits.h"
 #include "engine/font_engine.h"
-#include "engine/raster16.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "menus/character_page.h"
 #include "menus/item_menu.h"
 #include "menus/life_bar.h"
 #include "menus/menu_windows.h"
-#include "party/conditions.h"
 #include "party/growth.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
-#include "party/roster.h"
 
 ItemUseStateRecord ItemUseState;
 [[maybe_unused]] const bool kStateListed = ListGameState(ItemUseState);

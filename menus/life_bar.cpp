@@ -5,11 +5,10 @@
 #include "core/game_observer.h"
 #include "core/state_registry.h"
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/raster_blend.h"
-#include "engine/raster_indexed.h"
 #include "menus/menu_windows.h"
 #include "party/growth.h"
+#include "party/life_bar_link.h"
 #include "party/party_member.h"
 
 Canvas16 LifeBarCanvas;
@@ -222,3 +221,11 @@ void ResetLifeBarTrails() {
 }
 
 void FreeLifeBarCanvas() { FreeCanvas16(&LifeBarCanvas); }
+
+namespace {
+// The party's records and the script commands reach the bar through the party's link.
+[[maybe_unused]] const bool g_life_bar_registered = [] {
+  RegisterLifeBar({DrawLifeBar, AddLifeBarDamage, CutLifeBarDamage, SetLifeBarVisible});
+  return true;
+}();
+}  // namespace

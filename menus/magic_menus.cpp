@@ -5,14 +5,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/game_state.h"
 #include "core/state_registry.h"
 #include "core/utilities.h"
-#include "dungeon/dungeon_mode.h"
-#include "engine/display.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/font_engine.h"
 #include "engine/mouse_regions.h"
-#include "engine/raster_indexed.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "magic/casting.h"

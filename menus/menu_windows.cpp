@@ -4,34 +4,31 @@
 
 #include "core/settings.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
-#include "engine/display.h"
-#include "engine/sprite_draw.h"
 #include "engine/font_engine.h"
+#include "engine/input.h"
+#include "engine/mouse_regions.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
-#include "engine/mouse_regions.h"
-#include "engine/raster_rects.h"
-#include "engine/sprite_draw.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
-#include "engine/sprite_tables.h"
+#include "engine/sprite_draw.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_targets.h"
 #include "menus/character_page.h"
 #include "menus/character_tabs.h"
 #include "menus/command_cross.h"
 #include "menus/equipment_tab.h"
-#include "menus/spell_tabs.h"
-#include "menus/status_tab.h"
 #include "menus/item_menu.h"
 #include "menus/item_menu_frame.h"
 #include "menus/life_bar.h"
 #include "menus/magic_menus.h"
 #include "menus/party_overview.h"
 #include "menus/settings_window.h"
+#include "menus/spell_tabs.h"
+#include "menus/status_tab.h"
 #include "monsters/monster_placement.h"
 #include "party/party_member.h"
 #include "party/roster.h"
@@ -79,9 +76,11 @@ int32_t WindowBelow() {
   return s.top >= 0 ? s.stack[static_cast<size_t>(s.top)] : -1;
 }
 
+void UpdateClosingWindow(int32_t window);
+
 // The toggle column: 1 when the window is gone (or opened) at once, 0 when a
 // close animation started. Ids without a toggle count as 1.
-int32_t RunToggle(int32_t window) {
+int32_t RunWindowToggle(int32_t window) {
   switch (window) {
     case kCommandCrossWindow:
       ToggleCommandCross();
@@ -109,6 +108,37 @@ int32_t RunToggle(int32_t window) {
     default:
       return 1;
   }
+}
+
+// The windows that slide out after their toggle closed them (active 0, settled 1) and are
+// stepped only while the stack names them as the closing window.
+bool SlidesOut(int32_t window) {
+  if (window != kPartyOverviewWindow && window != kStatusTabWindow && window != kEquipTabWindow &&
+      window != kSpellTabWindow && window != kTechniqueTabWindow)
+    return false;
+  const MenuWindowRecord &w = Window(window);
+  return !w.active && w.settled;
+}
+
+// Plays a slide-out to its end at once (its own update frees what it held and hands on).
+void FinishSlideOut(int32_t window) {
+  MenuWindowStackRecord &s = MenuWindowStack;
+  const int32_t closing = s.closing;
+  s.closing = window;
+  for (int32_t tick = 0; tick < 256 && SlidesOut(window); ++tick) UpdateClosingWindow(window);
+  s.closing = closing;
+}
+
+// A toggle that starts a close while another window still slides out takes the one closing
+// slot from it; the earlier window, no longer stepped, would stay half closed for good (refusing
+// to open again, or keeping the menu up with no window taking input: pressing keys quickly
+// enough gets there). So that earlier slide-out is finished first.
+int32_t RunToggle(int32_t window) {
+  const int32_t closing = MenuWindowStack.closing;
+  const int32_t result = RunWindowToggle(window);
+  if (closing != -1 && MenuWindowStack.closing != closing && SlidesOut(closing))
+    FinishSlideOut(closing);
+  return result;
 }
 
 bool ReopensWhenUncovered(int32_t window) {
@@ -732,11 +762,11 @@ void SetTabHotspots(int32_t window) {
 }
 
 int32_t MenuHotspotAt(int32_t button) {
-  if (KeyMode == kKeyModeJoystick) return -1;
+  if (KeyModeInForce() == kKeyModeJoystick) return -1;
   return GetClickedRegion(button);
 }
 int32_t MenuMouseButton(int32_t button) {
-  if (KeyMode == kKeyModeJoystick) return 0;
+  if (KeyModeInForce() == kKeyModeJoystick) return 0;
   return IsMouseButtonOnScreen(static_cast<uint16_t>(button));
 }
 

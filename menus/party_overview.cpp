@@ -5,12 +5,9 @@
 
 #include "core/settings.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/digits.h"
-#include "engine/display.h"
-#include "engine/font_engine.h"
 #include "engine/mouse_regions.h"
-#include "engine/raster_indexed.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "menus/character_page.h"
@@ -20,13 +17,11 @@
 #include "menus/menu_windows.h"
 #include "menus/settings_window.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
 #include "party/growth.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "world/map_view.h"
-#include "world/npc_animation.h"
 #include "world/unit_registry.h"
 
 PartyOverviewStateRecord PartyOverviewState;

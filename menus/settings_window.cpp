@@ -1,7 +1,7 @@
 #include "menus/settings_window.h"
 
 #include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "frontend/config_screen.h"
 #include "magic/effect_runtime.h"
 #include "menus/command_cross.h"

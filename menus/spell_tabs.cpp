@@ -4,8 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "dungeon/dungeon_mode.h"
-#include "engine/display.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/font_engine.h"
 #include "magic/spell_data.h"
 #include "menus/character_page.h"

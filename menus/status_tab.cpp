@@ -4,7 +4,6 @@
 #include <array>
 
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/raster_lines.h"
 #include "menus/character_page.h"
 #include "menus/character_tabs.h"

@@ -10,8 +10,6 @@
 #include "monsters/monster_phase.h"
 #include "monsters/monster_placement.h"
 #include "monsters/monster_techniques.h"
-#include "party/conditions.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "world/map_file.h"
 #include "world/map_view.h"

@@ -8,6 +8,7 @@
 #include "core/byte_reader.h"
 #include "core/state_registry.h"
 #include "core/utilities.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "engine/sprite_anime_file.h"
@@ -98,7 +99,10 @@ void LoadTableFile(const char* name, size_t row_bytes, size_t capacity, const ch
                    Read read) {
   std::vector<uint8_t> bytes(4 + row_bytes * capacity);
   const uint32_t got = ReadWholeFile(name, bytes, 0);
-  if (got == 0 || !read(std::span<const uint8_t>(bytes.data(), got))) DebugPrint("%s\n", missing);
+  if (got == 0 || !read(std::span<const uint8_t>(bytes.data(), got))) {
+    DebugPrint("%s\n", missing);
+    SayDataFileUnusable(name);
+  }
 }
 
 void ResetTypeSlots() {
@@ -113,6 +117,10 @@ void ClearUnitsAndOrders() {
 }
 
 bool HasType(int32_t slot) { return MonsterTypeSlot[static_cast<size_t>(slot)].type_id >= 1; }
+
+// The cells of a type slot's two banks: from its base bank's first cell to the next slot's.
+int32_t SlotCellFirst(int32_t slot) { return kMonsterBaseCellFirst + kMonsterCellsPerSlot * slot; }
+int32_t SlotCellEnd(int32_t slot) { return SlotCellFirst(slot) + kMonsterCellsPerSlot; }
 
 void ApplyLevelStats(int32_t monster, int32_t level) {
   GameSrand(platform::NowMs());
@@ -319,16 +327,11 @@ void LoadFloorMonsterTypes(const std::array<int32_t, kMonsterTypeSlotCount>& typ
     slot = {t, -1};
     char name[32];
     std::snprintf(name, sizeof name, "mnst%03d%c.msa", t - 1, '0');
-    const int32_t first = kMonsterBaseCellFirst + kMonsterCellsPerSlot * s;
-    const int32_t bank = kMonsterBankFirst + 2 * s;
-    const int32_t cells = SPR_LoadAnime(kArchive, name, bank, first);
-    if (cells > kMonsterBaseCellLimit) {
-      // The action bank would be laid over the next slot's cells: the type is refused.
-      DebugMessage("%s: %d cells, more than a monster bank holds\n", name, cells);
-      SPR_FreeAnime(bank, 1);
-      slot = {-1, -1};
-      continue;
-    }
+    // Both banks of the slot share its cells: a base bank file too large for them is not loaded.
+    const int32_t first = SlotCellFirst(s);
+    const int32_t cells =
+        SPR_LoadAnimeWithin(kArchive, name, kMonsterBankFirst + 2 * s, first, SlotCellEnd(s));
+    if (cells > kMonsterBaseCellLimit) DebugMessage("%s: %d cells (256 at most)\n", name, cells);
     MonsterActionCellFirst[static_cast<size_t>(s)] = first + cells;
   }
   std::array<int32_t, kMonsterTypeSlotCount> loaded{};
@@ -346,6 +349,7 @@ void ReadMonsterRecords(const std::array<int32_t, kMonsterTypeSlotCount>& types)
   platform::FileHandle f = platform::OpenDataFile(kRecordFile);
   if (!f) {
     DebugMessage("モンスターデータ（%s)が見つかりません。\n", kRecordFile);
+    SayDataFileUnusable(kRecordFile);
     return;
   }
   for (size_t s = 0; s < kMonsterTypeSlotCount; ++s) {
@@ -392,7 +396,9 @@ void LoadMonsterVariantGraphics(int32_t monster, int32_t variant) {
   SPR_FreeAnime(bank, 0);
   char name[32];
   std::snprintf(name, sizeof name, "mnst%03d%c.msa", slot.type_id - 1, '0' + variant);
-  if (SPR_LoadAnime(kArchive, name, bank, MonsterActionCellFirst[s]) == 0)
+  // The action bank runs on behind the base bank's cells, never into the next slot's.
+  if (SPR_LoadAnimeWithin(kArchive, name, bank, MonsterActionCellFirst[s],
+                          SlotCellEnd(static_cast<int32_t>(s))) == 0)
     DebugMessage("ファイルがみつかりませんでした。(%s)", name);
   slot.loaded_variant = variant;
 }

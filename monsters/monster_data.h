@@ -23,7 +23,8 @@ constexpr int32_t kMonsterInstanceFirst = 107;
 constexpr int32_t kMonsterBankFirst = 6;
 constexpr int32_t kMonsterBaseCellFirst = 1152;
 constexpr int32_t kMonsterCellsPerSlot = 512;
-// A base bank may fill at most this many cells before the action bank's place.
+// The cells a base bank is meant to fill before the action bank's; a larger one draws a developer
+// message. Neither bank is loaded past the slot's kMonsterCellsPerSlot cells.
 constexpr int32_t kMonsterBaseCellLimit = 256;
 
 // Attack numbers: rows of the action table from 1, technique rows from 40, spells from 130.

@@ -8,17 +8,13 @@
 #include "core/random.h"
 #include "core/state_registry.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "magic/casting.h"
 #include "monsters/monster_ai.h"
-#include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "monsters/monster_techniques.h"
-#include "party/conditions.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "platform/clock.h"
 #include "world/map_view.h"
@@ -501,5 +497,10 @@ void RegisterNpcMonsters() {
     RegisterEventMonster(static_cast<int32_t>(npc.monster_kind) - 1,
                          static_cast<int32_t>(npc.monster_level), object.x, object.y,
                          object.direction);
+    // The monster takes the NPC's place for good: a slot left taken would keep its hidden body
+    // where the NPC stood, a wall nobody sees that the field's walking runs into after the
+    // battle.
+    NpcSlotUsed[static_cast<size_t>(n)] = 0;
+    NpcSlot[static_cast<size_t>(n)].active = 0;
   }
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 
 struct MonsterPhaseRecord {
   int32_t current = 0;          // 0-32: the monster acting or next

@@ -5,14 +5,12 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "core/state_registry.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/sprite_tables.h"
 #include "monsters/monster_ai.h"
-#include "monsters/monster_data.h"
-#include "party/conditions.h"
-#include "party/party_member.h"
+#include "party/monster_link.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "world/map_view.h"
@@ -536,3 +534,19 @@ void DrawMonsterInfoPanel(platform::Surface* surface, int32_t panel_y) {
 int32_t GetMonsterPosition(int32_t monster, int32_t* x, int32_t* y) {
   return GetMonsterCell(monster, x, y);
 }
+
+namespace {
+[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMonsters, AddMonsterOverlays), true);
+}  // namespace
+
+namespace {
+// The party's conditions and shadows reach the monsters' units through the party's link.
+[[maybe_unused]] const bool g_units_registered = [] {
+  RegisterMonsterUnits({kMonsterUnitCount,
+                        [](int32_t unit) { return &MonsterUnit[static_cast<size_t>(unit)].conditions; },
+                        [](int32_t unit) { return MonsterUnit[static_cast<size_t>(unit)].active != 0; },
+                        [] { return IsFieldBattle() != 0 || IsGiantMonsterFloor() != 0; },
+                        [] { return IsGiantMonsterFloor() != 0; }});
+  return true;
+}();
+}  // namespace

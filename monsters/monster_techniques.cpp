@@ -1,5 +1,7 @@
 #include "monsters/monster_techniques.h"
 
+#include <optional>
+
 #include "combat/damage_popups.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
@@ -8,8 +10,6 @@
 #include "monsters/technique_effects_area.h"
 #include "monsters/technique_effects_lines.h"
 #include "monsters/technique_effects_status.h"
-#include "party/conditions.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "world/map_view.h"
 
@@ -113,7 +113,10 @@ void UpdateMonsterTech() {
   ++e.ticks;
 }
 
-MonsterTechKind GetMonsterTechKind(int32_t technique, int32_t user) {
+namespace {
+// The family of a technique number that a row of the dispatch names; none for the numbers that
+// fall to the last row.
+std::optional<MonsterTechKind> ListedMonsterTechKind(int32_t technique) {
   using K = MonsterTechKind;
   switch (technique) {
     case 43: case 47: case 48: case 49: case 50: case 51: case 55: case 56: case 60: case 61:
@@ -144,16 +147,25 @@ MonsterTechKind GetMonsterTechKind(int32_t technique, int32_t user) {
     case 54: return K::kMeteor;
     case 115: return K::kBombard;
     case 113: return K::kOrb;
-    default: break;
+    default: return std::nullopt;
   }
-  return GetMonsterUnitTypeId(user) == kGiantMonsterType ? K::kGiantStrike : K::kAttack;
+}
+}  // namespace
+
+MonsterTechKind GetMonsterTechKind(int32_t technique, int32_t user) {
+  if (const auto listed = ListedMonsterTechKind(technique)) return *listed;
+  return GetMonsterUnitTypeId(user) == kGiantMonsterType ? MonsterTechKind::kGiantStrike
+                                                         : MonsterTechKind::kAttack;
+}
+
+int32_t IsUnlistedMonsterTech(int32_t technique) {
+  return technique >= kFirstTechAttack && !ListedMonsterTechKind(technique) ? 1 : 0;
 }
 
 void DispatchMonsterTechEffect() {
   const MonsterTechEffectRecord& e = MonsterTechEffect;
   if (e.phase <= 0) return;
   const MonsterTechKind kind = GetMonsterTechKind(e.technique, e.user);
-  const bool listed = kind != MonsterTechKind::kAttack && kind != MonsterTechKind::kGiantStrike;
   bool missing = false;
   switch (kind) {
     case MonsterTechKind::kAttack: MonsterTechAttackEffect(); break;
@@ -178,8 +190,9 @@ void DispatchMonsterTechEffect() {
       if (missing) MonsterTechAttackEffect();
       break;
   }
-  // A technique row (40 and up) that no effect knows is reported once, not every frame.
-  const int32_t unknown = (e.technique >= kFirstTechAttack && !listed) || missing ? 1 : 0;
+  // A technique row (40 and up) that falls to the last row, or whose effect this build lacks, is
+  // reported once, not every frame.
+  const int32_t unknown = IsUnlistedMonsterTech(e.technique) || missing ? 1 : 0;
   if (unknown && !g_missing_reported) DebugMessage("技が無いんです[%d]\n", e.technique);
   g_missing_reported = unknown;
 }

@@ -67,3 +67,6 @@ enum class MonsterTechKind : int32_t {
   kBreath, kMeteor, kBombard, kOrb, kGiantStrike,
 };
 MonsterTechKind GetMonsterTechKind(int32_t technique, int32_t user);
+// 1 for a technique number of 40 or more that no row of the dispatch names (it falls to the
+// plain or giant's strike of the last row, and the dispatch reports it once), else 0.
+int32_t IsUnlistedMonsterTech(int32_t technique);

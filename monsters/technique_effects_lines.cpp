@@ -11,7 +11,6 @@
 #include "core/random.h"
 #include "core/state_registry.h"
 #include "dungeon/party_walk.h"
-#include "engine/display.h"
 #include "engine/raster_lines.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_anime_file.h"
@@ -20,7 +19,6 @@
 #include "monsters/monster_placement.h"
 #include "monsters/technique_effects_area.h"
 #include "monsters/technique_effects_status.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "world/map_view.h"
 

@@ -17,14 +17,11 @@
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "monsters/monster_placement.h"
-#include "monsters/monster_techniques.h"
 #include "monsters/technique_effects_area.h"
 #include "monsters/technique_effects_lines.h"
-#include "party/conditions.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "party/party_member.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/message_window.h"
 
 namespace {

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/game_state.h"
 #include "engine/sprite_tables.h"
 #include "party/growth.h"
+#include "party/monster_link.h"
 #include "party/party_member.h"
-#include "dungeon/dungeon_mode.h"
-#include "dungeon/party_commands.h"
-#include "monsters/monster_data.h"
 #include "party/roster.h"
 #include "world/map_view.h"
 
@@ -147,21 +146,18 @@ uint32_t Encode(const ConditionField& f, int32_t value, int32_t sub) {
   return 0;
 }
 
-bool IsMonsterIndex(int32_t m) { return m >= 0 && m < kMonsterUnitCount; }
-
 // The block of a unit as the countdown and the readers see it.
 ConditionBlock* BlockOf(int32_t side, int32_t unit) {
   if (side == kSideMember && IsMemberId(unit))
     return &PartyMember[static_cast<size_t>(unit)].conditions;
-  if (side == kSideMonster && IsMonsterIndex(unit))
-    return &MonsterUnit[static_cast<size_t>(unit)].conditions;
+  if (side == kSideMonster) return MonsterConditionsOf(unit);
   return nullptr;
 }
 
 // The block that setting may change: a monster's is left alone during a battle on a field map
 // and on the giant-monster floor.
 ConditionBlock* WritableBlockOf(int32_t side, int32_t unit) {
-  if (side == kSideMonster && (IsFieldBattle() || IsGiantMonsterFloor())) return nullptr;
+  if (side == kSideMonster && MonsterConditionsLocked()) return nullptr;
   return BlockOf(side, unit);
 }
 
@@ -349,10 +345,9 @@ void ConditionTick() {
     if (!(v & 16u)) SetDungeonPhase(33);
   });
   CheckPartyWiped();
-  for (int32_t m = 0; m < kMonsterUnitCount; ++m) {
-    MonsterUnitRecord& unit = MonsterUnit[static_cast<size_t>(m)];
-    if (!unit.active) continue;
-    ConditionBlock& b = unit.conditions;
+  for (int32_t m = 0; m < MonsterUnitCount(); ++m) {
+    if (!IsMonsterUnitActive(m)) continue;
+    ConditionBlock& b = *MonsterConditionsOf(m);
     for (int32_t id : {2, 3, 4, 5, 6, 11}) CountLowFour(b, id);
     for (int32_t id = 13; id <= 15; ++id) CountDownToZero(b, id);
     CountByte28(b);
@@ -384,7 +379,7 @@ int32_t StepDamageTick() {
 void ShowConditionIcon(int32_t side, int32_t unit, int32_t icon) {
   if (icon < 0 || icon >= kIconCount) return;
   if (side == kSideMonster) {
-    if (IsMonsterIndex(unit) && MonsterUnit[static_cast<size_t>(unit)].active)
+    if (IsMonsterUnitActive(unit))
       PlaceIcon(kMonsterIconFirst + unit, kMonsterSpriteFirst + unit, icon);
     return;
   }
@@ -420,7 +415,7 @@ void ShowConditionIcon(int32_t side, int32_t unit, int32_t icon) {
 void HideConditionIcon(int32_t side, int32_t unit, int32_t icon) {
   int32_t icon_sprite = 0, unit_sprite = 0;
   if (side == kSideMonster) {
-    if (!IsMonsterIndex(unit) || !MonsterUnit[static_cast<size_t>(unit)].active) return;
+    if (!IsMonsterUnitActive(unit)) return;
     // A monster's ailment ending also clears its condition of the icon's number (its flag or
     // modifier 0-7), as the game has always done.
     SetUnitCondition(side, unit, icon, 0, 0);
@@ -454,16 +449,24 @@ void DrawConditionIcons() {
   }
 }
 
+// A member who has fallen (down, still fading from the field) cannot act either: the command
+// passes over it, as over a sleeping one, instead of waking it at 0 HP.
 int32_t MemberAble(int32_t member) {
   const PartyMemberRecord* r = ExistingMember(member);
-  return r && !HasAny(r->conditions, {kCondParalysis, kCondSleep, kCondPetrified}) ? 1 : 0;
+  return r && r->action < kActionDown &&
+                 !HasAny(r->conditions, {kCondParalysis, kCondSleep, kCondPetrified})
+             ? 1
+             : 0;
 }
 
 int32_t AnyFieldMemberAble() {
   for (const FieldPartyEntry& e : FieldParty) {
     if (!e.used) continue;
     const ConditionBlock* b = BlockOf(kSideMember, static_cast<int32_t>(e.member));
-    if (!b || !HasAny(*b, {kCondParalysis, kCondSleep, kCondPetrified})) return 1;
+    if (!b) return 1;
+    if (PartyMember[e.member].action < kActionDown &&
+        !HasAny(*b, {kCondParalysis, kCondSleep, kCondPetrified}))
+      return 1;
   }
   return 0;
 }

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/game_state.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
-#include "menus/life_bar.h"
-#include "party/conditions.h"
 #include "party/items.h"
+#include "party/life_bar_link.h"
 #include "party/party_member.h"
 
 namespace {
@@ -275,7 +274,7 @@ int32_t DamageFieldMember(int32_t field_slot, int32_t amount) {
   if (!r) return 1;
   const int32_t loss = std::min<int32_t>(amount, r->stats.hp);
   r->stats.hp = static_cast<uint16_t>(r->stats.hp - loss);
-  AddLifeBarDamage(field_slot, loss, 0);
+  LifeBarAddDamage(field_slot, loss, 0);
   r->action = kActionHurt;
   r->action_ticks = 0;
   SPR_SetSpriteAnimeMode(field_slot, 0);
@@ -298,7 +297,7 @@ int32_t DamageRosterMember(int32_t roster_slot, int32_t amount) {
     r->action = kActionHurt;
     r->action_ticks = 0;
     SPR_SetSpriteAnimeMode(slot, 0);
-    AddLifeBarDamage(slot, loss, 0);
+    LifeBarAddDamage(slot, loss, 0);
     SubtractMemberSpirit(m, 1);
   }
   if (r->stats.hp != 0) return 1;
@@ -324,7 +323,7 @@ int32_t UseFieldMemberMP(int32_t field_slot, int32_t amount) {
   int32_t m = 0;
   PartyMemberRecord* r = FieldSlotMember(field_slot, &m);
   if (!r) return 1;
-  AddLifeBarDamage(field_slot, 0, TakeMp(*r, amount));
+  LifeBarAddDamage(field_slot, 0, TakeMp(*r, amount));
   return r->stats.mp == 0 ? 0 : 1;
 }
 
@@ -333,7 +332,7 @@ int32_t UseRosterMemberMP(int32_t roster_slot, int32_t amount) {
   PartyMemberRecord* r = RosterSlotMember(roster_slot, &m);
   if (!r) return 1;
   const int32_t taken = TakeMp(*r, amount);
-  if (const int32_t slot = OnMapSlot(*r); slot >= 0) AddLifeBarDamage(slot, 0, taken);
+  if (const int32_t slot = OnMapSlot(*r); slot >= 0) LifeBarAddDamage(slot, 0, taken);
   return r->stats.mp == 0 ? 0 : 1;
 }
 
@@ -341,7 +340,7 @@ int32_t UseMemberMP(int32_t member, int32_t amount) {
   PartyMemberRecord* r = ExistingMember(member);
   if (!r || amount < 0 || r->stats.mp < amount) return 0;
   r->stats.mp = static_cast<uint16_t>(r->stats.mp - amount);
-  if (const int32_t slot = OnMapSlot(*r); slot >= 0) AddLifeBarDamage(slot, 0, amount);
+  if (const int32_t slot = OnMapSlot(*r); slot >= 0) LifeBarAddDamage(slot, 0, amount);
   return 1;
 }
 
@@ -362,8 +361,8 @@ int32_t RecoverField(int32_t field_slot, int32_t amount, bool mp) {
   if (!r) return amount;
   const int32_t added = mp ? Recover(r->stats.mp, amount, GetMemberMaxMP(m))
                            : Recover(r->stats.hp, amount, GetMemberMaxHP(m));
-  CutLifeBarDamage(field_slot, mp ? 0 : added, mp ? added : 0);
-  DrawLifeBar();
+  LifeBarCutDamage(field_slot, mp ? 0 : added, mp ? added : 0);
+  LifeBarDraw();
   return added;
 }
 
@@ -374,8 +373,8 @@ int32_t RecoverMember(int32_t member, int32_t amount, bool mp) {
   const int32_t added = mp ? Recover(r->stats.mp, amount, GetMemberMaxMP(member))
                            : Recover(r->stats.hp, amount, GetMemberMaxHP(member));
   if (const int32_t slot = OnMapSlot(*r); slot >= 0) {
-    CutLifeBarDamage(slot, mp ? 0 : added, mp ? added : 0);
-    DrawLifeBar();
+    LifeBarCutDamage(slot, mp ? 0 : added, mp ? added : 0);
+    LifeBarDraw();
   }
   return added;
 }
@@ -462,7 +461,7 @@ void LevelUpGrowth(int32_t member) {
   s.dur = static_cast<int16_t>(s.dur + g.dur + cls.dur_growth + GameRand() % 3 - 1);
   s.mgc = static_cast<int16_t>(s.mgc + g.mgc + cls.mgc_growth + GameRand() % 3 - 1);
   CapGrownStats(s);
-  if (OnMapSlot(*r) >= 0) DrawLifeBar();
+  if (OnMapSlot(*r) >= 0) LifeBarDraw();
 }
 
 int32_t GainClassExp(int32_t amount) {

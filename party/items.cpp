@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "core/state_registry.h"
@@ -186,11 +187,10 @@ void InitItems() {
 }
 
 int32_t LoadItemData() {
-  const auto path = platform::ResolveDataPath(kItemFile);
-  const auto bytes = path ? platform::ReadFilePrefix(*path, 4 + kItemTableSize * kItemDataBytes)
-                          : std::nullopt;
+  const auto bytes = platform::ReadDataFilePrefix(kItemFile, 4 + kItemTableSize * kItemDataBytes);
   if (!bytes || !ParseItemTable(*bytes)) {
     DebugMessage("%s が開けません", kItemFile);
+    SayDataFileUnusable(kItemFile);
     return 0;
   }
   return 1;
@@ -517,4 +517,14 @@ void BuildRandomItemPool(int32_t floor_level) {
 int32_t PickRandomItem() {
   if (RandomItemPool.count <= 0) return -1;
   return RandomItemPool.items[static_cast<size_t>(GameRand() % RandomItemPool.count)];
+}
+
+int32_t CountItemEquipped(int32_t item) {
+  int32_t n = 0;
+  for (const PartyRosterEntry& e : PartyRoster) {
+    if (!e.used || !IsPartyMemberIndex(static_cast<int32_t>(e.member))) continue;
+    const auto& gear = PartyMember[e.member].equipment;
+    for (int slot : {kEquipWeapon, kEquipArmour, kEquipAccessory}) n += gear[static_cast<size_t>(slot)] == item;
+  }
+  return n;
 }

@@ -112,6 +112,8 @@ constexpr int32_t kBagRefused = 3;      // all or nothing could not be done
 int32_t AddItemToBag(int32_t bag, int32_t id, int32_t count, int32_t all_or_none);
 int32_t RemoveItemFromBag(int32_t bag, int32_t id, int32_t count, int32_t all_or_none);
 int32_t CountItemInBag(int32_t bag, int32_t id);
+// How many equipment slots of the roster's members hold the item.
+int32_t CountItemEquipped(int32_t item);
 int32_t GetBagSlotCount(int32_t bag, int32_t slot);
 int32_t GetBagUsedSlots(int32_t bag);
 void SwapBagSlots(int32_t a, int32_t b);

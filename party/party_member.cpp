@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
-#include "menus/life_bar.h"
 #include "party/growth.h"
+#include "party/life_bar_link.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "platform/files.h"
@@ -511,9 +512,13 @@ int32_t InitPartyTables() {
     const std::optional<std::vector<uint8_t>> bytes = ReadDataFile(file.name);
     if (!bytes) {
       DebugMessage("%s が開けません\n", file.name);
+      SayDataFileUnusable(file.name);
       continue;
     }
-    if (file.read(*bytes)) any = 1;
+    if (file.read(*bytes))
+      any = 1;
+    else
+      SayDataFileUnusable(file.name);
   }
   return any;
 }
@@ -541,7 +546,7 @@ void InitPartyData() {
 
 void RefreshFieldParty() {
   ReloadFieldPartySpritesCore();
-  DrawLifeBar();
+  LifeBarDraw();
 }
 
 void UnloadPartySprites() {

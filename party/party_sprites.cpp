@@ -7,8 +7,8 @@
 #include "core/state_registry.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
-#include "monsters/monster_data.h"
 #include "party/items.h"
+#include "party/monster_link.h"
 #include "party/party_member.h"
 
 std::array<ShadowEntry, kMemberShadowCount> MemberShadow{};
@@ -179,7 +179,7 @@ void UpdateMonsterShadows(int32_t all) {
   const int32_t count = all ? kUnitShadowCount : kDungeonMonsterCount;
   for (int32_t i = 0; i < count; ++i) {
     if (!MonsterShadow[static_cast<size_t>(i)].shown) continue;
-    if (!all && !MonsterUnit[static_cast<size_t>(i)].active) continue;
+    if (!all && !IsMonsterUnitActive(i)) continue;
     const int32_t owner = kUnitSpriteInstance + i;
     int32_t x = 0, y = 0, anime = 0;
     SPR_GetSpriteAnimePos(owner, &x, &y, &anime);

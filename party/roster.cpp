@@ -4,13 +4,11 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "core/game_state.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
-#include "dungeon/party_commands.h"
 #include "engine/sprite_tables.h"
-#include "menus/life_bar.h"
-#include "monsters/monster_data.h"
-#include "party/conditions.h"
+#include "party/life_bar_link.h"
+#include "party/monster_link.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "world/map_composer.h"
@@ -200,7 +198,7 @@ int32_t JoinFieldParty(int32_t roster_slot) {
   const PartyMemberRecord& m = *FieldMember(s);
   LoadFieldMemberSprite(MemberOfSlot(s), s, 16 * (m.x - MapView.origin_x) + 64,
                         16 * (m.y - MapView.origin_y) + 48, m.direction, 320 * s);
-  DrawLifeBar();
+  LifeBarDraw();
   return s;
 }
 
@@ -208,7 +206,7 @@ int32_t JoinFieldPartyAt(int32_t roster_slot, int32_t x, int32_t y, int32_t faci
   if (PutOnMap(roster_slot, false, x, y, facing) < 0) return -1;
   ReformFromRoster(NoteSlotPlaces(), true);
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
   return Roster(roster_slot).field_slot;
 }
 
@@ -226,7 +224,7 @@ int32_t LeaveFieldParty(int32_t s) {
     ClearFieldEntry(2);
     if (IsRosterSlot(r)) Roster(r).field_slot = -1;
     SetFieldSlotOf(IsMemberId(member) ? &PartyMember[member] : nullptr, -1);
-    DrawLifeBar();
+    LifeBarDraw();
     return member;
   }
   const SlotPlaces places = NoteSlotPlaces();
@@ -248,7 +246,7 @@ int32_t LeaveFieldParty(int32_t s) {
     }
   }
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
   return -1;
 }
 
@@ -280,7 +278,7 @@ int32_t RemoveDownedMember(int32_t s) {
   ReformFromRoster(places, false);
   if (newcomer >= 0) g_flash.mask |= 1 << Roster(newcomer).field_slot;
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
   // The sprite of the slot that was emptied starts dark; the flash brings the newcomer's up.
   if (newcomer >= 0) {
     SPR_SetSpriteAnimeMode(s, 2048);
@@ -343,7 +341,7 @@ namespace {
 void AfterOrderChange() {
   DrawConditionIcons();
   ReloadFieldPartySprites();
-  DrawLifeBar();
+  LifeBarDraw();
 }
 }  // namespace
 
@@ -363,7 +361,7 @@ void ReloadFieldPartySpritesCore() {
     if (!m) continue;
     LoadFieldMemberSprite(MemberOfSlot(s), s, 16 * (m->x - MapView.origin_x) + 32,
                           16 * (m->y - MapView.origin_y) + 16, m->direction, 320 * s);
-    if (IsGiantMonsterFloor()) SetMemberShadow(static_cast<int32_t>(Field(s).roster_slot), 0);
+    if (IsOnGiantMonsterFloor()) SetMemberShadow(static_cast<int32_t>(Field(s).roster_slot), 0);
     SetTrailToMember(s);
   }
 }
@@ -414,7 +412,7 @@ void StepParty(int32_t d, int32_t run) {
   if (f1) {
     p1 = TrailPoint{f1->x, f1->y};
     PartyTrailPoints[0].first = PartyTrailPoints[0].final = l;
-    f1->action = state;
+    if (f1->action < kActionDown) f1->action = state;  // a fallen follower goes on falling
     const int32_t facing = DirectionOfStep((l.x - p1.x) >> 2, (l.y - p1.y) >> 2);
     if (facing >= 0) f1->direction = static_cast<int16_t>(facing);
     g_step_kind = kStepOrdinary;
@@ -428,7 +426,7 @@ void StepParty(int32_t d, int32_t run) {
       t.first = p2;  // the leader and follower 1 change places; follower 2 stands still
     } else {
       t.first = t.final = p1;
-      f2->action = state;
+      if (f2->action < kActionDown) f2->action = state;
       if (std::abs(p1.x - p2.x) >= 5 || std::abs(p1.y - p2.y) >= 5) {
         g_step_kind = kStepSecondFollowerBehind;
         t.first = l;
@@ -504,6 +502,36 @@ int32_t GetPressedDirection() { return PartyCommand.pressed_direction; }
 void SetCommandFlagB(int32_t value) { PartyCommand.command_latch = value; }
 void SetRunFlag(int32_t value) { PartyCommand.run_flag = value; }
 
+void ResetCommandWithPhase(uint32_t phase) {
+  SetDungeonPhase(static_cast<int32_t>(phase));
+  PartyCommand.acted.fill(0);
+  PartyCommand.selected = -1;
+}
+
+void PassSelectedMember() {
+  const int32_t slot =
+      PartyCommand.selected < 0 || PartyCommand.selected > 2 ? 0 : PartyCommand.selected;
+  PartyCommand.acted[static_cast<size_t>(slot)] = 1;
+  PartyCommand.selected = slot + 1;
+  if (PartyCommand.selected < 3) {
+    SetDungeonPhase(kPhaseCommand);
+    return;
+  }
+  if (PartyCommand.acted[0] && PartyCommand.acted[1] && PartyCommand.acted[2]) {
+    SetDungeonPhase(kPhaseMonsters);
+    PartyCommand.acted.fill(0);
+    PartyCommand.selected = -1;
+    return;
+  }
+  for (int32_t s = 0; s < 3; ++s) {
+    if (!PartyCommand.acted[static_cast<size_t>(s)]) {
+      PartyCommand.selected = s;
+      break;
+    }
+  }
+  SetDungeonPhase(kPhaseCommand);
+}
+
 void SelectNextAbleMember() {
   if (IsMapScrolling()) return;
   if (!IsFieldSlot(PartyCommand.selected)) PartyCommand.selected = 0;
@@ -556,5 +584,5 @@ void FlashPartyMembers() {
   SetDungeonPhase(kPhaseAfterFlash);
   ReloadFieldPartySprites();
   DrawConditionIcons();
-  DrawLifeBar();
+  LifeBarDraw();
 }

@@ -67,6 +67,12 @@ int32_t FieldMemberAt(int32_t x, int32_t y);
 int32_t FieldMemberNear(int32_t x, int32_t y);
 
 // ---- Selection ----
+// Sets the dungeon phase, clears the acted flags and the selection.
+void ResetCommandWithPhase(uint32_t phase);
+// Passes the selected field member's turn (-1 counts as slot 0): it is marked acted and the
+// selection moves on; past the last slot the monsters' phase begins when all three acted,
+// otherwise the first one that has not acted is selected.
+void PassSelectedMember();
 int32_t SetSelectedFieldSlot(int32_t field_slot);
 int32_t GetSelectedFieldSlot();
 void SetPressedDirection(int32_t value);

@@ -1,6 +1,5 @@
 // The software mixer behind every sound buffer, shared by the SDL callback and the headless
 // clock, and the auto-reset events that position notifications signal.
-#include "platform/audio.h"
 
 #include <algorithm>
 #include <chrono>

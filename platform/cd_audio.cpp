@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
 #include "platform/files.h"
 
 namespace platform {

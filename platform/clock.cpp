@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 
 namespace platform {

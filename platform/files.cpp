@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,18 +33,18 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-const std::vector<std::string>& ListFolder(const fs::path& dir) {
-  auto it = g_listing_cache.find(dir);
-  if (it != g_listing_cache.end()) return it->second;
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator d(dir, ec), end; !ec && d != end; d.increment(ec))
-    names.push_back(d->path().filename().string());
-  return g_listing_cache.emplace(dir, std::move(names)).first->second;
+// Says once per folder that the game cannot write there; the empty path, so that it keeps
+// nothing there (settings, saves or cached fonts) rather than failing at each write unseen.
+fs::path NoFolder(const std::string& where, const std::string& why) {
+  static std::set<std::string> reported;
+  if (reported.insert(where).second)
+    std::fprintf(stderr, "vostrim: cannot write to %s: %s\n", where.c_str(), why.c_str());
+  return {};
 }
 
 // $XDG_... when it names a folder, else $HOME/fallback. Without either the game has no place of
-// its own to write to: it says so once per folder and gets an empty path (never /tmp, where
+// its own to write to, nor where the folder cannot be made or written (a path below a regular
+// file, a folder of someone else's): it says so and gets an empty path (never /tmp, where
 // anyone could have laid a file or link in its way).
 fs::path UserFolder(const char* xdg_var, const char* fallback) {
   fs::path base;
@@ -54,15 +55,16 @@ fs::path UserFolder(const char* xdg_var, const char* fallback) {
   } else if (home && *home == '/') {
     base = fs::path(home) / fallback;
   } else {
-    static std::set<std::string> reported;
-    if (reported.insert(xdg_var).second)
-      std::fprintf(stderr, "vostrim: cannot write to ~/%s/vostrim: neither %s nor HOME is set\n",
-                   fallback, xdg_var);
-    return {};
+    return NoFolder(std::string("~/") + fallback + "/vostrim",
+                    std::string("neither ") + xdg_var + " nor HOME is set");
   }
   fs::path dir = base / "vostrim";
   std::error_code ec;
   fs::create_directories(dir, ec);
+  if (ec) return NoFolder(dir.string(), ec.message());
+  if (!fs::is_directory(dir, ec)) return NoFolder(dir.string(), "not a folder");
+  if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    return NoFolder(dir.string(), std::generic_category().message(errno));
   return dir;
 }
 
@@ -151,64 +153,192 @@ std::vector<fs::path> OpticalMountPoints() {
   return points;
 }
 
-std::optional<fs::path> ResolvePathIn(const fs::path& root, std::string_view game_name) {
-  if (game_name.empty() || game_name.front() == '/' || game_name.front() == '\\') return {};
-  fs::path current = root;
+namespace {
+
+// An open folder or file descriptor, closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = other.Release();
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Close(); }
+  int get() const { return fd_; }
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_;
+};
+
+// The names in an open folder, read once per folder path.
+const std::vector<std::string>& ListOpenFolder(const fs::path& path, int folder) {
+  auto it = g_listing_cache.find(path);
+  if (it != g_listing_cache.end()) return it->second;
+  std::vector<std::string> names;
+  // A descriptor of its own for the listing, so that the folder's stays as it was.
+  int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (DIR* d = own >= 0 ? ::fdopendir(own) : nullptr) {
+    while (const dirent* e = ::readdir(d)) {
+      std::string_view name(e->d_name);
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(d);
+  } else if (own >= 0) {
+    ::close(own);
+  }
+  return g_listing_cache.emplace(path, std::move(names)).first->second;
+}
+
+// A game name walked down from its root folder: each folder opened from the one before it,
+// never through a symbolic link, so that nothing outside the root is reached whatever lies in
+// it. On success `folder` is the last folder, `entry` the file's name in it and `path` the
+// whole path (the root followed by the names as they are on the disc).
+struct GameNameWalk {
+  Descriptor folder;
+  std::string entry;
+  fs::path path;
+  DataFileCheck check;
+};
+
+void Fail(GameNameWalk* walk, DataFileAccess access, int error = 0) {
+  walk->check.access = access;
+  walk->check.error = error;
+}
+
+// The entry of `part` in the folder (the exact name first, then any other letter case), with
+// what it is. False when none is there.
+bool FindEntry(const fs::path& path, int folder, std::string_view part, std::string* entry,
+               struct stat* st) {
+  *entry = std::string(part);
+  if (::fstatat(folder, entry->c_str(), st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  for (const std::string& name : ListOpenFolder(path, folder)) {
+    if (!EqualNoCase(name, part)) continue;
+    *entry = name;
+    return ::fstatat(folder, entry->c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+  return false;
+}
+
+bool WalkGameName(const fs::path& root, std::string_view game_name, GameNameWalk* walk) {
+  Fail(walk, DataFileAccess::kMissing);
+  if (game_name.empty() || game_name.front() == '/' || game_name.front() == '\\') return false;
+  // The root itself is the folder the player chose (it may well be a link); below it, no link.
+  walk->folder = Descriptor(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (walk->folder.get() < 0) return false;
+  walk->path = root;
   size_t start = 0;
-  while (start <= game_name.size()) {
+  for (;;) {
     size_t end = game_name.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = game_name.size();
     std::string_view part = game_name.substr(start, end - start);
     if (part.empty() || part == "." || part == ".." || part.find(':') != std::string_view::npos)
-      return {};
+      return false;
     for (char c : part)
-      if (static_cast<unsigned char>(c) < 0x20) return {};
-    bool last = end == game_name.size();
-    fs::path exact = current / std::string(part);
-    std::error_code ec;
-    if (fs::exists(exact, ec)) {
-      current = exact;
-    } else {
-      bool found = false;
-      for (const std::string& entry : ListFolder(current)) {
-        if (EqualNoCase(entry, part)) {
-          current /= entry;
-          found = true;
-          break;
-        }
-      }
-      if (!found) return {};
+      if (static_cast<unsigned char>(c) < 0x20) return false;
+    struct stat st {};
+    std::string entry;
+    if (!FindEntry(walk->path, walk->folder.get(), part, &entry, &st)) return false;
+    walk->path /= entry;
+    if (S_ISLNK(st.st_mode)) {
+      Fail(walk, DataFileAccess::kLink);
+      return false;
     }
-    if (last) break;
+    if (end == game_name.size()) {
+      if (!S_ISREG(st.st_mode)) {
+        Fail(walk, DataFileAccess::kNotAFile);
+        return false;
+      }
+      walk->entry = std::move(entry);
+      walk->check = {};
+      return true;
+    }
+    if (!S_ISDIR(st.st_mode)) return false;  // a file where a folder should be
+    Descriptor next(::openat(walk->folder.get(), entry.c_str(),
+                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (next.get() < 0) {
+      // ELOOP: it became a link since it was looked at.
+      Fail(walk, errno == ELOOP ? DataFileAccess::kLink : DataFileAccess::kRefused, errno);
+      return false;
+    }
+    walk->folder = std::move(next);
     start = end + 1;
   }
-  std::error_code ec;
-  if (!fs::is_regular_file(current, ec)) return {};
-  return current;
 }
 
-FileHandle OpenFileForRead(const fs::path& path) {
+// Opens a file without blocking, without following a link and without taking a terminal, and
+// keeps it only when it is a regular file. -1 with *check saying why not.
+int OpenRegularFileAt(int folder, const char* name, DataFileCheck* check) {
   // Opened without blocking and looked at before anything is read: a FIFO or a device under a
   // game name would otherwise hang the game on the open or the first read.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    *check = {errno == ELOOP ? DataFileAccess::kLink : DataFileAccess::kRefused, errno};
+    if (errno == ENOENT) *check = {DataFileAccess::kMissing, 0};
+    return -1;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return nullptr;
+    *check = {DataFileAccess::kNotAFile, 0};
+    return -1;
   }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  *check = {};
+  return fd;
+}
+
+FileHandle HandleFor(int fd) {
+  if (fd < 0) return nullptr;
   std::FILE* f = ::fdopen(fd, "rb");
   if (!f) ::close(fd);
   return FileHandle(f);
 }
 
-FileHandle OpenDataFile(std::string_view game_name) {
-  auto path = ResolveDataPath(game_name);
-  if (!path) return nullptr;
-  return OpenFileForRead(*path);
+}  // namespace
+
+std::optional<fs::path> ResolvePathIn(const fs::path& root, std::string_view game_name) {
+  GameNameWalk walk;
+  if (!WalkGameName(root, game_name, &walk)) return {};
+  return walk.path;
 }
+
+FileHandle OpenFileIn(const fs::path& root, std::string_view game_name) {
+  GameNameWalk walk;
+  if (!WalkGameName(root, game_name, &walk)) return nullptr;
+  DataFileCheck check;
+  return HandleFor(OpenRegularFileAt(walk.folder.get(), walk.entry.c_str(), &check));
+}
+
+DataFileCheck CheckDataFile(std::string_view game_name) {
+  GameNameWalk walk;
+  if (!WalkGameName(DataDir(), game_name, &walk)) return walk.check;
+  DataFileCheck check;
+  Descriptor fd(OpenRegularFileAt(walk.folder.get(), walk.entry.c_str(), &check));
+  return check;
+}
+
+FileHandle OpenFileForRead(const fs::path& path) {
+  DataFileCheck check;
+  return HandleFor(OpenRegularFileAt(AT_FDCWD, path.c_str(), &check));
+}
+
+FileHandle OpenDataFile(std::string_view game_name) { return OpenFileIn(DataDir(), game_name); }
 
 namespace {
 
@@ -234,32 +364,42 @@ std::optional<uint64_t> OpenFileSize(std::FILE* f) {
   return static_cast<uint64_t>(st.st_size);
 }
 
-}  // namespace
-
-std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, size_t max_bytes) {
-  FileHandle f = OpenFileForRead(path);
+// A whole open file; refused before a byte is read or a buffer made for it when it is larger
+// than max_bytes.
+std::optional<std::vector<uint8_t>> ReadWholeOpenFile(std::FILE* f, size_t max_bytes) {
   if (!f) return {};
-  auto size = OpenFileSize(f.get());
-  // Refused before a byte is read or a buffer made for it.
+  auto size = OpenFileSize(f);
   if (!size || *size > std::min(max_bytes, kMaxWholeFileBytes)) return {};
-  auto bytes = ReadOpenFile(f.get(), static_cast<size_t>(*size));
+  auto bytes = ReadOpenFile(f, static_cast<size_t>(*size));
   if (!bytes || bytes->size() != *size) return {};  // changed while it was read
   return bytes;
 }
 
+std::optional<std::vector<uint8_t>> ReadOpenFilePrefix(std::FILE* f, size_t max_bytes) {
+  if (!f) return {};
+  auto size = OpenFileSize(f);
+  if (!size) return {};
+  const uint64_t want = std::min<uint64_t>(*size, std::min(max_bytes, kMaxWholeFileBytes));
+  return ReadOpenFile(f, static_cast<size_t>(want));
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, size_t max_bytes) {
+  return ReadWholeOpenFile(OpenFileForRead(path).get(), max_bytes);
+}
+
 std::optional<std::vector<uint8_t>> ReadDataFileBytes(std::string_view game_name, size_t max_bytes) {
-  auto path = ResolveDataPath(game_name);
-  if (!path) return {};
-  return ReadFileBytes(*path, max_bytes);
+  return ReadWholeOpenFile(OpenDataFile(game_name).get(), max_bytes);
 }
 
 std::optional<std::vector<uint8_t>> ReadFilePrefix(const fs::path& path, size_t max_bytes) {
-  FileHandle f = OpenFileForRead(path);
-  if (!f) return {};
-  auto size = OpenFileSize(f.get());
-  if (!size) return {};
-  const uint64_t want = std::min<uint64_t>(*size, std::min(max_bytes, kMaxWholeFileBytes));
-  return ReadOpenFile(f.get(), static_cast<size_t>(want));
+  return ReadOpenFilePrefix(OpenFileForRead(path).get(), max_bytes);
+}
+
+std::optional<std::vector<uint8_t>> ReadDataFilePrefix(std::string_view game_name,
+                                                       size_t max_bytes) {
+  return ReadOpenFilePrefix(OpenDataFile(game_name).get(), max_bytes);
 }
 
 namespace {

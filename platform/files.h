@@ -24,11 +24,27 @@ std::filesystem::path CacheDir();
 
 // Resolves a game name such as "DAT\\Char.dat" inside the data folder: backslashes and slashes
 // separate components, each matched case-insensitively (exact name first). Absolute names,
-// empty components, "." and ".." are refused. Nothing is returned for a file that is missing.
+// empty components, "." and ".." are refused, and so is every symbolic link below the folder
+// (the folder itself may be one), whether it would lead out of the folder or not. Nothing is
+// returned for a file that is missing or is no regular file.
 std::optional<std::filesystem::path> ResolveDataPath(std::string_view game_name);
 // The same lookup inside another root folder (a mounted disc).
 std::optional<std::filesystem::path> ResolvePathIn(const std::filesystem::path& root,
                                                    std::string_view game_name);
+
+// What a read of a game name in the data folder meets.
+enum class DataFileAccess {
+  kReadable,
+  kMissing,   // nothing of that name (or a name that could never be inside the folder)
+  kLink,      // a symbolic link on the way, which is not followed
+  kNotAFile,  // a folder, FIFO or device
+  kRefused,   // the system refused to open it (error says why)
+};
+struct DataFileCheck {
+  DataFileAccess access = DataFileAccess::kReadable;
+  int error = 0;  // errno of a refused open
+};
+DataFileCheck CheckDataFile(std::string_view game_name);
 // Mount points of optical media (iso9660 and udf file systems).
 std::vector<std::filesystem::path> OpticalMountPoints();
 
@@ -41,8 +57,13 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// Opens a game name in the data folder, or in another root folder, walking down from the
+// folder itself: no symbolic link below it is followed, even if one appears while it is opened.
 FileHandle OpenDataFile(std::string_view game_name);
-// Regular files only: a FIFO, a device or a folder gives nothing (and never blocks).
+FileHandle OpenFileIn(const std::filesystem::path& root, std::string_view game_name);
+// Regular files only: a FIFO, a device, a folder or a symbolic link gives nothing (and never
+// blocks). Links in the folders above the file are the caller's: the user folders are taken as
+// the environment names them.
 FileHandle OpenFileForRead(const std::filesystem::path& path);
 
 // No file the game reads whole is anywhere near this large.
@@ -58,6 +79,8 @@ std::optional<std::vector<uint8_t>> ReadDataFileBytes(std::string_view game_name
 // The first max_bytes of a regular file of any size (all of a shorter one).
 std::optional<std::vector<uint8_t>> ReadFilePrefix(const std::filesystem::path& path,
                                                    size_t max_bytes);
+std::optional<std::vector<uint8_t>> ReadDataFilePrefix(std::string_view game_name,
+                                                       size_t max_bytes);
 
 // Writes through a temporary file created exclusively beside the target (no link followed),
 // flushed, renamed over the target, and the folder synced. Temporaries left by a process that

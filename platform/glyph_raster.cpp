@@ -4,11 +4,18 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -69,7 +76,7 @@ struct Big5Converter {
 }  // namespace
 
 char32_t Big5ToUnicode(uint8_t lead, uint8_t trail) {
-  static Big5Converter converter;
+  thread_local Big5Converter converter;
   if (converter.cd == reinterpret_cast<iconv_t>(-1)) return 0;
   char in_bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
   unsigned char out_bytes[8] = {};
@@ -85,7 +92,41 @@ char32_t Big5ToUnicode(uint8_t lead, uint8_t trail) {
                                (static_cast<uint32_t>(out_bytes[3]) << 24));
 }
 
+namespace {
+
+// A face file mapped into memory once for every rasteriser that has it open: rasterisers on
+// several threads then read the same pages instead of each mapping (and paging in) its own.
+struct MappedFaceFile {
+  void* data = MAP_FAILED;
+  size_t size = 0;
+  ~MappedFaceFile() {
+    if (data != MAP_FAILED) munmap(data, size);
+  }
+};
+
+std::shared_ptr<const MappedFaceFile> MapFaceFile(const std::filesystem::path& path) {
+  static std::mutex lock;
+  static std::map<std::filesystem::path, std::weak_ptr<const MappedFaceFile>> open;
+  const std::lock_guard<std::mutex> hold(lock);
+  if (auto mapped = open[path].lock()) return mapped;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  auto mapped = std::make_shared<MappedFaceFile>();
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    mapped->size = static_cast<size_t>(st.st_size);
+    mapped->data = mmap(nullptr, mapped->size, PROT_READ, MAP_PRIVATE, fd, 0);
+  }
+  ::close(fd);
+  if (mapped->data == MAP_FAILED) return nullptr;
+  open[path] = mapped;
+  return mapped;
+}
+
+}  // namespace
+
 struct GlyphRasterizer::Impl {
+  std::shared_ptr<const MappedFaceFile> file;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   int baseline = 0;  // pixels from the top of the cell to the baseline
@@ -106,9 +147,19 @@ bool GlyphRasterizer::Open(std::string_view family, int cell_height) {
   if (cell_height < 1) return false;
   auto found = FindFontFace(family);
   if (!found) return false;
+  return Open(*found, cell_height);
+}
+
+bool GlyphRasterizer::Open(const FontFaceFile& face_file, int cell_height) {
+  impl_.reset();
+  if (cell_height < 1) return false;
+  const FontFaceFile* found = &face_file;
   auto impl = std::make_unique<Impl>();
   if (FT_Init_FreeType(&impl->library) != 0) return false;
-  if (FT_New_Face(impl->library, found->file.c_str(), found->index, &impl->face) != 0) {
+  impl->file = MapFaceFile(found->file);
+  if (!impl->file ||
+      FT_New_Memory_Face(impl->library, static_cast<const FT_Byte*>(impl->file->data),
+                         static_cast<FT_Long>(impl->file->size), found->index, &impl->face) != 0) {
     impl->face = nullptr;
     return false;
   }

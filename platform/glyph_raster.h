@@ -21,7 +21,8 @@ struct FontFaceFile {
 };
 std::optional<FontFaceFile> FindFontFace(std::string_view family);
 
-// The Unicode character of a Big5 (code page 950) double-byte code; 0 when it has none.
+// The Unicode character of a Big5 (code page 950) double-byte code; 0 when it has none. Each
+// thread converts with a converter of its own.
 char32_t Big5ToUnicode(uint8_t lead, uint8_t trail);
 
 // One face opened at one text height. The height is the character cell's height, as the
@@ -36,6 +37,9 @@ class GlyphRasterizer {
 
   // False when the family is not installed or the face cannot be opened.
   bool Open(std::string_view family, int cell_height);
+  // The same with the face file already found (FindFontFace), so that several rasterisers on
+  // several threads can open one face without asking fontconfig each.
+  bool Open(const FontFaceFile& face, int cell_height);
   bool IsOpen() const;
 
   // Draws the character as one line of text at the top-left corner of a box `width` x `height`

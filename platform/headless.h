@@ -27,6 +27,10 @@ void ScheduleCloseAt(uint32_t ms);
 // Called with the presented frame when the clock first reaches ms.
 void ScheduleShot(uint32_t ms, std::function<void()> action);
 
+// Called as each frame is presented: with false on entry, before the backend takes its copy
+// of the frame, and with true once it has. Nothing is called when none is set (the default).
+void SetPresentObserver(std::function<void(bool taken)> observer);
+
 // Message boxes shown so far (UTF-8 "CAPTION: TEXT").
 const std::vector<std::string>& MessageBoxLog();
 

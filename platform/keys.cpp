@@ -2,8 +2,6 @@
 #include <array>
 #include <string_view>
 
-#include "platform/events.h"
-
 namespace platform {
 namespace {
 

@@ -1,6 +1,5 @@
 #include "platform/message_box.h"
 
-#include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
 

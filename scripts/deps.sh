@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config freedink-data
   libsdl2-dev libasound2-dev libfreetype-dev libfontconfig-dev fonts-arphic-uming libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libimgui-dev libvorbis-dev xvfb xauth)
+  libgtest-dev libgmock-dev libbenchmark-dev libimgui-dev libvorbis-dev xvfb xauth x11-apps)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs them.
-#   bash scripts/fuzz.sh [SECONDS] [TARGET...]   each target for SECONDS (default 60), starting
+#   bash scripts/fuzz.sh [-j N] [SECONDS] [TARGET...]
+#                                                each target for SECONDS (default 60), starting
 #                                                from its seeds in fuzz/corpus/TARGET; what it
-#                                                learns stays in build-fuzz/corpus/TARGET
+#                                                learns stays in build-fuzz/corpus/TARGET, what
+#                                                it finds (crashes, slow units) in
+#                                                build-fuzz/artifacts/TARGET. -j N runs N targets
+#                                                at once (their output in build-fuzz/logs/).
 #   bash scripts/fuzz.sh --ci [TARGET...]        what CI runs, the same on every run: each seed
 #                                                of fuzz/corpus/TARGET once, then a fixed-seed
 #                                                run of a fixed number of inputs from them
@@ -10,6 +14,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=timed
+jobs=1
+if [ "${1:-}" = -j ]; then
+  jobs=$2
+  shift 2
+fi
 case "${1:-}" in
   --ci) mode=ci; shift ;;
   --seeds) mode=seeds; shift ;;
@@ -30,6 +39,47 @@ if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/*.cpp; do [ -e "$f" ] && targets+=("$(basename "$f" .cpp)"); done
 fi
 export ASAN_OPTIONS=detect_leaks=1
+# One timed run of a target; its output in build-fuzz/logs/TARGET.log, its exit status in
+# build-fuzz/logs/TARGET.status. A unit slower than a second is reported (and kept).
+fuzz_timed() {
+  local t=$1 seeds=$2
+  local corpus="build-fuzz/corpus/$t" artifacts="build-fuzz/artifacts/$t/"
+  mkdir -p "$corpus" "$artifacts"
+  local status=0
+  ./build-fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -report_slow_units=1 -artifact_prefix="$artifacts" -print_final_stats=1 \
+    "$corpus" ${seeds:+"$seeds"} > "build-fuzz/logs/$t.log" 2>&1 || status=$?
+  echo "$status" > "build-fuzz/logs/$t.status"
+}
+# What a timed run of a target came to, from its log; the end of the log when it failed.
+fuzz_summary() {
+  local t=$1 log="build-fuzz/logs/$t.log" status
+  status=$(cat "build-fuzz/logs/$t.status")
+  stat() { grep -o "stat::$1: *[0-9]*" "$log" | grep -o '[0-9]*$' || true; }
+  local slowest
+  slowest=$(stat slowest_unit_time_sec)
+  [ "$slowest" = 0 ] && slowest="under 1" # libFuzzer counts whole seconds
+  echo "fuzz_$t: ${seconds}s, $(stat number_of_executed_units) inputs," \
+       "$(stat average_exec_per_sec)/s, peak $(stat peak_rss_mb) MB," \
+       "slowest unit ${slowest:-?} s, exit $status"
+  [ "$status" -eq 0 ] || tail -n 30 "$log"
+}
+if [ "$mode" = timed ]; then
+  mkdir -p build-fuzz/logs
+  for t in "${targets[@]}"; do
+    seeds="fuzz/corpus/$t"
+    [ -d "$seeds" ] || { echo "fuzz_$t has no seeds in $seeds"; seeds=""; }
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    fuzz_timed "$t" "$seeds" &
+  done
+  wait
+  failed=0
+  for t in "${targets[@]}"; do
+    fuzz_summary "$t"
+    [ "$(cat "build-fuzz/logs/$t.status")" -eq 0 ] || { echo "fuzz_$t found a fault"; failed=1; }
+  done
+  exit "$failed"
+fi
 for t in "${targets[@]}"; do
   seeds="fuzz/corpus/$t"
   if [ ! -d "$seeds" ]; then
@@ -50,13 +100,6 @@ for t in "${targets[@]}"; do
     fi
     ./build-fuzz/fuzz_"$t" -seed=1 -runs="$ci_runs" -timeout=25 -rss_limit_mb=2048 \
       -print_final_stats=0 "$work" 2>&1 | tail -n 1
-    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz_$t found a fault"; exit 1; }
-  else
-    corpus="build-fuzz/corpus/$t"
-    mkdir -p "$corpus"
-    echo "fuzz_$t: ${seconds}s"
-    ./build-fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=0 "$corpus" ${seeds:+"$seeds"} 2>&1 | tail -n 2
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz_$t found a fault"; exit 1; }
   fi
 done

@@ -1,7 +1,6 @@
 #include "shell/apply_settings.h"
 
 #include "core/game_state.h"
-#include "core/settings.h"
 #include "engine/input.h"
 #include "engine/software_cursor.h"
 #include "engine/sound_front.h"
@@ -12,7 +11,7 @@ void ApplySettings() {
     PlayBgm(0, 1, 240, 2);  // the remembered field music again
   else
     StopBgm();
-  if (KeyMode == kKeyModeKeyMouse) {
+  if (KeyModeInForce() == kKeyModeKeyMouse) {
     ShowCursorSprite(1);
     SetKeyBindings(&KeyLayoutAt(GameSettings.KeyConfig));
   } else {

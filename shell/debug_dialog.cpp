@@ -13,7 +13,6 @@
 #include "party/roster.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "platform/video.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
 #include "world/transfers.h"

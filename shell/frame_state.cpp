@@ -1,13 +1,9 @@
 #include "shell/frame_state.h"
 
-#include "combat/battle_numbers.h"
-#include "core/debug_messages.h"
 #include "core/game_state.h"
-#include "core/settings.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/color_cycle.h"
-#include "engine/display.h"
 #include "engine/font_engine.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -15,24 +11,19 @@
 #include "engine/sprite_engine.h"
 #include "facilities/home_base.h"
 #include "frontend/config_screen.h"
-#include "frontend/ending.h"
-#include "frontend/opening.h"
-#include "frontend/title_screen.h"
 #include "magic/spell_data.h"
 #include "menus/menu_windows.h"
+#include "modes/game_states.h"
 #include "monsters/monster_data.h"
 #include "party/cursor_sheet.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "shell/apply_settings.h"
 #include "shell/debug_dialog.h"
 #include "shell/game_reset.h"
 #include "shell/program.h"
 #include "techniques/technique_machine.h"
-#include "world/field_mode.h"
 #include "world/map_composer.h"
 #include "world/message_window.h"
-#include "world/world_map.h"
 
 namespace {
 
@@ -77,6 +68,28 @@ constexpr StartUpStep kStartUpSteps[] = {
     {"BuildGameFonts", [] { BuildGameFonts(); }, false},
     {"LoadSettings", [] { LoadSettings(); }, false},
 };
+
+// Start-up: every subsystem starts on entering; then the opening, or the debug start dialog on a
+// windowed start, whose GO sets the state of its start mode.
+int32_t StartUpFrame() {
+  SetGameState(WindowedStart == 1 ? kStateDebugDialog : kStateOpening);
+  RunRequestedDebugStart();
+  return -1;
+}
+
+// Shutdown: asked again on every frame until the window has gone.
+int32_t ShutdownFrame() {
+  ShutdownGame();
+  DestroyMainWindow();
+  return -1;
+}
+
+// The shell's own two states join the table of the modes before the first frame.
+[[maybe_unused]] const bool g_shell_states = [] {
+  SetGameStateHandlers(kStateStartUp, {InitGame, StartUpFrame, nullptr});
+  SetGameStateHandlers(kStateShutdown, {nullptr, ShutdownFrame, nullptr});
+  return true;
+}();
 
 }  // namespace
 
@@ -129,58 +142,10 @@ void ShutdownGame() {
   StopStep("ShutdownSound", [] { ShutdownSound(); });
 }
 
-void PrepareDungeonMode() {
-  InitMapEngine();
-  RefreshFieldParty();
-  InitMonsters();
-  EnterDungeonMode();
-  LoadBattleResources();
-}
 
 void RunGameFrame() {
-  int32_t next = -1;
   const int32_t state = GetGameState();
-  switch (state) {
-    case kStateStartUp:
-      InitGame();
-      SetGameState(WindowedStart == 1 ? kStateDebugDialog : kStateOpening);
-      RunRequestedDebugStart();  // its GO sets the state of its start mode
-      break;
-    case kStateOpening:
-      if (UpdateOpening() != 0) SetGameState(kStateTitle);
-      break;
-    case kStateTitle:
-      next = UpdateTitle();
-      if (next != -1) SetGameState(next);
-      break;
-    case kStateFieldMapChange:
-      SetGameState(kStateField);
-      break;
-    case kStateField:
-      next = FieldModeFrame();
-      if (next != kFieldModeContinues) SetGameState(next);
-      break;
-    case kStateWorldMap:
-      next = UpdateWorldMap();
-      if (next != -1) SetGameState(next);
-      break;
-    case kStateDungeonPrepare:
-      PrepareDungeonMode();
-      SetGameState(kStateDungeon);
-      break;
-    case kStateDungeon:
-      DungeonModeFrame();
-      break;
-    case kStateEnding:
-      if (UpdateEnding() != 0) SetGameState(kStateTitle);
-      break;
-    case kStateShutdown:
-      ShutdownGame();
-      DestroyMainWindow();
-      break;
-    default:
-      break;  // 8, 9, 10 are never used; 13 waits for the debug start dialog
-  }
+  RunGameStateFrame();
   // Play has ended (a return to the title, a game over, the end of the ending): whatever it
   // left behind goes, so that the next game, new or loaded, starts as the first one did.
   if (state != kStateOpening && state != kStateTitle && GetGameState() == kStateTitle)

@@ -1,4 +1,5 @@
-// The frame state machine over GameState and the start-up and shutdown of all subsystems.
+// The frame state machine over GameState (its table is modes/game_states) and the start-up and
+// shutdown of all subsystems.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@ void RunGameFrame();
 void InitGame();
 void ShutdownGame();
 void BuildGameFonts();
-void PrepareDungeonMode();
 
 // The names of the start-up and shutdown steps in the order they ran (for tests and debugging).
 const std::vector<std::string>& StartupTrace();

@@ -1,8 +1,6 @@
 #include <array>
 
-#include "engine/display.h"
 #include "engine/font_engine.h"
-#include "shell/frame_state.h"
 
 // The three game fonts: 20 pixels for the message window, 12 and 16 for menus and labels.
 // White text with a gradient to black (slot 0) or red (slots 1 and 2) and a black outline.

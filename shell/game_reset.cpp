@@ -2,7 +2,7 @@
 
 #include "combat/battle_numbers.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/music_stream.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_engine.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend.h"
 #include "platform/headless.h"
 #include "shell/debug_dialog.h"
 #include "shell/program.h"

@@ -3,20 +3,22 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "casino/casino_purse.h"
+#include "core/data_notices.h"
 #include "core/game_text.h"
 #include "core/state_registry.h"
 #include "core/utilities.h"
+#include "dungeon/field_battle.h"
 #include "engine/input.h"
 #include "engine/music_window.h"
-#include "casino/casino_purse.h"
-#include "party/growth.h"
+#include "engine/pac_archive.h"
 #include "party/gold.h"
-#include "dungeon/field_battle.h"
+#include "party/growth.h"
 #include "platform/files.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
-#include "platform/video.h"
 #include "shell/debug_dialog.h"
 #include "shell/frame_state.h"
 
@@ -80,17 +82,36 @@ bool IsTypedWordCharacter(int32_t c) {
 }
 
 // The archives every mode of the game draws from. A folder without them is no game data (often
-// the wrong folder): say so plainly rather than start on a black screen.
+// the wrong folder), and one whose archive cannot be read would play on without pictures or
+// maps: say so plainly rather than start on a black screen.
 constexpr std::array<const char*, 2> kRequiredArchives = {"grpdata.pac", "mapdata.pac"};
 
 bool DataFolderHasArchives() {
+  const std::string folder = PrintableName(platform::DataDir().string());
   for (const char* archive : kRequiredArchives) {
-    if (platform::ResolveDataPath(archive)) continue;
-    std::fprintf(stderr,
-                 "vostrim: the data folder %s has no %s; build the demo data with "
-                 "'build/vostrim-demo DIR' (or 'bash scripts/run.sh', which builds and starts "
-                 "it) and start in DIR or with VOSTRIM_DATA=DIR\n",
-                 platform::DataDir().c_str(), archive);
+    const PacArchiveCheck check = CheckPacArchive(archive);
+    switch (check.state) {
+      case PacArchiveState::kReadable:
+        continue;
+      case PacArchiveState::kMissing:
+        std::fprintf(stderr,
+                     "vostrim: the data folder %s has no %s; build the demo data with "
+                     "'build/vostrim-demo DIR' (or 'bash scripts/run.sh', which builds and starts "
+                     "it) and start in DIR or with VOSTRIM_DATA=DIR\n",
+                     folder.c_str(), archive);
+        break;
+      case PacArchiveState::kUnreadable:
+        std::fprintf(stderr, "vostrim: %s in the data folder %s cannot be read (%s)\n", archive,
+                     folder.c_str(), UnreadableReason(check.file).c_str());
+        break;
+      case PacArchiveState::kDamaged:
+        std::fprintf(stderr,
+                     "vostrim: %s in the data folder %s is damaged (no archive, or its directory "
+                     "does not fit the file); build the demo data again with "
+                     "'build/vostrim-demo DIR'\n",
+                     archive, folder.c_str());
+        break;
+    }
     return false;
   }
   return true;

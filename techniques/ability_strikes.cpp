@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/party_member.h"
-#include "techniques/ability_toolkit.h"
 #include "techniques/technique_machine.h"
 #include "techniques/technique_overlays.h"
 #include "techniques/technique_toolkit.h"

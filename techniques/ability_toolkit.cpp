@@ -4,21 +4,18 @@
 
 #include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
-#include "engine/raster_indexed.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "menus/life_bar.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "techniques/technique_machine.h"
 #include "techniques/technique_overlays.h"
-#include "world/map_view.h"
 
 std::array<AbilityTrailRecord, kAbilityTrailCount> AbilityTrail{};
 std::array<AbilityTargetStageRow, 32> AbilityTargetStage{};

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_anime_file.h"
@@ -11,8 +11,6 @@
 #include "magic/effect_runtime.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
-#include "party/party_member.h"
 #include "techniques/technique_machine.h"
 #include "techniques/technique_toolkit.h"
 
@@ -90,13 +88,13 @@ void StartPulse(int32_t x, int32_t y) {
   const TechniqueDataRecord& t = *TechniqueState.data;
   TechniqueSoundCounter = 0;
   if (t.shared_anime) PlayAt(kTargetInstance, x, y, kTechniqueSharedSet, 0, 200);
-  RequestTechniqueStep(1);
+  TechniqueEffectStep.requested = 1;
   const int32_t slot = TechniqueActorFieldSlot();
   const int32_t set = t.shared_anime ? kTechniqueSharedSet : TechniqueActorSet(std::max(slot, 0));
   TechniqueColor from{}, to = TechniqueFlashColor(t.effect_param);
   MakeTechniqueColor(&from, 128, 128, 128);
   ToggleTechniqueColorFade(0, &from, &to, SPR_GetAnimeFrames(set, 0) / 2);
-  if (TechniqueState.id == kSummonTechnique && TrySummon()) RequestTechniqueStep(2);
+  if (TechniqueState.id == kSummonTechnique && TrySummon()) TechniqueEffectStep.requested = 2;
 }
 
 void Pulse(int32_t target) {
@@ -125,7 +123,7 @@ void SummonFade() {
       ++g_summon.fade;
     }
   }
-  if (IsTechniqueAnimeDone(kTargetInstance)) RequestTechniqueStep(1);
+  if (IsTechniqueAnimeDone(kTargetInstance)) TechniqueEffectStep.requested = 1;
 }
 
 // Technique 70: the screen darkens, the member's own fade animation plays, the screen returns.
@@ -180,7 +178,8 @@ void RunSelfTechniqueEffect() {
     FadeOutTechnique(target, x, y);
     return;
   }
-  switch (TechniqueState.step) {
+  // The effect step drives the pulse, so step 0 comes on the technique's first running tick.
+  switch (TechniqueEffectStep.step) {
     case 0: StartPulse(x, y); break;
     case 1: Pulse(target); break;
     case 2: SummonFade(); break;

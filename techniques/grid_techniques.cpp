@@ -13,8 +13,6 @@
 #include "magic/spell_targets.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
-#include "party/party_member.h"
 #include "techniques/technique_machine.h"
 #include "techniques/technique_toolkit.h"
 #include "world/map_view.h"

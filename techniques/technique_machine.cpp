@@ -8,7 +8,7 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/color_cycle.h"
 #include "engine/sprite_anime_file.h"
@@ -16,18 +16,16 @@
 #include "magic/effect_runtime.h"
 #include "menus/life_bar.h"
 #include "monsters/monster_data.h"
-#include "party/conditions.h"
 #include "party/growth.h"
 #include "party/items.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "techniques/ability_sequence.h"
 #include "techniques/ally_techniques.h"
+#include "techniques/field_techniques.h"
 #include "techniques/final_abilities.h"
 #include "techniques/grid_techniques.h"
 #include "techniques/strike_techniques.h"
 #include "techniques/sweep_techniques.h"
-#include "techniques/field_techniques.h"
 #include "techniques/targeted_techniques.h"
 #include "techniques/technique_overlays.h"
 #include "techniques/technique_targets.h"
@@ -118,9 +116,9 @@ int32_t EndTechniqueNow() {
   TechniqueState.step = 0;
   TechniqueState.step_frames = 0;
   for (const FieldPartyEntry& e : FieldParty)
-    if (e.used && IsMemberId(static_cast<int32_t>(e.member))) PartyMember[e.member].action = kActionIdle;
+    if (e.used && IsMemberId(static_cast<int32_t>(e.member))) ReturnMemberToIdle(PartyMember[e.member]);
   PartyMemberRecord& actor = PartyMember[static_cast<size_t>(TechniqueState.actor)];
-  actor.action = kActionIdle;
+  ReturnMemberToIdle(actor);
   const int32_t slot = TechniqueActorFieldSlot();
   if (slot >= 0) SPR_SetSpriteAnimeFlags(slot, kLoopFlags);
   SetActorAndMonsterLayers();

@@ -1,16 +1,12 @@
 #include "techniques/technique_overlays.h"
 
 #include "core/state_registry.h"
-#include "engine/raster_blend.h"
-
 #include "combat/battle_numbers.h"
 #include "engine/font_engine.h"
 #include "engine/raster_blend.h"
-#include "engine/raster_indexed.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_targets.h"
 #include "monsters/monster_data.h"
-#include "platform/video.h"
 #include "techniques/technique_machine.h"
 
 AbilityBackdropRecord AbilityBackdrop{};

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -11,7 +11,6 @@
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "party/roster.h"
 #include "techniques/technique_machine.h"
 #include "world/map_view.h"

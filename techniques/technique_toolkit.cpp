@@ -10,9 +10,7 @@
 #include "magic/effect_runtime.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
-#include "party/conditions.h"
 #include "party/growth.h"
-#include "party/party_member.h"
 #include "techniques/technique_machine.h"
 #include "world/map_composer.h"
 

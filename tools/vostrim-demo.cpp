@@ -300,6 +300,10 @@ int main(int argc, char** argv) {
   if (!tools::BuildDemoAbilities(out, &pictures)) return 1;
   std::string staff_roll;
   if (!ReadDemoSource(demo / "staff_roll.txt", &staff_roll)) return 1;
+  const std::vector<std::string> staff_faults = tools::StaffRollFaults(tools::ParseStaffRoll(staff_roll));
+  for (const std::string& fault : staff_faults)
+    std::fprintf(stderr, "vostrim-demo: staff_roll.txt: %s\n", fault.c_str());
+  if (!staff_faults.empty()) return 1;
   for (auto& group : {tools::DemoTitlePictures(), tools::DemoConfigPictures(), tools::DemoLoadPictures(),
                       tools::DemoOpeningPictures(),
                       tools::DemoEndingPictures(tools::ParseStaffRoll(staff_roll))})

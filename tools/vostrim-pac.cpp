@@ -25,6 +25,14 @@ constexpr const char* kUsage =
     "usage: vostrim-pac list ARCHIVE | extract ARCHIVE NAME OUT | "
     "pack OUT [--stored|--packed] FILE...";
 
+// A file named on the command line is the user's own choice: a link there is followed (the
+// game's own reads never follow one).
+fs::path Named(const std::string& arg) {
+  std::error_code ec;
+  fs::path real = fs::canonical(arg, ec);
+  return ec ? fs::path(arg) : real;
+}
+
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "vostrim-pac: %s\n", message.c_str());
   return code;
@@ -44,7 +52,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 // Opens an archive and reads its directory, or says why not.
 int OpenArchive(const std::string& path, platform::FileHandle* file,
                 std::vector<PacMemberInfo>* members) {
-  *file = platform::OpenFileForRead(path);
+  *file = platform::OpenFileForRead(Named(path));
   if (!*file) return Fail(1, path + ": cannot open");
   if (!ReadPacDirectory(file->get(), members))
     return Fail(1, path + ": not a PAC archive, or its directory does not fit the file");
@@ -105,7 +113,7 @@ int Pack(const std::vector<std::string>& args) {
     for (const PacMemberSource& m : members)
       if (EqualNoCase(m.name, name))
         return Fail(1, arg + ": a member named " + m.name + " is already packed");
-    auto bytes = platform::ReadFilePrefix(arg, size_t{kPacMaxMemberSize} + 1);
+    auto bytes = platform::ReadFilePrefix(Named(arg), size_t{kPacMaxMemberSize} + 1);
     if (!bytes) return Fail(1, arg + ": cannot read");
     if (bytes->size() > kPacMaxMemberSize)
       return Fail(1, arg + ": larger than " + std::to_string(kPacMaxMemberSize >> 20) +

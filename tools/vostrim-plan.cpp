@@ -8,6 +8,7 @@
 // 3600000) or when the game ends. Exit 0 when every action of the plan was done and the
 // replay's checks held, 3 otherwise (the lines so far are still written), 2 for a bad command
 // line or file.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    constexpr std::string_view kOptions[] = {"--data",        "--plan",  "--out", "--input",
+                                             "--debug-start", "--trace", "--ms"};
+    if (std::find(std::begin(kOptions), std::end(kOptions), arg) == std::end(kOptions))
+      return Usage(("unknown option " + std::string(arg)).c_str());
     if (!v) return Usage((std::string(arg) + " needs a value").c_str());
     ++i;
     if (arg == "--data") data_dir = v;
@@ -63,10 +68,8 @@ int main(int argc, char** argv) {
     else if (arg == "--debug-start") debug_start = v;
     else if (arg == "--trace") {
       if (!ParseMs(v, 10, &trace_ms)) return Usage("--trace needs a number of ms, 10 or more");
-    } else if (arg == "--ms") {
-      if (!ParseMs(v, 1, &run_ms)) return Usage("--ms needs a number of milliseconds");
     } else {
-      return Usage(("unknown argument " + std::string(arg)).c_str());
+      if (!ParseMs(v, 1, &run_ms)) return Usage("--ms needs a number of milliseconds");
     }
   }
   if (data_dir.empty() || plan_file.empty() || out_file.empty())

@@ -1,12 +1,13 @@
 // vostrim-run: the real game on the headless backend, driven by a script of input.
 //   vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]... [--pixel 565|555]
 //               [--shift] [--desktop-bpp N] [--single-instance] [--debug-start FILE]
-//               [--peak-memory] [--write-sums]
+//               [--peak-memory] [--frame-times FILE] [--write-sums]
 // --single-instance ends at once, as the game does, while another copy holds the lock (without
 // it a run never skips); --debug-start starts as the debug start dialog does with that kx00.dbg;
-// --peak-memory prints the peak resident size on stderr at the end. --write-sums plays the input
-// file without its sum lines and, when the run passes, writes them anew: the game's state sum
-// once a second of the run, in a block at the end of the file.
+// --peak-memory prints the peak resident size on stderr at the end; --frame-times writes the
+// game thread's CPU time of every presented frame (see FrameTimes below). --write-sums plays the
+// input file without its sum lines and, when the run passes, writes them anew: the game's state
+// sum once a second of the run, in a block at the end of the file.
 // The virtual clock advances 1 ms per pass of the message loop. Message boxes are printed as
 // "messagebox: CAPTION: TEXT" and answered at once. The input file may also hold relative
 // times ("+N ..."), scenes, checks of the game's state, waits for it and shots (see
@@ -15,8 +16,10 @@
 #include <cstdint>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +41,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]...\n"
     "                   [--pixel 565|555] [--shift] [--desktop-bpp N] [--single-instance]\n"
-    "                   [--debug-start FILE] [--peak-memory] [--write-sums]\n";
+    "                   [--debug-start FILE] [--peak-memory] [--frame-times FILE]\n"
+    "                   [--write-sums]\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "vostrim-run: %s\n%s", why, kUsage);
@@ -54,13 +58,68 @@ bool ParseNumber(std::string_view text, long& out) {
   return end && *end == 0 && out >= 0 && out <= INT32_MAX;
 }
 
+// The CPU time of each presented frame: what the game's thread spent from the end of the last
+// present (or the start) to the start of this one, the headless backend's own copy of the frame
+// left out. The file has one line a frame, "MS CPU_US WALL_US" (the virtual time of the present,
+// the CPU time and the wall time in microseconds; the wall time also counts what the thread
+// waited for), and closes with "#" lines: the count, p50, p99 and max of the CPU times, and the
+// ten worst frames.
+class FrameTimes {
+ public:
+  void Observe(bool taken) {
+    const double now = ThreadSeconds(), wall = WallSeconds();
+    if (!taken)
+      frames_.push_back({platform::NowMs(), (now - since_) * 1e6, (wall - wall_since_) * 1e6});
+    since_ = now;
+    wall_since_ = wall;
+  }
+
+  bool Write(const std::string& path) const {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    for (const Frame& frame : frames_)
+      std::fprintf(f, "%u %.1f %.1f\n", frame.ms, frame.us, frame.wall_us);
+    std::vector<Frame> sorted = frames_;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Frame& a, const Frame& b) { return a.us < b.us; });
+    auto at = [&](double q) {
+      if (sorted.empty()) return 0.0;
+      const size_t k = static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
+      return sorted[k].us;
+    };
+    std::fprintf(f, "# frames %zu, CPU per frame: p50 %.1f us, p99 %.1f us, max %.1f us\n",
+                 sorted.size(), at(0.5), at(0.99), sorted.empty() ? 0.0 : sorted.back().us);
+    std::fprintf(f, "# the worst frames (ms us):");
+    for (size_t k = 0; k < 10 && k < sorted.size(); ++k)
+      std::fprintf(f, " %u %.1f", sorted[sorted.size() - 1 - k].ms,
+                   sorted[sorted.size() - 1 - k].us);
+    std::fprintf(f, "\n");
+    return std::fclose(f) == 0;
+  }
+
+ private:
+  struct Frame {
+    uint32_t ms;
+    double us, wall_us;
+  };
+  static double Seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  static double ThreadSeconds() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
+  static double WallSeconds() { return Seconds(CLOCK_MONOTONIC); }
+  std::vector<Frame> frames_;
+  double since_ = ThreadSeconds(), wall_since_ = WallSeconds();
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
   options.single_instance = false;
-  std::string data_dir, input_file, debug_start;
+  std::string data_dir, input_file, debug_start, frame_times_file;
   bool peak_memory = false, write_sums = false;
   long run_ms = -1;
   struct Shot {
@@ -117,8 +176,12 @@ int main(int argc, char** argv) {
       peak_memory = true;
     } else if (arg == "--write-sums") {
       write_sums = true;
+    } else if (arg == "--frame-times") {
+      const char* v = value();
+      if (!v) return Usage("--frame-times needs a file");
+      frame_times_file = v;
     } else {
-      return Usage(("unknown argument " + std::string(arg)).c_str());
+      return Usage(("unknown option " + std::string(arg)).c_str());
     }
   }
 
@@ -126,6 +189,9 @@ int main(int argc, char** argv) {
   // The run starts from the game's start-up state, as a fresh program does.
   ResetGame(GameReset::kProgramStart);
   platform::SelectBackend(options);
+  auto frame_times = std::make_shared<FrameTimes>();
+  if (!frame_times_file.empty())
+    platform::SetPresentObserver([frame_times](bool taken) { frame_times->Observe(taken); });
   if (!data_dir.empty()) platform::SetDataDir(data_dir);
   ReplayScript replay;
   if (!input_file.empty()) {
@@ -184,6 +250,10 @@ int main(int argc, char** argv) {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::fprintf(stderr, "vostrim-run: peak memory %ld KiB\n", usage.ru_maxrss);
+  }
+  if (!frame_times_file.empty() && !frame_times->Write(frame_times_file)) {
+    std::fprintf(stderr, "vostrim-run: cannot write %s\n", frame_times_file.c_str());
+    if (code == 0) code = 1;
   }
   if (checks.code != 0) return checks.code;
   if ((*failed_shots > 0 || checks.shots_failed > 0) && code == 0) code = 1;

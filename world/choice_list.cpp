@@ -4,7 +4,6 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
-#include "core/settings.h"
 #include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/input.h"
@@ -13,7 +12,6 @@
 #include "engine/raster16.h"
 #include "engine/sound_front.h"
 #include "world/message_window.h"
-#include "world/tag_text.h"
 
 ChoiceListRecord ChoiceList;
 [[maybe_unused]] const bool kStateListed = ListGameState(ChoiceList);
@@ -117,10 +115,10 @@ int32_t ChoiceInput() {
       }
     }
   }
-  if (closed && KeyMode == kKeyModeKeyMouse) {
+  if (closed && KeyModeInForce() == kKeyModeKeyMouse) {
     // The list is gone: no bar is under the mouse any more.
     c.cursor = -1;
-  } else if (KeyMode == kKeyModeKeyMouse) {
+  } else if (KeyModeInForce() == kKeyModeKeyMouse) {
     if (c.ready) {
       for (int32_t k = 0; k < n; ++k)
         SetMouseRegion(kChoiceMouseGroup, static_cast<uint32_t>(k), kChoiceBarX,

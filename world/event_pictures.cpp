@@ -7,13 +7,11 @@
 #include "core/game_observer.h"
 #include "core/state_registry.h"
 #include "engine/bmp_picture.h"
-#include "engine/image_buf.h"
-#include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 EventPictureState EventPictures;
 std::array<EventPictureLayerRecord, kEventPictureLayers> EventPictureLayer{};

@@ -7,21 +7,18 @@
 #include "core/game_observer.h"
 #include "core/state_registry.h"
 #include "core/utilities.h"
-#include "dungeon/chests_switches.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
 #include "world/field_objects.h"
+#include "world/field_state.h"
 #include "world/field_walk.h"
 #include "world/message_window.h"
-#include "world/npc_animation.h"
 #include "world/screen_effect_commands.h"
 #include "world/unit_movement.h"
-#include "world/unit_registry.h"
 
 std::array<EventAreaEntry, kEventAreaCount> EventArea{};
 std::array<MapExitRecord, kMapExitCount> MapExit{};

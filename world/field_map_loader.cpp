@@ -1,9 +1,10 @@
-#include "dungeon/chests_switches.h"
 #include "core/state_registry.h"
 #include "world/field_map_loader.h"
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
+#include "party/base_rooms.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
 
@@ -15,13 +16,12 @@
 #include "core/utilities.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
-#include "engine/image_buf.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_engine.h"
-#include "facilities/home_base.h"
 #include "platform/files.h"
-#include "world/field_mode.h"
 #include "world/field_objects.h"
+#include "world/field_state.h"
+#include "world/map_view.h"
 
 int32_t CurrentMapNo = 0;
 
@@ -77,9 +77,13 @@ size_t DecodeLayer(std::span<const uint8_t> file, size_t* at, uint32_t first, ui
 
 void FreeLayers() { FieldMap = FieldMapRecord{}; }
 
+// A map member of the archive; the player is told of one that cannot be read.
 bool ReadMapMember(const char* name, std::vector<uint8_t>* out) {
-  return ReadPacMember(kMapArchive, name, out) > 0;
+  if (ReadPacMember(kMapArchive, name, out) > 0) return true;
+  SayPacMemberUnusable(kMapArchive, name);
+  return false;
 }
+
 
 void LoadFieldGraphics(int32_t set) {
   char name[32];
@@ -141,24 +145,44 @@ int32_t DecodeFieldMapFile(std::span<const uint8_t> file, FieldMapRecord* out, i
   return kMapFileLoaded;
 }
 
+namespace {
+// "Evt_063.map" ships as a loose file beside the archive, every other map is a member of it.
+bool IsLooseMap(const char* file_name) { return std::strcmp(file_name, "Evt_063.map") == 0; }
+std::string LooseMapName(const char* file_name) { return std::string("data_ud\\") + file_name; }
+
+// The bytes of a map file; with `say`, the player is told of one that cannot be read (a save's
+// map is only looked for, without a word).
+bool ReadEventMapBytes(const char* file_name, std::vector<uint8_t>* file, bool say) {
+  if (!IsLooseMap(file_name))
+    return say ? ReadMapMember(file_name, file) : ReadPacMember(kMapArchive, file_name, file) > 0;
+  const std::string loose = LooseMapName(file_name);
+  auto bytes = platform::ReadDataFileBytes(loose, kPacMaxUnpackedSize);
+  if (bytes && !bytes->empty()) {
+    *file = std::move(*bytes);
+    return true;
+  }
+  if (say) SayDataFileUnusable(loose);
+  return false;
+}
+
+void EventMapName(int32_t map, char (&name)[32]) {
+  std::snprintf(name, sizeof name, "Evt_%03d.map", map);
+}
+}  // namespace
+
+int32_t HasFieldMapFile(int32_t map) {
+  if (map < 0) return 0;
+  char name[32];
+  EventMapName(map, name);
+  std::vector<uint8_t> file;
+  return ReadEventMapBytes(name, &file, false) ? 1 : 0;
+}
+
 int32_t LoadEventMapFile(const char* file_name) {
   FreeLayers();
   if (!file_name) return kMapFileMissing;
   std::vector<uint8_t> file;
-  bool read = false;
-  if (std::strcmp(file_name, "Evt_063.map") == 0) {
-    // This one map ships as a loose file beside the archive.
-    const std::string loose = std::string("data_ud\\") + file_name;
-    if (auto path = platform::ResolveDataPath(loose)) {
-      if (auto bytes = platform::ReadFileBytes(*path, kPacMaxUnpackedSize)) {
-        file = std::move(*bytes);
-        read = !file.empty();
-      }
-    }
-  } else {
-    read = ReadMapMember(file_name, &file);
-  }
-  if (!read) {
+  if (!ReadEventMapBytes(file_name, &file, true)) {
     DebugMessage("MapFileが無い");
     return kMapFileMissing;
   }
@@ -166,6 +190,10 @@ int32_t LoadEventMapFile(const char* file_name) {
   FieldMapRecord map;
   if (DecodeFieldMapFile(file, &map, &w, &h) != kMapFileLoaded) {
     DebugMessage("MapFileじゃない");
+    if (IsLooseMap(file_name))
+      SayDataFileUnusable(LooseMapName(file_name));
+    else
+      SayArchiveMemberUnusable(kMapArchive, file_name, true);
     return kMapFileNotMap;
   }
   MapWidth = w;
@@ -180,7 +208,7 @@ int32_t LoadFieldMap(int32_t map) {
   const int32_t set = (map >= 0 && map < 256) ? FieldGraphicsSetTable[static_cast<size_t>(map)] : 0;
   LoadFieldGraphics(set);
   char name[32];
-  std::snprintf(name, sizeof name, "Evt_%03d.map", map);
+  EventMapName(map, name);
   return LoadEventMapFile(name);
 }
 
@@ -214,6 +242,7 @@ void OverlayMapFile(const char* file_name, int32_t ox, int32_t oy) {
   int32_t w = 0, h = 0;
   if (DecodeFieldMapFile(file, &part, &w, &h) != kMapFileLoaded) {
     DebugMessage("MapFileじゃない[%s]", file_name);
+    SayArchiveMemberUnusable(kMapArchive, file_name, true);
     return;
   }
   if (!FieldMapLoaded()) return;  // nothing to lay it on

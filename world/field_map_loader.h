@@ -84,6 +84,9 @@ int32_t DecodeFieldMapFile(std::span<const uint8_t> file, FieldMapRecord* out, i
 
 int32_t LoadEventMapFile(const char* file_name);
 int32_t LoadFieldMap(int32_t map);
+// 1 when the data folder holds the map file that LoadFieldMap reads for the map number (the
+// home base's lodging, 73, is assembled over that same file), 0 otherwise.
+int32_t HasFieldMapFile(int32_t map);
 void LoadHomeBase();
 void LoadHomeBaseMaps();
 void OverlayMapFile(const char* file_name, int32_t cell_x, int32_t cell_y);

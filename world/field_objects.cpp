@@ -1,16 +1,15 @@
-#include "dungeon/chests_switches.h"
 #include "core/state_registry.h"
 #include "world/field_objects.h"
 
 #include <algorithm>
 
 #include "core/debug_messages.h"
-#include "engine/image_buf.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_engine.h"
 #include "party/party_member.h"
 #include "world/field_map_loader.h"
 #include "world/map_file.h"
+#include "world/map_view.h"
 #include "world/unit_registry.h"
 
 FieldCameraRecord FieldCamera;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/state_registry.h"
-#include "engine/image_buf.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"

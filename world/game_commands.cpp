@@ -8,16 +8,14 @@
 #include "world/event_host.h"
 #include "world/event_pictures.h"
 #include "world/event_triggers.h"
-#include "world/facility_battle_commands.h"
 #include "world/game_variables.h"
 #include "world/message_commands.h"
 #include "world/party_script_commands.h"
+#include "world/screen_commands.h"
 #include "world/screen_effect_commands.h"
 #include "world/script_opcodes.h"
-#include "world/script_vm.h"
 #include "world/sound_commands.h"
 #include "world/transfers.h"
-#include "world/unit_registry.h"
 
 uint32_t BossBattleSwitch = 1;
 
@@ -556,7 +554,7 @@ int32_t ExecScriptGameCommand(uint8_t opcode) {
     }
     case 0xA2: case 0xA3: {
       int32_t a = o.V1(), b = o.V1();
-      int32_t closed = opcode == 0xA2 ? RunFacilityCmd(a, b) : RunSlotMachineCmd(a, b);
+      int32_t closed = opcode == 0xA2 ? ScriptRunFacility(a, b) : ScriptRunSlotMachine(a, b);
       if (!closed) return 0;
       return o.Yield();
     }
@@ -566,7 +564,7 @@ int32_t ExecScriptGameCommand(uint8_t opcode) {
     case 0xA5: {
       if (++g_boss_battle_counter < 4) return 0;
       g_boss_battle_counter = 0;
-      if (BossBattleSwitch != 0 && !RunFieldBattle()) return 0;
+      if (BossBattleSwitch != 0 && !ScriptRunFieldBattle()) return 0;
       SetLifeBarVisibleCmd(0);
       return o.Yield();
     }
@@ -719,14 +717,14 @@ int32_t ExecScriptGameCommand(uint8_t opcode) {
     }
     case 0xCB: CloseYesNo(); return o.Continue();
     case 0xCD: SetEventPictureFullScreenCmd(o.V1()); return o.Continue();
-    case 0xCF: SetupMonsterBetArena(); return o.Continue();
+    case 0xCF: ScriptSetupMonsterBetArena(); return o.Continue();
     case 0xD0: {
       int32_t unit = o.V1();
       o.Store(o.B(), IsUnitRegistered(unit));
       return o.Continue();
     }
     case 0xD1: SetFieldEffect(o.V1()); return o.Continue();
-    case 0xD2: ShowMonsterBetResult(); return o.Continue();
+    case 0xD2: ScriptShowMonsterBetResult(); return o.Continue();
     case 0xD3:
       // Every event has been stopped; the script is gone.
       GoToEnding(1);

@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
-#include "combat/battle_numbers.h"
 #include "core/game_state.h"
 #include "core/state_registry.h"
-#include "dungeon/automap.h"
-#include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
-#include "dungeon/floor_builder.h"
-#include "engine/image_buf.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_tables.h"
-#include "magic/effect_runtime.h"
-#include "party/roster.h"
 #include "world/field_map_loader.h"
 #include "world/map_file.h"
 #include "world/map_view.h"
@@ -33,8 +25,18 @@ uint16_t MapBackChip = 0;
 
 namespace {
 constexpr Rect kMapViewClip{32, 16, 608, 464};
+std::array<MapEngineListener, kMapEngineListenerCount> g_listeners{};
 int32_t Wrap16(int32_t v, int32_t n) { return ((v % n) + n) % n; }
 }  // namespace
+
+void SetMapEngineListener(int32_t slot, MapEngineListener listener) {
+  if (slot >= 0 && slot < kMapEngineListenerCount) g_listeners[static_cast<size_t>(slot)] = listener;
+}
+
+void NotifyMapUnloaded() {
+  for (const MapEngineListener& l : g_listeners)
+    if (l.map_unloaded) l.map_unloaded();
+}
 
 void InitMapEngine() {
   SPR_SetClipRect(kMapViewClip.left, kMapViewClip.top, kMapViewClip.right, kMapViewClip.bottom);
@@ -56,11 +58,10 @@ void FreeMapEngine() {
   CurrentTileMap.objects = {};
   CurrentTileMap.attrs = {};
   CurrentTileMap.flags = {};
-  FreeAutomap();
   FreeMapPictures();
   ReleaseMapAnimSlots();
-  ClearChests();
-  FreeFloorSwitches();
+  for (const MapEngineListener& l : g_listeners)
+    if (l.engine_freed) l.engine_freed();
   FreeOverlaySprites();
   StopWeather();
 }
@@ -68,21 +69,9 @@ void FreeMapEngine() {
 void OpenMapView(int32_t x, int32_t y) {
   AllocMapViewBuffers();
   RedrawMapView(x, y);
-  ResetAutomap();
-  InitFloorSwitches();
   MapView.scroll_pending = 0;
-  SetDungeonTint(FieldTint.red, FieldTint.green, FieldTint.blue);
-  if (IsFieldBattle()) {
-    SetScreenTintPercent(100, 100, 100);
-    CaptureScreenTint();
-  } else {
-    SetScreenTintPercent(100, 100, 100);
-    ApplyScreenTint();
-    CaptureScreenTint();
-    SetScreenTintPercent(100, 100, 100);
-    ApplyScreenTint();
-  }
-  StepFollowers();
+  for (const MapEngineListener& l : g_listeners)
+    if (l.view_opened) l.view_opened();
 }
 
 void ExportMapState(ImageBuf* chip_sheet, ImageBuf* object_picture, ImageBuf* back_picture,
@@ -224,34 +213,3 @@ void ComposeMapView(Surface* surface) {
   UnlockSurface(surface);
 }
 
-void DrawDungeonOverlays(Surface* surface) {
-  DrawWeather(surface);
-  DrawAutomap(surface);
-  // The numbers of a floor switch's effect while they bounce over the members.
-  if (SwitchEffect.state == 2) {
-    for (const SwitchEffectRecord& n : SwitchEffect.numbers) {
-      if (n.kind == 0) continue;
-      DrawBattleNumber(surface, n.x, n.y, n.kind, n.value);
-    }
-  }
-  DrawFloorCaption(surface);
-}
-
-void UpdateMapObjectSprites() {
-  const int32_t ox = MapView.origin_x, oy = MapView.origin_y;
-  for (size_t n = 0; n < TreasureChest.size(); ++n) {
-    const TreasureChestRecord& c = TreasureChest[n];
-    if (c.state != 1 && c.state != 2) continue;
-    int32_t x = (c.x - ox) * 16 + c.px - MapView.sub_x + 32;
-    int32_t y = (c.y - oy) * 16 + c.py - MapView.sub_y;
-    SPR_SetSpriteAnimePos2(kChestInstanceFirst + static_cast<int32_t>(n), x, y, 0,
-                           c.state == 1 ? 0 : 1);
-  }
-  for (size_t n = 0; n < FloorSwitch.size(); ++n) {
-    const FloorSwitchRecord& s = FloorSwitch[n];
-    if (s.state != 1) continue;
-    int32_t x = (s.x - ox) * 16 - MapView.sub_x + 32;
-    int32_t y = (s.y - oy) * 16 - MapView.sub_y - 48;
-    SPR_SetSpriteAnimePos(kSwitchInstanceFirst + static_cast<int32_t>(n), x, y, 0);
-  }
-}

@@ -1,7 +1,8 @@
 // The map composer (view buffer through the tinted chip palette onto the screen, with the
-// background picture of a field map used for a battle), the map tint, the overlays drawn after
-// the sprites, the chest and switch sprites, and the map engine's start, view opening,
-// hand-back of the field graphics and release.
+// background picture of a field map used for a battle), the map tint, and the map engine's
+// start, view opening, hand-back of the field graphics and release. What the dungeon keeps with
+// the map (automap, chests, switches, the screen tint, the followers' places) is told of the
+// view and the release through the listener it registers.
 #pragma once
 
 #include <array>
@@ -28,6 +29,20 @@ extern uint32_t MapType;
 extern uint16_t MapBackMode;
 extern uint16_t MapBackChip;
 
+// Told when a map view opens (after it is drawn), when the engine is freed (after its pictures
+// and animated objects) and when the current tile map is unloaded.
+struct MapEngineListener {
+  void (*view_opened)() = nullptr;
+  void (*engine_freed)() = nullptr;
+  void (*map_unloaded)() = nullptr;
+};
+// One slot for each floor that keeps something with the map: the dungeon's.
+constexpr int32_t kMapEngineListenerCount = 1;
+constexpr int32_t kDungeonMapListener = 0;
+void SetMapEngineListener(int32_t slot, MapEngineListener listener);
+// Tells the listeners that the current tile map has been unloaded.
+void NotifyMapUnloaded();
+
 void InitMapEngine();
 void FreeMapEngine();
 void OpenMapView(int32_t x, int32_t y);
@@ -40,7 +55,5 @@ void SetMapTint(uint8_t r, uint8_t g, uint8_t b);
 void GetMapTint(uint8_t* r, uint8_t* g, uint8_t* b);
 void ApplyMapTint();
 void ComposeMapView(Surface* surface);
-void DrawDungeonOverlays(Surface* surface);
-void UpdateMapObjectSprites();
 // Releases the map pictures (the sheet, the object set and the background).
 void FreeMapPictures();

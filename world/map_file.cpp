@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/state_registry.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_tables.h"
-#include "dungeon/automap.h"
 #include "platform/files.h"
 #include "world/map_composer.h"
 #include "world/map_view.h"
@@ -137,23 +137,26 @@ int32_t LoadMapFromPac(std::string_view archive, std::string_view member, TileMa
   if (ReadPacMember(archive, member, &bytes) == 0) {
     DebugMessage("マップファイルが見つかりませんでした。(%.*s)",
                  static_cast<int>(member.size()), member.data());
+    SayPacMemberUnusable(archive, member);
     return -2;
   }
-  return LoadMapFromBytes(bytes, map);
+  const int32_t loaded = LoadMapFromBytes(bytes, map);
+  if (loaded != 1) SayArchiveMemberUnusable(archive, member, true);
+  return loaded;
 }
 
 int32_t LoadMapFromFile(std::string_view file_name, TileMap* map) {
-  auto path = platform::ResolveDataPath(file_name);
-  std::optional<std::vector<uint8_t>> bytes;
-  if (path) bytes = platform::ReadFileBytes(*path);
+  auto bytes = platform::ReadDataFileBytes(file_name);
   if (!bytes) {
     DebugMessage("マップファイルが見つかりませんでした。(%.*s)",
                  static_cast<int>(file_name.size()), file_name.data());
+    SayDataFileUnusable(file_name);
     return -2;
   }
   MapEditHeader h{};
   if (!ReadMapEditHeader(*bytes, &h) || !IsMapEditMagic(h) || !SizesFit(h)) {
     DebugMessage("マップファイルじゃないよ");
+    SayDataFileUnusable(file_name);
     return -1;
   }
   AllocateLayers(h, map);
@@ -185,7 +188,7 @@ void UnloadTileMap() {
   FreeMapViewBuffers();
   ReleaseLayers(&CurrentTileMap);
   ReleaseLayers(&PartTileMap);
-  FreeAutomap();
+  NotifyMapUnloaded();
   ReleaseMapAnimSlots();
   SPR_FreeAnime(kMapObjectAnimeSlot, 1);
   FreeMapPictures();

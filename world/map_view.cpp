@@ -6,17 +6,10 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "core/state_registry.h"
-#include "dungeon/chests_switches.h"
-#include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
-#include "engine/image_buf.h"
 #include "engine/raster16.h"
-#include "engine/raster_indexed.h"
 #include "engine/raster_lines.h"
 #include "engine/sprite_tables.h"
-#include "magic/spell_targets.h"
-#include "monsters/monster_placement.h"
-#include "party/party_member.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
 
@@ -434,6 +427,20 @@ uint32_t AddOverlay(int32_t sprite, uint32_t count, int32_t cx, int32_t cy, int3
   return count;
 }
 
+// The map's own animated objects near the view.
+void AddMapAnimOverlays(uint32_t* count) {
+  for (int32_t n = 0; n < kMapAnimSlotCount; ++n) {
+    const MapAnimSlotRecord& a = MapAnimSlot[static_cast<size_t>(n)];
+    if (!a.used || !InsideOverlayMargin(a.cell_x, a.cell_y)) continue;
+    *count = AddInstanceOverlays(kMapAnimInstanceFirst + n, *count, a.cell_x, a.cell_y);
+  }
+}
+
+constinit std::array<MapOverlayAdder, kMapOverlaySourceCount> g_overlay_sources = {
+    nullptr, AddMapAnimOverlays, nullptr, nullptr, nullptr};
+
+}  // namespace
+
 bool InsideOverlayMargin(int32_t x, int32_t y) {
   return x >= MapView.origin_x - 18 && x <= MapView.origin_x + 54 && y >= MapView.origin_y - 14 &&
          y <= MapView.origin_y + 42;
@@ -445,8 +452,6 @@ uint32_t AddInstanceOverlays(int32_t instance, uint32_t count, int32_t cx, int32
   return count;
 }
 
-}  // namespace
-
 uint32_t AddForegroundOverlay(int32_t sprite, uint32_t count, int32_t cx, int32_t cy, int32_t px,
                               int32_t py) {
   return AddOverlay(sprite, count, cx, cy, px, py, false);
@@ -457,33 +462,15 @@ uint32_t AddForegroundOverlayScaled(int32_t sprite, uint32_t count, int32_t cx, 
   return AddOverlay(sprite, count, cx, cy, px, py, true);
 }
 
+void SetMapOverlaySource(MapOverlaySource source, MapOverlayAdder add) {
+  if (source >= 0 && source < kMapOverlaySourceCount) g_overlay_sources[static_cast<size_t>(source)] = add;
+}
+
 void UpdateForegroundOverlays() {
   FreeOverlaySprites();
   uint32_t count = 0;
-  for (size_t n = 0; n < TreasureChest.size(); ++n) {
-    const TreasureChestRecord& c = TreasureChest[n];
-    if (c.state == 0 || !InsideOverlayMargin(c.x, c.y)) continue;
-    count = AddInstanceOverlays(kChestInstanceFirst + static_cast<int32_t>(n), count, c.x, c.y);
-  }
-  for (size_t n = 0; n < FloorSwitch.size(); ++n) {
-    const FloorSwitchRecord& s = FloorSwitch[n];
-    if (s.state == 0 || !InsideOverlayMargin(s.x, s.y)) continue;
-    count = AddInstanceOverlays(kSwitchInstanceFirst + static_cast<int32_t>(n), count, s.x, s.y - 4);
-    if (s.state == 2) {
-      for (size_t k = 0; k < FieldParty.size(); ++k) {
-        if (!FieldParty[k].used) continue;
-        count = AddInstanceOverlays(451 + static_cast<int32_t>(k), count, s.x, s.y - 4);
-      }
-    }
-  }
-  for (int32_t n = 0; n < kMapAnimSlotCount; ++n) {
-    const MapAnimSlotRecord& a = MapAnimSlot[static_cast<size_t>(n)];
-    if (!a.used || !InsideOverlayMargin(a.cell_x, a.cell_y)) continue;
-    count = AddInstanceOverlays(kMapAnimInstanceFirst + n, count, a.cell_x, a.cell_y);
-  }
-  AddMemberOverlays(&count);
-  AddMonsterOverlays(&count);
-  AddMagicCursorOverlays(&count);
+  for (MapOverlayAdder add : g_overlay_sources)
+    if (add) add(&count);
   OverlayCount = count;
 }
 
@@ -516,22 +503,6 @@ int32_t TestMapFlagsAny(uint32_t mask, int32_t x, int32_t y) {
 }
 int32_t TestMapFlagsAll(uint32_t mask, int32_t x, int32_t y) {
   return (GetMapFlags(x, y) & mask) == mask;
-}
-
-int32_t FindMapObjectAt(int32_t kind, int32_t x, int32_t y) {
-  auto inside = [&](int32_t ox, int32_t oy) {
-    return ox - 2 <= x && x <= ox + 1 && oy - 4 <= y && y <= oy;
-  };
-  if (kind == 0) {
-    for (size_t n = 0; n < TreasureChest.size(); ++n)
-      if (TreasureChest[n].state != 0 && inside(TreasureChest[n].x, TreasureChest[n].y))
-        return static_cast<int32_t>(n) + 1;
-  } else if (kind == 1) {
-    for (size_t n = 0; n < FloorSwitch.size(); ++n)
-      if (FloorSwitch[n].state != 0 && inside(FloorSwitch[n].x, FloorSwitch[n].y))
-        return static_cast<int32_t>(n) + 1;
-  }
-  return 0;
 }
 
 // ---- weather ----

@@ -15,6 +15,9 @@ constexpr int32_t kMapObjectAnimeSlot = 48;
 constexpr int32_t kMapAnimInstanceFirst = 355;
 constexpr int32_t kMapAnimSlotCount = 64;
 constexpr int32_t kMapAnimCellLimit = 256;
+// Chest n, of the field's event chests or the dungeon floor's, is shown by sprite-animation
+// instance 454 + n.
+constexpr int32_t kChestInstanceFirst = 454;
 // The view buffer: 38x30 cells of 16 pixels, the visible 36x28 plus a margin cell each side.
 constexpr int32_t kViewBufferWidth = 608;
 constexpr int32_t kViewBufferHeight = 480;
@@ -110,6 +113,24 @@ uint32_t AddForegroundOverlay(int32_t sprite, uint32_t count, int32_t cx, int32_
                               int32_t py);
 uint32_t AddForegroundOverlayScaled(int32_t sprite, uint32_t count, int32_t cx, int32_t cy,
                                     int32_t px, int32_t py);
+// The pieces of the animation instance's parts over the cell, while it is near the view.
+bool InsideOverlayMargin(int32_t x, int32_t y);
+uint32_t AddInstanceOverlays(int32_t instance, uint32_t count, int32_t cx, int32_t cy);
+
+// Who adds foreground overlay pieces, in the order they are added: the chests and switches, the
+// map's own animated objects, the members, the monsters, the magic cursor. Each adds its pieces
+// and moves the running count on; the owners above the map engine register theirs at start-up.
+enum MapOverlaySource : int32_t {
+  kOverlaysOfChestsAndSwitches = 0,
+  kOverlaysOfMapAnims = 1,
+  kOverlaysOfMembers = 2,
+  kOverlaysOfMonsters = 3,
+  kOverlaysOfMagicCursor = 4,
+  kMapOverlaySourceCount = 5,
+};
+using MapOverlayAdder = void (*)(uint32_t* count);
+void SetMapOverlaySource(MapOverlaySource source, MapOverlayAdder add);
+// Frees the overlay sprites and asks every source in turn for this frame's pieces.
 void UpdateForegroundOverlays();
 
 // Cell queries; cells outside the current map read as 0.
@@ -120,7 +141,6 @@ int32_t TestMapAttrAny(uint32_t mask, int32_t x, int32_t y);
 uint16_t GetMapFlags(int32_t x, int32_t y);
 int32_t TestMapFlagsAny(uint32_t mask, int32_t x, int32_t y);
 int32_t TestMapFlagsAll(uint32_t mask, int32_t x, int32_t y);
-int32_t FindMapObjectAt(int32_t kind, int32_t x, int32_t y);
 
 // 0 stops; 1 rain, 2 snow, 3 rising particles.
 void StartWeather(int32_t kind);

@@ -8,8 +8,6 @@
 #include "party/party_member.h"
 #include "party/roster.h"
 #include "world/field_objects.h"
-#include "world/message_window.h"
-#include "world/unit_registry.h"
 
 namespace {
 
@@ -124,7 +122,7 @@ void SetMessageFrameCmd(int32_t frame) {
 int32_t IsMessageWaiting() {
   if (!IsMessageWindowIdle()) return 1;
   if (PadPressed.button[0] || PadPressed.button[2] || PadRepeat.button[1]) return 0;
-  if (KeyMode == kKeyModeKeyMouse && (IsMouseButtonOnScreen(3) || IsMouseButtonOnScreen(0)))
+  if (KeyModeInForce() == kKeyModeKeyMouse && (IsMouseButtonOnScreen(3) || IsMouseButtonOnScreen(0)))
     return 0;
   return 1;
 }

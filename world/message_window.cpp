@@ -7,20 +7,16 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
-#include "core/settings.h"
 #include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/font_engine.h"
-#include "engine/image_buf.h"
 #include "engine/input.h"
-#include "engine/pad_tests.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
-#include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 ImageBuf WindowSheet;
 MessageWindowRecord MessageWindow;
@@ -484,7 +480,7 @@ void UpdateMessageWindows() {
   MessageWindowRecord& m = MessageWindow;
   if (m.visible) {
     bool skip = PadPressed.button[0] || PadPressed.button[2] || PadRepeat.button[1];
-    if (KeyMode == kKeyModeKeyMouse && (GetMouseButton(3) || GetMouseButton(0))) skip = true;
+    if (KeyModeInForce() == kKeyModeKeyMouse && (GetMouseButton(3) || GetMouseButton(0))) skip = true;
     if (skip) SetSkipToEnd(1);
   }
   if (m.speed_counter < m.speed)

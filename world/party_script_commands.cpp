@@ -5,15 +5,12 @@
 
 #include "core/debug_messages.h"
 #include "core/game_observer.h"
-#include "facilities/shop_draw.h"
-#include "menus/life_bar.h"
-#include "party/conditions.h"
 #include "party/gold.h"
 #include "party/growth.h"
 #include "party/items.h"
+#include "party/life_bar_link.h"
 #include "party/party_member.h"
 #include "party/roster.h"
-#include "world/npc_animation.h"
 #include "world/unit_registry.h"
 
 namespace {
@@ -117,7 +114,7 @@ static void JoinMember(int32_t member, int32_t level) {
 static void LeaveMember(int32_t member) {
   const int32_t roster = FindRosterSlotOfMember(member);
   if (roster < 0) {
-    DrawLifeBar();
+    LifeBarDraw();
     return;
   }
   for (int32_t unit = kFirstPartyUnit; unit < kUnitCount; ++unit) UnregisterUnit(unit);
@@ -134,9 +131,9 @@ static void LeaveMember(int32_t member) {
   ReloadFieldPartySprites();
   ResetPartyFieldUnits();
   SetPartyVisible(1);
-  DrawLifeBar();
+  LifeBarDraw();
   HealCharacter(255, 999, 999, 3);
-  DrawLifeBar();
+  LifeBarDraw();
 }
 
 void SetPartyMember(int32_t member, int32_t level, int32_t join) {

@@ -1,13 +1,10 @@
 #include "world/screen_effect_commands.h"
 
 #include "core/game_observer.h"
-#include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
-#include "world/event_host.h"
+#include "party/life_bar_link.h"
 #include "world/field_map_loader.h"
-#include "world/map_composer.h"
 #include "world/map_view.h"
-#include "menus/life_bar.h"
 
 void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent) {
   NotifyObserver(__func__, {mode, wave, speed, percent});
@@ -28,7 +25,7 @@ void SetFieldPaletteLevelCmd(int32_t level) {
 
 void SetLifeBarVisibleCmd(int32_t flag) {
   NotifyObserver(__func__, {flag});
-  SetLifeBarVisible(flag);
+  LifeBarSetVisible(flag);
 }
 
 void SetFieldEffect(int32_t n) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/byte_reader.h"
+#include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "core/state_registry.h"
@@ -20,7 +21,12 @@ namespace {
 
 ScriptContext* g_current = nullptr;
 uint64_t g_instruction_count = 0;
-[[maybe_unused]] const bool kStateListed = ListGameState(g_instruction_count, g_current);
+uint32_t g_tick_work = kScriptInstructionsPerTick;
+uint64_t g_work_count = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(g_instruction_count, g_current, g_work_count);
+// The bound of a tick's work is the program's, as a fuzzer or a test sets it.
+[[maybe_unused]] const bool kProgramStateListed = ListProgramState(g_tick_work);
 
 // Operand words of an instruction already known to lie inside the code: a reader over exactly
 // those bytes, which the compiler folds to a plain load.
@@ -163,6 +169,10 @@ int32_t ReadScriptOperand(const uint8_t* p, int32_t immediate) {
 ScriptContext* CurrentScriptContext() { return g_current; }
 uint64_t ScriptInstructionCount() { return g_instruction_count; }
 
+void SetScriptTickWork(uint32_t units) { g_tick_work = units; }
+uint32_t ScriptTickWork() { return g_tick_work; }
+uint64_t ScriptWorkCount() { return g_work_count; }
+
 int32_t ReadScriptVariable(const ScriptContext& c, uint32_t index) {
   if (index >= kScriptVariableCount) {
     DebugPrint("Script Error : variable %u does not exist", index);
@@ -213,14 +223,15 @@ int32_t LoadScriptFile(const char* path, ScriptContext* context) {
   if (!context) return 0;
   ClearLoadedScript(context);
   std::string_view name = path ? path : "";
-  auto resolved = platform::ResolveDataPath(name);
-  std::optional<std::vector<uint8_t>> bytes;
-  if (resolved) bytes = platform::ReadFileBytes(*resolved, kScriptFileMaxSize);
+  auto bytes = platform::ReadDataFileBytes(name, kScriptFileMaxSize);
   if (!bytes) {
     DebugMessage("FileOpenError[%s]", std::string(name).c_str());
+    if (!name.empty()) SayDataFileUnusable(name);
     return 0;
   }
-  return LoadScriptBytes(*bytes, context);
+  const int32_t loaded = LoadScriptBytes(*bytes, context);
+  if (!loaded) SayDataFileUnusable(name);
+  return loaded;
 }
 
 int32_t StartScriptBlock(ScriptContext* c, int32_t block) {
@@ -277,7 +288,8 @@ inline void SetVar(ScriptContext& c, uint32_t index, int32_t value) {
 // that reads or changes it (a game command, a fault, a load) and read back after.
 int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounded) {
   const uint32_t started = platform::NowMs();
-  int64_t work = kScriptInstructionsPerTick;
+  const int64_t budget = g_tick_work;
+  int64_t work = budget;
   uint64_t count = 0;
   uint32_t pc = c.ProgramCounter;
   const uint8_t* code = c.Code.data();
@@ -289,6 +301,7 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
   };
   auto stop = [&](int32_t result) {
     g_instruction_count += count;
+    g_work_count += static_cast<uint64_t>(budget - work);
     return result;
   };
   // False after the fault of a target outside the code (the script has ended).
@@ -308,7 +321,7 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
       return stop(FaultEnd(c, "program counter outside the code", pc));
     }
     const uint8_t opcode = code[pc];
-    if (ScriptInstructionSize(c.Code, pc) == 0) {
+    if (ScriptInstructionSize(std::span<const uint8_t>(code, size), pc) == 0) {
       c.ProgramCounter = pc;
       return stop(FaultEnd(c, "instruction runs past the end of the code", pc));
     }
@@ -498,6 +511,7 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
         weight = GameCommandWork(opcode);
         break;
     }
+    if (bounded) work -= weight;
     if (!go) {
       c.ProgramCounter = pc;
       return stop(0);
@@ -507,7 +521,6 @@ int32_t RunInstructions(ScriptContext& c, uint64_t max_instructions, bool bounde
       return stop(1);
     }
     if (!bounded) continue;
-    work -= weight;
     // The clock is read after every heavy command and now and then between light ones.
     const bool clock_due = weight > 1 || (count & 0xFFF) == 0;
     const bool late = clock_due && static_cast<uint32_t>(platform::NowMs() - started) >= kScriptTickMs;

@@ -22,6 +22,10 @@ constexpr uint32_t kScriptFileMaxSize = 16u << 20;
 // The script goes on from there on the next tick.
 constexpr uint32_t kScriptInstructionsPerTick = 1000000;
 constexpr uint32_t kScriptTickMs = 20;
+// The work units of one tick: kScriptInstructionsPerTick unless a harness that runs many short
+// scripts (the fuzz target) sets a smaller bound. At least one instruction runs in every tick.
+void SetScriptTickWork(uint32_t units);
+uint32_t ScriptTickWork();
 
 enum ScriptState : uint8_t {
   kScriptIdle = 0,
@@ -82,3 +86,6 @@ int32_t ExecScriptOpcode();
 
 // Instructions executed by the machine since the program started (for the benchmark).
 uint64_t ScriptInstructionCount();
+// Work units the bounded steps have spent since the program started, the weight of a command
+// that ended its tick included (for a harness that bounds a whole run, as the fuzz target does).
+uint64_t ScriptWorkCount();

@@ -6,7 +6,6 @@
 #include "core/game_text.h"
 #include "core/state_registry.h"
 #include "engine/digits.h"
-#include "engine/display.h"
 #include "engine/font_engine.h"
 
 namespace {

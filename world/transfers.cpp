@@ -1,21 +1,9 @@
 #include "world/transfers.h"
 
-#include "core/debug_messages.h"
 #include "core/game_observer.h"
-#include "core/settings.h"
 #include "core/state_registry.h"
 #include "engine/input.h"
-#include "engine/pad_tests.h"
-#include "engine/sound_front.h"
-#include "facilities/shop_draw.h"
-#include "menus/life_bar.h"
-#include "party/conditions.h"
-#include "party/gold.h"
-#include "party/growth.h"
-#include "party/items.h"
-#include "party/party_member.h"
-#include "party/roster.h"
-#include "world/map_view.h"
+#include "party/life_bar_link.h"
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -93,7 +81,7 @@ void TransferToDungeon(int32_t dungeon, int32_t parameter1, int32_t parameter2) 
   NotifyObserver(__func__, {dungeon, parameter1, parameter2});
   TransferPending = 1;
   SetPartyVisible(1);
-  SetLifeBarVisible(0);
+  LifeBarSetVisible(0);
   SetTransferToDungeon(1, CurrentMapNo, 0, dungeon, parameter1, parameter2);
 }
 

@@ -10,7 +10,6 @@
 #include "party/party_sprites.h"
 #include "world/field_walk.h"
 #include "world/map_file.h"
-#include "world/map_view.h"
 
 std::array<UnitMoveRecord, kUnitMoveCount> UnitMove{};
 [[maybe_unused]] const bool kStateListed = ListGameState(UnitMove);

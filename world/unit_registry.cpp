@@ -10,7 +10,6 @@
 #include "core/game_state.h"
 #include "core/state_registry.h"
 #include "engine/sprite_tables.h"
-#include "monsters/monster_data.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
@@ -18,7 +17,7 @@
 #include "world/field_objects.h"
 #include "world/field_walk.h"
 #include "world/map_file.h"
-#include "world/npc_animation.h"
+#include "world/screen_commands.h"
 #include "world/unit_movement.h"
 
 std::array<UnitIdEntry, kUnitCount> UnitIdTable{};
@@ -642,7 +641,7 @@ void LoadUnitAnime(int32_t target, int32_t kind, int32_t number, int32_t letter)
 
 void LoadMonsterKinds(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4) {
   NotifyObserver(__func__, {k0, k1, k2, k3, k4});
-  LoadFloorMonsterTypes({k0, k1, k2, k3, k4});
+  ScriptLoadMonsterKinds({k0, k1, k2, k3, k4});
 }
 
 void UnloadNpcAnimeCmd(int32_t target, int32_t kind) {

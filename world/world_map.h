@@ -1,7 +1,6 @@
-// The world-map travel screen (frame state 5): the world picture with the party's marker on the
-// current location and a choice list of the places connected to it. A choice walks the marker
-// there and requests a field-map transfer to that place; cancelling goes back to the current
-// place's own map.
+// The world-map travel screen's places and state (frame state 5): the world picture with the
+// party's marker on the current location and a choice list of the places connected to it. The
+// screen's frame is modes/world_map_mode.
 #pragma once
 
 #include <array>
@@ -58,10 +57,6 @@ struct WorldMapStateRecord {
 };
 extern WorldMapStateRecord WorldMapState;
 
-// The handler of frame state 5: 4 (field mode) when leaving, else -1.
-int32_t UpdateWorldMap();
-// The sub-state machine: 4 when leaving, else -1.
-int32_t WorldMapMain();
 int32_t GetWorldMapNode();
 void SetWorldMapNode(int32_t node);
 

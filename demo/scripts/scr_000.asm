@@ -11,7 +11,7 @@ block 0
 
 block 10                            ; the signpost
   ShowNarrationWindow 0
-  SetNarrationText "路標：往<c3塔倫城>。\n這裡只剩下無名的古老墓碑。"
+  SetNarrationText "路標：往<c3塔倫村>。\n這裡只剩下無名的古老墓碑。"
   WaitMessage
   AddChoice "回到大地圖"
   AddChoice "留下來"

@@ -33,7 +33,7 @@ cleared:                            ; up from the cave's depths: the way to the 
   SetNarrationText "洞窟最深處的石壁上刻著一行字：\n「炎魔在赤炎火山等著你們。」"
   WaitMessage
   ShowUnitMessage 125, 0, 1, 0
-  SetTextFace 125, 0, "原來洞窟裡的魔物都是炎魔派來的。\n從塔倫城往南，去赤炎火山吧！"
+  SetTextFace 125, 0, "原來洞窟裡的魔物都是炎魔派來的。\n從塔倫村往西南，去赤炎火山吧！"
   WaitMessage
   HideMessageWindow
   OpEnd

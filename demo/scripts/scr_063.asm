@@ -53,7 +53,7 @@ greeting:                           ; a new game: the elder comes down to wake t
   SetUnitMove 0, 68, 48, 0, 2, 2
   WaitUnitMove 0
   ShowUnitMessage 0, 0, 1, 0
-  SetTextFace 0, 0, "<c3艾琳>，你總算醒了！\n昨夜北方的天空<g燒得一片通紅>……"
+  SetTextFace 0, 0, "<c3艾琳>，你總算醒了！\n昨夜西南方的天空<g燒得一片通紅>……"
   WaitMessage
   SetTextFace 0, 0, "是<c2赤炎火山>又醒過來了。\n這些盤纏你拿著，\n順著北邊的路去河畔鎮打聽看看。"
   WaitMessage

@@ -1,11 +1,11 @@
 ; The riverside town (河畔鎮, field map 68), reached from the world map: the item shop, the
-; weapon shop, the inn with its save point, the bank and the class-change hall, each opened by
-; the keeper standing at its door; the casino (coin exchange, slot machine, monster bet) and
-; the smithy along the cross road; Aoi, on the road in from the gate, who joins the party. The
+; weapon shop, the bank and the class-change hall, each opened by the keeper standing at its
+; door; the inn 穴熊亭 (map 66, with its save point), entered through its door; the casino
+; (coin exchange, slot machine, monster bet) and the smithy along the cross road; Aoi, on the road in from the gate, who joins the party. The
 ; road south through the gap in the fence leads back out onto the world map.
 ; Positions are in 8-pixel units, two to a map cell; directions 0 down, 2 left, 4 up, 6 right.
-; Story variables: 20 where the party arrives from (4 the world map, else a new start in the
-;                  square); 10 is set by a stay at the inn; 21 Mei's question in the village
+; Story variables: 20 where the party arrives from (4 the world map, 6 the inn, else a new
+;                  start in the square); 21 Mei's question in the village
 ;                  (1 likes flowers); 25 Aoi has joined.
 block 0
   ChangeMap 68
@@ -19,12 +19,6 @@ block 0
   RegisterNpc 1, 2, 255, "武器店", 2
   SetUnitPos 1, 66, 46, 0, 0
   SetNpcTalkBox 1, 11
-  RegisterNpc 2, 0, 255, "旅館", 2
-  SetUnitPos 2, 90, 46, 0, 0
-  SetNpcTalkBox 2, 12
-  RegisterNpc 3, 3, 255, "儲存點", 2
-  SetUnitPos 3, 100, 46, 0, 0
-  SetNpcTalkBox 3, 13
   RegisterNpc 4, 1, 255, "銀行", 6
   SetUnitPos 4, 48, 56, 0, 0
   SetNpcTalkBox 4, 14
@@ -54,13 +48,18 @@ block 0
   SetNpcTalkBox 10, 16
 joined:
   SetEventArea 0, 74, 72, 0, 81, 78, 1, 20, 1    ; the road down to the gap in the south fence
+  SetEventArea 1, 88, 42, 0, 95, 43, 1, 12, 1    ; the inn's door
   GetGameVar 20, v0
   OpJumpIfImm v0, ==, 4, from_world
+  OpJumpIfImm v0, ==, 6, from_inn
   SetMoney 500                      ; a new start: a purse to shop with,
   JumpViewTo 48, 50, 0, 4           ; before the item shop
   OpEnd
 from_world:
   JumpViewTo 77, 66, 0, 4           ; in from the world map, up the road from the gap
+  OpEnd
+from_inn:
+  JumpViewTo 92, 48, 0, 0           ; out of the inn, a step below its door
   OpEnd
 
 block 10                            ; the item shop
@@ -71,19 +70,8 @@ block 11                            ; the weapon shop
   RunFacility 1, 0
   OpEnd
 
-block 12                            ; the inn: after a night the town comes back out of the dark
-  RunFacility 3, 0
-  GetGameVar 10, v0
-  OpJumpIfImm v0, ==, 0, awake
-  SetGameVar 10, 0
-  FadeBgm 255, 30
-  FadeFieldToNormal 30
-  WaitFieldFade
-awake:
-  OpEnd
-
-block 13                            ; the save point
-  RunFacility 3, 2
+block 12                            ; through the inn's door: 穴熊亭
+  RunScriptFile "scr_066"
   OpEnd
 
 block 14                            ; the bank
@@ -98,7 +86,7 @@ block 16                            ; Aoi joins; she has heard what Mei was told
   ShowUnitMessage 10, 0, 1, 0
   GetGameVar 21, v0
   OpJumpIfImm v0, ==, 1, flowers
-  SetTextFace 10, 0, "你是從塔倫村來的吧？\n北方的火山在冒煙，我想去看看。"
+  SetTextFace 10, 0, "你是從塔倫村來的吧？\n西邊的火山在冒煙，我想去看看。"
   OpJump asked
 flowers:
   SetTextFace 10, 0, "小梅說你喜歡花？我也是！\n火山腳下開著<c2火焰花>喔。"

@@ -23,6 +23,7 @@ struct State {
   Surface last_frame;
   uint64_t frame_count = 0;
   std::vector<std::string> message_boxes;
+  std::function<void(bool)> present_observer;
 };
 
 State& S() {
@@ -76,6 +77,7 @@ void CloseWindow() { S().window_open = false; }
 bool WindowIsOpen() { return S().window_open; }
 
 int32_t Present(const Surface& frame) {
+  if (S().present_observer) S().present_observer(false);
   Surface& copy = S().last_frame;
   copy.width = 640;
   copy.height = 480;
@@ -86,6 +88,7 @@ int32_t Present(const Surface& frame) {
     std::copy_n(frame.pixels.data() + static_cast<size_t>(y) * frame.pitch_pixels, 640,
                 copy.pixels.data() + static_cast<size_t>(y) * 640);
   ++S().frame_count;
+  if (S().present_observer) S().present_observer(true);
   return kSurfaceOk;
 }
 
@@ -254,6 +257,10 @@ void ScheduleShot(uint32_t ms, std::function<void()> action) {
   headless::S().schedule.emplace(ms, std::move(action));
 }
 
+void SetPresentObserver(std::function<void(bool taken)> observer) {
+  headless::S().present_observer = std::move(observer);
+}
+
 const std::vector<std::string>& MessageBoxLog() { return headless::S().message_boxes; }
 
 void ResetHeadless() {
@@ -263,7 +270,7 @@ void ResetHeadless() {
   for (int i = 0; i < 256; ++i) SetKeyHeld(i, false);
   SetMousePosition(320, 240);
   for (int b = 0; b < 3; ++b) SetMouseButton(b, false);
-  TakeMouseButtons();
+  ForgetMouseButtonChanges();
 }
 
 }  // namespace platform

@@ -111,12 +111,25 @@ bool WindowIsOpen() { return g.window != nullptr; }
 void SetWindowFullScreen(bool full_screen) {
   if (!g.window) return;
   if (full_screen) {
+    // The full-screen request is the window manager's to carry out; without one (a bare X
+    // server) nobody does, yet SDL takes the window for the display's size from then on, so
+    // the picture, centred for the display, would land off the real window. Laid over the
+    // display first, the window has that size either way.
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g.window), &display) == 0) {
+      SDL_SetWindowPosition(g.window, display.x, display.y);
+      SDL_SetWindowSize(g.window, display.w, display.h);
+    }
     SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
     SDL_SetWindowFullscreen(g.window, 0);
     SDL_SetWindowSize(g.window, 640, 480);
     SDL_SetWindowBordered(g.window, SDL_TRUE);
-    SDL_SetWindowPosition(g.window, 0, 0);
+    // The window's outer corner at the screen's top left: SDL places the picture area, so the
+    // frame's title bar and left edge go before it (none without a window manager).
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(g.window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    SDL_SetWindowPosition(g.window, left, top);
   }
 }
 

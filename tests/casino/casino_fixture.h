@@ -33,7 +33,7 @@
 #include "tools/lib/item_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/game_variables.h"
 #include "world/message_window.h"
 #include "world/tag_text.h"

@@ -22,7 +22,7 @@
 #include "shell/program.h"
 #include "tests/support/harness.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/field_walk.h"
 
 namespace {

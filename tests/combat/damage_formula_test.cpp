@@ -9,7 +9,7 @@
 
 #include "combat/damage_formula.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "monsters/monster_data.h"
 #include "party/conditions.h"
 #include "party/party_member.h"

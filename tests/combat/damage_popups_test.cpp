@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/damage_popups.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "menus/life_bar.h"
 #include "party/conditions.h"
 #include "party/growth.h"

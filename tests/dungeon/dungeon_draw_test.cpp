@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "core/debug_messages.h"
 #include "dungeon/floor_builder.h"
+#include "modes/dungeon_mode.h"
 #include "monsters/monster_data.h"
+#include "platform/video.h"
 #include "tests/dungeon/dungeon_mode_fixture.h"
 
 namespace {
@@ -58,17 +61,46 @@ TEST_F(DungeonDrawTest, TheEscapeFadeLeavesTheDungeonAfterThirteenTicks) {
   SetDungeonFloor(3, 2);
   SetDungeonSubMode(kSubModePlay);
   SetDungeonPhase(kPhaseEscape);
-  for (int tick = 1; tick <= 13; ++tick) {
+  // Ticks 1 to 12 show 100, 92, ... 12; the thirteenth sets 4, and since the next level,
+  // 100 - 8 x 13, falls below 0, goes black and leaves in the same tick.
+  for (int tick = 1; tick <= 12; ++tick) {
     FadeOutEscape();
     EXPECT_EQ(Tint()[0], 100 - 8 * (tick - 1)) << tick;
+    EXPECT_EQ(GetGameState(), kStateDungeon) << tick;
   }
-  EXPECT_EQ(GetGameState(), kStateDungeon);
   FadeOutEscape();
   EXPECT_EQ(Tint()[0], 0);
   EXPECT_EQ(GetGameState(), kStateFieldMapChange);
   EXPECT_EQ(GetDungeonSubMode(), kSubModeNone);
   EXPECT_EQ(GetDungeonNo(), 0);  // dungeon and floor are cleared before the field map loads
   EXPECT_EQ(GetDungeonFloor(), 0);
+}
+
+// With FrameSkip 1 the picture is due on every second tick: the draw counter starts at 1, so
+// ticks 2, 4, ... are due. A zoomed copy whose lock fails on tick 2 ends the call with the
+// counter still due, so tick 3 draws and presents, and tick 5 is the next: "..D.D".
+TEST_F(DungeonDrawTest, AFrameWhoseLockFailsIsDrawnOnTheNextTick) {
+  const auto work = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+  const auto draw = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+  platform::Surface* const saved_draw = DrawSurface;
+  DungeonWorkSurface = work.get();
+  DrawSurface = draw.get();
+  const int32_t saved_skip = GameSettings.FrameSkip;
+  GameSettings.FrameSkip = 1;
+  SetDungeonZoom(1);
+  SetDungeonSubMode(kSubModeGameOver);  // a picture that needs no map
+  std::string presents;
+  for (int tick = 1; tick <= 5; ++tick) {
+    draw->forced_error = tick == 2 ? platform::kSurfaceFailed : platform::kSurfaceOk;
+    const uint64_t before = platform::PresentedFrameCount();
+    DrawDungeonFrame();
+    presents += platform::PresentedFrameCount() == before ? '.' : 'D';
+  }
+  EXPECT_EQ(presents, "..D.D");
+  SetDungeonZoom(0);
+  GameSettings.FrameSkip = saved_skip;
+  DrawSurface = saved_draw;
+  DungeonWorkSurface = nullptr;
 }
 
 TEST_F(DungeonDrawTest, TheBetFightEndsAfterFiftyTurnsOrWithOneMonsterLeft) {

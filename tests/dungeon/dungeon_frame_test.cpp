@@ -7,6 +7,7 @@
 
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
+#include "modes/dungeon_mode.h"
 #include "platform/video.h"
 #include "tests/dungeon/dungeon_mode_fixture.h"
 #include "tests/world/map_fixture.h"

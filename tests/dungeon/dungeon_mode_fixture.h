@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_state.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_commands.h"
 #include "dungeon/party_walk.h"
 #include "engine/display.h"
@@ -13,10 +14,10 @@
 #include "engine/sprite_engine.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
+#include "modes/dungeon_mode.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
-#include "core/game_state.h"
 #include "tests/support/harness.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"

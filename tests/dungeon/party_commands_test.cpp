@@ -4,6 +4,8 @@
 
 #include "dungeon/floor_builder.h"
 #include "engine/input.h"
+#include "menus/menu_windows.h"
+#include "modes/dungeon_mode.h"
 #include "tests/dungeon/dungeon_mode_fixture.h"
 
 namespace {
@@ -167,6 +169,52 @@ TEST_F(GridStepTest, BeginningAnActionWithNothingAheadSwingsAtNothing) {
   EXPECT_EQ(GetDungeonPhase(), 10);
   EXPECT_EQ(PartyMember[0].action, 9);
   EXPECT_EQ(GetAttackKind(), 0);  // no weapon: kind 0, an adjacent attack
+}
+
+// While a menu is up the keys go to it, and the pressed direction is cleared only when the menu
+// took them: not while a window's opening or closing animation runs (the menu answers 0).
+TEST_F(GridStepTest, AMenuThatTakesTheKeysClearsThePressedDirection) {
+  struct Case {
+    const char* what;
+    int32_t current, opening, closing;
+    uint32_t pressed_after;
+  };
+  const Case cases[] = {
+      {"a window opening", -1, 0, -1, 5},
+      {"a window closing", -1, -1, 2, 5},
+      {"the command cross current", 0, -1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    MenuWindowStack = MenuWindowStackRecord{};
+    MenuWindowStack.current = c.current;
+    MenuWindowStack.opening = c.opening;
+    MenuWindowStack.closing = c.closing;
+    SetPressedDirection(5);
+    ReadPartyCommandKeys();
+    EXPECT_EQ(GetPressedDirection(), c.pressed_after) << c.what;
+    EXPECT_EQ(GetDungeonPhase(), 0) << c.what;
+  }
+  MenuWindowStack = MenuWindowStackRecord{};
+}
+
+// A direction held as a floor is entered (the key that walked the party into the dungeon or
+// onto the stairs) steps nobody until it has been let go; pressed again, it steps.
+TEST_F(GridStepTest, ADirectionHeldOnArrivalStepsOnlyOnceLetGo) {
+  HoldDirectionsUntilReleased();
+  PadLevel.up = 1;
+  for (int tick = 0; tick < 3; ++tick) {
+    ReadPartyCommandKeys();
+    EXPECT_EQ(GetDungeonPhase(), kPhaseCommand) << tick;
+    EXPECT_EQ(GetPressedDirection(), 0u) << tick;
+  }
+  PadLevel.up = 0;
+  ReadPartyCommandKeys();  // let go
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
+  PadLevel.up = 1;
+  ReadPartyCommandKeys();
+  PadLevel = PadState{};
+  EXPECT_EQ(GetDungeonPhase(), kPhaseStep);
+  EXPECT_EQ(GetPressedDirection(), 5u);  // up: direction code 4, pressed as 4 + 1
 }
 
 TEST_F(GridStepTest, TurningInPlaceWaitsForTheTurnLatch) {

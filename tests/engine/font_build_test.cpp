@@ -140,6 +140,22 @@ TEST_F(FontBuildTest, AFileThatIsNotTheFontAskedForIsBuiltAgain) {
   }
 }
 
+// The build shares the glyphs out among threads: one thread and several write the same file.
+TEST_F(FontBuildTest, ABuildOnSeveralThreadsWritesTheFileOneThreadWrites) {
+  auto built_with = [&](int32_t threads) {
+    const int32_t was = SetFontBuildThreads(threads);
+    std::filesystem::remove(platform::CacheDir() / "font16.dat");
+    BuildFontFile(2, 16, kFace);
+    SetFontBuildThreads(was);
+    auto bytes = platform::ReadFileBytes(platform::CacheDir() / "font16.dat");
+    return bytes ? *bytes : std::vector<uint8_t>{};
+  };
+  const std::vector<uint8_t> one = built_with(1);
+  ASSERT_GT(one.size(), size_t{kFontFileHeaderBytes});
+  for (int32_t threads : {2, 3, 8}) EXPECT_EQ(built_with(threads), one) << threads << " threads";
+  EXPECT_GT(Ink(FontSlots[2], 0xAC50), 20);
+}
+
 // Start-up with no font files anywhere builds all three into the cache and sets them up.
 TEST_F(FontBuildTest, StartUpBuildsTheThreeGameFonts) {
   BuildGameFonts();

@@ -126,6 +126,7 @@ TEST_F(InputTest, LayoutChoiceFollowsKeyModeAndRefusesUnknownLayouts) {
   KeyMode = kKeyModeKeyMouse;
   SetKeyBindingsForKeyMode();
   EXPECT_EQ(ActiveKeyBindings().keys, KeyLayouts[1].keys);
+  platform::SetHeadlessJoystickAttached(true);
   KeyMode = kKeyModeJoystick;
   SetKeyBindingsForKeyMode();
   EXPECT_EQ(ActiveKeyBindings().keys, KeyLayouts[2].keys);
@@ -319,6 +320,42 @@ TEST_F(InputTest, StepsReadTheMouseAndRepeatAsTheirModesDo) {
     Stick(32768, 32768);
     Tick(c.step);
   }
+}
+
+TEST_F(InputTest, JoystickModeWithoutAControllerReadsTheKeyboardAndMouseUntilOneComes) {
+  GameSettings.KeyConfig = 1;  // W moves up
+  GameSettings.PadConfig = 2;
+  KeyMode = kKeyModeJoystick;  // chosen, and no controller attached
+  EXPECT_EQ(KeyModeInForce(), kKeyModeKeyMouse);
+  Hold(kKeyW);
+  platform::SetMousePosition(123, 45);
+  Tick();
+  EXPECT_EQ(ActiveKeyBindings().keys, KeyLayouts[1].keys);
+  EXPECT_EQ(PadLevel.up, 1);
+  EXPECT_EQ(MouseState.x, 123);
+  Hold(kKeyW, false);
+  Tick();
+
+  // A controller plugged in: it is read, the keys no longer move and the pad's layout is in force.
+  platform::SetHeadlessJoystickAttached(true);
+  Stick(32768, 32768);
+  Tick(InputStep::WorldMap);  // its first read takes its centre
+  EXPECT_EQ(KeyModeInForce(), kKeyModeJoystick);
+  EXPECT_EQ(ActiveKeyBindings().keys, KeyLayouts[2].keys);
+  Hold(kKeyUp);
+  Tick(InputStep::WorldMap);
+  EXPECT_EQ(PadLevel.up, 0);
+  Stick(32768, 0);
+  Tick(InputStep::WorldMap);
+  EXPECT_EQ(PadLevel.up, 1);
+
+  // Pulled out again: the keyboard (Up still held) takes over, and the choice itself stays.
+  Stick(32768, 32768);
+  platform::SetHeadlessJoystickAttached(false);
+  Tick(InputStep::WorldMap);
+  EXPECT_EQ(PadLevel.up, 1);
+  EXPECT_EQ(ActiveKeyBindings().keys, KeyLayouts[1].keys);
+  EXPECT_EQ(KeyMode, kKeyModeJoystick);
 }
 
 TEST_F(InputTest, ModesWithoutAStepLeaveTheRecords) {

@@ -10,9 +10,10 @@
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "platform/events.h"
+#include "platform/joystick.h"
 #include "shell/frame_state.h"
 #include "tests/support/harness.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ class PadTest : public testing_support::HeadlessTest {
     GameSettings = GameSettingsRecord{};
     KeyMode = kKeyModeKeyMouse;
     SetGameState(kStateField);
+    // Joystick mode in these tests is the mode with a controller in hand.
+    platform::SetHeadlessJoystickAttached(true);
     InitInput(0x17);
     SetKeyBindingsForKeyMode();
   }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -551,9 +552,10 @@ TEST_P(RasterProperty, EveryRoutineStaysInsideBufferClipAndFootprint) {
 
 namespace {
 
-// The fused per-row passes of the sprite blits against the plain row loops: the same random
-// calls (odd widths past one vector step, clipped on every side, mirrored and flipped, keyed
-// and opaque) drawn once each way into copies of one destination must leave equal pixels.
+// The one-pass paths of the sprite blits (portable, AVX2, AVX-512 where the processor has them)
+// against the plain row loops: the same random calls (odd widths past one vector step, clipped
+// on every side, mirrored and flipped, keyed and opaque) drawn once each way into copies of one
+// destination must leave equal pixels.
 struct IndexedFamily {
   const char* name;
   IndexedBlitter fn;
@@ -569,50 +571,88 @@ constexpr IndexedFamily kFusedFamilies[] = {
     {"SubBlitIndexedFlipV", SubBlitIndexedFlipV}, {"SubBlitIndexedFlipHV", SubBlitIndexedFlipHV},
 };
 
-// Restores the fused switch however the test ends.
-struct FusedSwitchGuard {
-  bool was = SetFusedIndexedBlits(true);
-  ~FusedSwitchGuard() { SetFusedIndexedBlits(was); }
+// Restores the path in force however the test ends.
+struct BlitPathGuard {
+  IndexedBlitPath was = ActiveIndexedBlitPath();
+  ~BlitPathGuard() { SetIndexedBlitPath(was); }
 };
 
-TEST_P(RasterProperty, FusedSpriteBlitsDrawThePlainPixels) {
-  if (!FusedIndexedBlitsAvailable()) GTEST_SKIP() << "this processor has no fused blits";
-  FusedSwitchGuard guard;
-  uint32_t seed = Is565() ? 91 : 92;
-  for (const IndexedFamily& family : kFusedFamilies) {
-    Rng rng(seed++);
-    int drawn = 0;
-    for (int call = 0; call < 400; ++call) {
-      const int32_t w = rng.In(1, 140), h = rng.In(1, 60);
-      std::vector<uint16_t> plain(size_t(w) * h);
-      for (uint16_t& p : plain) p = rng.Word();
-      std::vector<uint16_t> fused = plain;
-      // Widths 1 to 100 cover whole vector steps, tails of every length and both together.
-      const int32_t bw = rng.In(1, 100), bh = rng.In(1, 40);
-      const int32_t x = rng.In(-bw, w), y = rng.In(-bh, h), sx = rng.In(0, 7), sy = rng.In(0, 3);
-      Rect clip{rng.In(-10, w), rng.In(-10, h), 0, 0};
-      clip.right = clip.left + rng.In(0, w + 20);
-      clip.bottom = clip.top + rng.In(0, h + 20);
-      const Rect* c = rng.Chance(50) ? &clip : nullptr;
-      auto src = MakeSource<uint8_t>(rng, sx, sy, bw, bh, 35);
-      auto pal = RandomPalette(rng);
-      const uint32_t mode = rng.Chance(50) ? BlitOpaque : 0;
-      SetFusedIndexedBlits(false);
-      const int32_t r1 = family.fn(plain.data(), x, y, w, h, bw, bh, src.data(), sx, sy, sx + bw,
-                                   pal.data(), mode, c);
-      SetFusedIndexedBlits(true);
-      const int32_t r2 = family.fn(fused.data(), x, y, w, h, bw, bh, src.data(), sx, sy, sx + bw,
-                                   pal.data(), mode, c);
-      ASSERT_EQ(r1, r2) << family.name << " call " << call;
-      for (size_t i = 0; i < plain.size(); ++i)
-        ASSERT_EQ(plain[i], fused[i]) << family.name << " call " << call << " pixel ("
-                                      << i % size_t(w) << "," << i / size_t(w) << ") of " << w
-                                      << "x" << h << ", blit " << bw << "x" << bh << " at " << x
-                                      << "," << y << (c ? " clipped" : "");
-      drawn += r1;
+TEST(IndexedBlitPaths, ANamedPathIsTakenWhereTheProcessorHasItElseTheBestBelowIt) {
+  const bool avx2 = IndexedBlitPathAvailable(IndexedBlitPath::kAvx2);
+  const bool avx512 = IndexedBlitPathAvailable(IndexedBlitPath::kAvx512);
+  EXPECT_TRUE(IndexedBlitPathAvailable(IndexedBlitPath::kPlain));
+  EXPECT_TRUE(IndexedBlitPathAvailable(IndexedBlitPath::kPortable));
+  const IndexedBlitPath below_avx2 = avx2 ? IndexedBlitPath::kAvx2 : IndexedBlitPath::kPortable;
+  const IndexedBlitPath best = avx512 ? IndexedBlitPath::kAvx512 : below_avx2;
+  const struct {
+    const char* name;
+    IndexedBlitPath expected;
+  } cases[] = {{"plain", IndexedBlitPath::kPlain}, {"portable", IndexedBlitPath::kPortable},
+               {"avx2", below_avx2},               {"avx512", best},
+               {nullptr, best},                    {"", best},
+               {"AVX2", best},                     {"avx", best}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ChooseIndexedBlitPath(c.name), c.expected) << (c.name ? c.name : "(none)");
+  for (IndexedBlitPath path : kIndexedBlitPaths)
+    EXPECT_EQ(ChooseIndexedBlitPath(IndexedBlitPathName(path)) == path,
+              IndexedBlitPathAvailable(path))
+        << IndexedBlitPathName(path);
+
+  BlitPathGuard guard;
+  SetIndexedBlitPath(IndexedBlitPath::kPortable);
+  EXPECT_EQ(SetIndexedBlitPath(IndexedBlitPath::kPlain), IndexedBlitPath::kPortable);
+  EXPECT_EQ(ActiveIndexedBlitPath(), IndexedBlitPath::kPlain);
+  SetIndexedBlitPath(IndexedBlitPath::kAvx512);
+  EXPECT_EQ(ActiveIndexedBlitPath(), best);
+}
+
+TEST_P(RasterProperty, EveryBlitPathDrawsThePlainPixels) {
+  BlitPathGuard guard;
+  int paths_checked = 0;
+  for (IndexedBlitPath path : kIndexedBlitPaths) {
+    if (path == IndexedBlitPath::kPlain) continue;
+    if (!IndexedBlitPathAvailable(path)) {
+      std::printf("this processor has no %s path: not checked\n", IndexedBlitPathName(path));
+      continue;
     }
-    EXPECT_GT(drawn, 100) << family.name;  // most calls must reach the buffer
+    ++paths_checked;
+    uint32_t seed = Is565() ? 91 : 92;
+    for (const IndexedFamily& family : kFusedFamilies) {
+      Rng rng(seed++);
+      int drawn = 0;
+      for (int call = 0; call < 400; ++call) {
+        const int32_t w = rng.In(1, 140), h = rng.In(1, 60);
+        std::vector<uint16_t> plain(size_t(w) * h);
+        for (uint16_t& p : plain) p = rng.Word();
+        std::vector<uint16_t> fused = plain;
+        // Widths 1 to 100 cover whole vector steps, tails of every length and both together.
+        const int32_t bw = rng.In(1, 100), bh = rng.In(1, 40);
+        const int32_t x = rng.In(-bw, w), y = rng.In(-bh, h), sx = rng.In(0, 7), sy = rng.In(0, 3);
+        Rect clip{rng.In(-10, w), rng.In(-10, h), 0, 0};
+        clip.right = clip.left + rng.In(0, w + 20);
+        clip.bottom = clip.top + rng.In(0, h + 20);
+        const Rect* c = rng.Chance(50) ? &clip : nullptr;
+        auto src = MakeSource<uint8_t>(rng, sx, sy, bw, bh, 35);
+        auto pal = RandomPalette(rng);
+        const uint32_t mode = rng.Chance(50) ? BlitOpaque : 0;
+        SetIndexedBlitPath(IndexedBlitPath::kPlain);
+        const int32_t r1 = family.fn(plain.data(), x, y, w, h, bw, bh, src.data(), sx, sy, sx + bw,
+                                     pal.data(), mode, c);
+        SetIndexedBlitPath(path);
+        const int32_t r2 = family.fn(fused.data(), x, y, w, h, bw, bh, src.data(), sx, sy, sx + bw,
+                                     pal.data(), mode, c);
+        ASSERT_EQ(r1, r2) << IndexedBlitPathName(path) << " " << family.name << " call " << call;
+        for (size_t i = 0; i < plain.size(); ++i)
+          ASSERT_EQ(plain[i], fused[i])
+              << IndexedBlitPathName(path) << " " << family.name << " call " << call << " pixel ("
+              << i % size_t(w) << "," << i / size_t(w) << ") of " << w << "x" << h << ", blit "
+              << bw << "x" << bh << " at " << x << "," << y << (c ? " clipped" : "");
+        drawn += r1;
+      }
+      EXPECT_GT(drawn, 100) << family.name;  // most calls must reach the buffer
+    }
   }
+  EXPECT_GE(paths_checked, 1);  // the portable path runs everywhere
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "tests/support/harness.h"
 #include "tools/lib/item_writer.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/game_variables.h"
 
 namespace facility_testing {

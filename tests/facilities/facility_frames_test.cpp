@@ -4,6 +4,9 @@
 // and picture geometry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,7 @@ class FacilityFramesTest : public frontend_test::FrontEndTest, public FacilityIn
     PartyRoster[0] = {1, static_cast<uint32_t>(member), 0};
     FieldParty[0] = {1, static_cast<uint32_t>(member), 0};
     PartyMember[static_cast<size_t>(member)].used = 1;
+    PartyMember[static_cast<size_t>(member)].field_slot = 0;
     PartyMember[static_cast<size_t>(member)].stats.level = 12;
     PartyMember[static_cast<size_t>(member)].stats.max_hp_base = 300;
     PartyMember[static_cast<size_t>(member)].stats.hp = 250;
@@ -133,8 +137,55 @@ TEST_F(FacilityFramesTest, AShopsBuyList) {
   EXPECT_TRUE(testing_support::MatchesGolden(screen_, "facility_shop_buy"));
 }
 
+// The town weapon shop of the first chapter (rank 1) with the demo's own items: its stock row
+// holds the ids 170, 260, 240, 280 and 320, listed by id, each with a record, so all five rows
+// show a name and a price, and the sixth row stays empty.
+TEST_F(FacilityFramesTest, TheWeaponShopsListWithTheDemosItems) {
+  std::ifstream in(std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path().parent_path() / "demo" /
+                   "items.txt");
+  const std::string items((std::istreambuf_iterator<char>(in)), {});
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(BuildItemFile(items, &file, &error)) << error;
+  ASSERT_TRUE(ParseItemTable(file));
+  GameVariables[0] = 1;
+  SetMoney(1000);
+  UseRosterOf(0);
+  Open(kFacilityEquipmentShop, 0);
+  Decide();
+  Frames(3);
+  ASSERT_EQ(FacilityState.screen, 1);
+  ASSERT_EQ(FacilityState.list[0].count, 5);
+  const int32_t expected_ids[5] = {170, 240, 260, 280, 320};
+  for (int32_t r = 0; r < 5; ++r) {
+    EXPECT_EQ(FacilityState.stock[static_cast<size_t>(r)].id, expected_ids[r]) << r;
+    ItemData item{};
+    GetItemData(expected_ids[r], &item);
+    EXPECT_GT(item.price, 0) << r;
+  }
+  // Window 5 (8, 60) draws its contents from (10, 10) inside it, at (50, 86) on the screen: row
+  // r's name from (20, 24 r + 4), its price from (200, 24 r + 5). Count the pixels that differ
+  // from the window's own picture inside the name's and the price's places (clear of the
+  // cursor's border, which runs on the row's edges).
+  const auto ink = [](int32_t r, int32_t dx0, int32_t dx1) {
+    int32_t n = 0;
+    for (int32_t dy = 24 * r + 6; dy < 24 * r + 20; ++dy)
+      for (int32_t dx = dx0; dx < dx1; ++dx)
+        n += At(50 + dx, 86 + dy) != WindowPixel(5, 10 + dx, 10 + dy);
+    return n;
+  };
+  for (int32_t r = 0; r < 5; ++r) {
+    EXPECT_GT(ink(r, 20, 20 + 3 * 20), 30) << "row " << r << "'s name";
+    EXPECT_GT(ink(r, 200, 200 + 6 * 12), 20) << "row " << r << "'s price";
+  }
+  EXPECT_EQ(ink(5, 0, 272), 0) << "no sixth row";
+  EXPECT_TRUE(testing_support::MatchesGolden(screen_, "facility_weapon_shop"));
+}
+
 TEST_F(FacilityFramesTest, TheInnsSaveSlots) {
   UseRosterOf(3);
+  CurrentMapNo = 0;  // the wine cellar, which the place line names
+  testing_support::WriteFieldMapFiles(data_, {0});
   ReadSaveSlotHeaders();
   ASSERT_EQ(SaveGame(1), 1);
   SetMoney(480);

@@ -36,11 +36,14 @@ class InnTest : public FacilityTest {
     FieldParty[0] = {1, 2, 0};
     PartyMemberRecord& m = PartyMember[2];
     m.used = 1;
+    m.field_slot = 0;
     m.stats.level = 7;
     m.stats.max_hp_base = 150;
     m.stats.hp = 10;
     m.stats.max_mp_base = 40;
     m.stats.mp = 3;
+    CurrentMapNo = 66;  // the inn's own map, which a save here names
+    testing_support::WriteFieldMapFiles(data_, {66});
   }
   void TearDown() override {
     platform::SetBeforeRenameHook(nullptr);
@@ -226,6 +229,7 @@ TEST_F(InnSaveOnLoadScreenTest, TheSlotSavedAtTheInnIsListedAndShown) {
   FieldParty[0] = {1, 2, 0};
   PartyMemberRecord& m = PartyMember[2];
   m.used = 1;
+  m.field_slot = 0;
   m.stats.level = 7;
   m.stats.max_hp_base = m.stats.hp = 150;
   m.stats.max_mp_base = m.stats.mp = 40;
@@ -233,6 +237,7 @@ TEST_F(InnSaveOnLoadScreenTest, TheSlotSavedAtTheInnIsListedAndShown) {
   m.y = 24;
   GameVariables[kGameVarEpisode] = 3;
   CurrentMapNo = 5;
+  testing_support::WriteFieldMapFiles(data_, {5});
   StartPlayClock(3723000);
 
   // The inn's save row, slot 4, yes.

@@ -6,6 +6,7 @@
 
 #include "facilities/facility_widgets.h"
 #include "facilities/shop_draw.h"
+#include "party/items.h"
 #include "party/party_member.h"
 #include "tests/facilities/facility_fixture.h"
 

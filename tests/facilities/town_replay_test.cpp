@@ -1,5 +1,5 @@
 // The replay of tests/facilities/town_replay.txt on the demo data: in the town the party buys
-// a herb, sells it back, rests at the inn and saves; the save file then holds the gold, the
+// a herb, sells it back, walks into the inn, rests and saves; the save file then holds the gold, the
 // bag and the place.
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST_F(TownReplayTest, BuySellRestAndSave) {
   EXPECT_EQ(gold_after_sale, 490);  // + half of 20
   EXPECT_EQ(gold_after_night, 460);  // - the night's 30
 
-  // The save file of slot 0: the gold, an empty bag and the town (map 68) as the place.
+  // The save file of slot 0: the gold, an empty bag and the town's inn (map 66) as the place.
   const auto bytes = platform::ReadFileBytes(platform::SaveDir() / "qpdata00.kxs", 1 << 16);
   ASSERT_TRUE(bytes.has_value());
   ASSERT_EQ(bytes->size(), kSaveImageBytes);
@@ -68,7 +68,7 @@ TEST_F(TownReplayTest, BuySellRestAndSave) {
                                 static_cast<uint32_t>((*bytes)[at + 3]) << 24);
   };
   EXPECT_NE((*bytes)[0], 0);      // the format
-  EXPECT_EQ((*bytes)[3], 68);     // the place: map 68
+  EXPECT_EQ((*bytes)[3], 66);     // the place: the inn, map 66
   EXPECT_EQ(le32(kSaveGoldAt), 460);
   EXPECT_EQ(le32(kSaveBagUsedAt), 0);  // the herb was sold back
   EXPECT_EQ(le32(kSaveVariablesAt + 4 * 10), 0);  // the script took the night's flag back

@@ -2,6 +2,7 @@
 
 #include "engine/mouse_regions.h"
 #include "frontend/config_screen.h"
+#include "platform/joystick.h"
 #include "shell/game_reset.h"
 #include "tests/frontend/frontend_fixture.h"
 
@@ -44,6 +45,39 @@ TEST_F(ConfigTest, TheScreenStartsFromTheStoredDefaults) {
   EXPECT_EQ(w.VoiceSwitch, 1);
   EXPECT_EQ(w.MusicSwitch, 1);
   EXPECT_EQ(SubScreenState.working_key_mode, 3);
+}
+
+// The surface's pixels of rows [top, bottom) from x on, w wide, differ somewhere.
+bool BandsDiffer(const platform::Surface& a, const platform::Surface& b, int32_t x, int32_t w,
+                 int32_t top, int32_t bottom) {
+  for (int32_t y = top; y < bottom; ++y)
+    for (int32_t i = x; i < x + w; ++i) {
+      const size_t at = static_cast<size_t>(y) * a.pitch_pixels + i;
+      if (a.pixels[at] != b.pixels[at]) return true;
+    }
+  return false;
+}
+
+TEST_F(ConfigTest, JoystickModeWithoutAControllerAnswersTheKeysAndSaysSo) {
+  KeyMode = kKeyModeJoystick;  // kept from an earlier start; no controller attached
+  OpenFromTitle();             // the title's cursor followed the arrows, Enter opened the screen
+  Tap(kArrowUp);
+  EXPECT_EQ(Cursor(), 0);
+  Tap(kArrowDown);
+  EXPECT_EQ(Cursor(), 5);  // row 1, column 2 - FrameSkip 0
+  const platform::Surface without = platform::LastPresentedFrame();
+  // With a controller the note under the help (its fourth line, from (48, 428)) goes away;
+  // the three lines of the help above it stay as they were.
+  platform::SetHeadlessJoystickAttached(true);
+  Pass();
+  Pass();
+  const platform::Surface with = platform::LastPresentedFrame();
+  EXPECT_TRUE(BandsDiffer(without, with, 48, 16, 428, 444));
+  EXPECT_FALSE(BandsDiffer(without, with, 48, 540, 356, 424));
+  platform::SetHeadlessJoystickAttached(false);
+  Tap(kKeyEsc);
+  Closed();
+  EXPECT_EQ(KeyMode, kKeyModeJoystick);  // the choice is kept
 }
 
 TEST_F(ConfigTest, TheCursorMovesOverTheRowsAsTheirValuesSay) {
@@ -199,6 +233,7 @@ class ConfigDuringPlayTest : public FrontEndTest {
 };
 
 TEST_F(ConfigDuringPlayTest, InJoystickModeTheMouseNeitherMovesTheCursorNorIsMovedByTheKeys) {
+  platform::SetHeadlessJoystickAttached(true);
   platform::SetMousePosition(5, 5);
   OpenInPlay(kKeyModeJoystick);
   EXPECT_EQ(SubScreenState.sub_cursor, 0);  // not the region under the pointer (none)
@@ -210,6 +245,13 @@ TEST_F(ConfigDuringPlayTest, InJoystickModeTheMouseNeitherMovesTheCursorNorIsMov
   const platform::MouseState& pointer = platform::Mouse();
   EXPECT_EQ(pointer.x, 5);
   EXPECT_EQ(pointer.y, 5);
+}
+
+TEST_F(ConfigDuringPlayTest, InJoystickModeWithoutAControllerThePointerMovesTheCursor) {
+  OpenInPlay(kKeyModeJoystick);
+  MouseHitState.hovered = 13;  // the pointer on the voice "off" cell
+  ConfigScreen();
+  EXPECT_EQ(SubScreenState.sub_cursor, 13);
 }
 
 TEST_F(ConfigDuringPlayTest, InKeyboardModeTheKeysMoveThePointerOntoTheCell) {

@@ -2,6 +2,8 @@
 // from the screens' geometry), and the replay from the opening to a new game's first map.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 
 #include "engine/picture_draw.h"
@@ -9,7 +11,7 @@
 #include "shell/program.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 namespace {
 
@@ -66,6 +68,31 @@ TEST_F(FrontEndFrameTest, ConfigurationScreenWithItsThreeWindowsOpen) {
   EXPECT_EQ(ScreenPixel(120 + ink, 72 + 100), edge);
   EXPECT_EQ(ScreenPixel(40 + ink, 348 + 50), edge);
   EXPECT_EQ(ScreenPixel(240 + ink, 24 + 20), edge);  // window 0 (240, 24, 160, 40)
+
+  // The off cell (236, 144, 52, 24) of "config00.bmp" holds its three letters whole: a
+  // margin of two columns on either side, ink in each of the three 16-pixel spans between.
+  const ImageBuf labels = DecodedMember("config00.bmp");
+  auto ink_at = [&](int32_t x, int32_t y) {
+    return labels.pixels[static_cast<size_t>(y) * labels.width + x] != 0;
+  };
+  for (int32_t y = 144; y < 168; ++y)
+    for (int32_t x : {236, 237, 286, 287}) EXPECT_FALSE(ink_at(x, y)) << x << "," << y;
+  for (int32_t letter = 0; letter < 3; ++letter) {
+    bool inked = false;
+    for (int32_t y = 144; y < 168; ++y)
+      for (int32_t x = 238 + 16 * letter; x < 254 + 16 * letter; ++x) inked = inked || ink_at(x, y);
+    EXPECT_TRUE(inked) << "letter " << letter;
+  }
+  // With voice switched off (the working copy the cell shows) the voice row's off cell is drawn
+  // whole and bright at (424, 180).
+  SubScreenState.working_settings.VoiceSwitch = 0;
+  for (int i = 0; i < 2; ++i) Pass();
+  for (int32_t dy = 0; dy < 24; ++dy)
+    for (int32_t dx = 0; dx < 52; ++dx) {
+      if (!ink_at(236 + dx, 144 + dy)) continue;
+      ASSERT_EQ(ScreenPixel(424 + dx, 180 + dy), PixelOf(labels, 236 + dx, 144 + dy))
+          << dx << "," << dy;
+    }
   EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "config_screen"));
 }
 
@@ -112,6 +139,46 @@ TEST_F(FrontEndFrameTest, StaffRollAt62Seconds) {
   }
   EXPECT_GT(checked, 0);
   EXPECT_TRUE(testing_support::MatchesGolden(platform::LastPresentedFrame(), "staff_roll"));
+}
+
+// Every credit picture is centred on the screen's middle column (x 320), so credit n is
+// 2 x (320 - 220 - offset) wide: 320 for credit 0 (offset -60), 340 for 20 (-70), 280 for 22
+// (-40), 200 for the others. A row of 24-pixel characters wider than that would lose its first
+// and last characters to the picture's edges: the demo's rows all fit, so no credit has ink in
+// its outermost columns, and each has ink.
+TEST(StaffRollPictures, EveryCreditIsWholeInsideItsPicture) {
+  const int32_t widths[23] = {320, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200,
+                              200, 200, 200, 200, 200, 200, 200, 200, 340, 200, 280};
+  for (int32_t n = 0; n < 23; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "staff%02d.bmp", n);
+    const ImageBuf credit = DecodedMember(name);
+    ASSERT_EQ(credit.width, widths[n]) << name;
+    int32_t inked = 0, at_edges = 0;
+    for (int32_t y = 0; y < credit.height; ++y)
+      for (int32_t x = 0; x < credit.width; ++x)
+        if (credit.pixels[static_cast<size_t>(y) * credit.width + x] != 0) {
+          ++inked;
+          at_edges += x == 0 || x == credit.width - 1;
+        }
+    EXPECT_GT(inked, 100) << name;
+    EXPECT_EQ(at_edges, 0) << name << ": a character runs off the picture";
+  }
+}
+
+TEST(StaffRollPictures, TheBuilderNamesARowThatDoesNotFitAndRowsThatReachTheNextCredit) {
+  std::vector<std::string> lines(23, "感謝");
+  EXPECT_TRUE(tools::StaffRollFaults(lines).empty());
+  // Credit 1 is 200 pixels wide: fourteen characters are 224 even at 16 pixels.
+  lines[1] = "ＶＯＳＴＲＩＭ　ＴＡＬＷＲＥＮ";
+  // Credit 21 starts 1000 ms before credit 22: 33 pixels of room, one 28-pixel row.
+  lines[21] = "星砂|守望者";
+  const std::vector<std::string> faults = tools::StaffRollFaults(lines);
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_NE(faults[0].find("credit 1:"), std::string::npos) << faults[0];
+  EXPECT_NE(faults[1].find("credit 21:"), std::string::npos) << faults[1];
+  lines.pop_back();
+  EXPECT_EQ(tools::StaffRollFaults(lines).size(), 3u);  // and a roll of 22 lines
 }
 
 // The replay of tests/frontend/new_game_replay.txt on the demo data.

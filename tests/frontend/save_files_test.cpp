@@ -7,12 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "casino/casino_purse.h"
 #include "core/game_text.h"
 #include "core/settings.h"
+#include "engine/pac_archive.h"
 #include "facilities/home_base.h"
 #include "party/gold.h"
 #include "party/items.h"
@@ -47,6 +49,11 @@ class SaveFilesTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     platform::SetVirtualTime(100000);
+    // The maps the saves below are made on; map 63 is the loose file beside the archive.
+    testing_support::WriteFieldMapFiles(data_, {1, 5, 44, 73, 90, 255, 300});
+    const Image loose = ReadMapMemberBytes("Evt_001.map");
+    fs::create_directories(data_ / "data_ud");
+    WriteFile(data_ / "data_ud" / "Evt_063.map", loose);
     SetOtherState();
   }
   void TearDown() override {
@@ -67,6 +74,11 @@ class SaveFilesTest : public testing_support::HeadlessTest {
   static void WriteFile(const fs::path& path, const Image& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static Image ReadMapMemberBytes(const char* name) {
+    Image bytes;
+    EXPECT_NE(ReadPacMember("mapdata.pac", name, &bytes), 0) << name;
+    return bytes;
   }
   static Image Assembled() {
     Image image(kSaveImageBytes);
@@ -344,6 +356,31 @@ TEST_F(SaveFilesTest, SlotNumbersOutsideZeroToEightAreRefused) {
   EXPECT_TRUE(fs::is_empty(platform::SaveDir()));
 }
 
+// A save laid in the save folder as a link is no save of the game's, wherever it leads: the slot
+// shows empty and is not loaded, and saving into it writes a file of its own in the link's place.
+TEST_F(SaveFilesTest, ASaveThatIsALinkIsNeitherLoadedNorWrittenThrough) {
+  const Image file = SavedDistinctGame(4);
+  const fs::path outside = root_ / "elsewhere.kxs";
+  fs::rename(SlotPath(4), outside);
+  fs::create_symlink(outside, SlotPath(4));
+  SetOtherState();
+  ReadSaveSlotHeaders();
+  EXPECT_EQ(SaveSlotStates[4], kSlotEmpty);
+  const Image before = Assembled();
+  EXPECT_EQ(LoadGame(4), 0);
+  EXPECT_EQ(FirstDifference(Assembled(), before), kSaveImageBytes);
+  EXPECT_EQ(TransferRequest.map, 0);
+  ASSERT_EQ(SaveGame(4), 1);
+  EXPECT_FALSE(fs::is_symlink(SlotPath(4)));
+  EXPECT_EQ(ReadFile(outside), file);
+  // The same bytes as a file of the folder's own load.
+  fs::remove(SlotPath(4));
+  fs::copy_file(outside, SlotPath(4));
+  SetOtherState();
+  EXPECT_EQ(LoadGame(4), 1);
+  EXPECT_EQ(TransferRequest.map, 44);
+}
+
 // A refused file changes nothing of the running game, nor the pending transfer or the clock.
 class RefusedFileTest : public SaveFilesTest {
  protected:
@@ -361,6 +398,21 @@ class RefusedFileTest : public SaveFilesTest {
     EXPECT_EQ(TransferRequest.map, 0) << what;
     EXPECT_EQ(GetPlayTime(), play_time) << what;
   }
+  // A field of `bytes` bytes at `at` set to `value` (a name left without its end for 0 bytes).
+  struct Patch {
+    const char* what;
+    size_t at;
+    size_t bytes;
+    uint32_t value;
+  };
+  void ExpectEachRefused(const Image& good, std::initializer_list<Patch> patches) {
+    for (const Patch& c : patches) {
+      Image file = good;
+      if (c.bytes == 0) std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(c.at), 17, 'x');
+      for (size_t i = 0; i < c.bytes; ++i) file[c.at + i] = static_cast<uint8_t>(c.value >> (8 * i));
+      ExpectRefused(file, c.what);
+    }
+  }
 };
 
 TEST_F(RefusedFileTest, FilesOfAnyOtherSizeAreRefused) {
@@ -373,16 +425,9 @@ TEST_F(RefusedFileTest, FilesOfAnyOtherSizeAreRefused) {
 
 TEST_F(RefusedFileTest, FieldsOutOfRangeAreRefused) {
   const Image good = SavedDistinctGame(8);
-  struct Case {
-    const char* what;
-    size_t at;
-    size_t bytes;
-    uint32_t value;
-  };
   const size_t leader = 220 + 5 * 1216;
-  const Case cases[] = {
+  ExpectEachRefused(good, {
       {"episode 21", 1, 1, 21},
-      {"place 86", 3, 1, 86},
       {"header member 8", 4, 1, 8},
       {"header level 100", 12, 1, 100},
       {"roster member 8", 88 + 4, 4, 8},
@@ -417,18 +462,70 @@ TEST_F(RefusedFileTest, FieldsOutOfRangeAreRefused) {
       {"forge level 100", 21644 + 2, 1, 100},
       {"gear attribute 7", 21644 + 3, 1, 7},
       {"gear item 512", 21644, 2, 512},
-      {"map 256", 21684, 4, 256},
       {"leader x 32768", 21688, 4, 32768},
       {"leader y -32769", 21692, 4, static_cast<uint32_t>(-32769)},
       {"facing 8", 21700, 4, 8},
       {"facing -1", 21700, 4, 0xFFFFFFFF},
+  });
+}
+
+// The place byte is the low byte of the map number and names a place only where the table has
+// one; any map the data folder has a file for is a place to load back to.
+TEST_F(SaveFilesTest, ASaveOnAnyMapWithAFileLoadsBack) {
+  struct Case {
+    int32_t map;
+    uint8_t place;          // the map number's low byte
+    const char* place_line;  // before the Big5 conversion
+  };
+  const Case cases[] = {
+      {90, 90, "儲存場所：<c3>"},               // past the named places
+      {300, 44, "儲存場所：<c3梭隆大神殿>"},    // 300 - 256: map 44's name
+      {63, 63, "儲存場所：<c3>"},               // the loose map file
   };
   for (const Case& c : cases) {
-    Image file = good;
-    if (c.bytes == 0) std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(c.at), 17, 'x');
-    for (size_t i = 0; i < c.bytes; ++i) file[c.at + i] = static_cast<uint8_t>(c.value >> (8 * i));
-    ExpectRefused(file, c.what);
+    SetDistinctState();
+    CurrentMapNo = c.map;
+    ReadSaveSlotHeaders();
+    ASSERT_EQ(SaveGame(2), 1) << c.map;
+    SetOtherState();
+    ReadSaveSlotHeaders();
+    EXPECT_EQ(SaveSlotStates[2], kSlotUsed) << c.map;
+    EXPECT_EQ(SaveSlotHeaders[2].place, c.place) << c.map;
+    char text[128];
+    EXPECT_EQ(GetSaveSlotPlace(2, text, sizeof text), 2) << c.map;
+    EXPECT_EQ(std::string(text), ToBig5(c.place_line)) << c.map;
+    ASSERT_EQ(LoadGame(2), 1) << c.map;
+    EXPECT_EQ(TransferRequest.kind, kTransferFieldMap) << c.map;
+    EXPECT_EQ(TransferRequest.map, c.map) << c.map;
+    EXPECT_EQ(GetMoney(), 1234567) << c.map;
   }
+}
+
+// A map the data folder has no map file for is no place to load back to, whatever its number.
+TEST_F(RefusedFileTest, ASaveOnAMapWithNoFileIsRefused) {
+  ExpectEachRefused(SavedDistinctGame(8), {
+      {"map 3", 21684, 4, 3},
+      {"map 256", 21684, 4, 256},
+      {"map -1", 21684, 4, 0xFFFFFFFF},
+  });
+}
+
+// The roster entry's field slot, the field-party entry's roster slot and member, and the member
+// record's field slot have to agree. The saved game: roster 0 {member 5, field slot 0}, roster 1
+// {2, 1}, roster 3 {7, off the map}; field party 0 {5, roster 0}, 1 {2, roster 1}, 2 unused.
+TEST_F(RefusedFileTest, ARosterThatContradictsTheFieldPartyIsRefused) {
+  const Image good = SavedDistinctGame(8);
+  const size_t roster = 88, field = 184, member_field_slot = 220 + 1112;
+  ExpectEachRefused(good, {
+      {"roster slot 0 unused under the leader", roster + 0, 4, 0},
+      {"the leader's roster entry holds another member", roster + 4, 4, 7},
+      {"the leader's roster entry in field slot 1", roster + 8, 4, 1},
+      {"field party 1 names the reserve in roster slot 3", field + 12 + 8, 4, 3},
+      {"field party 0 holds member 2, its roster entry member 5", field + 4, 4, 2},
+      {"roster slot 3 in field slot 2, which is unused", roster + 36 + 8, 4, 2},
+      {"the leader's record in field slot 1", member_field_slot + 5 * 1216, 2, 1},
+      {"member 2's record off the map", member_field_slot + 2 * 1216, 2, 0xFFFF},
+  });
 }
 
 TEST_F(SaveFilesTest, ValuesAtTheEdgesOfTheirRangesLoad) {

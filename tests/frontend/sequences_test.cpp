@@ -1,6 +1,12 @@
 // The opening and the ending: their timing, the skip and leave buttons, and their frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/music_window.h"
 #include "engine/picture_draw.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -136,12 +142,101 @@ TEST_F(SequenceTest, TheEndingCrossFadesItsPicturesByTheTable) {
   EXPECT_EQ(SequenceState.step, 1);
 }
 
+// The staff roll's table: start in ms and x offset of each credit picture "staff%02d.bmp".
+struct CreditEntry {
+  int32_t start, offset;
+};
+constexpr CreditEntry kCredits[23] = {
+    {0, -60},     {2000, 0},    {7000, 0},    {12000, 0},   {20000, 0},   {22000, 0},
+    {27000, 0},   {32000, 0},   {40000, 0},   {45000, 0},   {48000, 0},   {51000, 0},
+    {54000, 0},   {60000, 0},   {68000, 0},   {78000, 0},   {93000, 0},   {105000, 0},
+    {108000, 0},  {112000, 0},  {116000, -70}, {129000, 0}, {130000, -40},
+};
+
+std::string Name(const char* format, int32_t n) {
+  char name[32];
+  std::snprintf(name, sizeof name, format, n);
+  return name;
+}
+
+uint8_t Index(const ImageBuf& image, int32_t x, int32_t y) {
+  return image.pixels[static_cast<size_t>(y) * image.width + x];
+}
+
+// The saturating add of two 5-6-5 pixels: the channels without their lowest bits summed, and a
+// channel that overflowed (its carry bit in 0x10820) filled to its top.
+uint16_t AddSaturated565(uint16_t a, uint16_t b) {
+  const uint32_t sum = (a & 0xF7DEu) + (b & 0xF7DEu);
+  const uint32_t q = sum & 0x10820u;
+  return static_cast<uint16_t>(sum | (q - (q >> 5)));
+}
+
+// From 138 s the credits stop; before, at t ms, credit k stands at (220 + offset,
+// start x 480 / 14400 - t x 480 / 14400 + 480): it came in at the bottom edge at its start and
+// rises a pixel every 30 ms. Each credit is added onto the picture below it at full brightness
+// until the fade at 145 s.
 TEST_F(SequenceTest, StaffRollEntriesEnterAtTheBottomAndStopWhenTheScrollingStops) {
-  // Entry 21 starts at 129 s, entry 22 at 130 s: at 138 s and later they rest at
-  // 129000 x 480 / 14400 - 4600 + 480 = 180 and 130000 x 480 / 14400 - 4600 + 480 = 213.
-  const int32_t scroll = 138000 * 480 / 14400;
-  EXPECT_EQ(static_cast<int32_t>(StaffRollTable[21].start_ms) * 480 / 14400 - scroll + 480, 180);
-  EXPECT_EQ(static_cast<int32_t>(StaffRollTable[22].start_ms) * 480 / 14400 - scroll + 480, 213);
+  StartEnding();
+  std::vector<ImageBuf> credits;
+  for (int32_t k = 0; k < 23; ++k) credits.push_back(DecodedMember(Name("staff%02d.bmp", k)));
+  const auto show_at = [&](uint32_t t) {
+    AgeClock(t - 16 - SequenceState.elapsed);
+    Pass();
+    ASSERT_EQ(SequenceState.elapsed, t);
+  };
+  // The screen at (x, y) as the table places the credits over the picture `behind`.
+  const auto expected = [&](uint32_t t, const ImageBuf& behind, int32_t x, int32_t y) {
+    const int32_t q = static_cast<int32_t>(std::min<uint32_t>(t, 138000));
+    const int32_t scroll = q * 480 / 14400;
+    uint16_t v = PixelOf(behind, x, y);
+    for (int32_t k = 0; k < 23; ++k) {
+      if (kCredits[k].start >= q) continue;
+      const ImageBuf& c = credits[static_cast<size_t>(k)];
+      const int32_t cx = x - (220 + kCredits[k].offset);
+      const int32_t cy = y - (kCredits[k].start * 480 / 14400 - scroll + 480);
+      if (cx < 0 || cy < 0 || cx >= c.width || cy >= c.height) continue;
+      if (Index(c, cx, cy) != 0) v = AddSaturated565(v, PixelOf(c, cx, cy));  // 0 is clear
+    }
+    return v;
+  };
+  // The first inked (not clear) pixels of a credit, at most `count`, in rows from `top`.
+  const auto ink = [](const ImageBuf& c, int32_t top, int32_t count) {
+    std::vector<std::pair<int32_t, int32_t>> at;
+    for (int32_t y = top; y < c.height && static_cast<int32_t>(at.size()) < count; ++y)
+      for (int32_t x = 0; x < c.width && static_cast<int32_t>(at.size()) < count; ++x)
+        if (Index(c, x, y) != 0) at.push_back({x, y});
+    return at;
+  };
+  const ImageBuf& c21 = credits[21];
+  const ImageBuf& c22 = credits[22];
+  ASSERT_FALSE(ink(c21, 0, 1).empty());
+  ASSERT_FALSE(ink(c22, 0, 1).empty());
+
+  // 131016 ms: scroll 4367; credit 21 at (220, 4300 - 4367 + 480 = 413), credit 22 at
+  // (180, 4333 - 4367 + 480 = 446); behind them "ed14.bmp" at full brightness (in since 129400,
+  // its fade-out begins at 135200).
+  show_at(131016);
+  const ImageBuf ed14 = DecodedMember("ed14.bmp");
+  for (auto [x, y] : ink(c21, 0, 40)) {
+    if (413 + y >= 480) break;
+    EXPECT_EQ(ScreenPixel(220 + x, 413 + y), expected(131016, ed14, 220 + x, 413 + y)) << x;
+    EXPECT_NE(ScreenPixel(220 + x, 413 + y), PixelOf(ed14, 220 + x, 413 + y));
+  }
+  // Row 412, just above credit 21, shows what stands there without it.
+  EXPECT_EQ(ScreenPixel(300, 412), expected(131016, ed14, 300, 412));
+
+  // 140016 and 144016 ms: the scroll stopped at 4600, credit 21 rests at (220, 180) and credit
+  // 22 at (180, 213), over "ed15.bmp" at full brightness.
+  const ImageBuf ed15 = DecodedMember("ed15.bmp");
+  for (uint32_t t : {140016u, 144016u}) {
+    show_at(t);
+    for (auto [x, y] : ink(c21, 0, 40))
+      EXPECT_EQ(ScreenPixel(220 + x, 180 + y), expected(t, ed15, 220 + x, 180 + y)) << t;
+    for (auto [x, y] : ink(c22, 0, 40))
+      EXPECT_EQ(ScreenPixel(180 + x, 213 + y), expected(t, ed15, 180 + x, 213 + y)) << t;
+    const auto [x21, y21] = ink(c21, 0, 1).front();
+    EXPECT_NE(ScreenPixel(220 + x21, 180 + y21), PixelOf(ed15, 220 + x21, 180 + y21)) << t;
+  }
   EXPECT_EQ(StaffRollTable[22].x_offset, -40);
   for (int32_t k = 0; k < 16; ++k) {
     EXPECT_EQ(EndingPictureTimes[static_cast<size_t>(k)].start_ms, 9800 * k);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/mouse_regions.h"
+#include "frontend/frontend_stage.h"
 #include "party/party_member.h"
 #include "platform/video.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -123,6 +124,31 @@ TEST_F(TitleTest, DecideWithThePointerOverNoItemDoesNothing) {
   Pass();
   EXPECT_EQ(SequenceState.step, kTitleMenuStep);
   EXPECT_EQ(SubScreenState.active, 0);
+}
+
+// Once the glow has risen the menu's picture stands still: a tick that changes nothing copies
+// out the canvas as it stands (a mark put on it stays in the presented frame), and moving the
+// highlighted row draws the whole picture again (the mark is painted over by the background).
+TEST_F(TitleTest, TheMenuIsDrawnAgainOnlyWhenItsPictureMoves) {
+  EnterTitleMenu();
+  for (int k = 0; k < 20; ++k) Pass();  // the glow rises over 16 ticks
+  uint16_t* canvas = StagePixels();
+  const platform::Surface& shown = platform::LastPresentedFrame();
+  // (600, 10): right of the logo, above the menu rows; only the background lies there.
+  const size_t at = 10 * 640 + 600;
+  const uint16_t background = canvas[at];
+  ASSERT_EQ(shown.pixels[10 * size_t(shown.pitch_pixels) + 600], background);
+  // The pointer rests at the screen's centre, above the rows (y 300 on): no row is highlighted.
+  ASSERT_EQ(SubScreenState.title_cursor, -1);
+  const uint16_t mark = static_cast<uint16_t>(~background);
+  canvas[at] = mark;
+  for (int k = 0; k < 5; ++k) Pass();
+  EXPECT_EQ(canvas[at], mark);
+  EXPECT_EQ(shown.pixels[10 * size_t(shown.pitch_pixels) + 600], mark);
+  Tap(kArrowDown);
+  EXPECT_EQ(SubScreenState.title_cursor, 0);
+  EXPECT_EQ(canvas[at], background);
+  EXPECT_EQ(shown.pixels[10 * size_t(shown.pitch_pixels) + 600], background);
 }
 
 TEST_F(TitleTest, WithFrameSkipTwoOnlyEveryThirdTickIsDrawnAndTheIntroStillTakes62Ticks) {

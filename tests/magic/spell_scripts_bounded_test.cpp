@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "magic/spell_aiming.h"
 #include "monsters/monster_data.h"
 #include "tests/magic/late_spells_fixture.h"

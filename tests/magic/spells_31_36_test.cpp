@@ -7,10 +7,11 @@
 #include <fstream>
 #include <vector>
 
-#include "dungeon/dungeon_mode.h"
-#include "dungeon/floor_builder.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
+#include "dungeon/floor_builder.h"
 #include "magic/spells_31_36.h"
+#include "modes/dungeon_mode.h"
 #include "party/conditions.h"
 #include "tests/magic/late_spells_fixture.h"
 #include "tools/lib/dungeon_writer.h"
@@ -276,10 +277,10 @@ TEST_F(EscapeTest, TheEscapeFlashesThePartyThenFadesOutAndLeavesForTheDungeonsEx
   EXPECT_EQ(GetDungeonPhase(), kPhaseEscape);  // not the command phase the abort sets
   EXPECT_EQ(Tint(), (std::array<int32_t, 3>{100, 100, 100}));
   ExpectNothingLeft();
-  // The escape phase fades out over 13 ticks and leaves on the 14th.
+  // The escape phase fades out through 100, 92, ... 4 over 13 ticks and leaves in the 13th.
   int32_t ticks = 0;
   for (; ticks < 40 && GetGameState() == kStateDungeon; ++ticks) RunDungeonPhase();
-  EXPECT_EQ(ticks, 14);
+  EXPECT_EQ(ticks, 13);
   EXPECT_EQ(GetGameState(), kStateFieldMapChange);
   EXPECT_EQ(TransferRequest.kind, kTransferFieldMap);
   EXPECT_EQ(TransferRequest.map, 17);

@@ -6,7 +6,7 @@
 
 #include "core/game_state.h"
 #include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/bmp_picture.h"
 #include "engine/display.h"
 #include "engine/mouse_regions.h"

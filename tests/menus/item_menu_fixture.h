@@ -24,6 +24,7 @@
 #include "party/conditions.h"
 #include "party/items.h"
 #include "party/party_member.h"
+#include "platform/joystick.h"
 #include "platform/video.h"
 #include "tests/support/harness.h"
 #include "engine/digits.h"
@@ -55,6 +56,7 @@ class MenuScreenTest : public testing_support::HeadlessTest {
     MenuFrameCounter = 0;  // the highlights' hue phase
     GameSettings = GameSettingsRecord{};
     KeyMode = kKeyModeJoystick;  // the pad only: the pointer takes no part
+    platform::SetHeadlessJoystickAttached(true);  // (joystick mode reads the keys without one)
     ClearPartyMembers();
     PartyRoster = {};
     for (PartyRosterEntry& e : PartyRoster) e = {0, 0xFFFFFFFFu, -1};

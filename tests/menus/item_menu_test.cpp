@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "menus/item_use.h"
 #include "tests/menus/item_menu_fixture.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/game_state.h"
 #include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/bmp_picture.h"
 #include "engine/display.h"
 #include "engine/font_engine.h"

@@ -112,7 +112,50 @@ TEST_F(ScreenFrameTest, ThePartyOverviewWithEightMembers) {
   }
   // Nothing between the columns (x 316-323) but the black backdrop.
   EXPECT_EQ(Px(320, 60), 0);
+  // Each member's name picture, the 48x16 cell (48 m, 48) of the marks, stands whole at (120, 7)
+  // of its panel: every inked pixel of the cell is on the screen in its own colour. The names
+  // are text, so each cell has ink on mostly clear ground, and no two members' cells are alike.
+  const auto cell_ink = [](int32_t sx, int32_t sy, int32_t w, int32_t h) {
+    std::vector<uint8_t> ink;
+    for (int32_t j = 0; j < h; ++j)
+      for (int32_t i = 0; i < w; ++i)
+        ink.push_back(MenuMarks.pixels[static_cast<size_t>((sy + j) * MenuMarks.width + sx + i)]);
+    return ink;
+  };
+  std::vector<std::vector<uint8_t>> names;
+  for (int32_t s = 0; s < 8; ++s) {
+    const int32_t x = 40 + 284 * (s % 2) + 120, y = 24 + 110 * (s / 2) + 7;
+    names.push_back(cell_ink(48 * s, 48, 48, 16));
+    int32_t inked = 0;
+    for (int32_t j = 0; j < 16; ++j)
+      for (int32_t i = 0; i < 48; ++i)
+        if (const uint8_t v = names.back()[static_cast<size_t>(j * 48 + i)]; v != 0) {
+          ++inked;
+          ASSERT_EQ(Px(x + i, y + j), MenuMarks.palette[v]) << "member " << s << " at " << i << "," << j;
+        }
+    EXPECT_GT(inked, 40) << "member " << s << "'s name";
+    EXPECT_LT(inked, 48 * 16 / 2) << "text on clear ground, not a filled plate";
+    for (int32_t t = 0; t < s; ++t) EXPECT_NE(names[static_cast<size_t>(t)], names.back()) << t << " and " << s;
+  }
+  // The selected panel's mark, the 24x16 cell (528, 0), at (284 column + 28, 110 row + 28):
+  // on panel 0 at (28, 28), and after a right arrow on panel 1 at (312, 28).
+  const std::vector<uint8_t> mark = cell_ink(528, 0, 24, 16);
+  const auto expect_mark_at = [&](int32_t x, int32_t y) {
+    int32_t inked = 0;
+    for (int32_t j = 0; j < 16; ++j)
+      for (int32_t i = 0; i < 24; ++i)
+        if (const uint8_t v = mark[static_cast<size_t>(j * 24 + i)]; v != 0) {
+          ++inked;
+          ASSERT_EQ(Px(x + i, y + j), MenuMarks.palette[v]) << x << "+" << i << "," << y << "+" << j;
+        }
+    EXPECT_GT(inked, 100) << "a mark that can be seen";
+  };
+  expect_mark_at(28, 28);
+  EXPECT_EQ(Px(20, 36), 0);  // left of the mark: the black backdrop
   EXPECT_TRUE(testing_support::MatchesGolden(*frame_, "party_overview_eight_members"));
+  Press(&PadState::right);
+  EXPECT_EQ(MenuWindow[kPartyOverviewWindow].PRM3, 1);
+  expect_mark_at(312, 28);
 }
 
 // The character screen of one member, opened from the party overview, on each of its tabs.

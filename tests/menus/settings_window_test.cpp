@@ -10,6 +10,7 @@
 #include "frontend/config_screen.h"
 #include "frontend/frontend_stage.h"
 #include "magic/effect_runtime.h"
+#include "platform/joystick.h"
 #include "tests/menus/menu_fixture.h"
 
 namespace {
@@ -22,6 +23,7 @@ class SettingsWindowTest : public MenuTest {
     MenuTest::SetUp();
     ResetFrontEndStage();
     KeyMode = kKeyModeJoystick;  // the configuration screen follows the keys, not the pointer
+    platform::SetHeadlessJoystickAttached(true);  // (joystick mode reads the keys without one)
     MenuWindow[kLifeBarWindow].active = 1;
   }
   void TearDown() override {

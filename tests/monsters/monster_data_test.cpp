@@ -79,23 +79,26 @@ TEST_F(MonsterDataTest, TheFourFilesLoadIntoTheirTablesAndTheFloorsTypes) {
   EXPECT_EQ(GetMonsterTypeId(4), 1);
 }
 
-// A base bank of `cells` one-cell patterns on a small picture, with one standing animation.
-std::vector<uint8_t> BaseBankOf(int32_t cells, const std::string& picture) {
+// A base bank of `cells` one-cell patterns of side x side pixels on a small picture, with one
+// standing animation.
+std::vector<uint8_t> BaseBankOf(int32_t cells, const std::string& picture, int16_t side = 4) {
   MsafFile f;
   f.pictures = {picture};
   for (int32_t c = 0; c < cells; ++c) {
     MsafCell cell;
-    cell.width = cell.height = 4;
+    cell.width = cell.height = side;
     f.patterns.push_back({cell});
   }
   f.animations.push_back({MsafShow(0, 4), MsafEnd()});
   return BuildMsaf(f);
 }
 
-// Each slot's base bank starts at cell 1152 + 512 x slot and its action bank right after the
-// base bank's cells, so a base bank may use 256 cells at most: one more and the type is refused,
-// its bank freed and its record left empty, while the slots around it load as usual.
-TEST_F(MonsterDataTest, ABaseBankOfMoreThan256CellsRefusesItsType) {
+// Each slot's two banks share its 512 cells from 1152 + 512 x slot: the base bank first, the
+// action bank right after the base bank's cells. A base bank of more than 256 cells draws only a
+// developer message and its type stays loaded; an action bank that would run into the next
+// slot's cells is not loaded (the monster keeps its variant with an empty bank), and the next
+// slot's cells stay as they were.
+TEST_F(MonsterDataTest, ALargeBaseBankKeepsItsTypeAndNoBankRunsIntoTheNextSlot) {
   MonsterFiles files;
   for (int32_t t = 1; t <= 3; ++t) {
     MonsterRecordData r = MonsterTest::Record(1);
@@ -110,24 +113,34 @@ TEST_F(MonsterDataTest, ABaseBankOfMoreThan256CellsRefusesItsType) {
   ASSERT_TRUE(WritePacArchive(
       data_ / "grpdata.pac",
       {{"pic.bmp", BuildBmp8(4, 4, pixels, palette), false},
-       {"mnst0000.msa", BaseBankOf(256, "pic.bmp"), false},    // type 1: the most a bank holds
-       {"mnst0010.msa", BaseBankOf(257, "pic.bmp"), false},    // type 2: one cell too many
+       {"mnst0000.msa", BaseBankOf(256, "pic.bmp"), false},  // type 1: half the slot's cells
+       {"mnst0010.msa", BaseBankOf(300, "pic.bmp"), false},  // type 2: more than 256
+       {"mnst0011.msa", BaseBankOf(212, "pic.bmp"), false},  // 300 + 212 = 512: fits
+       {"mnst0012.msa", BaseBankOf(213, "pic.bmp", 3), false},  // one cell too many
        {"mnst0020.msa", BaseBankOf(2, "pic.bmp"), false}}));  // type 3: a small bank
   InitMonsters();
   LoadFloorMonsterTypes({1, 2, 3, 0, 0});
   EXPECT_EQ(GetMonsterTypeId(0), 1);
   EXPECT_EQ(MonsterActionCellFirst[0], 1152 + 256);
-  EXPECT_EQ(SPR_GetAnimeCount(kMonsterBankFirst), 1u);
   EXPECT_STREQ(MonsterRecord[0].name.data(), "type1");
 
-  EXPECT_EQ(GetMonsterTypeId(1), -1);
-  EXPECT_EQ(SPR_GetAnimeCount(kMonsterBankFirst + 2), 0u);
-  EXPECT_STREQ(MonsterRecord[1].name.data(), "");
-  EXPECT_EQ(Put(1, 10, 10), -1) << "a refused slot registers nothing";
-
+  EXPECT_EQ(GetMonsterTypeId(1), 2);
+  EXPECT_EQ(SPR_GetAnimeCount(kMonsterBankFirst + 2), 1u);
+  EXPECT_EQ(MonsterActionCellFirst[1], 1152 + 512 + 300);
+  EXPECT_STREQ(MonsterRecord[1].name.data(), "type2");
   EXPECT_EQ(GetMonsterTypeId(2), 3);
   EXPECT_EQ(MonsterActionCellFirst[2], 1152 + 2 * 512 + 2);
-  EXPECT_STREQ(MonsterRecord[2].name.data(), "type3");
+
+  const int32_t m = Put(1, 10, 10);
+  ASSERT_GE(m, 0) << "the large type registers";
+  LoadMonsterVariantGraphics(m, 1);  // the last of its 212 cells is cell 1152 + 1024 - 1
+  EXPECT_EQ(SPR_GetAnimeCount(kMonsterBankFirst + 3), 1u);
+  EXPECT_EQ(MonsterTypeSlot[1].loaded_variant, 1);
+  LoadMonsterVariantGraphics(m, 2);  // 213 cells would reach cell 1152 + 1024, slot 2's first
+  EXPECT_EQ(SPR_GetAnimeCount(kMonsterBankFirst + 3), 0u);
+  EXPECT_EQ(MonsterTypeSlot[1].loaded_variant, 2);
+  EXPECT_EQ(GraphicTable[1152 + 2 * 512].Width, 4) << "slot 2's first cell is its own";
+  EXPECT_EQ(SPR_GetAnimeCount(kMonsterBankFirst + 4), 1u) << "slot 2's base bank stays";
 }
 
 TEST_F(MonsterDataTest, ATypePastTheRecordFileLeavesAnEmptyRecordNotTheOldOne) {

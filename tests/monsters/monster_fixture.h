@@ -11,7 +11,7 @@
 #include "combat/attack_action.h"
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
 #include "engine/sprite_tables.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/attack_action.h"
@@ -171,6 +172,132 @@ TEST_F(MonsterTechTest, ConditionsLandAboveTheirThresholdAndIronWallAlwaysMisses
     EXPECT_EQ(GetUnitCondition(kSideMember, 0, kCondPoison), 0);
     EXPECT_EQ(DamagePopup[0].used, 1u);
     EXPECT_EQ(DamagePopup[0].value, -1);
+  }
+}
+
+// The dispatch reports a technique number of 40 or more only when it falls to the last row:
+// not the plain-attack row's numbers (43, 47, ... 128), not the numbers below 40.
+TEST(MonsterTechDispatch, OnlyNumbersFromFortyThatFallToTheLastRowAreReported) {
+  const std::pair<int32_t, int32_t> cases[] = {
+      {1, 0},   {11, 0},  {12, 0},  {39, 0},  {40, 0},  {43, 0},  {47, 0},  {93, 0},
+      {122, 0}, {128, 0}, {123, 1}, {124, 1}, {129, 1}, {130, 1}, {500, 1}, {-1, 0},
+  };
+  for (const auto& [technique, reported] : cases)
+    EXPECT_EQ(IsUnlistedMonsterTech(technique), reported) << technique;
+}
+
+// A seed whose first draw of rand() % 100 is r.
+uint32_t SeedDrawingFirst(int32_t r) {
+  for (uint32_t seed = 1;; ++seed)
+    if (Lcg{seed}.Next() % 100 == r) return seed;
+}
+
+// The result table row by row, with the values of the table. A member row of chance N lands on
+// the target without resistance when the draw is above T = 100 - N: the draw 100 - N misses and
+// 101 - N lands, which pins N; what lands has the row's condition id, value and turns (value 1,
+// turns 0 where the row gives none), as SetUnitCondition makes them. A user row sets its
+// condition on the user without a draw; the heal rows add their share of a 100-HP user's
+// maximum; the summons call up type 12; every other row does nothing and draws nothing.
+TEST_F(MonsterTechTest, EachRowOfTheResultTableDoesWhatItsRowSays) {
+  struct MemberRow {
+    int32_t technique, chance, id, value, turns;
+  };
+  const MemberRow member_rows[] = {
+      {40, 50, 20, 1, 10}, {41, 70, 200, 1, 0}, {42, 70, 202, 1, 0}, {48, 80, 200, 1, 0},
+      {53, 60, 201, 1, 0}, {54, 60, 206, 1, 0}, {55, 50, 206, 1, 0}, {64, 50, 206, 1, 0},
+      {67, 50, 207, 1, 0}, {69, 15, 206, 1, 0}, {70, 30, 201, 1, 0}, {81, 15, 206, 1, 0},
+      {82, 15, 201, 1, 0}, {87, 15, 206, 1, 0}, {90, 15, 201, 1, 0}, {98, 60, 202, 1, 0},
+      {99, 60, 206, 1, 0}, {100, 60, 201, 1, 0}, {108, 70, 201, 1, 0}, {109, 60, 206, 1, 0},
+      {110, 50, 204, 1, 0}, {112, 40, 200, 1, 0},
+  };
+  struct UserRow {
+    int32_t technique, id, value, turns;
+  };
+  const UserRow user_rows[] = {{46, 0, 1, 0}, {73, 7, 1, 0}, {76, 3, 0, 15}, {77, 2, 0, 15},
+                               {78, 4, 0, 15}};
+  const std::pair<int32_t, int32_t> heal_rows[] = {{74, 20}, {75, 50}, {94, 30}};
+  const int32_t summon_rows[] = {45, 52};
+  std::vector<int32_t> listed;
+
+  for (const MemberRow& row : member_rows) {
+    listed.push_back(row.technique);
+    for (const bool lands : {false, true}) {
+      SCOPED_TRACE(row.technique * 10 + lands);
+      SetUpFight(row.technique);
+      const ConditionBlock before = PartyMember[1].conditions;
+      GameSrand(SeedDrawingFirst(lands ? 101 - row.chance : 100 - row.chance));
+      Start(row.technique, 1);
+      ApplyMonsterTechResult();
+      const ConditionBlock got = PartyMember[1].conditions;
+      PartyMember[1].conditions = before;
+      if (lands) SetUnitCondition(kSideMember, 1, row.id, row.value, row.turns);
+      EXPECT_EQ(std::memcmp(&got, &PartyMember[1].conditions, sizeof got), 0);
+      if (lands) {
+        EXPECT_NE(std::memcmp(&got, &before, sizeof got), 0);
+      }
+      TearDown();
+      SetUp();
+    }
+  }
+  for (const UserRow& row : user_rows) {
+    listed.push_back(row.technique);
+    SCOPED_TRACE(row.technique);
+    SetUpFight(row.technique, 1);
+    const ConditionBlock before = Unit(user_).conditions;
+    Start(row.technique, user_);
+    ApplyMonsterTechResult();
+    const ConditionBlock got = Unit(user_).conditions;
+    Unit(user_).conditions = before;
+    SetUnitCondition(kSideMonster, user_, row.id, row.value, row.turns);
+    EXPECT_EQ(std::memcmp(&got, &Unit(user_).conditions, sizeof got), 0);
+    EXPECT_NE(std::memcmp(&got, &before, sizeof got), 0);
+    TearDown();
+    SetUp();
+  }
+  for (const auto& [technique, percent] : heal_rows) {
+    listed.push_back(technique);
+    SCOPED_TRACE(technique);
+    SetUpFight(technique, 1);
+    Unit(user_).stats.hp = 10;
+    Start(technique, user_);
+    ApplyMonsterTechResult();
+    EXPECT_EQ(Unit(user_).stats.hp, 10 + percent);
+    TearDown();
+    SetUp();
+  }
+  for (const int32_t technique : summon_rows) {
+    listed.push_back(technique);
+    SCOPED_TRACE(technique);
+    SetUpFight(technique, 1);
+    GiveType(1, 12, Record(1));
+    GiveType(2, 13, Record(1));
+    Start(technique, user_);
+    ApplyMonsterTechResult();
+    ASSERT_EQ(GetMonsterCount(), 2);
+    ASSERT_GE(MonsterTechSummoned, 0);
+    EXPECT_EQ(Unit(MonsterTechSummoned).type_slot, 1u);
+    TearDown();
+    SetUp();
+  }
+  for (int32_t technique = 40; technique <= 128; ++technique) {
+    if (std::find(listed.begin(), listed.end(), technique) != listed.end()) continue;
+    SCOPED_TRACE(technique);
+    SetUpFight(technique, 1);
+    GiveType(1, 12, Record(1));
+    Unit(user_).stats.hp = 10;
+    const ConditionBlock member_before = PartyMember[1].conditions;
+    const ConditionBlock user_before = Unit(user_).conditions;
+    const uint32_t seed = SeedDrawingFirst(99);  // would land any chance above 1
+    GameSrand(seed);
+    Start(technique, 1);
+    ApplyMonsterTechResult();
+    EXPECT_EQ(std::memcmp(&member_before, &PartyMember[1].conditions, sizeof member_before), 0);
+    EXPECT_EQ(std::memcmp(&user_before, &Unit(user_).conditions, sizeof user_before), 0);
+    EXPECT_EQ(Unit(user_).stats.hp, 10);
+    EXPECT_EQ(GetMonsterCount(), 1);
+    EXPECT_EQ(GameRand(), Lcg{seed}.Next());  // no draw was made
+    TearDown();
+    SetUp();
   }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/party_commands.h"
 #include "monsters/monster_data.h"
 #include "party/party_member.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sprite_tables.h"
 #include "party/conditions.h"
 #include "party/party_member.h"

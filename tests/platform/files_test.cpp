@@ -79,6 +79,91 @@ TEST_F(FilesTest, TheExactNameWinsOverAnotherCase) {
   EXPECT_EQ(*path, data_ / "DAT" / "CHAR.DAT");
 }
 
+// Below the data folder no symbolic link is followed, whether it leads out of the folder or
+// stays inside; the lookup says what stands in the way.
+TEST_F(FilesTest, NoLinkBelowTheDataFolderIsFollowed) {
+  fs::create_directories(root_ / "away");
+  WriteFile(root_ / "away" / "x.dat", "away");
+  fs::create_symlink(root_ / "outside.txt", data_ / "DAT" / "Out.dat");
+  fs::create_symlink("Char.dat", data_ / "DAT" / "In.dat");
+  fs::create_symlink(data_ / "DAT", data_ / "Linked");
+  fs::create_symlink(root_ / "away", data_ / "Away");
+  fs::create_symlink(root_ / "nothing-there", data_ / "DAT" / "Dangling.dat");
+  using platform::DataFileAccess;
+  struct Case {
+    const char* name;
+    DataFileAccess access;
+  };
+  const Case cases[] = {
+      {"DAT\\Char.dat", DataFileAccess::kReadable},
+      {"DAT\\Out.dat", DataFileAccess::kLink},
+      {"DAT\\In.dat", DataFileAccess::kLink},
+      {"dat\\IN.DAT", DataFileAccess::kLink},  // found by another letter case: still a link
+      {"DAT\\Dangling.dat", DataFileAccess::kLink},
+      {"Linked\\Char.dat", DataFileAccess::kLink},
+      {"away\\x.dat", DataFileAccess::kLink},
+      {"DAT\\missing.dat", DataFileAccess::kMissing},
+      {"DAT\\Char.dat\\more", DataFileAccess::kMissing},  // a file is no folder
+      {"..\\outside.txt", DataFileAccess::kMissing},
+      {"DAT", DataFileAccess::kNotAFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::CheckDataFile(c.name).access, c.access);
+    const bool readable = c.access == DataFileAccess::kReadable;
+    EXPECT_EQ(platform::ResolveDataPath(c.name).has_value(), readable);
+    EXPECT_EQ(platform::OpenDataFile(c.name) != nullptr, readable);
+    EXPECT_EQ(platform::ReadDataFileBytes(c.name).has_value(), readable);
+    EXPECT_EQ(platform::ReadDataFilePrefix(c.name, 2).has_value(), readable);
+    std::array<uint8_t, 8> buffer{};
+    EXPECT_EQ(ReadWholeFile(c.name, buffer, 0), readable ? 4u : 0u);
+  }
+  // Mounted discs are looked up the same way.
+  EXPECT_FALSE(platform::ResolvePathIn(data_, "Linked\\Char.dat").has_value());
+  EXPECT_EQ(platform::OpenFileIn(data_, "DAT\\Out.dat"), nullptr);
+  EXPECT_NE(platform::OpenFileIn(data_, "dat\\char.dat"), nullptr);
+}
+
+// The user folders are taken as the environment names them, but a file in them that is a link
+// is never read, and a write puts a file of its own in the link's place.
+TEST_F(FilesTest, UserFilesAreNotReadOrWrittenThroughLinks) {
+  const fs::path save = platform::SaveDir() / "qpdata05.kxs";
+  const fs::path debug_start = platform::ConfigDir() / "kx00.dbg";
+  const fs::path font = platform::CacheDir() / "font16.dat";
+  // (The harness put the built fonts into the cache; the link takes the font's place.)
+  for (const fs::path& link : {save, debug_start, font}) {
+    fs::remove(link);
+    fs::create_symlink(root_ / "outside.txt", link);
+  }
+  std::array<uint8_t, 8> buffer{};
+  EXPECT_EQ(ReadWholeFile("qpdata05.kxs", buffer, 0), 0u);
+  EXPECT_EQ(ReadWholeFile("kx00.dbg", buffer, 0), 0u);
+  for (const fs::path& link : {save, debug_start, font}) {
+    EXPECT_EQ(platform::OpenFileForRead(link), nullptr) << link;
+    EXPECT_FALSE(platform::ReadFileBytes(link).has_value()) << link;
+    EXPECT_FALSE(platform::ReadFilePrefix(link, 2).has_value()) << link;
+  }
+  // The settings store as a link: not read, and kept as it is.
+  WriteFile(root_ / "settings.txt", "[SoftWare\\QMB\\KX]\nMessageWait=7\n");
+  fs::create_symlink(root_ / "settings.txt", platform::SettingsFilePath());
+  uint32_t value = 0;
+  EXPECT_EQ(platform::ReadSetting("SoftWare\\QMB\\KX", "MessageWait", &value),
+            platform::SettingRead::NoKey);
+  EXPECT_EQ(platform::WriteSetting("SoftWare\\QMB\\KX", "MessageWait", 1),
+            platform::SettingWrite::NoStore);
+  EXPECT_TRUE(fs::is_symlink(platform::SettingsFilePath()));
+  // A save written into the slot replaces the link; the file it named keeps its bytes.
+  const std::vector<uint8_t> bytes{4, 5, 6};
+  ASSERT_EQ(WriteWholeFile("qpdata05.kxs", bytes), 3u);
+  EXPECT_FALSE(fs::is_symlink(save));
+  EXPECT_EQ(ReadWholeFile("qpdata05.kxs", buffer, 0), 3u);
+  std::ifstream outside(root_ / "outside.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "secret");
+  std::ifstream settings(root_ / "settings.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(settings), {}),
+            "[SoftWare\\QMB\\KX]\nMessageWait=7\n");
+}
+
 TEST_F(FilesTest, WholeFilesReadFromDataAndWriteOnlyTheGamesOwnFiles) {
   std::array<uint8_t, 8> buffer;
   buffer.fill(0xEE);
@@ -193,6 +278,31 @@ TEST_F(FilesTest, WithoutHomeNothingIsWrittenAndTheGameSaysWhere) {
             "vostrim: cannot write to ~/.local/share/vostrim: neither XDG_DATA_HOME nor HOME is "
             "set\n");
   EXPECT_FALSE(fs::exists("/tmp/vostrim/kx00.dbg"));
+}
+
+// A folder that cannot be made (its path runs through a regular file) is said the same way, once
+// for each folder, and nothing is kept there.
+TEST_F(FilesTest, AFolderThatCannotBeMadeIsSaidOnceAndNothingIsWritten) {
+  const std::array<const char*, 3> vars = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+  std::string expected;
+  for (const char* v : vars) {
+    const fs::path blocker = root_ / (std::string("file-") + v);
+    WriteFile(blocker, "x");
+    ::setenv(v, blocker.c_str(), 1);
+    expected += "vostrim: cannot write to " + (blocker / "vostrim").string() + ": Not a directory\n";
+  }
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(platform::ConfigDir().empty());
+  EXPECT_TRUE(platform::ConfigDir().empty());
+  EXPECT_TRUE(platform::SaveDir().empty());
+  EXPECT_TRUE(platform::CacheDir().empty());
+  EXPECT_EQ(WriteWholeFile("qpdata01.kxs", std::vector<uint8_t>{1}), 0u);
+  EXPECT_EQ(platform::WriteSetting("Key", "Value", 1), platform::SettingWrite::NoStore);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+  EXPECT_EQ(said, expected);
 }
 
 TEST(Text, GameTextsConvertBothWays) {

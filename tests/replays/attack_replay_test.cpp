@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "monsters/monster_data.h"
 #include "party/gold.h"

@@ -18,7 +18,7 @@
 
 #include "core/game_state.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/floor_builder.h"
 #include "magic/casting.h"

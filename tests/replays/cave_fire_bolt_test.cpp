@@ -8,7 +8,7 @@
 #include <set>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "magic/casting.h"
 #include "magic/spell_script.h"

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "magic/casting.h"
 #include "menus/magic_menus.h"
 #include "menus/menu_windows.h"

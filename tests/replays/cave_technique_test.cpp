@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sprite_tables.h"
 #include "menus/menu_windows.h"
 #include "monsters/monster_data.h"

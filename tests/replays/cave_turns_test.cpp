@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "monsters/monster_data.h"
 #include "party/party_member.h"

@@ -28,7 +28,7 @@
 #include "tests/support/harness.h"
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/game_variables.h"
 #include "world/transfers.h"
 

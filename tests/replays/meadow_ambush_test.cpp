@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/floor_builder.h"
 #include "monsters/monster_data.h"

@@ -22,7 +22,7 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "party/conditions.h"
 #include "party/gold.h"
 #include "party/party_member.h"
@@ -44,7 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kVillage = 63, kTown = 68;
+constexpr int32_t kVillage = 63, kTown = 68, kInn = 66;  // the town's inn, 穴熊亭
 constexpr uint32_t kMinuteSeconds = 60;
 constexpr uint32_t kSafetyMs = 400000;  // every run here is over long before
 
@@ -222,8 +222,8 @@ TEST_F(ReturnToTitleTest, TheInnsSaveLoadedAfterF4InTheCaveIsAsLoadedAtAFreshSta
   PlayTheTownReplay(35000);
   ASSERT_TRUE(fs::exists(platform::SaveDir() / "qpdata00.kxs"));
 
-  const Minute returned = Play("return_then_load.txt", CaveStart(), 0, kTown);
-  ExpectAsAFreshStart(returned, "fresh_load.txt", kTown, "load");
+  const Minute returned = Play("return_then_load.txt", CaveStart(), 0, kInn);
+  ExpectAsAFreshStart(returned, "fresh_load.txt", kInn, "load");
 }
 
 // The herb costs 25 G instead of the 20 G of the demo's item table. The town replay's purchase
@@ -240,14 +240,11 @@ TEST_F(ReturnToTitleTest, AHerbPricedOtherwiseShowsInTheStateSumsAtTheSecondOfIt
   ASSERT_GE(sums.size(), 10u);
 
   // The same data with the herb's price changed.
+  // (A copy: the game follows no link below its data folder.)
   const fs::path altered = root_ / "altered";
-  fs::create_directories(altered / "DAT");
-  for (const fs::directory_entry& e : fs::directory_iterator(testing_support::DemoDataDir()))
-    if (e.path().filename() != "DAT") fs::create_symlink(e.path(), altered / e.path().filename());
-  for (const fs::directory_entry& e :
-       fs::directory_iterator(testing_support::DemoDataDir() / "DAT"))
-    if (e.path().filename() != "item.dat")
-      fs::create_symlink(e.path(), altered / "DAT" / e.path().filename());
+  fs::copy(testing_support::DemoDataDir(), altered, fs::copy_options::recursive);
+  fs::permissions(altered / "DAT", fs::perms::owner_write, fs::perm_options::add);
+  fs::remove(altered / "DAT" / "item.dat");
   std::ifstream in(fs::path(VOSTRIM_SOURCE_DIR) / "demo" / "items.txt");
   std::string items((std::istreambuf_iterator<char>(in)), {});
   const size_t herb = items.find("item 1 ");

@@ -51,7 +51,7 @@ void ExpectTheInnsSave(const fs::path& save_folder) {
   ASSERT_TRUE(bytes.has_value());
   ASSERT_EQ(bytes->size(), kSaveImageBytes);
   const std::vector<uint8_t>& b = *bytes;
-  EXPECT_EQ(b[3], 68);                    // the place: the town
+  EXPECT_EQ(b[3], 66);                    // the place: the town's inn, 穴熊亭
   EXPECT_EQ(Le32(b, kSaveGoldAt), 950);   // 1000 - 20 - 30
   EXPECT_EQ(Le32(b, kSaveBagUsedAt), 3);  // the herb, the smith's tools, the chain mail
   EXPECT_EQ(b[4], 0);

@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "engine/software_cursor.h"
 #include "engine/sound_front.h"
+#include "platform/joystick.h"
 #include "platform/settings_store.h"
 #include "shell/frame_state.h"
 #include "tests/support/harness.h"
@@ -41,6 +42,7 @@ TEST_F(ApplySettingsTest, ApplySettingsPutsCursorAndLayoutIntoEffect) {
       {1, kStateField, 0, 7, 0, 0},  // an unknown layout number selects layout 0
       {3, kStateField, -2, 1, 1, 0},
   };
+  platform::SetHeadlessJoystickAttached(true);  // joystick mode with a controller in hand
   for (const Case& c : cases) {
     KeyMode = c.key_mode;
     SetGameState(c.state);
@@ -56,6 +58,18 @@ TEST_F(ApplySettingsTest, ApplySettingsPutsCursorAndLayoutIntoEffect) {
     EXPECT_EQ(Stored("PadConfig"), c.pad_config);
     EXPECT_EQ(Stored("KeyMode"), c.key_mode);
   }
+  // Without a controller joystick mode is put into effect as keyboard-and-mouse mode (the
+  // pointer shown, the keyboard's layout), and stored as chosen.
+  platform::SetHeadlessJoystickAttached(false);
+  KeyMode = 1;
+  SetGameState(kStateField);
+  GameSettings.KeyConfig = 1;
+  GameSettings.PadConfig = 2;
+  ShowCursorSprite(0);
+  ApplySettings();
+  EXPECT_EQ(CursorVisible, 1u);
+  EXPECT_EQ(ActiveKeyBindings().keys, KeyLayouts[1].keys);
+  EXPECT_EQ(Stored("KeyMode"), 1);
 }
 
 TEST_F(ApplySettingsTest, ApplySettingsStopsTheMusicWhenSwitchedOff) {

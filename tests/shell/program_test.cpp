@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "casino/casino_purse.h"
 #include "core/game_state.h"
 #include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "engine/input.h"
 #include "facilities/home_base.h"
@@ -27,6 +28,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/instance_lock.h"
+#include "platform/joystick.h"
 #include "platform/png_file.h"
 #include "platform/video.h"
 #include "shell/debug_dialog.h"
@@ -141,6 +143,7 @@ std::vector<std::string> StepsOf(const std::string& output, const std::string& p
 }
 
 TEST_F(ProgramTest, CommandStartsAndStopsInOrderAndExitsZero) {
+  testing_support::WriteEmptyTables(data_);
   std::ofstream(root_ / "close-at-2000.txt") << "2000 close\n";
   std::string output;
   ASSERT_EQ(RunCommand("--ms 3000 --input close-at-2000.txt", &output, "VOSTRIM_DEBUG=1"), 0)
@@ -233,6 +236,67 @@ TEST_F(ProgramTest, ADataFolderWithoutTheArchivesSaysSoOnceAndExitsNonZero) {
                                  "scripts/run.sh', which builds and starts it) and start in DIR "
                                  "or with VOSTRIM_DATA=DIR\n";
     EXPECT_EQ(output, expected);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "shot.png")) << "no frame is shown";
+  }
+}
+
+// An archive that is there but cannot be read, or whose directory is damaged, ends the start
+// as a missing one does: exit 1 and one line naming it, before any frame.
+TEST_F(ProgramTest, AnArchiveThatCannotBeReadOrIsDamagedEndsTheStartWithItsLine) {
+  const std::string damaged =
+      " is damaged (no archive, or its directory does not fit the file); build the demo data "
+      "again with 'build/vostrim-demo DIR'\n";
+  const std::string link = " cannot be read (a symbolic link, which is not followed)\n";
+  const std::string no_file = " cannot be read (no regular file)\n";
+  auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  auto write = [](const std::filesystem::path& path, const std::vector<uint8_t>& content) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()),
+               static_cast<std::streamsize>(content.size()));
+  };
+  struct Case {
+    std::string data;     // a folder of the test's, with both archives sound but one
+    std::string archive;  // the one made unusable
+    std::function<void(const std::filesystem::path&)> spoil;
+    std::string rest;     // the line after "vostrim: ARCHIVE in the data folder DATA"
+  };
+  const std::vector<Case> cases = {
+      {"empty", "grpdata.pac", [&](const auto& p) { write(p, {}); }, damaged},
+      {"garbled", "grpdata.pac",
+       [&](const auto& p) { write(p, bytes("these bytes are not an archive at all")); }, damaged},
+      // The magic and a count of 1000 entries, which 20000 bytes of directory would need.
+      {"long-directory", "mapdata.pac",
+       [&](const auto& p) { write(p, bytes(std::string("PAC_FILE\0", 9) + "\xE8\x03\0\0" + "short")); },
+       damaged},
+      // A sound archive cut off inside its last member's head.
+      {"cut-off", "mapdata.pac",
+       [&](const auto& p) {
+         ASSERT_TRUE(WritePacArchive(p, {{"a.map", std::vector<uint8_t>(64, 1), true}}));
+         // magic 9 + count 4 + one entry 20 = 33; the member's 8-byte head begins there.
+         std::filesystem::resize_file(p, 33 + 4);
+       },
+       damaged},
+      {"folder", "mapdata.pac", [](const auto& p) { std::filesystem::create_directories(p); },
+       no_file},
+      {"fifo", "grpdata.pac", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       no_file},
+      {"link", "grpdata.pac",
+       [&](const auto& p) {
+         ASSERT_TRUE(WritePacArchive(root_ / "elsewhere.pac", {{"a.bmp", {1}, false}}));
+         std::filesystem::create_symlink(root_ / "elsewhere.pac", p);
+       },
+       link},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    const std::filesystem::path folder = root_ / c.data;
+    std::filesystem::create_directories(folder);
+    testing_support::WriteBareArchives(folder);
+    std::filesystem::remove(folder / c.archive);
+    c.spoil(folder / c.archive);
+    std::string output;
+    EXPECT_EQ(RunCommand("--data " + c.data + " --ms 2000 --shot 100:shot.png", &output), 1);
+    EXPECT_EQ(output, "vostrim: " + c.archive + " in the data folder " + c.data + c.rest);
     EXPECT_FALSE(std::filesystem::exists(root_ / "shot.png")) << "no frame is shown";
   }
 }
@@ -360,7 +424,10 @@ TEST_F(TypedWordsTest, DungeonTestWordKeepsItsOwnToggle) {
   EXPECT_EQ(GetDungeonTestMode(), 1);
 }
 
-TEST(PadButtons, RearrangedByPadConfigOnlyForTheJoystick) {
+using PadButtons = testing_support::HeadlessTest;
+
+TEST_F(PadButtons, RearrangedByPadConfigOnlyForTheJoystick) {
+  platform::SetHeadlessJoystickAttached(true);  // joystick mode reads the keys without one
   PadState pad;
   pad.up = 1;
   for (size_t i = 0; i < 10; ++i) pad.button[i] = static_cast<int32_t>(i + 1);  // tell them apart
@@ -383,6 +450,13 @@ TEST(PadButtons, RearrangedByPadConfigOnlyForTheJoystick) {
     EXPECT_EQ(out.button, c.expected) << c.key_mode << "/" << c.pad_config;
     EXPECT_EQ(out.up, 1);
   }
+  // Joystick mode without a controller reads the keyboard, whose buttons stay as they are.
+  platform::SetHeadlessJoystickAttached(false);
+  KeyMode = 1;
+  GameSettings.PadConfig = 1;
+  PadState out;
+  GetPadButtons(&out, pad);
+  EXPECT_EQ(out.button, pad.button);
   KeyMode = 3;
   GameSettings.PadConfig = 0;
 }

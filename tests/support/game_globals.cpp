@@ -39,6 +39,7 @@ constexpr std::string_view kBuiltOnFirstUse[] = {
     "FindFileOnCdrom",      // where the voice disc was found
     "BuildRasterizer",      // the font library
     "LookupColours",        // what the processor offers
+    "PathInForce",          //   "
     "IsHangingCharacter",   // a constant text, converted once
     "GetItemDisplayName",   // the text each call returns
     "ItemName",             //   "

@@ -5,8 +5,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 #include <system_error>
 
+#include "core/data_notices.h"
 #include "engine/display.h"
 #include "engine/input.h"
 #include "platform/files.h"
@@ -15,6 +18,8 @@
 #include "platform/png_file.h"
 #include "shell/frame_state.h"
 #include "shell/game_reset.h"
+#include "tools/lib/map_writer.h"
+#include "world/field_state.h"
 #include "tools/lib/pac_writer.h"
 #include "tests/support/call_recorder.h"
 #include "tests/support/game_globals.h"
@@ -86,6 +91,7 @@ void HeadlessTest::SetUp() {
   Reselect(options);
   Calls().Clear();
   SetGameObserver(&Calls());
+  ForgetDataNotices();
 }
 
 void HeadlessTest::Reselect(const platform::BackendOptions& options) {
@@ -123,6 +129,30 @@ void WriteBareArchives(const fs::path& dir) {
   for (const char* archive : {"grpdata.pac", "mapdata.pac"})
     if (!WritePacArchive(dir / archive, {{"none.dat", {1, 2, 3}, false}}))
       throw std::runtime_error(std::string("cannot write ") + archive);
+}
+
+void WriteFieldMapFiles(const fs::path& dir, std::initializer_list<int32_t> maps) {
+  MapFileLayers one_cell;
+  one_cell.width = one_cell.height = 1;
+  std::vector<PacMemberSource> members;
+  for (int32_t map : maps) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Evt_%03d.map", map);
+    members.push_back({name, BuildMapFile(one_cell), false});
+  }
+  if (!WritePacArchive(dir / "mapdata.pac", members))
+    throw std::runtime_error("cannot write mapdata.pac");
+}
+
+void WriteEmptyTables(const fs::path& dir) {
+  fs::create_directories(dir / "DAT");
+  for (const char* table : {"Char.dat", "Class.dat", "ClssChng.dat", "Tech.dat", "MgcLarn.dat",
+                            "TechLarn.dat", "item.dat", "mnstr2.dat", "MnstrAct.dat",
+                            "MnstTech.dat", "Magic.dat", "MgcAttr.dat"}) {
+    std::ofstream out(dir / "DAT" / table, std::ios::binary);
+    out.write("\0\0\0\0", 4);
+    if (!out) throw std::runtime_error(std::string("cannot write ") + table);
+  }
 }
 
 uint64_t FrameHash(const platform::Surface& s) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "platform/backend.h"
@@ -43,6 +44,13 @@ class HeadlessTest : public ::testing::Test {
 // Writes the two archives the game will not start without ("grpdata.pac", "mapdata.pac") into
 // dir, each with one member that nothing asks for: enough for a run that needs no pictures.
 void WriteBareArchives(const std::filesystem::path& dir);
+// Writes the tables that the start-up reads into dir's "DAT" folder, each with a count of 0
+// rows: a start on them says nothing of missing tables.
+void WriteEmptyTables(const std::filesystem::path& dir);
+
+// Writes "mapdata.pac" into dir with one small field map file ("Evt_NNN.map") for each map
+// number: enough for a save made on those maps to load. Replaces any "mapdata.pac" there.
+void WriteFieldMapFiles(const std::filesystem::path& dir, std::initializer_list<int32_t> maps);
 
 // FNV-1a over the visible pixels of a surface.
 uint64_t FrameHash(const platform::Surface& surface);

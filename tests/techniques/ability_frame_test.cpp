@@ -7,7 +7,7 @@
 
 #include "combat/damage_popups.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/display.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "magic/effect_runtime.h"
 #include "techniques/ability_toolkit.h"
 #include "techniques/technique_overlays.h"

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "tests/techniques/technique_fixture.h"
 
 namespace {
@@ -41,6 +43,29 @@ TEST_F(TechniqueTest, TheFadeOutTechniqueTakesFortyEightTicksAndGivesConditionNi
   EXPECT_EQ(GetTechniquePhase(), kTechniqueDone);
   EXPECT_NE(GetUnitCondition(0, 0, 19), 0);
   EXPECT_EQ(PartyMember[0].action, 22);
+}
+
+// The pulse of a self technique, tick by tick: technique 2's shared animation lasts 10 ticks, so
+// fade slot 0 swings from (128, 128, 128) to flash colour 2, red 192, in 5 steps and back in 5.
+// Step 0 starts it on the first running tick; each later tick shows the colour of the fade step
+// the tick before made, red r as r x 100 / 128 percent: steps 1-5 give 128, 140, 153, 166, 179
+// (128 + 64t / 5), steps 6-10 give 192, 180, 167, 154, 141 (192 - 64t / 5). The 11th tick reads
+// the return to the start and ends the effect.
+TEST_F(TechniqueTest, ASelfTechniquesPulseStartsOnItsFirstTickAndSwingsThroughItsFlashColour) {
+  TechniqueDataRecord& t = Tech(2, 1);
+  t.shared_anime = 1;
+  t.effect_param = 2;  // flash colour (192, 136, 136)
+  ASSERT_EQ(StartTechnique(0, 2), 1);
+  const int32_t expected[] = {100, 100, 109, 119, 129, 139, 150, 140, 130, 120, 110};
+  for (size_t tick = 0; tick < std::size(expected); ++tick) {
+    ASSERT_EQ(GetTechniquePhase(), kTechniqueRunning) << tick + 1;
+    UpdateTechnique();
+    int32_t r = 0, g = 0, b = 0;
+    GetScreenTintPercent(&r, &g, &b);
+    EXPECT_EQ(r, expected[tick]) << "tick " << tick + 1;
+    EXPECT_EQ(b, r) << "tick " << tick + 1;
+  }
+  EXPECT_EQ(GetTechniquePhase(), kTechniqueDone);
 }
 
 TEST_F(TechniqueTest, SummoningCallsUpTheFirstEligibleTypeAsAnAlly) {

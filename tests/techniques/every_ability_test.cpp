@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "magic/effect_runtime.h"
 #include "techniques/ability_toolkit.h"
 #include "techniques/instant_kill_abilities.h"

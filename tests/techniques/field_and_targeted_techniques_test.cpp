@@ -300,12 +300,32 @@ bool Untouched(int32_t m) {
   return u.active && u.stats.hp == kMonsterHp && !u.allied;
 }
 
+// The success threshold of each targeted technique, as its table gives it; -1 for a technique
+// outside the table (which succeeds by its flash colour instead).
+int32_t ThresholdInTable(int32_t id) {
+  for (int32_t fifty : {27, 33, 34, 35, 37, 40, 71, 72, 73, 74, 75, 76, 77, 79})
+    if (id == fifty) return 50;
+  if (id == 36) return 0;
+  for (int32_t eighty : {38, 39, 78})
+    if (id == eighty) return 80;
+  return -1;
+}
+
+TEST(TargetedTechniqueThresholds, EachTechniqueHasTheThresholdOfItsRow) {
+  for (int32_t id = -1; id < 130; ++id)
+    EXPECT_EQ(TargetedTechniqueThreshold(id), ThresholdInTable(id)) << id;
+  EXPECT_EQ(TargetedTechniqueThreshold(27), 50);
+  EXPECT_EQ(TargetedTechniqueThreshold(36), 0);
+  EXPECT_EQ(TargetedTechniqueThreshold(78), 80);
+  EXPECT_EQ(TargetedTechniqueThreshold(21), -1);
+}
+
 // What the success roll of a target gives, drawn again from the generator in the same order.
 bool PredictRoll(int32_t id, uint8_t kind) {
   if ((id == 33 || id == 34) && (kind == 1 || kind == 8)) return false;
   if (id == 38 && kind != 3) return false;
   if (id == 39 && kind != 2) return false;
-  return GameRand() % 100 > TargetedTechniqueThreshold(id);
+  return GameRand() % 100 > ThresholdInTable(id);
 }
 
 TEST_F(TechniqueTableTest, EveryTargetedTechniqueResolvesEachTargetOfItsAreaByItsRoll) {

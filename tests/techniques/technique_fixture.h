@@ -12,7 +12,7 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/input.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
@@ -101,6 +101,7 @@ class TechniqueTest : public testing_support::HeadlessTest {
     PartyMember[0].equipment[kEquipWeapon] = 8;  // item 8 is of kind 7
     MouseState = MouseStateRecord{};
     PadPressed = PadState{};
+    SetScreenTintPercent(100, 100, 100);  // a pulse may end away from 100
     GameSrand(1);
   }
   void TearDown() override {

@@ -49,17 +49,23 @@ TEST_F(TechniqueTest, ASelfTechniquePaysAtTheStartPulsesTheScreenAndAppliesItsRo
   EXPECT_EQ(TechniqueState.hits.count, 1);
   EXPECT_EQ(TechniqueState.hits.slot[0].unit, 0);
   EXPECT_EQ(StartTechnique(0, 2), 0);  // one at a time
-  // A 10-tick animation gives a 5-tick swing each way: a tick to ask for step 0, the start, ten
-  // fade steps, and the tick that reads the return.
+  // The effect step begins step 0 on the first running tick: the shared animation plays on
+  // instance 228 and colour fade slot 0 runs from that tick. A 10-tick animation gives a 5-tick
+  // swing each way: ten fade steps on ticks 1-10 (the fades step after the handler), and tick
+  // 11 reads the return.
   int32_t peak = 0, ticks = 0;
   while (ticks < 100 && GetTechniquePhase() == kTechniqueRunning) {
     UpdateTechnique();
     ++ticks;
+    if (ticks == 1) {
+      EXPECT_TRUE(InstanceExists(228));
+      EXPECT_EQ(TechniqueColorFade[0].active, 1u);
+    }
     int32_t r = 0, g = 0, b = 0;
     GetScreenTintPercent(&r, &g, &b);
     peak = std::max(peak, r);
   }
-  EXPECT_EQ(ticks, 12);
+  EXPECT_EQ(ticks, 11);
   EXPECT_EQ(peak, 106);
   EXPECT_EQ(GetTechniquePhase(), kTechniqueDone);
   EXPECT_EQ(GetUnitCondition(0, 0, kCondAttackMod), 10);  // value 0, 10 turns
@@ -81,8 +87,9 @@ TEST_F(TechniqueTest, ATechniqueWhoseAnimationFilesAreMissingStillEnds) {
   t.actor_anime = 1;
   EXPECT_EQ(LoadTechniqueAnime(0, 3), 0);
   ASSERT_EQ(StartTechnique(0, 3), 1);
-  // No animation: the pulse lasts one tick each way.
-  EXPECT_EQ(RunEffect(100), 4);
+  // No animation: the pulse lasts one tick each way (the start's tick and the next), and the
+  // third tick reads the return.
+  EXPECT_EQ(RunEffect(100), 3);
   EXPECT_EQ(GetTechniquePhase(), kTechniqueDone);
   EXPECT_EQ(GetUnitCondition(0, 0, kCondDefenceMod), 10);
   int32_t calls = 0;

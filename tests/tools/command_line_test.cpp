@@ -3,8 +3,11 @@
 // is cut off or a picture that cannot be written is said so with a non-zero exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,7 +33,8 @@ class CommandLineTest : public testing_support::HeadlessTest {
 
 TEST_F(CommandLineTest, HelpAndUnknownOptions) {
   for (const char* tool :
-       {"vostrim", "vostrim-demo", "vostrim-pac", "vostrim-asm", "vostrim-party", "vostrim-run"}) {
+       {"vostrim", "vostrim-demo", "vostrim-pac", "vostrim-asm", "vostrim-party", "vostrim-run",
+        "vostrim-plan"}) {
     SCOPED_TRACE(tool);
     const std::string usage = std::string("usage: ") + tool + " ";
     RunResult help = RunTool(root_, tool, {"--help"});
@@ -41,7 +45,8 @@ TEST_F(CommandLineTest, HelpAndUnknownOptions) {
     RunResult unknown = RunTool(root_, tool, {"--no-such-option"});
     EXPECT_EQ(unknown.code, 2);
     EXPECT_EQ(unknown.out, "");
-    EXPECT_NE(unknown.err.find("--no-such-option"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("unknown option --no-such-option"), std::string::npos)
+        << unknown.err;
     EXPECT_NE(unknown.err.find(usage), std::string::npos) << unknown.err;
   }
   // Neither became a folder of demo data.
@@ -107,6 +112,56 @@ TEST_F(CommandLineTest, RunFailsWhenAShotIsNotWritten) {
     EXPECT_TRUE(fs::exists(root_ / "a.png"));  // the shot before a failed one is still taken
     fs::remove(root_ / "a.png");
   }
+}
+
+// --frame-times: one line a presented frame (its time, its CPU and wall microseconds) in time
+// order inside the run, then the count and the p50, p99 and max of the CPU times; a file that
+// cannot be written fails the run.
+TEST_F(CommandLineTest, RunWritesTheTimesOfEveryFrame) {
+  RunResult r = RunTool(root_, "vostrim-run",
+                        {"--data", data_.string(), "--ms", "300", "--frame-times", "times.txt"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream in(tool_testing::Slurp(root_ / "times.txt"));
+  std::string line;
+  std::vector<double> cpu;
+  long last_ms = -1;
+  std::vector<std::string> summary;
+  while (std::getline(in, line)) {
+    if (line.starts_with("#")) {
+      summary.push_back(line);
+      continue;
+    }
+    ASSERT_TRUE(summary.empty()) << "a frame after the summary: " << line;
+    long ms = -1;
+    double us = -1, wall = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%ld %lf %lf", &ms, &us, &wall), 3) << line;
+    EXPECT_GE(ms, last_ms) << line;
+    EXPECT_LE(ms, 300) << line;
+    EXPECT_GE(us, 0) << line;
+    EXPECT_GE(wall, 0) << line;
+    last_ms = ms;
+    cpu.push_back(us);
+  }
+  ASSERT_GT(cpu.size(), 10u);  // 300 ms of the opening show many frames
+  ASSERT_EQ(summary.size(), 2u);
+  size_t frames = 0;
+  double p50 = -1, p99 = -1, max = -1;
+  ASSERT_EQ(std::sscanf(summary[0].c_str(),
+                        "# frames %zu, CPU per frame: p50 %lf us, p99 %lf us, max %lf us", &frames,
+                        &p50, &p99, &max),
+            4)
+      << summary[0];
+  EXPECT_EQ(frames, cpu.size());
+  std::sort(cpu.begin(), cpu.end());
+  EXPECT_NEAR(max, cpu.back(), 0.051);
+  EXPECT_LE(p50, p99);
+  EXPECT_LE(p99, max);
+  EXPECT_TRUE(summary[1].starts_with("# the worst frames (ms us):")) << summary[1];
+
+  RunResult bad = RunTool(root_, "vostrim-run",
+                          {"--data", data_.string(), "--ms", "100", "--frame-times", "no/t.txt"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("cannot write no/t.txt"), std::string::npos) << bad.err;
 }
 
 // The game's one option: a short run without a window that ends as a close request does.

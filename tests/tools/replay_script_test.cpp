@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
+#include "monsters/monster_data.h"
 #include "party/gold.h"
 #include "party/items.h"
-#include "monsters/monster_data.h"
 #include "party/party_member.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -231,6 +231,21 @@ TEST_F(ReplayIncludeTest, BadIncludesSayWhatIsWrong) {
   std::string error;
   EXPECT_FALSE(Load("main.txt", &script, &error));
   EXPECT_NE(error.find("includes nested too deep"), std::string::npos) << error;
+  // Included files include others four levels deep: main, then f1 ... f4 load; an include in f4
+  // (a fifth level) is refused.
+  for (int levels : {4, 5}) {
+    SCOPED_TRACE(levels);
+    Write("main.txt", "include f1.txt\n");
+    for (int n = 1; n <= levels; ++n)
+      Write("f" + std::to_string(n) + ".txt",
+            n < levels ? "include f" + std::to_string(n + 1) + ".txt\n" : "100 close\n");
+    ReplayScript chain;
+    const bool loaded = Load("main.txt", &chain, &error);
+    EXPECT_EQ(loaded, levels == 4) << error;
+    if (!loaded) {
+      EXPECT_NE(error.find("includes nested too deep"), std::string::npos) << error;
+    }
+  }
   // A text without a file of its own has no folder to include from.
   EXPECT_FALSE(ParseReplayText("include route.txt\n", "t.txt", &script, &error));
   EXPECT_EQ(error, "t.txt:1: include needs a replay file: include route.txt");

@@ -11,7 +11,7 @@
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 
 namespace {
 

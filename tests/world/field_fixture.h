@@ -20,8 +20,8 @@
 #include "tools/lib/msaf_writer.h"
 #include "tools/lib/pac_writer.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
 #include "world/field_objects.h"
+#include "world/field_state.h"
 #include "world/map_composer.h"
 #include "world/map_file.h"
 

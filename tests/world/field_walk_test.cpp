@@ -8,8 +8,8 @@
 #include "engine/software_cursor.h"
 #include "tests/world/unit_fixture.h"
 #include "world/field_map_loader.h"
-#include "world/field_mode.h"
 #include "world/field_objects.h"
+#include "world/field_state.h"
 #include "world/map_file.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <set>
 
 #include "core/settings.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/raster_rects.h"
 #include "engine/sound_front.h"
 #include "party/gold.h"

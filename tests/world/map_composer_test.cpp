@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/image_buf.h"
 #include "engine/raster_indexed.h"
 #include "magic/effect_runtime.h"

@@ -18,6 +18,7 @@
 #include "engine/font_engine.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
+#include "platform/joystick.h"
 #include "platform/video.h"
 #include "tests/support/harness.h"
 #include "tools/lib/bmp_writer.h"
@@ -62,6 +63,7 @@ class MessageTest : public testing_support::HeadlessTest {
     GameSettings = GameSettingsRecord{};
     GameSettings.MessageWait = 1;
     KeyMode = kKeyModeJoystick;
+    platform::SetHeadlessJoystickAttached(true);  // (joystick mode reads the keys without one)
     PadPressed = PadState{};
     PadRepeat = PadState{};
     PadLevel = PadState{};

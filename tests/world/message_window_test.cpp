@@ -5,7 +5,7 @@
 #include "party/gold.h"
 #include "party/items.h"
 #include "tests/world/message_fixture.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/message_window.h"
 
 namespace {

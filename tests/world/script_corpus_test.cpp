@@ -16,23 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "core/random.h"
 #include "platform/clock.h"
 #include "tests/support/harness.h"
-#include "core/random.h"
 #include "world/event_host.h"
-#include "world/facility_battle_commands.h"
-#include "world/message_commands.h"
 #include "world/event_pictures.h"
 #include "world/event_triggers.h"
 #include "world/field_map_loader.h"
 #include "world/field_walk.h"
-#include "world/message_window.h"
-#include "world/npc_animation.h"
-#include "world/transfers.h"
-#include "world/unit_registry.h"
 #include "world/game_commands.h"
 #include "world/game_variables.h"
+#include "world/message_commands.h"
+#include "world/message_window.h"
+#include "world/npc_animation.h"
 #include "world/script_vm.h"
+#include "world/transfers.h"
+#include "world/unit_registry.h"
 
 namespace {
 

@@ -34,6 +34,7 @@ class ScriptTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    SetScriptTickWork(kScriptInstructionsPerTick);
     ResetEventRuntime();
     testing_support::Calls().Clear();
     ResetEventHost();

@@ -276,6 +276,35 @@ TEST_F(ScriptTest, ALoopWithoutAWaitYieldsAfterItsBudget) {
   EXPECT_EQ(ctx_.Variables[1], static_cast<int32_t>(kScriptInstructionsPerTick));
 }
 
+// A harness may bound the tick more tightly: 1000 units are 500 turns of "increment, jump"; a
+// loading command alone (15 625 units) is past such a bound, so each tick still runs it once
+// and yields. The work spent is counted whole, also the weight of a command that ends a tick.
+TEST_F(ScriptTest, ASmallerTickBoundHoldsUntilTheGameBoundIsSetAgain) {
+  SetScriptTickWork(1000);
+  Start("block 0\nspin:\n OpInc v1\n OpJump spin\n");
+  uint64_t spent = ScriptWorkCount();
+  EXPECT_EQ(Tick(), kScriptRunning);
+  EXPECT_EQ(ctx_.Variables[1], 500);
+  EXPECT_EQ(ScriptWorkCount() - spent, 1000u);
+  Start("block 0\nspin:\n ClearFeelMarks\n OpInc v1\n OpJump spin\n");
+  spent = ScriptWorkCount();
+  EXPECT_EQ(Tick(), kScriptRunning);
+  EXPECT_EQ(ctx_.Variables[1], 0);
+  EXPECT_EQ(ScriptWorkCount() - spent, 15625u);
+  EXPECT_EQ(Tick(), kScriptRunning);
+  EXPECT_EQ(ctx_.Variables[1], 1);
+  EXPECT_EQ(ScriptWorkCount() - spent, 15625u + 1 + 1 + 15625);
+  // A command that makes the tick's picture buffer and waits for the next tick: weighed too.
+  Start("block 0\nspin:\n LoadEventPictureHiColour 0, 255\n OpJump spin\n");
+  spent = ScriptWorkCount();
+  EXPECT_EQ(Tick(), kScriptRunning);
+  EXPECT_EQ(ScriptWorkCount() - spent, 15625u);
+  SetScriptTickWork(kScriptInstructionsPerTick);
+  Start("block 0\nspin:\n OpInc v1\n OpJump spin\n");
+  EXPECT_EQ(Tick(), kScriptRunning);
+  EXPECT_EQ(ctx_.Variables[1], static_cast<int32_t>(kScriptInstructionsPerTick / 2));
+}
+
 // Freeing pictures or sounds weighs a 64th of the tick's work like loading them: a loop of
 // "free, increment, jump" (15 625 + 1 + 1 units a turn) runs 63 whole turns and one more free in
 // its first tick (the increment 63 times), then 64 increments in each tick after.

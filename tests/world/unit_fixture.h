@@ -12,7 +12,7 @@
 #include "party/party_member.h"
 #include "tests/world/script_fixture.h"
 #include "world/event_triggers.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/map_file.h"
 #include "world/unit_movement.h"
 #include "world/unit_registry.h"

@@ -40,10 +40,11 @@ struct MapSourceFile {
   int32_t map;
   const char* script;
 };
-constexpr std::array<MapSourceFile, 7> kMaps = {{{"village.map", 63, "scr_063"},
+constexpr std::array<MapSourceFile, 8> kMaps = {{{"village.map", 63, "scr_063"},
                                                  {"house.map", 4, "scr_004"},
                                                  {"meadow.map", 2, "scr_002"},
                                                  {"town.map", 68, "scr_068"},
+                                                 {"inn.map", 66, "scr_066"},
                                                  {"base.map", 72, "scr_072"},
                                                  {"ruins.map", 0, "scr_000"},
                                                  {"volcano.map", 1, "scr_001"}}};

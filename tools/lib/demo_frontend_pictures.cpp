@@ -13,8 +13,10 @@
 #include "core/game_text.h"
 #include "engine/font_engine.h"
 #include "frontend/config_screen.h"
+#include "frontend/ending.h"
 #include "platform/glyph_raster.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_text.h"
 #include "tools/lib/dink_art.h"
 
 namespace tools {
@@ -137,15 +139,7 @@ platform::GlyphRasterizer* Rasterizer(int32_t cell) {
   return slot->IsOpen() ? slot.get() : nullptr;
 }
 
-int32_t TextWidth(const std::string& utf8, int32_t cell) {
-  const std::string& big5 = ToBig5(utf8);
-  int32_t w = 0;
-  for (size_t i = 0; i < big5.size(); ++i) {
-    if (static_cast<uint8_t>(big5[i]) >= 0x81 && i + 1 < big5.size()) ++i;
-    w += cell;
-  }
-  return w;
-}
+int32_t TextWidth(const std::string& utf8, int32_t cell) { return DemoTextWidth(utf8, cell); }
 
 void Text(Canvas& c, int32_t x, int32_t y, const std::string& utf8, int32_t cell,
           uint8_t ink = kTextLast, uint8_t edge = kTextFirst) {
@@ -367,6 +361,50 @@ std::vector<std::string> ParseStaffRoll(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> StaffRollRows(const std::string& line) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  for (size_t bar; (bar = line.find('|', start)) != std::string::npos; start = bar + 1)
+    rows.push_back(line.substr(start, bar - start));
+  rows.push_back(line.substr(start));
+  return rows;
+}
+
+int32_t StaffCreditWidth(int32_t n) {
+  if (n < 0 || n >= static_cast<int32_t>(StaffRollTable.size())) return 0;
+  return 2 * (kStaffCentreX - (220 + StaffRollTable[static_cast<size_t>(n)].x_offset));
+}
+
+int32_t StaffRowCell(const std::string& row, int32_t width) {
+  for (int32_t cell = 24; cell >= 16; cell -= 2)
+    if (TextWidth(row, cell) <= width) return cell;
+  return 0;
+}
+
+std::vector<std::string> StaffRollFaults(const std::vector<std::string>& lines) {
+  std::vector<std::string> faults;
+  const auto n_credits = static_cast<int32_t>(StaffRollTable.size());
+  if (static_cast<int32_t>(lines.size()) != n_credits)
+    faults.push_back("the staff roll has " + std::to_string(lines.size()) + " lines, not " +
+                     std::to_string(n_credits));
+  for (int32_t n = 0; n < std::min(n_credits, static_cast<int32_t>(lines.size())); ++n) {
+    const std::vector<std::string> rows = StaffRollRows(lines[static_cast<size_t>(n)]);
+    for (const std::string& row : rows)
+      if (StaffRowCell(row, StaffCreditWidth(n)) == 0)
+        faults.push_back("credit " + std::to_string(n) + ": \"" + row + "\" is wider than its " +
+                         std::to_string(StaffCreditWidth(n)) + " pixels even in 16-pixel text");
+    // A credit rises one pixel every 30 ms: it must have left room before the next one enters.
+    if (n + 1 < n_credits) {
+      const int64_t gap = (static_cast<int64_t>(StaffRollTable[static_cast<size_t>(n + 1)].start_ms) -
+                           StaffRollTable[static_cast<size_t>(n)].start_ms) * 480 / 14400;
+      if (kStaffRowHeight * static_cast<int64_t>(rows.size()) > gap)
+        faults.push_back("credit " + std::to_string(n) + ": " + std::to_string(rows.size()) +
+                         " rows run into the next credit, " + std::to_string(gap) + " pixels below");
+    }
+  }
+  return faults;
+}
+
 std::vector<PacMemberSource> DemoTitlePictures() {
   std::vector<PacMemberSource> out;
   // The splash picture: the sea and its islands under a wide sky.
@@ -412,10 +450,13 @@ std::vector<PacMemberSource> DemoConfigPictures() {
   const Word words[] = {{144, 26, "高速２"}, {216, 26, "高速１"}, {144, 50, "滑鼠鍵盤"},
                         {240, 50, "快"},     {144, 74, "鍵盤"},   {240, 74, "普通"},
                         {144, 98, "搖桿"},   {240, 98, "慢"},     {144, 122, "標準"},
-                        {144, 146, "左手"},  {144, 170, "搖桿式"}, {240, 122, "ＯＮ"},
-                        {236, 146, "ＯＦＦ"}, {4, 194, "預設值"}, {146, 194, "ＯＫ"},
-                        {196, 194, "取消"}};
+                        {144, 146, "左手"},  {144, 170, "搖桿式"}, {4, 194, "預設值"},
+                        {146, 194, "ＯＫ"},  {196, 194, "取消"}};
   for (const Word& w : words) Text(labels, w.x + 2, w.y, w.text, 20);
+  // The on and off cells, (240, 120, 48, 24) and (236, 144, 52, 24), are cut for 16-pixel
+  // letters: three of 20 would run past the off cell (and the picture's right edge).
+  Text(labels, 240 + (48 - TextWidth("ＯＮ", 16)) / 2, 124, "ＯＮ", 16);
+  Text(labels, 236 + (52 - TextWidth("ＯＦＦ", 16)) / 2, 148, "ＯＦＦ", 16);
   out.push_back(Member("config00.bmp", labels));
 
   Canvas panel(240, 456, ThemeFor(200));
@@ -472,15 +513,16 @@ std::vector<PacMemberSource> DemoEndingPictures(const std::vector<std::string>& 
   CentredText(mark, 6, "ＦＩＮ", 36);
   out.push_back(Member("ed99.bmp", mark));
 
-  constexpr int32_t kOffsets[23] = {-60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                    0,   0, 0, 0, 0, 0, 0, 0, -70, 0, -40};
-  for (int32_t n = 0; n < 23; ++n) {
+  for (int32_t n = 0; n < static_cast<int32_t>(StaffRollTable.size()); ++n) {
     const std::string line = n < static_cast<int32_t>(lines.size()) ? lines[static_cast<size_t>(n)] : "";
-    const size_t bar = line.find('|');
-    const int32_t width = 200 - 2 * kOffsets[n];
-    Canvas c(width, bar == std::string::npos ? 28 : 56, ThemeFor(45));
-    CentredText(c, 2, line.substr(0, bar), 24);
-    if (bar != std::string::npos) CentredText(c, 30, line.substr(bar + 1), 24);
+    const std::vector<std::string> rows = StaffRollRows(line);
+    const int32_t width = StaffCreditWidth(n);
+    Canvas c(width, kStaffRowHeight * static_cast<int32_t>(rows.size()), ThemeFor(45));
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const int32_t cell = StaffRowCell(rows[r], width);
+      const int32_t y = kStaffRowHeight * static_cast<int32_t>(r) + 2 + (24 - std::max(cell, 0)) / 2;
+      if (cell > 0) CentredText(c, y, rows[r], cell);
+    }
     out.push_back(Member(Name("staff%02d.bmp", n), c));
   }
   Canvas strip(400, 64, ThemeFor(45));

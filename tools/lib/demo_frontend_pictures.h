@@ -9,6 +9,7 @@
 // text set with the game's font face; when the face is not installed the text stays blank.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,22 @@ namespace tools {
 // The staff roll's credit lines, one picture each, from the text of demo/staff_roll.txt:
 // every line that is not empty and not a comment (#).
 std::vector<std::string> ParseStaffRoll(const std::string& text);
+
+// A credit line's rows: a "|" splits a picture into rows, each set centred in its own 28-pixel
+// band.
+constexpr int32_t kStaffRowHeight = 28;
+std::vector<std::string> StaffRollRows(const std::string& line);
+// The roll draws credit n at x = 220 + its offset; the demo centres every credit on the screen's
+// middle column, so the picture is as wide as twice its distance from there.
+constexpr int32_t kStaffCentreX = 320;
+int32_t StaffCreditWidth(int32_t n);
+// The text height a row is set in: 24 pixels, or the largest of 22, 20, 18 and 16 at which the
+// row fits the width; 0 when even 16 does not.
+int32_t StaffRowCell(const std::string& row, int32_t width);
+// What is wrong with the staff roll's lines, one sentence a fault: a line count other than the
+// roll's 23 credits, a row wider than its picture, a credit whose rows reach the next credit
+// (which enters below it on the roll's clock). None for a roll that shows every glyph whole.
+std::vector<std::string> StaffRollFaults(const std::vector<std::string>& lines);
 
 std::vector<PacMemberSource> DemoTitlePictures();
 std::vector<PacMemberSource> DemoConfigPictures();

@@ -201,13 +201,18 @@ std::vector<uint8_t> DigitSheetPicture() {
     figure(d, 12 * d + 1, 2, 3);    // large: 9x15 in a 12x20 cell
     figure(d, 10 * d + 2, 21, 2);   // small: 6x10 in a 10x12 cell
   }
-  // Palette row 1 takes the selected colour row r from row r + 2: white, yellow, red, green,
-  // light blue, orange, grey and the gradient row.
+  // Palette row 1 takes the selected colour row r from row r + 2, for every row the screens
+  // select (0-13): white, yellow, red, green, light blue, orange, grey, the gradient row, then
+  // a warning red-orange (hit points running low), mint (a stat that rises), violet, pink (the
+  // facility pads' quantities), pale sky (levels, read on the dark blue of the windows) and
+  // rose. None of them is dark: every window behind the numbers is.
   std::array<BmpRgb, 256> palette{};
-  const BmpRgb rows[] = {{255, 255, 255}, {255, 232, 64}, {240, 64, 48}, {96, 232, 96},
-                         {120, 200, 255}, {255, 160, 48}, {176, 176, 176}, {255, 255, 255}};
+  const BmpRgb rows[] = {{255, 255, 255}, {255, 232, 64},  {240, 64, 48},   {96, 232, 96},
+                         {120, 200, 255}, {255, 160, 48},  {176, 176, 176}, {255, 255, 255},
+                         {255, 112, 64},  {112, 240, 176}, {184, 136, 255}, {255, 160, 232},
+                         {176, 224, 255}, {255, 104, 160}};
   palette[17] = rows[0];
-  for (size_t r = 0; r < 8; ++r) palette[16 * (r + 2) + 1] = rows[r];
+  for (size_t r = 0; r < std::size(rows); ++r) palette[16 * (r + 2) + 1] = rows[r];
   return BuildBmp8(kWidth, kHeight, px, palette);
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "tools/lib/dink_art.h"
@@ -84,9 +87,20 @@ bool WriteDemoSounds(const std::filesystem::path& dir, const std::filesystem::pa
     if (!WriteWav(target, shape, SampleBytes(clip->samples)))
       return Fail(error, "cannot write " + target.string());
   }
-  for (const Piece& p : kPieces) {
-    auto clip = ReadPackageOgg(sounds / p.source, kRate, p.seconds);
-    if (!clip) return Fail(error, DinkMissingMessage(sounds / p.source));
+  // The music pieces decode on threads of their own (the slowest part of the demo's build);
+  // each one's samples depend on its file alone, and they are written in order.
+  std::vector<std::future<std::optional<MonoClip>>> decoded;
+  for (const Piece& p : kPieces)
+    decoded.push_back(std::async(std::launch::async, [&sounds, &p] {
+      return ReadPackageOgg(sounds / p.source, kRate, p.seconds);
+    }));
+  for (size_t k = 0; k < std::size(kPieces); ++k) {
+    const Piece& p = kPieces[k];
+    auto clip = decoded[k].get();
+    if (!clip) {
+      for (size_t rest = k + 1; rest < decoded.size(); ++rest) decoded[rest].wait();
+      return Fail(error, DinkMissingMessage(sounds / p.source));
+    }
     const std::filesystem::path target = dir / p.target;
     if (!WriteWav(target, shape, SampleBytes(clip->samples)))
       return Fail(error, "cannot write " + target.string());

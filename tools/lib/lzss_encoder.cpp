@@ -1,8 +1,9 @@
 #include "tools/lib/lzss_encoder.h"
 
-#include <array>
-
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -55,11 +56,11 @@ class Packer {
         ++v;
         continue;
       }
-      if (options_.lazy && m.length < kMaxMatch && v + 1 < end) {
+      // A literal first pays only when the later match is clearly longer (one byte more is
+      // eaten up by the literal's cost), so no later match can win over a long one.
+      if (options_.lazy && m.length + kLazyMargin < kMaxMatch && v + 1 < end) {
         InsertUpTo(v + 1);
-        Match later = Find(v + 1);
-        // A literal first pays only when the later match is clearly longer: one byte more
-        // is eaten up by the literal's cost.
+        Match later = Find(v + 1, m.length + kLazyMargin);
         if (later.length > m.length + kLazyMargin) {
           PutLiteral(text_[v]);
           ++v;
@@ -82,21 +83,32 @@ class Packer {
 
   // Enters every position before `limit` that has three bytes to hash.
   void InsertUpTo(int limit) {
+    // Worked on locals: the stores into the tables could otherwise alias the members, which
+    // the loop would then read again after every store.
     const int last = static_cast<int>(text_.size()) - kMinMatch;
-    for (; next_insert_ < limit; ++next_insert_) {
-      if (next_insert_ > last) continue;
-      uint32_t h = HashAt(next_insert_);
-      link_[next_insert_ & kLinkMask] = head_[h];
-      head_[h] = next_insert_;
+    const int end = std::min(limit, last + 1);
+    int32_t* const head = head_.data();
+    int32_t* const link = link_.data();
+    // Runs of one byte hash alike at every position: the head just stored is then known
+    // without reading it back, which keeps the loop from waiting on its own stores.
+    uint32_t last_hash = ~0u;
+    for (int pos = next_insert_; pos < end; ++pos) {
+      const uint32_t h = HashAt(pos);
+      link[pos & kLinkMask] = h == last_hash ? pos - 1 : head[h];
+      head[h] = pos;
+      last_hash = h;
     }
+    next_insert_ = std::max(next_insert_, limit);
   }
 
-  // The longest earlier text that the ring still holds at position v.
-  Match Find(int v) const {
+  // The longest earlier text that the ring still holds at position v, counted only when it is
+  // longer than `shorter` bytes (else length 0). Of equally long ones the nearest wins.
+  Match Find(int v, int shorter = 0) const {
     Match best;
     const int available = static_cast<int>(text_.size()) - v;
     const int limit = std::min(kMaxMatch, available);
-    if (limit < kMinMatch) return best;
+    if (limit < kMinMatch || shorter >= limit) return best;
+    best.length = shorter;
     const uint8_t* here = text_.data() + v;
     int tries = 0;
     for (int cand = head_[HashAt(v)]; cand >= 0 && v - cand <= kRingSize;
@@ -104,15 +116,33 @@ class Packer {
       if (options_.max_chain > 0 && tries++ >= options_.max_chain) break;
       const uint8_t* there = text_.data() + cand;
       if (there[best.length] != here[best.length] && best.length > 0) continue;
-      int len = 0;
-      while (len < limit && there[len] == here[len]) ++len;
+      const int len = CommonLength(there, here, limit);
       if (len > best.length) {
         best.length = len;
         best.source = cand;
         if (len == limit) break;
       }
     }
+    if (best.length == shorter) best.length = 0;
     return best;
+  }
+
+  // How many of the first `limit` bytes (at most kMaxMatch) at a and b agree, eight at a time.
+  // Both have `limit` bytes to read; past them the words are read only inside the text.
+  int CommonLength(const uint8_t* a, const uint8_t* b, int limit) const {
+    const uint8_t* end = text_.data() + text_.size();
+    int len = 0;
+    while (len + 8 <= limit || (len < limit && b + len + 8 <= end)) {
+      uint64_t x, y;
+      std::memcpy(&x, a + len, 8);
+      std::memcpy(&y, b + len, 8);
+      const uint64_t diff = x ^ y;
+      if (diff) return std::min(limit, len + std::countr_zero(diff) / 8);
+      len += 8;
+      if (len >= limit) return limit;
+    }
+    while (len < limit && a[len] == b[len]) ++len;
+    return len;
   }
 
   void NextFlag() {

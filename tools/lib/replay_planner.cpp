@@ -9,7 +9,7 @@
 
 #include "core/game_state.h"
 #include "dungeon/chests_switches.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "menus/menu_windows.h"
 #include "monsters/monster_data.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/game_state.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "monsters/monster_data.h"
 #include "party/gold.h"

@@ -2,7 +2,10 @@
 // and the dispatcher's handling of phases without a handler.
 #include <gtest/gtest.h>
 
+#include "combat/damage_popups.h"
 #include "engine/input.h"
+#include "magic/casting.h"
+#include "modes/dungeon_mode.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/video.h"
@@ -146,6 +149,37 @@ TEST_F(DungeonModeTest, TheFirstFloorIsBuiltAndFadedInBeforeThePartyCommands) {
   EXPECT_EQ(ticks, 14);  // 13 steps of 8 percent, then the tick that sees 100
   EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
   FreeDungeonModeImages();
+}
+
+}  // namespace
+
+namespace {
+
+// A member felled by a monster's spell: its death fade runs once a tick while the cast waits in
+// its ended phase, also with the member's effect-kill record running (an instant kill makes
+// both). Its ticks in the down state count 1, 2, ... and at 32 it is taken off the field.
+TEST_F(DungeonModeTest, AMemberDownedByASpellFadesOnceATick) {
+  PlaceMember(1, 1, 16, 17).stats.hp = 30;
+  SetDungeonSubMode(kSubModePlay);
+  ResetEffectPopups();
+  ApplyEffectToMember(1, -1, -1, 4, -1, 1);  // an instant kill on roster slot 1
+  SetEffectKillEnabled(1);
+  ASSERT_EQ(PartyMember[1].action, kActionDown);
+  MagicCast = MagicCastRecord{};
+  MagicCast.active = 1;
+  MagicCast.side = 1;  // a monster's cast on the party
+  MagicCast.phase = kMagicEnded;
+  for (uint32_t tick = 1; tick <= 31; ++tick) {
+    UpdateDungeonFrame();
+    ASSERT_EQ(PartyMember[1].action, kActionDown) << tick;
+    EXPECT_EQ(PartyMember[1].action_ticks, tick);
+  }
+  UpdateDungeonFrame();
+  EXPECT_EQ(PartyMember[1].action, kActionRemoved);
+  EXPECT_EQ(FieldParty[1].used, 0u);
+  MagicCast = MagicCastRecord{};
+  ResetEffectPopups();
+  SetEffectKillEnabled(0);
 }
 
 }  // namespace

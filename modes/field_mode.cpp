@@ -1,74 +1,39 @@
-#include "world/field_mode.h"
+#include "modes/field_mode.h"
 
 #include "casino/slot_draw.h"
-#include "core/game_state.h"
-#include "core/game_text.h"
-#include "core/settings.h"
-#include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
+#include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
-#include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
 #include "engine/digits.h"
-#include "engine/display.h"
-#include "engine/image_buf.h"
 #include "engine/input.h"
 #include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
-#include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
 #include "frontend/config_screen.h"
 #include "menus/life_bar.h"
 #include "menus/menu_windows.h"
 #include "menus/settings_window.h"
+#include "modes/return_to_title_choice.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "platform/clock.h"
 #include "platform/events.h"
-#include "world/choice_list.h"
 #include "world/event_host.h"
 #include "world/event_pictures.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
 #include "world/field_render.h"
+#include "world/field_state.h"
 #include "world/map_view.h"
 #include "world/message_commands.h"
-#include "world/message_window.h"
-#include "world/npc_animation.h"
 #include "world/sound_commands.h"
 #include "world/transfers.h"
-#include "world/unit_registry.h"
-
-uint32_t FieldModeState = kFieldModeStart;
-uint32_t FieldSubMode = kFieldPlay;
-uint32_t FieldTickPeriod = 0;
-uint32_t FieldNextTick = 0;
-int32_t FieldFrameDivisor = 1;
-int32_t FieldDrawCount = 1;
-int32_t FieldBorderClears = 0;
-uint32_t FieldBackSurfaceKind = 2;
-Surface* FieldBackSurface = nullptr;
-std::array<uint32_t, 12> FunctionKeyLatch{};
-int32_t FieldViewReleased = 0;
-int32_t FieldInputLock = 0;
-uint32_t FieldTickCount = 0;
-
-void SetFieldSubMode(uint32_t value) { FieldSubMode = value; }
-uint32_t GetFieldSubMode() { return FieldSubMode; }
 
 namespace {
-
-uint16_t g_field_key_colour = 0;
-int32_t g_field_tick_rate = 30;
-[[maybe_unused]] const bool kStateListed =
-    ListGameState(FieldBackSurface, FieldBackSurfaceKind, FieldBorderClears, FieldDrawCount,
-                  FieldFrameDivisor, FieldInputLock, FieldModeState, FieldNextTick, FieldSubMode,
-                  FieldTickCount, FieldTickPeriod, FieldViewReleased, FunctionKeyLatch,
-                  g_field_tick_rate, g_field_key_colour);
 
 // The PC scan codes of F1 to F12.
 constexpr std::array<int32_t, 12> kFunctionKeyCodes = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,
@@ -149,8 +114,7 @@ void PollFunctionKeys(int32_t script_running) {
     OpenConfigScreen();
     FieldSubMode = kFieldConfig;
   } else if (!IsChoiceListReady() && (pressed[3] || PadPressed.button[kTitleChoiceButton])) {
-    AddChoiceCmd(ToBig5(" 回到標題畫面 ").c_str());
-    AddChoiceCmd(ToBig5("   繼續遊戲   ").c_str());
+    AddReturnToTitleChoices();
     FieldSubMode = kFieldTitleChoice;
   }
 }
@@ -268,7 +232,7 @@ int32_t FieldModeFrame() {
 }
 
 void InitFieldMode() {
-  g_field_key_colour = MakeColour16(255, 0, 255);
+  SetFieldKeyColour(MakeColour16(255, 0, 255));
   FieldBorderClears = 2;
   ResetFieldState();
   SetDungeonPhase(0);
@@ -285,7 +249,7 @@ void InitFieldMode() {
   LoadDigitSheet();
   StartMapScript();
   SetupFieldCursor();
-  ShowCursorSprite(KeyMode == kKeyModeKeyMouse ? 1u : 0u);
+  ShowCursorSprite(KeyModeInForce() == kKeyModeKeyMouse ? 1u : 0u);
   SetKeyBindingsForKeyMode();
 }
 
@@ -312,26 +276,7 @@ int32_t FieldTick() {
   return kFieldModeContinues;
 }
 
-int32_t ExitFieldMode() {
-  FreeWindowSheet();
-  StopAllEvents();
-  UnloadFieldMap();
-  ReleaseAllFieldAnimes();
-  FreeDigitSheet();
-  return -1;
-}
 
-void SetFieldTickRate(int32_t rate) {
-  if (rate <= 0) return;
-  g_field_tick_rate = rate;
-  FieldTickPeriod = static_cast<uint32_t>(1000 / rate);
-}
-int32_t GetFieldTickRate() { return g_field_tick_rate; }
-uint16_t FieldKeyColour() { return g_field_key_colour; }
-
-void SelectFieldBackSurface(uint32_t kind) {
-  if (kind == 1 || kind == 2) FieldBackSurfaceKind = kind;
-}
 
 void ComposeFieldFrame() {
   FieldBackSurface = (FieldBackSurfaceKind == 1 && VideoBackSurface) ? VideoBackSurface
@@ -424,7 +369,7 @@ void DrawFieldFrame() {
       FieldBorderClears = 2;
       BltFastClipped(DrawSurface, 0, 0, 640, 480, FieldBackSurface, 0, 0, 0, nullptr);
     }
-    if (KeyMode == kKeyModeKeyMouse) DrawCursor(DrawSurface);
+    if (KeyModeInForce() == kKeyModeKeyMouse) DrawCursor(DrawSurface);
     PresentFrame(MainWindow, DrawSurface);
     FieldDrawCount = 0;
   }
@@ -454,24 +399,3 @@ void TakeFieldMapBack() {
   SetFieldBattle(0);
   SetGameState(kStateField);
 }
-
-void ResetFieldMode() {
-  FieldModeState = kFieldModeStart;
-  FieldSubMode = kFieldPlay;
-  FieldTickPeriod = 0;
-  FieldNextTick = 0;
-  FieldFrameDivisor = 1;
-  FieldDrawCount = 1;
-  FieldBorderClears = 0;
-  FieldBackSurfaceKind = 2;
-  FieldBackSurface = nullptr;
-  FunctionKeyLatch.fill(0);
-  FieldViewReleased = 0;
-  FieldInputLock = 0;
-  FieldTickCount = 0;
-  g_field_key_colour = 0;
-  g_field_tick_rate = 30;
-}
-
-void LoadWindowSheet() { LoadImage8FromPac("grpdata.pac", "win.bmp", &WindowSheet); }
-void FreeWindowSheet() { FreeImageBuf(&WindowSheet); }

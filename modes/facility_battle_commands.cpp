@@ -1,4 +1,4 @@
-#include "world/facility_battle_commands.h"
+#include "modes/facility_battle_commands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,28 +8,22 @@
 #include "casino/slot_machine.h"
 #include "core/game_observer.h"
 #include "core/game_text.h"
-#include "core/state_registry.h"
-#include "dungeon/dungeon_mode.h"
-#include "engine/pad_tests.h"
+#include "dungeon/chests_switches.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/sprite_tables.h"
 #include "facilities/facility_framework.h"
 #include "menus/life_bar.h"
+#include "modes/field_mode.h"
 #include "monsters/monster_data.h"
 #include "party/growth.h"
 #include "party/party_member.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
+#include "world/field_walk.h"
 #include "world/message_commands.h"
-#include "world/npc_animation.h"
+#include "world/screen_commands.h"
 #include "world/transfers.h"
-#include "world/unit_registry.h"
-
-ScreenCommandFlags ScreenCommands;
-[[maybe_unused]] const bool kStateListed = ListGameState(ScreenCommands);
 
 namespace {
-
-// The chests' sprite instances, freed before the field map becomes a battle map.
-constexpr int32_t kFirstChestInstance = 454, kChestInstances = 32;
 
 constexpr std::array<ArenaPlace, 5> kArena2 = {
     {{1808, 672, 2}, {1424, 672, 6}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
@@ -39,8 +33,6 @@ constexpr std::array<ArenaPlace, 5> kArena4 = {
     {{1808, 672, 2}, {1424, 672, 6}, {1616, 544, 0}, {1616, 800, 4}, {0, 0, 0}}};
 constexpr std::array<ArenaPlace, 5> kArena5 = {
     {{1616, 544, 0}, {1488, 864, 5}, {1808, 672, 2}, {1424, 672, 6}, {1744, 864, 3}}};
-
-
 }  // namespace
 
 const std::array<ArenaPlace, 5>& ArenaPlacesFor(int32_t entrants) {
@@ -55,8 +47,6 @@ const std::array<ArenaPlace, 5>& ArenaPlacesFor(int32_t entrants) {
       return kArena2;
   }
 }
-
-void ResetScreenCommands() { ScreenCommands = ScreenCommandFlags{}; }
 
 int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
   NotifyObserver(__func__, {kind, sub_kind});
@@ -84,15 +74,11 @@ int32_t RunSlotMachineCmd(int32_t machine, int32_t bet) {
   return closed;
 }
 
-int32_t NopCmd() {
-  NotifyObserver(__func__, {});
-  return 0;
-}
-
 int32_t RunFieldBattle() {
   NotifyObserver(__func__, {});
   if (!ScreenCommands.field_battle_started) {
-    for (int32_t i = 0; i < kChestInstances; ++i) SPR_FreeSpriteAnime(kFirstChestInstance + i);
+    // The chests' sprites go before the field map becomes a battle map.
+    for (int32_t i = 0; i < kTreasureChestCount; ++i) SPR_FreeSpriteAnime(kChestInstanceFirst + i);
     HandFieldMapToBattle();
     ScreenCommands.field_battle_started = 1;
   }
@@ -102,6 +88,9 @@ int32_t RunFieldBattle() {
   // change clears them; their slots and objects are not released one by one.
   std::fill_n(UnitIdTable.begin(), kFirstPartyUnit, UnitIdEntry{});
   ResetPartyFieldUnits();
+  // The battle's grid tests a block's walls at its corner cell only, so a unit may end it on
+  // cells the field walls off (trees beyond a fence): the leader must come back where he walks.
+  PlaceLeaderOnFreeGround();
   ScreenCommands.field_battle_started = 0;
   if (CheckPartyWiped()) {
     TransferPending = 1;
@@ -160,3 +149,12 @@ void ShowMonsterBetResult() {
       break;
   }
 }
+
+namespace {
+static_assert(kMonsterTypeSlotCount == 5, "the script names five monster kinds");
+[[maybe_unused]] const bool g_bodies_registered = [] {
+  RegisterScreenCommandBodies({RunFacilityCmd, RunSlotMachineCmd, RunFieldBattle, SetupMonsterBetArena,
+                               ShowMonsterBetResult, LoadFloorMonsterTypes});
+  return true;
+}();
+}  // namespace

@@ -12,6 +12,7 @@
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_engine.h"
 #include "engine/sprite_tables.h"
+#include "modes/world_map_mode.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/video.h"

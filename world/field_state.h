@@ -1,7 +1,6 @@
-// Field mode: frame state 4 of the game. Its start, the timed tick with its pacing and frame
-// skipping, what a tick does in each sub-mode (play, facility screens, slot machine, event
-// pictures, configuration, the in-play menu, the return-to-title choice), the function keys,
-// the draw-and-present step and the hand-over of the field map to a battle and back.
+// Field mode's state that the screens and the script commands read and set: the sub-mode, the
+// walking lock, the tick clock and pacing, the back surface, the window sheet; and the field's
+// tear-down, which the title also runs. The frame that drives the mode is modes/field_mode.
 #pragma once
 
 #include <array>
@@ -45,16 +44,7 @@ extern int32_t FieldInputLock;
 // message window's animations.
 extern uint32_t FieldTickCount;
 
-// What FieldModeFrame returns while field mode goes on; otherwise it returns the next GameState
-// (kStateDungeonPrepare, kStateFieldMapChange, kStateWorldMap, kStateTitle or kStateEnding).
-constexpr int32_t kFieldModeContinues = -1;
-// Called on every pass of the message loop while GameState is 4: the next GameState, or
-// kFieldModeContinues.
-int32_t FieldModeFrame();
-void InitFieldMode();
-// One pass of the run sub-state; does nothing until the tick is due. Always
-// kFieldModeContinues.
-int32_t FieldTick();
+// The field's tear-down: the window sheet, the events, the map, its animations and the digits go.
 int32_t ExitFieldMode();
 // Ticks a second; 0 or less changes nothing.
 void SetFieldTickRate(int32_t rate);
@@ -63,12 +53,8 @@ int32_t GetFieldTickRate();
 // Magenta in the screen's pixel format, computed at field start: the transparent colour of the
 // facility and slot-machine pictures.
 uint16_t FieldKeyColour();
-void DrawFieldFrame();
-void ComposeFieldFrame();
+void SetFieldKeyColour(uint16_t colour);
 void SelectFieldBackSurface(uint32_t kind);
-// The battle hand-over of script command 0xA5.
-void HandFieldMapToBattle();
-void TakeFieldMapBack();
 
 // Back to a freshly started program (tests).
 void ResetFieldMode();

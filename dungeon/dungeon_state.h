@@ -1,45 +1,14 @@
-// Dungeon mode's frame: the 30 ms tick with its fixed order of work, the input step, the keys
-// with a fixed meaning, the choice of the surface a tick composes into, the phase dispatcher and
-// the per-tick update chosen by the sub-mode, and entering the mode.
+// Dungeon mode's state that the subsystems read and set: the sub-mode that chooses what a tick
+// updates and draws, the field-battle flag, the surface a tick composes into, the zoom, the
+// stairs taken, the answer latch of the return-to-title choice; and entering the mode, which
+// sets them up. The phase of the turn is kept beside GameState (core/game_state.h, included
+// here). The frame that drives the mode is modes/dungeon_mode.
 #pragma once
 
 #include <cstdint>
 
+#include "core/game_state.h"
 #include "engine/display.h"
-
-// The turn state. Phases 8, 11, 16, 27 and above 33 have no handler.
-enum DungeonPhaseId : int32_t {
-  kPhaseCommand = 0,
-  kPhaseTurn = 1,
-  kPhaseStep = 2,
-  kPhaseMonstersPlanStep = 3,
-  kPhaseWalk = 4,
-  kPhaseMonstersWalk = 5,
-  kPhaseMonstersActStep = 6,
-  kPhaseMonsterActionStep = 7,
-  kPhaseBeginAction = 9,
-  kPhaseAction = 10,
-  kPhaseMonsters = 12,
-  kPhaseMonsterAction = 13,
-  kPhaseBeginCounter = 14,
-  kPhaseCounter = 15,
-  kPhaseUpStairs = 17,
-  kPhaseDownStairs = 18,
-  kPhaseChest = 19,
-  kPhaseSwitch = 20,
-  kPhaseBuildFloor = 21,
-  kPhaseFadeOut = 22,
-  kPhaseFadeIn = 23,
-  kPhaseEscape = 24,
-  kPhaseShop = 25,
-  kPhaseStartBetFight = 26,
-  kPhaseEndBetFight = 28,
-  kPhaseStartFieldBattle = 29,
-  kPhaseGameOver = 30,
-  kPhaseFlashMembers = 31,
-  kPhaseReturnToTitle = 32,
-  kPhaseCountdownDeath = 33,
-};
 
 // What a tick updates and draws.
 enum DungeonSubModeId : int32_t {
@@ -56,14 +25,12 @@ constexpr uint32_t kDungeonTickMs = 30;
 // StairsTaken: the leader stepped onto up (17) or down (18) stairs.
 constexpr uint32_t kStairsUp = 17, kStairsDown = 18;
 
-void DungeonModeFrame();
+// Sets the mode up on entry (from the dungeon preparation or a battle on a field map): the back
+// surface, view size, dungeon table and digits, and the first phase by what is starting.
 void EnterDungeonMode();
 // Frees the countdown icon picture; harmless when nothing is loaded.
 void FreeDungeonModeImages();
 
-int32_t GetDungeonPhase();
-// Stores the phase and returns the previous one.
-int32_t SetDungeonPhase(int32_t phase);
 int32_t GetDungeonSubMode();
 // 5 is ignored on the giant monster's floor.
 void SetDungeonSubMode(int32_t mode);
@@ -101,19 +68,8 @@ void SetStairsTaken(uint32_t stairs);
 int32_t GetChoiceLatch();
 void SetChoiceLatch(int32_t latch);
 // The mouse position of the last input step (keyboard-and-mouse mode).
+void SetDungeonMousePos(int16_t x, int16_t y);
 void GetDungeonMousePos(int16_t* x, int16_t* y);
-
-// The steps of a tick, in the order DungeonModeFrame runs them.
-void SelectWorkSurface();
-void ReadDungeonInput();
-void HandleDungeonKeys();
-// 1 when the party cannot command this turn (it passed to the monsters).
-int32_t AutoEndPartyCommand();
-void RunDungeonPhase();
-void UpdateDungeonFrame();
-
-// The clock of the tick back to unset (a new session of the mode, tests).
-void ResetDungeonModeClock();
 
 struct ImageBuf;
 // The countdown icons ("daeth321.bmp"), loaded on entering the mode.

@@ -1,7 +1,8 @@
 // The script commands that hand control to other screens until they are done: a facility
 // screen, the slot machine, a battle on the current field map; and the monster-bet arena's
 // set-up and pay-out. Each running command is called again every tick (the battle every fourth)
-// and reports when it has finished, so the script goes on behind it.
+// and reports when it has finished, so the script goes on behind it. The script machine reaches
+// them through the bodies registered in world/screen_commands.
 #pragma once
 
 #include <array>
@@ -11,7 +12,6 @@
 int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind);
 // 1 once the slot machine has closed; the field ticks 60 times a second meanwhile.
 int32_t RunSlotMachineCmd(int32_t machine, int32_t bet);
-int32_t NopCmd();
 // 1 when the battle is over; a wiped-out party is sent to the title.
 int32_t RunFieldBattle();
 // Registers and places the bet's entrants (units 0-4) as hidden monster NPCs.
@@ -25,12 +25,3 @@ struct ArenaPlace {
 };
 // Rows for 2, 3, 4 and 5 entrants.
 const std::array<ArenaPlace, 5>& ArenaPlacesFor(int32_t entrants);
-
-// The running flags of the three resumable commands.
-struct ScreenCommandFlags {
-  uint32_t facility_running = 0;
-  uint32_t slot_machine_running = 0;
-  uint32_t field_battle_started = 0;
-};
-extern ScreenCommandFlags ScreenCommands;
-void ResetScreenCommands();

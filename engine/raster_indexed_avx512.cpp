@@ -1,11 +1,10 @@
-// The fused passes of the sprite-sized indexed blits: 32 pixels a step, the byte row read (or
+// The AVX-512 path of the sprite-sized indexed blits: 32 pixels a step, the byte row read (or
 // read backwards for a mirrored copy), looked up in a palette that stays in registers for the
 // whole blit, combined with the destination and stored under the colour key, all in one pass.
-// Built for AVX-512 (byte and word instructions) and picked at run time; every other machine
-// draws with the plain row operations, which give the same pixels.
+// Built with per-function target attributes, so the file compiles for any x86-64 processor and
+// runs only where the instructions exist.
 #include <cstdint>
 
-#include "core/state_registry.h"
 #include "engine/raster_common.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -20,11 +19,6 @@ namespace {
 #ifdef VOSTRIM_FUSED_BLITS
 
 #define VOSTRIM_FUSED_TARGET __attribute__((target("avx512f,avx512bw,avx512vl")))
-
-bool ProcessorHasFusedBlits() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl");
-}
 
 // The 256 colours of a palette in eight registers.
 struct PaletteRegs {
@@ -72,7 +66,8 @@ VOSTRIM_FUSED_TARGET inline __m512i LoadIndices(const uint8_t* s, int32_t i, int
   } else {
     // Bytes s[-i-31] .. s[-i] hold pixels i+31 .. i; only the top n of them are the row's.
     const uintptr_t from = reinterpret_cast<uintptr_t>(s) - static_cast<uintptr_t>(i) - 31u;
-    const __mmask32 top = n >= 32 ? ~__mmask32{0} : static_cast<__mmask32>(~uint32_t{0} << (32 - n));
+    const __mmask32 top =
+        n >= 32 ? ~__mmask32{0} : static_cast<__mmask32>(~uint32_t{0} << (32 - n));
     const __m256i raw = _mm256_maskz_loadu_epi8(top, reinterpret_cast<const void*>(from));
     const __m512i reverse =
         _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
@@ -101,8 +96,7 @@ VOSTRIM_FUSED_TARGET inline __m512i Combine(__m512i d, __m512i c, const LaneMask
   } else {
     // Per channel the difference when the destination is larger, else 0.
     const __m512i r = _mm512_subs_epu16(_mm512_and_si512(d, m.red), _mm512_and_si512(c, m.red));
-    const __m512i g =
-        _mm512_subs_epu16(_mm512_and_si512(d, m.green), _mm512_and_si512(c, m.green));
+    const __m512i g = _mm512_subs_epu16(_mm512_and_si512(d, m.green), _mm512_and_si512(c, m.green));
     const __m512i b = _mm512_subs_epu16(_mm512_and_si512(d, m.blue), _mm512_and_si512(c, m.blue));
     return _mm512_or_si512(_mm512_or_si512(r, g), b);
   }
@@ -131,71 +125,31 @@ VOSTRIM_FUSED_TARGET void FusedRows(const ClippedRows& rows, const uint16_t* pal
   }
 }
 
-template <FusedKind kKind>
-VOSTRIM_FUSED_TARGET void FusedRowsFor(const ClippedRows& rows, const FusedBlit& blit, bool mirror,
-                                       const LaneMasks& m) {
-  if (blit.opaque) {
-    if (mirror)
-      FusedRows<kKind, true, true>(rows, blit.palette, m);
-    else
-      FusedRows<kKind, true, false>(rows, blit.palette, m);
-  } else {
-    if (mirror)
-      FusedRows<kKind, false, true>(rows, blit.palette, m);
-    else
-      FusedRows<kKind, false, false>(rows, blit.palette, m);
-  }
+}  // namespace
+
+bool ProcessorHasAvx512Rows() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl");
 }
 
-VOSTRIM_FUSED_TARGET void DrawFusedRowsWide(const ClippedRows& rows, const FusedBlit& blit,
-                                            bool mirror) {
+VOSTRIM_FUSED_TARGET void DrawRowsAvx512(const ClippedRows& rows, const FusedBlit& blit,
+                                         bool mirror) {
   const BlendMasks bm = CurrentMasks();
   const LaneMasks m{_mm512_set1_epi16(static_cast<int16_t>(bm.average)),
                     _mm512_set1_epi16(static_cast<int16_t>(bm.carry >> 1)),
                     _mm512_set1_epi16(static_cast<int16_t>(bm.red)),
                     _mm512_set1_epi16(static_cast<int16_t>(bm.green)),
                     _mm512_set1_epi16(static_cast<int16_t>(bm.blue))};
-  switch (blit.kind) {
-    case FusedKind::kCopy: FusedRowsFor<FusedKind::kCopy>(rows, blit, mirror, m); break;
-    case FusedKind::kHalf: FusedRowsFor<FusedKind::kHalf>(rows, blit, mirror, m); break;
-    case FusedKind::kAdd: FusedRowsFor<FusedKind::kAdd>(rows, blit, mirror, m); break;
-    case FusedKind::kSub: FusedRowsFor<FusedKind::kSub>(rows, blit, mirror, m); break;
-    case FusedKind::kNone: break;
-  }
+  VOSTRIM_DRAW_ROW_FORMS(FusedRows, rows, blit, mirror, m)
 }
 
 #else
-
-bool ProcessorHasFusedBlits() { return false; }
-
-#endif
-
-// On where the processor has them; a test may switch them off to compare with the plain rows.
-bool g_fused_on = ProcessorHasFusedBlits();
-[[maybe_unused]] const bool kStateListed = ListProgramState(g_fused_on);
-
-bool& FusedSwitch() { return g_fused_on; }
 
 }  // namespace
 
-bool FusedBlitsActive() { return FusedSwitch(); }
+bool ProcessorHasAvx512Rows() { return false; }
+void DrawRowsAvx512(const ClippedRows&, const FusedBlit&, bool) {}
 
-void DrawFusedRows(const ClippedRows& rows, const FusedBlit& blit, bool mirror) {
-#ifdef VOSTRIM_FUSED_BLITS
-  DrawFusedRowsWide(rows, blit, mirror);
-#else
-  (void)rows;
-  (void)blit;
-  (void)mirror;
 #endif
-}
 
 }  // namespace raster
-
-bool FusedIndexedBlitsAvailable() { return raster::ProcessorHasFusedBlits(); }
-
-bool SetFusedIndexedBlits(bool enabled) {
-  const bool was = raster::FusedSwitch();
-  raster::FusedSwitch() = enabled && raster::ProcessorHasFusedBlits();
-  return was;
-}

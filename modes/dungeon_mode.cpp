@@ -1,6 +1,6 @@
-#include "dungeon/dungeon_mode.h"
+#include "modes/dungeon_mode.h"
 
-#include "casino/monster_bet.h"
+#include "combat/battle_numbers.h"
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
@@ -8,60 +8,36 @@
 #include "dungeon/automap.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_draw.h"
-#include "dungeon/floor_builder.h"
 #include "dungeon/party_commands.h"
 #include "dungeon/party_walk.h"
-#include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
-#include "engine/digits.h"
 #include "engine/input.h"
-#include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
 #include "engine/software_cursor.h"
 #include "engine/sprite_anime_file.h"
-#include "core/settings.h"
 #include "engine/sprite_tables.h"
 #include "magic/casting.h"
 #include "magic/effect_runtime.h"
 #include "menus/command_cross.h"
 #include "menus/menu_windows.h"
 #include "menus/settings_window.h"
-#include "monsters/monster_data.h"
+#include "modes/return_to_title_choice.h"
 #include "monsters/monster_phase.h"
 #include "monsters/monster_placement.h"
 #include "monsters/monster_techniques.h"
-#include "party/conditions.h"
-#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "platform/clock.h"
 #include "techniques/technique_machine.h"
-#include "world/choice_list.h"
 #include "world/event_host.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/map_composer.h"
-#include "world/map_view.h"
 #include "world/message_commands.h"
-#include "world/message_window.h"
-
-Surface* DungeonWorkSurface = nullptr;
-DungeonZoomRecord DungeonZoom;
 
 namespace {
-struct DungeonModeState {
-  uint32_t phase = 0;
-  int32_t sub_mode = kSubModeNone;
-  uint32_t next_tick = 0xFFFFFFFFu;  // unset
-  uint32_t surface_choice = 1;
-  uint32_t field_battle = 0;
-  uint32_t stairs_taken = 0;
-  int32_t choice_latch = -1;
-  int16_t mouse_x = 0, mouse_y = 0;
-  ImageBuf countdown_icons;
-};
-DungeonModeState g_mode;
-[[maybe_unused]] const bool kStateListed = ListGameState(DungeonWorkSurface, DungeonZoom, g_mode);
-
+// The clock value after which the next tick is due; unset until the first call.
+uint32_t g_next_tick = 0xFFFFFFFFu;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_next_tick);
 // The replaced-member check sends the party to the flash of the newcomers from these phases.
 bool ReplacedMemberCheckPhase(uint32_t phase) {
   return phase == kPhaseCommand || phase == kPhaseMonstersActStep || phase == kPhaseMonsters;
@@ -104,6 +80,13 @@ bool RunPhaseHandler(uint32_t phase) {
   }
 }
 
+// The command cursor follows the mouse position of the last input step.
+void UpdateDungeonCursorAtMouse() {
+  int16_t x = 0, y = 0;
+  GetDungeonMousePos(&x, &y);
+  UpdateDungeonCursor(x, y);
+}
+
 PartyMemberRecord* Leader() {
   const FieldPartyEntry& e = FieldParty[0];
   if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) return nullptr;
@@ -111,60 +94,14 @@ PartyMemberRecord* Leader() {
 }
 }  // namespace
 
-int32_t GetDungeonPhase() { return static_cast<int32_t>(g_mode.phase); }
-int32_t SetDungeonPhase(int32_t phase) {
-  const uint32_t previous = g_mode.phase;
-  g_mode.phase = static_cast<uint32_t>(phase);
-  return static_cast<int32_t>(previous);
-}
-int32_t GetDungeonSubMode() { return g_mode.sub_mode; }
-void SetDungeonSubMode(int32_t mode) {
-  if (mode == kSubModeTechniqueWindows && IsGiantMonsterFloor()) return;
-  g_mode.sub_mode = mode;
-}
-int32_t IsFieldBattle() { return static_cast<int32_t>(g_mode.field_battle); }
-void SetFieldBattle(int32_t flag) { g_mode.field_battle = static_cast<uint32_t>(flag); }
-
-void SelectBackSurface(int32_t request) {
-  if (request == 2) g_mode.surface_choice = 2;
-  if (request == 1) g_mode.surface_choice = VideoBackSurface ? 1 : 2;
-}
-uint32_t GetBackSurfaceChoice() { return g_mode.surface_choice; }
-void SetDungeonZoom(uint32_t on) { DungeonZoom.on = on; }
-void SetDungeonZoomRects(int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy,
-                         int32_t sw, int32_t sh) {
-  const uint32_t on = DungeonZoom.on;
-  DungeonZoom = {on, dx, dy, dw, dh, sx, sy, sw, sh};
-}
-
-int32_t ReportDungeonPhaseError() {
-  DebugPrint("フラグエラー(%d)\n", static_cast<int32_t>(g_mode.phase));
-  return static_cast<int32_t>(g_mode.phase);
-}
-int32_t GetBusyActivity() {
-  if (GetMagicPhase() != 0) return 3;
-  if (GetTechniquePhase() != 0) return 2;
-  if (IsMenuActive()) return 1;
-  return 0;
-}
-
-uint32_t GetStairsTaken() { return g_mode.stairs_taken; }
-void SetStairsTaken(uint32_t stairs) { g_mode.stairs_taken = stairs; }
-int32_t GetChoiceLatch() { return g_mode.choice_latch; }
-void SetChoiceLatch(int32_t latch) { g_mode.choice_latch = latch; }
-void GetDungeonMousePos(int16_t* x, int16_t* y) {
-  if (x) *x = g_mode.mouse_x;
-  if (y) *y = g_mode.mouse_y;
-}
-void ResetDungeonModeClock() { g_mode.next_tick = 0xFFFFFFFFu; }
 
 void DungeonModeFrame() {
   const uint32_t now = platform::NowMs();
   // The first call works at once.
-  if (g_mode.next_tick == 0xFFFFFFFFu) g_mode.next_tick = kDungeonTickMs;
-  if (g_mode.next_tick >= now) return;
+  if (g_next_tick == 0xFFFFFFFFu) g_next_tick = kDungeonTickMs;
+  if (g_next_tick >= now) return;
   // A late tick is not caught up: the next one is a whole period after this one.
-  g_mode.next_tick = platform::NowMs() + kDungeonTickMs;
+  g_next_tick = platform::NowMs() + kDungeonTickMs;
   HandleDebugPanelKeys();
   SelectWorkSurface();
   StepEventScript();
@@ -175,15 +112,17 @@ void DungeonModeFrame() {
 }
 
 void SelectWorkSurface() {
-  DungeonWorkSurface = g_mode.surface_choice == 2 ? SystemBackSurface : VideoBackSurface;
+  DungeonWorkSurface = GetBackSurfaceChoice() == 2 ? SystemBackSurface : VideoBackSurface;
   SPR_SetTargetSurface(DungeonWorkSurface);
 }
 
 void ReadDungeonInput() {
   RunInputStep(InputStep::Dungeon);
-  if (KeyMode == kKeyModeKeyMouse) {
-    GetMousePos(&g_mode.mouse_x, &g_mode.mouse_y);
-    SPR_SetSpriteAnimePos2(537, g_mode.mouse_x - 6, g_mode.mouse_y + 504, 480, 0);
+  if (KeyModeInForce() == kKeyModeKeyMouse) {
+    int16_t x = 0, y = 0;
+    GetMousePos(&x, &y);
+    SetDungeonMousePos(x, y);
+    SPR_SetSpriteAnimePos2(537, x - 6, y + 504, 480, 0);
   }
   UpdateKeyRepeat();
 }
@@ -196,8 +135,8 @@ int32_t AutoEndPartyCommand() {
 }
 
 void HandleDungeonKeys() {
-  if (g_mode.sub_mode == kSubModeNone) return;
-  if (g_mode.phase == kPhaseCommand) {
+  if (GetDungeonSubMode() == kSubModeNone) return;
+  if (GetDungeonPhase() == kPhaseCommand) {
     if (AutoEndPartyCommand() == 1) return;
     if (GetBusyActivity() == 0) {
       if (IsKeyHeldNow(kKeyF1)) OpenMenuTransition(4);
@@ -207,49 +146,48 @@ void HandleDungeonKeys() {
           !IsGiantMonsterFloor()) {
         SelectCursor(17);
         LoadWindowSheet();
-        AddChoiceCmd(" 回到標題畫面 ");
-        AddChoiceCmd("   繼續遊戲   ");
-        g_mode.phase = kPhaseTurn;
-        g_mode.sub_mode = kSubModeTitleChoice;
+        AddReturnToTitleChoices();
+        SetDungeonPhase(kPhaseTurn);
+        SetDungeonSubMode(kSubModeTitleChoice);
       }
     }
   }
-  if (g_mode.choice_latch != -1) {
+  if (GetChoiceLatch() != -1) {
     // The decide input that answered the choice must not also reach the command input.
     const bool decide_down = PadPressed.button[0] || PadPressed.button[2];
-    if (KeyMode == kKeyModeKeyMouse && (GetMouseButton(1) || decide_down)) return;
-    if (KeyMode != kKeyModeKeyMouse && decide_down) return;
-    g_mode.choice_latch = -1;
+    if (KeyModeInForce() == kKeyModeKeyMouse && (GetMouseButton(1) || decide_down)) return;
+    if (KeyModeInForce() != kKeyModeKeyMouse && decide_down) return;
+    SetChoiceLatch(-1);
     FreeWindowSheet();
   }
   if (GetTechniquePhase() != 0) {
     ReadPartyCommandKeys();
-    if (KeyMode == kKeyModeKeyMouse) UpdateDungeonCursor(g_mode.mouse_x, g_mode.mouse_y);
+    if (KeyModeInForce() == kKeyModeKeyMouse) UpdateDungeonCursorAtMouse();
   }
   const PartyMemberRecord* leader = Leader();
-  if (leader && leader->action == kActionIdle && g_mode.phase == kPhaseCommand) {
+  if (leader && leader->action == kActionIdle && GetDungeonPhase() == kPhaseCommand) {
     SetRunFlag(0);
     SetCommandFlagB(0);
     ReadPartyCommandKeys();
-    if (KeyMode == kKeyModeKeyMouse) UpdateDungeonCursor(g_mode.mouse_x, g_mode.mouse_y);
+    if (KeyModeInForce() == kKeyModeKeyMouse) UpdateDungeonCursorAtMouse();
   }
   if (IsKeyHeldNow(kKeyHome)) SelectBackSurface(2);
   if (IsKeyHeldNow(kKeyEnd)) SelectBackSurface(1);
 }
 
 void RunDungeonPhase() {
-  while (RunPhaseHandler(g_mode.phase)) {
+  while (RunPhaseHandler(static_cast<uint32_t>(GetDungeonPhase()))) {
   }
   UpdateDungeonFrame();
   EndPartyStep();
-  if (GetFlashMask() != 0 && ReplacedMemberCheckPhase(g_mode.phase)) {
-    DebugPrint("af:%d\n", static_cast<int32_t>(g_mode.phase));
-    g_mode.phase = kPhaseFlashMembers;
+  if (GetFlashMask() != 0 && ReplacedMemberCheckPhase(static_cast<uint32_t>(GetDungeonPhase()))) {
+    DebugPrint("af:%d\n", GetDungeonPhase());
+    SetDungeonPhase(kPhaseFlashMembers);
   }
 }
 
 void UpdateDungeonFrame() {
-  const int32_t mode = g_mode.sub_mode;
+  const int32_t mode = GetDungeonSubMode();
   if (mode == kSubModeNone) return;
   ApplyScreenTint();
   if (mode != kSubModeGameOver) {
@@ -313,13 +251,13 @@ void UpdateDungeonFrame() {
       StepChoices();
       const int32_t answer = ChoiceInputCmd();
       if (answer == 0) {
-        g_mode.phase = kPhaseReturnToTitle;
-        g_mode.choice_latch = 0;
+        SetDungeonPhase(kPhaseReturnToTitle);
+        SetChoiceLatch(0);
       } else if (answer == 1) {
-        g_mode.sub_mode = kSubModePlay;
+        SetDungeonSubMode(kSubModePlay);
         SetPressedDirection(0);
-        g_mode.phase = kPhaseCommand;
-        g_mode.choice_latch = 0;
+        SetDungeonPhase(kPhaseCommand);
+        SetChoiceLatch(0);
       }
       break;
     }
@@ -328,25 +266,12 @@ void UpdateDungeonFrame() {
   }
 }
 
-void EnterDungeonMode() {
-  if (KeyMode == kKeyModeKeyMouse) SetKeyBindings(&KeyLayoutAt(GameSettings.KeyConfig));
-  SelectBackSurface(1);
-  SetMapViewSize(576, 448);
-  SetCursorClip(32, 16, 608, 464);
-  LoadDungeonTable();
-  FreeDigitSheet();
-  LoadDigitSheet();
-  if (GetTechniquePhase() != 0) AbortTechnique();
-  if (IsMonsterBetActive()) {
-    g_mode.phase = kPhaseStartBetFight;
-  } else if (IsFieldBattle()) {
-    g_mode.phase = kPhaseStartFieldBattle;
-  } else {
-    g_mode.phase = kPhaseBuildFloor;
-  }
-  LoadPacImage("grpdata.pac", "daeth321.bmp", &g_mode.countdown_icons);
+void ResetDungeonModeClock() { g_next_tick = 0xFFFFFFFFu; }
+
+void PrepareDungeonMode() {
+  InitMapEngine();
+  RefreshFieldParty();
+  InitMonsters();
+  EnterDungeonMode();
+  LoadBattleResources();
 }
-
-const ImageBuf& CountdownIconPicture() { return g_mode.countdown_icons; }
-
-void FreeDungeonModeImages() { FreeImageBuf(&g_mode.countdown_icons); }

@@ -1,4 +1,5 @@
-#include "world/facility_battle_commands.h"
+#include "modes/facility_battle_commands.h"
+#include "world/screen_commands.h"
 
 #include <string>
 
@@ -7,9 +8,9 @@
 #include "casino/slot_draw.h"
 #include "casino/slot_machine.h"
 #include "core/game_state.h"
-#include "core/settings.h"
 #include "core/game_text.h"
-#include "dungeon/dungeon_mode.h"
+#include "core/settings.h"
+#include "dungeon/dungeon_state.h"
 #include "engine/input.h"
 #include "engine/pad_tests.h"
 #include "facilities/facility_framework.h"
@@ -18,7 +19,7 @@
 #include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
 #include "world/event_host.h"
-#include "world/field_mode.h"
+#include "world/field_state.h"
 #include "world/transfers.h"
 #include "world/unit_registry.h"
 
