@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/data_notices.h"
 #include "engine/display.h"
 #include "engine/input.h"
 #include "platform/files.h"
@@ -91,7 +90,6 @@ void HeadlessTest::SetUp() {
   Reselect(options);
   Calls().Clear();
   SetGameObserver(&Calls());
-  ForgetDataNotices();
 }
 
 void HeadlessTest::Reselect(const platform::BackendOptions& options) {
