@@ -3,6 +3,7 @@
 #include <array>
 
 #include "combat/attack_action.h"
+#include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/party_commands.h"
@@ -310,7 +311,7 @@ void EndPartyStep() {
   g_walk.end_progress -= 64;
   SetPressedDirection(0);
   for (int32_t s = 0; s < 3; ++s)
-    if (PartyMemberRecord* m = SlotMember(s)) m->action = kActionIdle;
+    if (PartyMemberRecord* m = SlotMember(s)) ReturnMemberToIdle(*m);
   const int32_t phase = GetDungeonPhase();
   if (phase == kPhaseUpStairs || phase == kPhaseDownStairs) SetDungeonPhase(kPhaseFadeOut);
   if (phase == kPhaseWalk) {
@@ -403,6 +404,8 @@ void AnimateFieldMembers() {
     if (GetUnitCondition(0, member, kCondParalysis) || GetUnitCondition(0, member, kCondSleep) ||
         GetUnitCondition(0, member, kCondPetrified))
       SPR_SetSpriteAnimeFlags(slot, 0);
+    // A fallen member fades out and leaves the field, whatever felled it.
+    if (m.action == kActionDown) StepMemberDeathFade(slot);
   }
 }
 

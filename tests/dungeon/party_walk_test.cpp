@@ -96,6 +96,53 @@ TEST_F(PartyWalkTest, AStepAfterAnActionTheBattleOvertookWalks) {
   EXPECT_EQ(PartyMember[0].action, kActionWalk);
 }
 
+// A member felled in the monsters' turn (0 HP, down) fades out over 32 ticks of the members'
+// animation and leaves the field; the members behind it move up and the party goes on.
+TEST_F(PartyWalkTest, AFallenLeaderFadesFromTheFieldAndTheNextMemberLeads) {
+  PartyMember[0].stats.hp = 0;
+  PartyMember[0].action = kActionDown;
+  PartyMember[0].action_ticks = 0;
+  SetDungeonPhase(kPhaseCommand);
+  for (int tick = 1; tick < 32; ++tick) {
+    RunDungeonPhase();
+    ASSERT_EQ(PartyMember[0].action, kActionDown) << tick;
+    ASSERT_EQ(FieldParty[0].member, 0u) << tick;
+  }
+  RunDungeonPhase();
+  EXPECT_EQ(PartyMember[0].action, kActionRemoved);
+  EXPECT_EQ(PartyMember[0].field_slot, kOffMapFieldSlot);
+  EXPECT_EQ(FieldParty[0].member, 1u);  // follower 1 leads, where the leader stood
+  EXPECT_EQ(FieldParty[1].member, 2u);
+  EXPECT_FALSE(FieldParty[2].used);
+  EXPECT_EQ(PartyMember[1].x, 20);
+  EXPECT_EQ(PartyMember[1].y, 17);
+  EXPECT_EQ(PartyMember[1].action, kActionIdle);
+}
+
+// A step, its end and a step into a wall set the field members' states; a fallen follower
+// keeps falling through them and still leaves the field on its 32nd tick.
+TEST_F(PartyWalkTest, AFallenFollowerGoesOnFallingWhileThePartySteps) {
+  PartyMember[1].stats.hp = 0;
+  PartyMember[1].action = kActionDown;
+  PartyMember[1].action_ticks = 0;
+  StepDown(0);
+  for (int tick = 1; tick <= 8; ++tick) {
+    RunDungeonPhase();
+    ASSERT_EQ(PartyMember[1].action, kActionDown) << tick;
+  }
+  ASSERT_EQ(GetDungeonPhase(), kPhaseCommand);  // the step has ended
+  dungeon_testing::SetBlockAttr(20, 24, 1);      // a wall below the leader's new block (20, 20)
+  StepDown(0);
+  RunDungeonPhase();  // refused: the leader turns, every field member is set idle
+  ASSERT_EQ(GetDungeonPhase(), kPhaseCommand);
+  EXPECT_EQ(PartyMember[1].action, kActionDown);
+  for (int tick = 10; tick < 32; ++tick) RunDungeonPhase();
+  EXPECT_EQ(PartyMember[1].action, kActionDown);
+  RunDungeonPhase();
+  EXPECT_EQ(PartyMember[1].action, kActionRemoved);
+  EXPECT_EQ(FieldParty[1].member, 2u);
+}
+
 TEST_F(PartyWalkTest, TheFollowerDirectionPointsAtItsTrailTarget) {
   PartyTrailPoints[0].first = {24, 17};
   EXPECT_EQ(GetFollowerStepDir(1, 1), 7);  // right and down

@@ -215,8 +215,8 @@ class SheetBuilder {
     cell.height = static_cast<int16_t>(f->height);
     cell.source_x = static_cast<int16_t>(x_);
     cell.source_y = static_cast<int16_t>(y_);
-    cell.hot_x = static_cast<int16_t>(f->width / 2);
-    cell.hot_y = static_cast<int16_t>(DinkFeetRow(*f));
+    cell.hot_x = static_cast<int16_t>(DinkHotX(*f));
+    cell.hot_y = static_cast<int16_t>(DinkHotY(*f));
     placed_.push_back({f, x_, y_});
     x_ += (f->width + 3) & ~3;
     row_height_ = std::max(row_height_, f->height);
@@ -254,6 +254,8 @@ DinkFrame Enlarged(const DinkFrame& f, int32_t scale) {
   DinkFrame big = f;
   big.width = f.width * scale;
   big.height = f.height * scale;
+  if (f.foot_x >= 0) big.foot_x = f.foot_x * scale;
+  if (f.foot_y >= 0) big.foot_y = f.foot_y * scale;
   big.pixels.resize(static_cast<size_t>(big.width) * static_cast<size_t>(big.height));
   for (int32_t y = 0; y < big.height; ++y)
     for (int32_t x = 0; x < big.width; ++x)
