@@ -146,6 +146,11 @@ void UpdatePartyActionMode() {
       r = RunAttackOfKind(GetAttackKind());
     }
     if (phase == kPhaseWalk) SetDungeonPhase(kPhaseMonstersWalk);
+    // An action whose end also ended the battle (its last monster fell, the field actors were
+    // cleared and the command reset to phase 0) passes no turn: marking the slot acted and
+    // setting the finished flag would carry both into the next fight, whose first action the
+    // stale flag would then cut short before it ran, the actor left in its attack state.
+    if (phase == kPhaseAction && r == 1 && GetDungeonPhase() != kPhaseAction) return;
     if (phase == kPhaseAction && r == 1) {
       const int32_t slot = SelectedSlot();
       if (SlotMember(slot)) CarryOneActionConditions(static_cast<int32_t>(FieldParty[static_cast<size_t>(slot)].member));

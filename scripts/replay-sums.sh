@@ -4,8 +4,9 @@
 #   bash scripts/replay-sums.sh [BUILD_DIR]
 # Each replay is played by BUILD_DIR/vostrim-run --write-sums on BUILD_DIR/demo-data, as its test
 # plays it: tests/replays/whole_game.txt from a fresh start, then tests/replays/from_inn_save.txt
-# in the same folders (it loads the first one's save), and tests/replays/back_half.txt from the
-# demo's cave start in folders of its own. A replay whose checks fail keeps its old sums and the
+# in the same folders (it loads the first one's save), tests/replays/new_player.txt from a fresh
+# start in folders of its own, and tests/replays/back_half.txt from the demo's cave start in
+# folders of its own. A replay whose checks fail keeps its old sums and the
 # script fails: look at the replay's own checks first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,4 +32,5 @@ play() {
 
 play whole whole_game
 play whole from_inn_save
+play newcomer new_player
 play back back_half --debug-start "$data/cave-start.dbg" --ms 735000  # as its test closes it

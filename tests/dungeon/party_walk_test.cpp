@@ -143,6 +143,37 @@ TEST_F(PartyWalkTest, AFallenFollowerGoesOnFallingWhileThePartySteps) {
   EXPECT_EQ(FieldParty[1].member, 2u);
 }
 
+// An action that the battle's end overtakes (the last monster gone, the field actors cleared
+// and the command reset to phase 0 inside the action) passes no turn and leaves no finished
+// flag behind: the first action of the next fight runs at least as long as the one before.
+// A stale flag once cut that action short before it ran, and a leader striking a monster
+// stayed in his attack state at phase 0, where no command is read again.
+TEST_F(PartyWalkTest, AnActionAfterABattleEndedByAnActionRunsToItsEnd) {
+  const auto act = [] {
+    SetDungeonPhase(kPhaseBeginAction);
+    int updates = 0;
+    do {
+      RunDungeonPhase();
+      ++updates;
+    } while (GetDungeonPhase() == kPhaseAction && updates < 100);
+    return updates;
+  };
+  SetFieldBattle(1);  // no monster is left: the swing's end ends the battle
+  const int first = act();
+  ASSERT_EQ(IsFieldBattle(), 0) << "the battle ended with the action";
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
+  EXPECT_EQ(IsSlotActed(0), 0u) << "the battle's end took the turn with it";
+
+  SetDungeonSubMode(kSubModePlay);  // the next fight: the leader swings again
+  const int second = act();
+  // The same swing, then the wait while the view scrolls to follower 1 (the first swing ended
+  // the battle: no one was chosen next and nothing scrolled).
+  EXPECT_GE(second, first) << "the swing ran whole";
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand) << "follower 1 commands next";
+  EXPECT_EQ(IsSlotActed(0), 1u);
+  EXPECT_EQ(PartyMember[0].action, kActionIdle);
+}
+
 TEST_F(PartyWalkTest, TheFollowerDirectionPointsAtItsTrailTarget) {
   PartyTrailPoints[0].first = {24, 17};
   EXPECT_EQ(GetFollowerStepDir(1, 1), 7);  // right and down
