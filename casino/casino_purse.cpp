@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/digits.h"
 #include "engine/pad_tests.h"
@@ -33,6 +34,7 @@ const std::array<CasinoPrizeRow, 12> CasinoPrize = {{{5, 20},
 namespace {
 
 int32_t g_casino_purse = kCasinoPurseMax;
+[[maybe_unused]] const bool kStateListed = ListGameState(CasinoCoinsChanged, g_casino_purse);
 
 int32_t HeldWithin(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, 0, kCasinoPurseMax));

@@ -7,6 +7,7 @@
 
 #include "core/debug_messages.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/music_stream.h"
 
@@ -14,6 +15,8 @@ int16_t CurrentBgm = -1;
 int16_t FieldBgm = -1;
 VolumeFade BgmFade;
 std::array<VolumeFade, kSoundChannelCount> ChannelFades;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(BgmFade, ChannelFades, CurrentBgm, FieldBgm);
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -15,6 +16,7 @@ constexpr int32_t kClosingStripSlot = 23, kClosingMarkSlot = 63, kFirstEndingSlo
 constexpr uint8_t kStepRoll = 1, kStepDone = 26;
 
 uint32_t g_next_tick = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_next_tick);
 
 constexpr std::array<EndingPictureTime, 16> MakePictureTimes() {
   std::array<EndingPictureTime, 16> times{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -12,6 +13,7 @@
 namespace {
 
 uint32_t g_next_tick = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_next_tick);
 
 int32_t Now() { return static_cast<int32_t>(SequenceState.elapsed); }
 

@@ -2,6 +2,7 @@
 
 #include "combat/battle_numbers.h"
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/font_engine.h"
@@ -33,6 +34,7 @@ struct TargetChoiceState {
   int32_t prompt = kMagicPromptNone;
 };
 TargetChoiceState g_choice;
+[[maybe_unused]] const bool kStateListed = ListGameState(MagicTargetGrid, g_choice);
 
 constexpr int32_t kFieldSlotCount = 3;
 

@@ -8,6 +8,7 @@
 
 #include "core/game_text.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "core/utilities.h"
 #include "engine/digits.h"
 #include "engine/font_engine.h"
@@ -22,6 +23,7 @@
 #include "party/party_sprites.h"
 
 ItemUseStateRecord ItemUseState;
+[[maybe_unused]] const bool kStateListed = ListGameState(ItemUseState);
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_observer.h"
+#include "core/state_registry.h"
 #include "engine/digits.h"
 #include "engine/raster_blend.h"
 #include "menus/menu_windows.h"
@@ -14,6 +15,8 @@ Canvas16 LifeBarCanvas;
 std::array<int32_t, 3> LifeBarHpTrail{};
 std::array<int32_t, 3> LifeBarMpTrail{};
 int32_t LifeBarTrailClock = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(LifeBarCanvas, LifeBarHpTrail, LifeBarMpTrail, LifeBarTrailClock);
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/state_registry.h"
 #include "core/utilities.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/font_engine.h"
@@ -24,6 +25,7 @@
 
 Canvas16 MenuListCanvas;
 Canvas16 MenuDetailCanvas;
+[[maybe_unused]] const bool kStateListed = ListGameState(MenuDetailCanvas, MenuListCanvas);
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "world/transfers.h"
 
 #include "core/game_observer.h"
+#include "core/state_registry.h"
 #include "engine/input.h"
 #include "party/life_bar_link.h"
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 TransferRequestRecord TransferRequest;
 uint32_t TransferPending = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(TransferPending, TransferRequest);
 
 void ResetTransfers() {
   TransferRequest = TransferRequestRecord{};
