@@ -1,5 +1,6 @@
 #include "shell/frame_state.h"
 
+#include "core/game_state.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/color_cycle.h"
 #include "engine/font_engine.h"
@@ -15,6 +16,8 @@
 #include "monsters/monster_data.h"
 #include "party/cursor_sheet.h"
 #include "party/items.h"
+#include "platform/clock.h"
+#include "platform/events.h"
 #include "shell/apply_settings.h"
 #include "shell/debug_dialog.h"
 #include "shell/program.h"
@@ -128,4 +131,11 @@ void ShutdownGame() {
   StopStep("ShutdownSound", [] { ShutdownSound(); });
 }
 
-void RunGameFrame() { RunGameStateFrame(); }
+void RunGameFrame() {
+  RunGameStateFrame();
+  // A state without a frame of its own (the wait for the debug start dialog) has nothing to do
+  // until an event comes, and an event ends the idle wait at once.
+  constexpr uint32_t kStillStateWakeMs = 100;
+  if (!GameStateHandlersOf(GetGameState()).frame)
+    platform::WakeAt(platform::NowMs() + kStillStateWakeMs);
+}
