@@ -150,36 +150,38 @@ int32_t DecodeLzss(std::span<uint8_t> output, std::span<const uint8_t> input, si
       // first), so no byte the stream does not reach is changed.
       if (in_size - i >= kGroupInput + kInputAfterGroup && capacity - o >= kGroupOutput &&
           o >= kRingSize) {
-        unsigned group = in[i++];
-        for (int item = 0; item < 8;) {
-          if (group & 1) {
-            // A run of literals, copied eight at a time.
-            const int run = std::countr_one(group);
-            std::memcpy(out + o, in + i, 8);
-            o += static_cast<size_t>(run);
-            i += static_cast<size_t>(run);
-            group >>= run;
-            item += run;
-            continue;
-          }
+        // Item by item the flags would branch on every literal and match; instead each match
+        // of the group is taken in turn with the literals before it copied at once.
+        const unsigned group = in[i++];
+        unsigned matches = ~group & 0xFFu;
+        int item = 0;
+        while (matches != 0) {
+          const int at = std::countr_zero(matches);
+          matches &= matches - 1;
+          const size_t run = static_cast<size_t>(at - item);  // literals, copied eight at a time
+          std::memcpy(out + o, in + i, 8);
+          o += run;
+          i += run;
+          item = at + 1;
           const size_t ring_pos = in[i] | ((in[i + 1] & 0xF0u) << 4);
           const size_t length = (in[i + 1] & 0x0Fu) + 3;
           i += 2;
-          size_t distance = (o + kRingPreset - ring_pos) & kRingMask;
-          if (distance == 0) distance = kRingSize;
+          // 1 to 4096 back: a match that names the very byte about to be written is 4096.
+          const size_t distance = ((o + kRingPreset - ring_pos - 1) & kRingMask) + 1;
           const uint8_t* src = out + (o - distance);
           uint8_t* dst = out + o;
           if (distance >= 16) {
+            // The last two bytes read what the first sixteen wrote when the match repeats
+            // itself (16 or 17 back).
             std::memcpy(dst, src, 16);
-            if (length > 16) std::memcpy(dst + 16, src + 16, 16);
+            std::memcpy(dst + 16, src + 16, 2);
           } else if (distance == 1) {
-            std::memset(dst, *src, 16);  // a run of the last byte
-            if (length > 16) std::memset(dst + 16, *src, 16);
+            std::memset(dst, *src, 18);  // a run of the last byte
           } else if (distance >= 8) {
             // Each eight bytes read only what is already written.
             std::memcpy(dst, src, 8);
             std::memcpy(dst + 8, src + 8, 8);
-            if (length > 16) std::memcpy(dst + 16, src + 16, 8);
+            std::memcpy(dst + 16, src + 16, 2);
           } else {
             // A short repeat: its period laid into eight bytes once, stored every whole number
             // of periods that fits in eight (so every store starts the pattern afresh).
@@ -189,9 +191,11 @@ int32_t DecodeLzss(std::span<uint8_t> output, std::span<const uint8_t> input, si
             for (size_t k = 0; k < length; k += stride) std::memcpy(dst + k, pattern, 8);
           }
           o += length;
-          group >>= 1;
-          ++item;
         }
+        const size_t tail = static_cast<size_t>(8 - item);  // the literals after the last match
+        std::memcpy(out + o, in + i, 8);
+        o += tail;
+        i += tail;
         continue;
       }
       if (i >= in_size) break;
