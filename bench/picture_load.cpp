@@ -1,7 +1,9 @@
-// Loading pictures out of "grpdata.pac" as the front end's stage does: the ending's first tick
-// (sixteen 640x480 pictures and the 128x48 closing mark, each read, unpacked and turned into an
-// 8-bit picture by LoadImage8FromPac, the previous ones freed first as FreePictures does), and
-// the archive member alone (ReadPacMember: the directory, the member's bytes and the LZSS).
+// Loading pictures out of "grpdata.pac": the ending's first tick (sixteen 640x480 pictures and
+// the 128x48 closing mark) loaded whole by LoadImage8FromPac (read, unpacked and turned into an
+// 8-bit picture, the previous ones freed first as FreePictures does) and as the stage loads
+// them now (LoadEndingPicture: read and checked, the rows unpacked at the first draw, which
+// BM_StageFirstDraw measures for one picture); and the archive member alone (ReadPacMember:
+// the directory, the member's bytes and the LZSS).
 // The pictures are photo-like (smooth shades with noise), packing to about half their size as
 // the demo's ending pictures do; VOSTRIM_BENCH_DATA=DIR measures the "ed*.bmp" members of the
 // archive in DIR instead (the demo's data folder, say).
@@ -19,6 +21,7 @@
 #include "engine/display.h"
 #include "engine/image_buf.h"
 #include "engine/pac_archive.h"
+#include "frontend/frontend_stage.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "tools/lib/bmp_writer.h"
@@ -101,6 +104,30 @@ void BM_EndingTickLoads(benchmark::State& state) {
 }
 BENCHMARK(BM_EndingTickLoads)->Unit(benchmark::kMillisecond);
 
+void BM_EndingTickStageLoads(benchmark::State& state) {
+  SetUpArchive();
+  for (auto _ : state) {
+    FreePictures();
+    for (int n = 1; n <= kEndingPictures; ++n) LoadEndingPicture(n, 39 + n);
+    LoadEndingPicture(99, 63);
+    benchmark::DoNotOptimize(SequenceState.packed[40].member.data());
+  }
+  FreePictures();
+}
+BENCHMARK(BM_EndingTickStageLoads)->Unit(benchmark::kMillisecond);
+
+void BM_StageFirstDraw(benchmark::State& state) {
+  SetUpArchive();
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadEndingPicture(2, 41);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(StagePicture(41));
+  }
+  FreePictures();
+}
+BENCHMARK(BM_StageFirstDraw)->Unit(benchmark::kMicrosecond);
+
 void BM_EndingMembersOnly(benchmark::State& state) {
   SetUpArchive();
   const std::vector<std::string> names = EndingNames();
@@ -116,6 +143,18 @@ void BM_EndingMembersOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_EndingMembersOnly)->Unit(benchmark::kMillisecond);
+
+// The cost of a read apart from the unpacking: a member of a few hundred bytes.
+void BM_SmallMember(benchmark::State& state) {
+  SetUpArchive();
+  const std::string name = std::getenv("VOSTRIM_BENCH_DATA") ? "bhitfx.bmp" : EndingName(99);
+  for (auto _ : state) {
+    std::vector<uint8_t> member;
+    if (!ReadPacMember("grpdata.pac", name, &member)) state.SkipWithError("no member");
+    benchmark::DoNotOptimize(member.data());
+  }
+}
+BENCHMARK(BM_SmallMember)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

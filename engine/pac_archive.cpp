@@ -263,9 +263,11 @@ int32_t ReadPacDirectory(std::FILE* archive, std::vector<PacMemberInfo>* members
   return 1;
 }
 
-int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
-                          std::vector<uint8_t>* out, size_t* filled) {
-  if (!archive || !out) return 0;
+namespace {
+
+// The member's data as stored, checked: its directory index + 1, or 0 with the message of why.
+int32_t ReadStoredFrom(std::FILE* archive, std::string_view member_name,
+                       std::vector<uint8_t>* stored) {
   std::vector<uint8_t> directory;
   std::vector<MemberExtent> extents;
   uint64_t file_size = 0;
@@ -302,19 +304,67 @@ int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
     DebugMessage("檔案太大。(%s) %u", name.c_str(), unpacked_size);
     return 0;
   }
-  std::vector<uint8_t> unpacked(unpacked_size, 0);
-  std::span<const uint8_t> body(member.data() + kMemberHeadSize, member.size() - kMemberHeadSize);
-  size_t given = 0;
-  if (std::memcmp(member.data(), "IEL1", 4) == 0) {
-    DecodeLzss(unpacked, body, &given);
-  } else {
-    given = std::min(body.size(), unpacked.size());
-    std::copy_n(body.begin(), given, unpacked.begin());
-    DebugMessage("怎麼～(%s)", name.c_str());
+  if (std::memcmp(member.data(), "IEL1", 4) != 0) DebugMessage("怎麼～(%s)", name.c_str());
+  *stored = std::move(member);
+  return static_cast<int32_t>(index + 1);
+}
+
+std::span<const uint8_t> StoredBody(std::span<const uint8_t> stored) {
+  return stored.size() < kMemberHeadSize ? std::span<const uint8_t>{}
+                                         : stored.subspan(kMemberHeadSize);
+}
+
+bool StoredPacked(std::span<const uint8_t> stored) {
+  return stored.size() >= 4 && std::memcmp(stored.data(), "IEL1", 4) == 0;
+}
+
+// The first output.size() bytes of the member (they stay zero past what its data gives).
+size_t UnpackInto(std::span<const uint8_t> stored, std::span<uint8_t> output) {
+  const std::span<const uint8_t> body = StoredBody(stored);
+  if (StoredPacked(stored)) {
+    size_t given = 0;
+    DecodeLzss(output, body, &given);
+    return given;
   }
+  const size_t given = std::min(body.size(), output.size());
+  std::copy_n(body.begin(), given, output.begin());
+  return given;
+}
+
+}  // namespace
+
+int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
+                          std::vector<uint8_t>* out, size_t* filled) {
+  if (!archive || !out) return 0;
+  std::vector<uint8_t> stored;
+  const int32_t found = ReadStoredFrom(archive, member_name, &stored);
+  if (found == 0) return 0;
+  UnpackPacMember(stored, out, filled);
+  return found;
+}
+
+int32_t ReadPacMemberStored(std::string_view archive, std::string_view member_name,
+                            std::vector<uint8_t>* stored) {
+  if (!stored) return 0;
+  platform::FileHandle file = platform::OpenDataFile(archive);
+  if (!file) return 0;
+  return ReadStoredFrom(file.get(), member_name, stored);
+}
+
+uint32_t PacMemberUnpackedSize(std::span<const uint8_t> stored) {
+  return stored.size() < kMemberHeadSize ? 0 : ByteReader(stored).U32At(4);
+}
+
+void UnpackPacMember(std::span<const uint8_t> stored, std::vector<uint8_t>* out, size_t* filled) {
+  std::vector<uint8_t> unpacked(PacMemberUnpackedSize(stored), 0);
+  const size_t given = UnpackInto(stored, unpacked);
   if (filled) *filled = given;
   *out = std::move(unpacked);
-  return static_cast<int32_t>(index + 1);
+}
+
+void UnpackPacMemberHead(std::span<const uint8_t> stored, std::span<uint8_t> head) {
+  std::fill(head.begin(), head.end(), uint8_t{0});
+  UnpackInto(stored, head.first(std::min<size_t>(head.size(), PacMemberUnpackedSize(stored))));
 }
 
 int32_t ReadPacMember(std::string_view archive, std::string_view member_name,

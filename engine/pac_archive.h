@@ -33,6 +33,18 @@ int32_t ReadPacMember(std::string_view archive, std::string_view member_name,
 int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
                           std::vector<uint8_t>* out, size_t* filled = nullptr);
 
+// A member read in two steps: its data as the archive stores it (the 8-byte head and the
+// packed stream or the bytes), read and checked as ReadPacMember reads it, with the same
+// results and messages; and later unpacked, whole or only its first bytes. The unpacked whole
+// is what ReadPacMember gives.
+int32_t ReadPacMemberStored(std::string_view archive, std::string_view member_name,
+                            std::vector<uint8_t>* stored);
+uint32_t PacMemberUnpackedSize(std::span<const uint8_t> stored);
+void UnpackPacMember(std::span<const uint8_t> stored, std::vector<uint8_t>* out,
+                     size_t* filled = nullptr);
+// The first head.size() bytes of the unpacked member (zero past its end).
+void UnpackPacMemberHead(std::span<const uint8_t> stored, std::span<uint8_t> head);
+
 // One directory entry as the archive tool lists it.
 struct PacMemberInfo {
   std::string name;
