@@ -333,6 +333,15 @@ DataFileCheck CheckDataFile(std::string_view game_name) {
   return check;
 }
 
+std::optional<FileStamp> StampOfFile(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                   static_cast<uint64_t>(st.st_size),
+                   int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
+                   int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 FileHandle OpenFileForRead(const fs::path& path) {
   DataFileCheck check;
   return HandleFor(OpenRegularFileAt(AT_FDCWD, path.c_str(), &check));

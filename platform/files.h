@@ -66,6 +66,19 @@ FileHandle OpenFileIn(const std::filesystem::path& root, std::string_view game_n
 // the environment names them.
 FileHandle OpenFileForRead(const std::filesystem::path& path);
 
+// What tells one state of a regular file from another: the file itself (device and inode,
+// so a file renamed over it differs) and its size and last change. Nothing for a path that is
+// no regular file (a link is not followed).
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> StampOfFile(const std::filesystem::path& path);
+
 // No file the game reads whole is anywhere near this large.
 constexpr size_t kMaxWholeFileBytes = size_t{64} << 20;
 
