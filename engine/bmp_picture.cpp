@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -184,9 +185,8 @@ int32_t LoadImageFile(std::string_view file_name, ImageBuf* image) {
 
 int32_t LoadPacImage(std::string_view archive, std::string_view member, ImageBuf* image) {
   if (!image) return 0;
-  std::vector<uint8_t> bmp;
-  if (ReadPacMember(archive, member, &bmp) == 0) return 0;
-  return DecodeBmp8(bmp, image);
+  const std::shared_ptr<const std::vector<uint8_t>> bmp = ReadPacMemberKept(archive, member);
+  return bmp ? DecodeBmp8(*bmp, image) : 0;
 }
 
 int32_t LoadImage8FromPac(std::string_view archive, std::string_view member, ImageBuf* image) {
@@ -229,7 +229,21 @@ void UnpackPicture(PackedPicture* packed, ImageBuf* image) {
   std::vector<uint8_t> bmp;
   UnpackPacMember(packed->member, &bmp);
   *packed = PackedPicture{};
-  if (const auto layout = ReadLayout(bmp)) FillRows8(bmp, *layout, image);
+  const auto layout = ReadLayout(bmp);
+  if (!layout) return;
+  // The rows turned top to bottom where they lie and moved to the front: the unpacked member
+  // becomes the picture's pixels (a large picture is not copied into memory of its own).
+  const size_t w = static_cast<size_t>(layout->width), h = static_cast<size_t>(layout->height);
+  uint8_t* rows = bmp.data() + layout->pixel_offset;
+  std::vector<uint8_t> row(w);
+  for (size_t top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+    std::memcpy(row.data(), rows + top * w, w);
+    std::memcpy(rows + top * w, rows + bottom * w, w);
+    std::memcpy(rows + bottom * w, row.data(), w);
+  }
+  std::memmove(bmp.data(), rows, w * h);
+  bmp.resize(w * h);
+  image->pixels = std::move(bmp);
 }
 
 int32_t LoadImage16FromPac(std::string_view archive, std::string_view member, ImageBuf* image) {

@@ -367,6 +367,68 @@ void UnpackPacMemberHead(std::span<const uint8_t> stored, std::span<uint8_t> hea
   UnpackInto(stored, head.first(std::min<size_t>(head.size(), PacMemberUnpackedSize(stored))));
 }
 
+namespace {
+
+struct KeptMember {
+  std::string archive;  // the data folder's path and the archive's game name
+  std::string member;   // in lower case
+  platform::FileStamp stamp;
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  uint64_t last_use = 0;
+};
+std::vector<KeptMember> g_kept_members;
+uint64_t g_kept_uses = 0;
+
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
+}
+
+// Makes room for `bytes` more by letting go of the members used longest ago.
+void KeepRoomFor(size_t bytes) {
+  size_t held = 0;
+  for (const KeptMember& k : g_kept_members) held += k.bytes->size();
+  while (!g_kept_members.empty() && held + bytes > kKeptPacMembersMax) {
+    auto oldest = std::min_element(
+        g_kept_members.begin(), g_kept_members.end(),
+        [](const KeptMember& a, const KeptMember& b) { return a.last_use < b.last_use; });
+    held -= oldest->bytes->size();
+    g_kept_members.erase(oldest);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<uint8_t>> ReadPacMemberKept(std::string_view archive,
+                                                              std::string_view member_name) {
+  platform::FileHandle file = platform::OpenDataFile(archive);
+  if (!file) return nullptr;
+  const std::optional<platform::FileStamp> stamp = platform::StampOfOpenFile(file.get());
+  const std::string where = (platform::DataDir() / std::string(archive)).string();
+  const std::string member = LowerName(member_name);
+  if (stamp) {
+    for (auto k = g_kept_members.begin(); k != g_kept_members.end(); ++k) {
+      if (k->archive != where || k->member != member) continue;
+      if (k->stamp == *stamp) {
+        k->last_use = ++g_kept_uses;
+        return k->bytes;
+      }
+      g_kept_members.erase(k);  // the archive has changed since
+      break;
+    }
+  }
+  std::vector<uint8_t> stored;
+  if (ReadStoredFrom(file.get(), member_name, &stored) == 0) return nullptr;
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  UnpackPacMember(stored, bytes.get());
+  if (stamp && bytes->size() >= kKeptPacMemberMin && bytes->size() <= kKeptPacMembersMax) {
+    KeepRoomFor(bytes->size());
+    g_kept_members.push_back({where, member, *stamp, bytes, ++g_kept_uses});
+  }
+  return bytes;
+}
+
 int32_t ReadPacMember(std::string_view archive, std::string_view member_name,
                       std::vector<uint8_t>* out) {
   if (!out) return 0;

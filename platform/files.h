@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,9 @@ std::optional<std::filesystem::path> ResolveDataPath(std::string_view game_name)
 // The same lookup inside another root folder (a mounted disc).
 std::optional<std::filesystem::path> ResolvePathIn(const std::filesystem::path& root,
                                                    std::string_view game_name);
+// The names in a folder of the data folder as it is now (walked down as ResolveDataPath walks);
+// none for a folder that is not there.
+std::vector<std::string> ListDataFolder(std::string_view game_folder);
 
 // What a read of a game name in the data folder meets.
 enum class DataFileAccess {
@@ -78,6 +82,7 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 std::optional<FileStamp> StampOfFile(const std::filesystem::path& path);
+std::optional<FileStamp> StampOfOpenFile(std::FILE* file);
 
 // No file the game reads whole is anywhere near this large.
 constexpr size_t kMaxWholeFileBytes = size_t{64} << 20;
