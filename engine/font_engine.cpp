@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/byte_reader.h"
 #include "core/debug_messages.h"
@@ -158,6 +161,54 @@ void ForgetSlotSource(int32_t slot) {
 // Takes a font file into the slot: true when the file was taken (also one whose size byte
 // names a size without glyphs, which leaves the slot with that size and its old glyphs), false
 // when it is no font file of the whole Big5 set and is to be built again.
+// A font file read and unpacked (readable is false when its bytes could not be read).
+struct FontFileRead {
+  bool readable = false;
+  FontFileResult result = FontFileResult::kBroken;
+  FontFileContent content;
+};
+
+FontFileRead ReadFontFileAt(const std::filesystem::path& path) {
+  FontFileRead read;
+  const auto bytes = platform::ReadFileBytes(path, kMaxFontFileBytes);
+  if (!bytes) return read;
+  read.readable = true;
+  read.result = ReadFontFile(*bytes, &read.content);
+  return read;
+}
+
+// Font files being read on threads of their own, each with the file as it was when its read
+// began.
+struct FontFileAhead {
+  std::filesystem::path path;
+  platform::FileStamp stamp;
+  std::future<FontFileRead> read;
+};
+std::vector<FontFileAhead> g_files_ahead;
+
+// The file's read ahead when one was begun on the file as it is now; nothing otherwise (the
+// read is let go either way).
+std::optional<FontFileRead> TakeFileReadAhead(const std::filesystem::path& path,
+                                              const std::optional<platform::FileStamp>& stamp) {
+  auto it = std::find_if(g_files_ahead.begin(), g_files_ahead.end(),
+                         [&](const FontFileAhead& a) { return a.path == path; });
+  if (it == g_files_ahead.end()) return std::nullopt;
+  FontFileAhead ahead = std::move(*it);
+  g_files_ahead.erase(it);
+  FontFileRead read = ahead.read.get();
+  if (!stamp || ahead.stamp != *stamp) return std::nullopt;
+  return read;
+}
+
+// The file LoadFont tries first for a size: the data folder's own, else the cache's.
+std::optional<std::filesystem::path> FirstFontFile(int32_t size) {
+  if (auto path = platform::ResolveDataPath(DataFontName(size))) return path;
+  std::filesystem::path cached = CachedFontPath(size);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(cached, ec)) return cached;
+  return std::nullopt;
+}
+
 bool TryLoadFontFile(const std::filesystem::path& path, int32_t slot) {
   FontSlot& slot_record = FontSlots[static_cast<size_t>(slot)];
   std::optional<SlotSource>& source = g_slot_source[static_cast<size_t>(slot)];
@@ -171,10 +222,11 @@ bool TryLoadFontFile(const std::filesystem::path& path, int32_t slot) {
     return true;
   }
   source.reset();
-  auto bytes = platform::ReadFileBytes(path, kMaxFontFileBytes);
-  if (!bytes) return false;
-  FontFileContent content;
-  const FontFileResult result = ReadFontFile(*bytes, &content);
+  std::optional<FontFileRead> read = TakeFileReadAhead(path, stamp);
+  if (!read) read = ReadFontFileAt(path);
+  if (!read->readable) return false;
+  FontFileContent& content = read->content;
+  const FontFileResult result = read->result;
   if (result == FontFileResult::kBroken) {
     DebugPrint("font file %s is not a whole font file; it is built again\n", path.c_str());
     return false;
@@ -415,7 +467,24 @@ void InitFontFace() {
   }
   for (std::vector<uint8_t>& glyphs : UnwrittenBuilds) glyphs = {};
   for (int32_t slot = 0; slot < kFontSlotCount; ++slot) ForgetSlotSource(slot);
+  DropFontFilesReadAhead();
 }
+
+void ReadFontFilesAhead(std::span<const int32_t> sizes) {
+  for (int32_t size : sizes) {
+    const std::optional<std::filesystem::path> path = FirstFontFile(size);
+    if (!path) continue;
+    const std::optional<platform::FileStamp> stamp = platform::StampOfFile(*path);
+    if (!stamp) continue;
+    const bool begun = std::any_of(g_files_ahead.begin(), g_files_ahead.end(),
+                                   [&](const FontFileAhead& a) { return a.path == *path; });
+    if (begun) continue;
+    g_files_ahead.push_back(
+        {*path, *stamp, std::async(std::launch::async, ReadFontFileAt, *path)});
+  }
+}
+
+void DropFontFilesReadAhead() { g_files_ahead.clear(); }  // each waits for its thread
 
 void LoadFont(int32_t slot, int32_t size) {
   if (!ValidSlot(slot)) return;

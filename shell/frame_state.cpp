@@ -88,7 +88,10 @@ void InitGame() {
   // Raising the process priority is left to the desktop here.
   KeyMode = 3;
   SetSettingsApplier(ApplySettings);
-  StartStep("InitFontFace", [] { InitFontFace(); });
+  StartStep("InitFontFace", [] {
+    InitFontFace();
+    ReadGameFontsAhead();
+  });
   StartStep("ResetColorCycles", [] { ResetColorCycles(); });
   StartStep("SPR_Init", [] { SPR_Init(1, "grpdata.pac", nullptr); });
   StartStep("InitMouseRegions", [] { InitMouseRegions(); });

@@ -1,6 +1,7 @@
 // Glyph positions, row bytes, the run packing and the font file reader and loader.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -231,6 +232,32 @@ TEST_F(FontFileTest, TheSameFileTakenAgainIsNotReadAgainUnlessItOrTheSlotChanged
   FreeFontSlot(0);
   LoadFont(0, 16);
   EXPECT_EQ(FontSlots[0].glyph_data, other);
+}
+
+// A file read ahead gives the load the glyphs the file holds when the load comes: the same
+// file as it was, or a file written since read anew.
+TEST_F(FontFileTest, AFileReadAheadIsTakenOnlyWhileItIsTheSameFile) {
+  const auto font12 = data_ / "DAT" / "FONT12.DAT";
+  const auto font16 = platform::CacheDir() / "font16.dat";
+  ASSERT_TRUE(tools::WriteTestFontFile(font12, 12, "twelve"));
+  ASSERT_TRUE(tools::WriteTestFontFile(font16, 16, "sixteen"));
+  const std::array<int32_t, 3> sizes = {12, 16, 20};  // no file of size 20: nothing to read
+  ReadFontFilesAhead(sizes);
+  std::vector<uint8_t> other = tools::MakeTestGlyphs(16);
+  other[16 * 2 * 9] ^= 0xFF;  // a byte of glyph 9
+  const std::vector<uint8_t> file = tools::MakeFontFile(16, "sixteen again", other);
+  ASSERT_TRUE(platform::WriteFileAtomic(font16, file.data(), file.size()));
+
+  LoadFont(1, 12);
+  EXPECT_EQ(FontSlots[1].size, 12);
+  EXPECT_STREQ(FontTemplate.face_name.data(), "twelve");
+  EXPECT_EQ(FontSlots[1].glyph_data, tools::MakeTestGlyphs(12));
+  LoadFont(2, 16);
+  EXPECT_STREQ(FontTemplate.face_name.data(), "sixteen again") << "written after its read began";
+  EXPECT_EQ(FontSlots[2].glyph_data, other);
+  DropFontFilesReadAhead();
+  LoadFont(0, 12);  // nothing read ahead is left: read as always
+  EXPECT_EQ(FontSlots[0].glyph_data, tools::MakeTestGlyphs(12));
 }
 
 // The file's size byte replaces the size asked for: "font12.dat" holding a 16-pixel font
