@@ -412,8 +412,8 @@ bool UnpackFontData(std::span<const uint8_t> packed, std::span<uint8_t> out) {
     const size_t room = out.size() - at;
     if (literals <= 16 && room >= 16 && packed.size() - in >= 16 + kInputCoveringWideWrites)
       std::memcpy(out.data() + at, packed.data() + in, 16);
-    else
-      std::memcpy(out.data() + at, packed.data() + in, std::min(literals, room));
+    else if (const size_t n = std::min(literals, room); n != 0)  // an empty output has no data
+      std::memcpy(out.data() + at, packed.data() + in, n);
     if (literals > room) return false;
     at += literals;
     in += literals;
