@@ -1,6 +1,8 @@
 // One dungeon frame of the map engine on a full 256x256 map: overlays (one party of three
-// standing among static objects), the composer (the 576x448 view through the tinted palette),
-// the sprites (animated objects and overlay pieces) and the weather; and a walk scroll with its
+// standing among static objects), the composer (the 576x448 view from the picture kept through
+// the tinted palette), the sprites (animated objects and overlay pieces) and the weather; the
+// composer alone, through the palette as every frame did before the kept picture, from the kept
+// picture at rest, and from it while the view walks a cell a frame; and a walk scroll with its
 // edge redraws, and the full redraw on its own.
 #include <benchmark/benchmark.h>
 
@@ -115,7 +117,7 @@ void BM_MapFrame(benchmark::State& state) {
     UpdateForegroundOverlays();
     AddPartyOverlays();
     ApplyMapTint();
-    ComposeMapView(s.target.get());
+    ComposeKeptMapView(s.target.get());
     SPR_DrawSprites();
     UpdateWeather();
     DrawDungeonOverlays(s.target.get());
@@ -125,21 +127,11 @@ void BM_MapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_ComposeOnly(benchmark::State& state) {
-  Scene& s = TheScene();
-  for (auto _ : state) {
-    ComposeMapView(s.target.get());
-    benchmark::DoNotOptimize(s.target->pixels.data());
-  }
-}
-BENCHMARK(BM_ComposeOnly)->Unit(benchmark::kMicrosecond);
-
-// A walk of one cell a tick, back and forth, with the exposed column redrawn.
-void BM_ScrollStep(benchmark::State& state) {
-  TheScene();
+// One cell a frame, back and forth over 40 cells, with the exposed column redrawn.
+struct Walk {
   int direction = 16;
   int steps = 0;
-  for (auto _ : state) {
+  void Step() {
     RequestMapScroll(direction, 0);
     UpdateMapScroll();
     UpdateMapScroll();
@@ -148,6 +140,28 @@ void BM_ScrollStep(benchmark::State& state) {
       direction = -direction;
     }
   }
+};
+
+// The composer alone, still or while the view walks.
+void BM_Compose(benchmark::State& state, void (*compose)(Surface*), bool walking) {
+  Scene& s = TheScene();
+  Walk walk;
+  for (auto _ : state) {
+    if (walking) walk.Step();
+    compose(s.target.get());
+    benchmark::DoNotOptimize(s.target->pixels.data());
+  }
+}
+BENCHMARK_CAPTURE(BM_Compose, through_the_palette, ComposeMapView, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compose, kept, ComposeKeptMapView, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compose, kept_walking, ComposeKeptMapView, true)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollStep(benchmark::State& state) {
+  TheScene();
+  Walk walk;
+  for (auto _ : state) walk.Step();
 }
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond);
 

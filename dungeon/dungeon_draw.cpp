@@ -146,7 +146,7 @@ void ComposeDungeonScene() {
   switch (GetDungeonSubMode()) {
     case kSubModePlay:
       if (GetFacilityDrawMode() < 2) {
-        ComposeMapView(s);
+        ComposeKeptMapView(s);
         SPR_DrawSprites();
         DrawHitPopups(s);
         DrawMagic(s);
@@ -163,13 +163,13 @@ void ComposeDungeonScene() {
       break;
     case kSubModeMenu:
       if (GetMenuBackdropMode() <= 1) {
-        ComposeMapView(s);
+        ComposeKeptMapView(s);
         SPR_DrawSprites();
       }
       DrawMenuWindows(s);
       break;
     case kSubModeTechnique:
-      ComposeMapView(s);
+      ComposeKeptMapView(s);
       SPR_DrawSprites();
       DrawDungeonOverlays(s);
       CaptureScreenEffect(s);
@@ -186,7 +186,7 @@ void ComposeDungeonScene() {
       DrawMenuWindows(s);
       break;
     case kSubModeTitleChoice:
-      ComposeMapView(s);
+      ComposeKeptMapView(s);
       SPR_DrawSprites();
       DrawDungeonOverlays(s);
       DrawMenuWindows(s);

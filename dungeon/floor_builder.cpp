@@ -702,7 +702,7 @@ int32_t GenerateDungeonFloor(uint32_t mode, uint32_t) {
     return kFloorLeftForEventMap;
   }
 
-  MapView.buffer.assign(static_cast<size_t>(kViewBufferWidth * kViewBufferHeight), 0);
+  ClearMapViewBuffer();
   MapView.ring_x = MapView.ring_y = 0;
   MapType = 1;
   int32_t ref_x = 0, ref_y = 0;

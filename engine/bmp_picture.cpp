@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -60,21 +61,37 @@ std::optional<BmpLayout> ReadLayout(std::span<const uint8_t> head) {
   return l;
 }
 
-// Makes the record an 8-bit picture from bytes that hold the whole layout.
-void Fill8(std::span<const uint8_t> bmp, const BmpLayout& l, ImageBuf* image) {
+// The palette of an 8-bit picture from bytes that hold its headers and palette: the raw
+// entries (zero past those it has), and the record's size and colours in the screen's format.
+std::array<BmpPaletteEntry, 256> RawPalette(std::span<const uint8_t> bmp, const BmpLayout& l) {
   std::array<BmpPaletteEntry, 256> raw{};
   std::memcpy(raw.data(), bmp.data() + kHeadersSize, 4 * l.palette_entries);
+  return raw;
+}
+void SetSizeAndPalette(const BmpLayout& l, const std::array<BmpPaletteEntry, 256>& raw,
+                       ImageBuf* image) {
   std::vector<uint16_t> palette(256);
   for (size_t i = 0; i < 256; ++i) palette[i] = BmpColourTo16(raw[i].red, raw[i].green, raw[i].blue);
+  image->width = l.width;
+  image->height = l.height;
+  image->pixels16 = {};
+  image->palette = std::move(palette);
+}
+
+// The record's rows from bytes that hold the whole layout, turned top to bottom.
+void FillRows8(std::span<const uint8_t> bmp, const BmpLayout& l, ImageBuf* image) {
   const size_t w = static_cast<size_t>(l.width), h = static_cast<size_t>(l.height);
   std::vector<uint8_t> pixels(w * h);
   const uint8_t* rows = bmp.data() + l.pixel_offset;
   for (size_t r = 0; r < h; ++r) std::memcpy(&pixels[r * w], rows + (h - 1 - r) * w, w);
-  image->width = l.width;
-  image->height = l.height;
   image->pixels = std::move(pixels);
-  image->pixels16 = {};
-  image->palette = std::move(palette);
+}
+
+// Makes the record an 8-bit picture from bytes that hold the whole layout.
+void Fill8(std::span<const uint8_t> bmp, const BmpLayout& l, ImageBuf* image) {
+  const std::array<BmpPaletteEntry, 256> raw = RawPalette(bmp, l);
+  SetSizeAndPalette(l, raw, image);
+  FillRows8(bmp, l, image);
   LastBmpPalette = raw;
 }
 
@@ -170,9 +187,8 @@ int32_t LoadImageFile(std::string_view file_name, ImageBuf* image) {
 
 int32_t LoadPacImage(std::string_view archive, std::string_view member, ImageBuf* image) {
   if (!image) return 0;
-  std::vector<uint8_t> bmp;
-  if (ReadPacMember(archive, member, &bmp) == 0) return 0;
-  return DecodeBmp8(bmp, image);
+  const std::shared_ptr<const std::vector<uint8_t>> bmp = ReadPacMemberKept(archive, member);
+  return bmp ? DecodeBmp8(*bmp, image) : 0;
 }
 
 int32_t LoadImage8FromPac(std::string_view archive, std::string_view member, ImageBuf* image) {
@@ -182,6 +198,54 @@ int32_t LoadImage8FromPac(std::string_view archive, std::string_view member, Ima
   if (LoadPacImage(archive, member, image)) return 1;
   DebugMessage("%s ファイル読み込み失敗", std::string(member).c_str());
   return 0;
+}
+
+int32_t LoadPackedImage8FromPac(std::string_view archive, std::string_view member,
+                                ImageBuf* image, PackedPicture* packed) {
+  if (!image || !packed) return 0;
+  FreePixels(image);
+  image->palette = {};
+  *packed = PackedPicture{};
+  std::vector<uint8_t> stored;
+  if (ReadPacMemberStored(archive, member, &stored) != 0) {
+    // The headers and the palette decide the load: the rows must lie inside the member.
+    std::array<uint8_t, kHeadersSize + 4 * 256> head;
+    UnpackPacMemberHead(stored, head);
+    const uint32_t size = PacMemberUnpackedSize(stored);
+    const auto layout =
+        ReadLayout(std::span<const uint8_t>(head.data(), std::min<size_t>(size, head.size())));
+    if (layout && layout->bits == 8 && layout->End() <= size) {
+      const std::array<BmpPaletteEntry, 256> raw = RawPalette(head, *layout);
+      SetSizeAndPalette(*layout, raw, image);
+      LastBmpPalette = raw;
+      packed->member = std::move(stored);
+      return 1;
+    }
+  }
+  DebugMessage("%s ファイル読み込み失敗", std::string(member).c_str());
+  return 0;
+}
+
+void UnpackPicture(PackedPicture* packed, ImageBuf* image) {
+  if (!packed || !image || packed->member.empty()) return;
+  std::vector<uint8_t> bmp;
+  UnpackPacMember(packed->member, &bmp);
+  *packed = PackedPicture{};
+  const auto layout = ReadLayout(bmp);
+  if (!layout) return;
+  // The rows turned top to bottom where they lie and moved to the front: the unpacked member
+  // becomes the picture's pixels (a large picture is not copied into memory of its own).
+  const size_t w = static_cast<size_t>(layout->width), h = static_cast<size_t>(layout->height);
+  uint8_t* rows = bmp.data() + layout->pixel_offset;
+  std::vector<uint8_t> row(w);
+  for (size_t top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+    std::memcpy(row.data(), rows + top * w, w);
+    std::memcpy(rows + top * w, rows + bottom * w, w);
+    std::memcpy(rows + bottom * w, row.data(), w);
+  }
+  std::memmove(bmp.data(), rows, w * h);
+  bmp.resize(w * h);
+  image->pixels = std::move(bmp);
 }
 
 int32_t LoadImage16FromPac(std::string_view archive, std::string_view member, ImageBuf* image) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/image_buf.h"
 
@@ -43,6 +44,19 @@ int32_t LoadImageFile(std::string_view file_name, ImageBuf* image);
 int32_t LoadPacImage(std::string_view archive, std::string_view member, ImageBuf* image);
 // Frees the record's pixels and palette, then LoadPacImage.
 int32_t LoadImage8FromPac(std::string_view archive, std::string_view member, ImageBuf* image);
+// LoadImage8FromPac in two steps, for a stage that loads many pictures at once and shows them
+// over the seconds that follow: the first reads the member and does everything that decides
+// whether the load succeeds (with the same message when not), takes the palette as the most
+// recent (LastBmpPalette) and gives the record its size and palette but no pixels yet; the
+// second, when the pixels are first wanted, unpacks the rows into the record, which then holds
+// what LoadImage8FromPac would have made (with whatever was done to its palette meanwhile).
+struct PackedPicture {
+  std::vector<uint8_t> member;  // as the archive stores it; empty when nothing waits
+};
+int32_t LoadPackedImage8FromPac(std::string_view archive, std::string_view member,
+                                ImageBuf* image, PackedPicture* packed);
+// Nothing is done when nothing waits; the packed member is released either way.
+void UnpackPicture(PackedPicture* packed, ImageBuf* image);
 // Frees the record's pixels and makes it a 16-bit picture: each pixel of an 8-bit member
 // looked up in its palette.
 int32_t LoadImage16FromPac(std::string_view archive, std::string_view member, ImageBuf* image);

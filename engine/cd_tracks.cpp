@@ -1,6 +1,8 @@
 #include "engine/cd_tracks.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -72,8 +74,21 @@ std::optional<platform::CdTrack> ScanTrack(uint32_t n) {
 std::vector<platform::CdTrack> ScanCdTracks() {
   std::vector<platform::CdTrack> tracks;
   size_t count = 0;
+  // Only the names the folder holds are looked for (ninety-nine lookups of missing files
+  // would take a millisecond at start-up).
+  const std::vector<std::string> present = platform::ListDataFolder("CDAUDIO");
+  const auto listed = [&](uint32_t n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "track%02u.wav", n);
+    return std::any_of(present.begin(), present.end(), [&](const std::string& p) {
+      return p.size() == std::strlen(name) &&
+             std::equal(p.begin(), p.end(), name, [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+             });
+    });
+  };
   for (uint32_t n = 1; n <= platform::kCdMaxTracks; ++n) {
-    auto t = ScanTrack(n);
+    auto t = listed(n) ? ScanTrack(n) : std::nullopt;
     tracks.push_back(t ? *t : platform::CdTrack{});
     if (t) count = n;
   }

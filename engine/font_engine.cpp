@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/byte_reader.h"
 #include "core/debug_messages.h"
@@ -139,14 +143,95 @@ std::vector<uint8_t> FontFileBytes(int32_t size, const std::array<char, kFontFac
   return file;
 }
 
+// The font file each slot's glyphs were last read from, while nothing else has changed them:
+// the same file taken into the same slot again (the message window loads its size on its own
+// just before the three game fonts are loaded) is not read and unpacked a second time.
+struct SlotSource {
+  std::filesystem::path path;
+  platform::FileStamp stamp;
+  const uint8_t* glyphs = nullptr;  // the slot's glyph buffer as the load left it
+  size_t glyph_bytes = 0;
+  int32_t size = 0;
+  int32_t glyph_count = 0;
+  std::array<char, kFontFaceNameBytes> face_name{};
+};
+std::array<std::optional<SlotSource>, kFontSlotCount> g_slot_source;
+[[maybe_unused]] const bool kSlotSourcesListed = ListProgramState(g_slot_source);
+
+void ForgetSlotSource(int32_t slot) {
+  if (ValidSlot(slot)) g_slot_source[static_cast<size_t>(slot)].reset();
+}
+
 // Takes a font file into the slot: true when the file was taken (also one whose size byte
 // names a size without glyphs, which leaves the slot with that size and its old glyphs), false
 // when it is no font file of the whole Big5 set and is to be built again.
-bool TryLoadFontFile(const std::filesystem::path& path, int32_t slot) {
-  auto bytes = platform::ReadFileBytes(path, kMaxFontFileBytes);
-  if (!bytes) return false;
+// A font file read and unpacked (readable is false when its bytes could not be read).
+struct FontFileRead {
+  bool readable = false;
+  FontFileResult result = FontFileResult::kBroken;
   FontFileContent content;
-  const FontFileResult result = ReadFontFile(*bytes, &content);
+};
+
+FontFileRead ReadFontFileAt(const std::filesystem::path& path) {
+  FontFileRead read;
+  const auto bytes = platform::ReadFileBytes(path, kMaxFontFileBytes);
+  if (!bytes) return read;
+  read.readable = true;
+  read.result = ReadFontFile(*bytes, &read.content);
+  return read;
+}
+
+// Font files being read on threads of their own, each with the file as it was when its read
+// began.
+struct FontFileAhead {
+  std::filesystem::path path;
+  platform::FileStamp stamp;
+  std::future<FontFileRead> read;
+};
+std::vector<FontFileAhead> g_files_ahead;
+[[maybe_unused]] const bool kFilesAheadListed = ListProgramState(g_files_ahead);
+
+// The file's read ahead when one was begun on the file as it is now; nothing otherwise (the
+// read is let go either way).
+std::optional<FontFileRead> TakeFileReadAhead(const std::filesystem::path& path,
+                                              const std::optional<platform::FileStamp>& stamp) {
+  auto it = std::find_if(g_files_ahead.begin(), g_files_ahead.end(),
+                         [&](const FontFileAhead& a) { return a.path == path; });
+  if (it == g_files_ahead.end()) return std::nullopt;
+  FontFileAhead ahead = std::move(*it);
+  g_files_ahead.erase(it);
+  FontFileRead read = ahead.read.get();
+  if (!stamp || ahead.stamp != *stamp) return std::nullopt;
+  return read;
+}
+
+// The file LoadFont tries first for a size: the data folder's own, else the cache's.
+std::optional<std::filesystem::path> FirstFontFile(int32_t size) {
+  if (auto path = platform::ResolveDataPath(DataFontName(size))) return path;
+  std::filesystem::path cached = CachedFontPath(size);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(cached, ec)) return cached;
+  return std::nullopt;
+}
+
+bool TryLoadFontFile(const std::filesystem::path& path, int32_t slot) {
+  FontSlot& slot_record = FontSlots[static_cast<size_t>(slot)];
+  std::optional<SlotSource>& source = g_slot_source[static_cast<size_t>(slot)];
+  const std::optional<platform::FileStamp> stamp = platform::StampOfFile(path);
+  if (stamp && source && source->path == path && source->stamp == *stamp &&
+      source->glyphs == slot_record.glyph_data.data() &&
+      source->glyph_bytes == slot_record.glyph_data.size()) {
+    slot_record.size = source->size;
+    slot_record.glyph_count = source->glyph_count;
+    FontTemplate.face_name = source->face_name;
+    return true;
+  }
+  source.reset();
+  std::optional<FontFileRead> read = TakeFileReadAhead(path, stamp);
+  if (!read) read = ReadFontFileAt(path);
+  if (!read->readable) return false;
+  FontFileContent& content = read->content;
+  const FontFileResult result = read->result;
   if (result == FontFileResult::kBroken) {
     DebugPrint("font file %s is not a whole font file; it is built again\n", path.c_str());
     return false;
@@ -161,6 +246,9 @@ bool TryLoadFontFile(const std::filesystem::path& path, int32_t slot) {
     return true;
   }
   s.glyph_data = std::move(content.glyph_data);
+  if (stamp)
+    source = SlotSource{path, *stamp, s.glyph_data.data(), s.glyph_data.size(), s.size,
+                        s.glyph_count, FontTemplate.face_name};
   return true;
 }
 
@@ -293,25 +381,62 @@ std::vector<uint8_t> PackFontData(std::span<const uint8_t> data) {
   return out;
 }
 
+namespace {
+
+// Where the literal bytes from `from` on end: the first byte followed by its own value (the
+// start of a run), or the end of the data. Eight neighbour pairs are compared at a time.
+size_t LiteralEnd(std::span<const uint8_t> packed, size_t from) {
+  const uint8_t* p = packed.data();
+  const size_t n = packed.size();
+  size_t k = from;
+  for (; k + 8 < n; k += 8) {
+    uint64_t here = 0, next = 0;
+    std::memcpy(&here, p + k, 8);
+    std::memcpy(&next, p + k + 1, 8);
+    const uint64_t x = here ^ next;  // a zero byte where a byte equals the one after it
+    const uint64_t zero = (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
+    if (zero != 0) return k + static_cast<size_t>(std::countr_zero(zero)) / 8;
+  }
+  for (; k + 1 < n; ++k)
+    if (p[k] == p[k + 1]) return k;
+  return n;
+}
+
+// Short literals and runs are written sixteen bytes at a time while the input left after them
+// surely writes the bytes past their end again: any 64 bytes give 21 items at least, each at
+// least one byte (or fill the output to its end first).
+constexpr size_t kInputCoveringWideWrites = 64;
+
+}  // namespace
+
 bool UnpackFontData(std::span<const uint8_t> packed, std::span<uint8_t> out) {
   size_t in = 0, at = 0;
   while (in < packed.size()) {
-    uint8_t b = packed[in];
-    if (in + 1 < packed.size() && packed[in + 1] == b) {
-      if (in + 2 >= packed.size()) return false;  // the run's count is missing
-      size_t count = static_cast<size_t>(packed[in + 2]) + 1;
-      if (count > out.size() - at) {
-        std::fill(out.begin() + static_cast<ptrdiff_t>(at), out.end(), b);
-        return false;
-      }
-      std::fill_n(out.begin() + static_cast<ptrdiff_t>(at), count, b);
-      at += count;
-      in += 3;
-    } else {
-      if (at >= out.size()) return false;
-      out[at++] = b;
-      in += 1;
+    // Literals, a stretch at a time.
+    const size_t literals = LiteralEnd(packed, in) - in;
+    const size_t room = out.size() - at;
+    if (literals <= 16 && room >= 16 && packed.size() - in >= 16 + kInputCoveringWideWrites)
+      std::memcpy(out.data() + at, packed.data() + in, 16);
+    else if (const size_t n = std::min(literals, room); n != 0)  // an empty output has no data
+      std::memcpy(out.data() + at, packed.data() + in, n);
+    if (literals > room) return false;
+    at += literals;
+    in += literals;
+    if (in >= packed.size()) break;
+    // A run: the byte twice, then the count less one.
+    const uint8_t b = packed[in];
+    if (in + 2 >= packed.size()) return false;  // the run's count is missing
+    size_t count = static_cast<size_t>(packed[in + 2]) + 1;
+    if (count > out.size() - at) {
+      std::fill(out.begin() + static_cast<ptrdiff_t>(at), out.end(), b);
+      return false;
     }
+    if (count <= 16 && out.size() - at >= 16 && packed.size() - in >= 3 + kInputCoveringWideWrites)
+      std::memset(out.data() + at, b, 16);
+    else
+      std::fill_n(out.begin() + static_cast<ptrdiff_t>(at), count, b);
+    at += count;
+    in += 3;
   }
   return true;
 }
@@ -346,7 +471,25 @@ void InitFontFace() {
     s.glyph_data.shrink_to_fit();
   }
   for (std::vector<uint8_t>& glyphs : UnwrittenBuilds) glyphs = {};
+  for (int32_t slot = 0; slot < kFontSlotCount; ++slot) ForgetSlotSource(slot);
+  DropFontFilesReadAhead();
 }
+
+void ReadFontFilesAhead(std::span<const int32_t> sizes) {
+  for (int32_t size : sizes) {
+    const std::optional<std::filesystem::path> path = FirstFontFile(size);
+    if (!path) continue;
+    const std::optional<platform::FileStamp> stamp = platform::StampOfFile(*path);
+    if (!stamp) continue;
+    const bool begun = std::any_of(g_files_ahead.begin(), g_files_ahead.end(),
+                                   [&](const FontFileAhead& a) { return a.path == *path; });
+    if (begun) continue;
+    g_files_ahead.push_back(
+        {*path, *stamp, std::async(std::launch::async, ReadFontFileAt, *path)});
+  }
+}
+
+void DropFontFilesReadAhead() { g_files_ahead.clear(); }  // each waits for its thread
 
 void LoadFont(int32_t slot, int32_t size) {
   if (!ValidSlot(slot)) return;
@@ -366,6 +509,7 @@ void LoadFont(int32_t slot, int32_t size) {
   if (!found_any && built_size && !UnwrittenBuilds[static_cast<size_t>(size)].empty()) {
     // Built earlier this run: the slot is left as that build left it (its size not set).
     FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+    ForgetSlotSource(slot);
     s.glyph_data = UnwrittenBuilds[static_cast<size_t>(size)];
     s.glyph_count = kFontGlyphCount;
     CopyFaceName(FontTemplate.face_name, FontBuilderFaceName());
@@ -381,6 +525,7 @@ void LoadFont(int32_t slot, int32_t size) {
 void BuildFontFile(int32_t slot, int32_t size, const char* face_name) {
   if (!ValidSlot(slot) || size < 1 || size > kFontMaxGlyphSize) return;
   FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  ForgetSlotSource(slot);
   CopyFaceName(FontTemplate.face_name, face_name ? face_name : "");
   FontTemplate.height = size;
   FontTemplate.weight = 500;
@@ -475,6 +620,7 @@ void ClearFontFlags(int32_t slot, uint32_t mask) {
 void FreeFontSlot(int32_t slot) {
   if (!ValidSlot(slot)) return;
   FontSlot& s = FontSlots[static_cast<size_t>(slot)];
+  ForgetSlotSource(slot);
   s.glyph_data.clear();
   s.glyph_data.shrink_to_fit();
   s.size = 0;

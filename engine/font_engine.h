@@ -53,6 +53,13 @@ std::string FontBuilderFaceName();
 
 void InitFontFace();
 void LoadFont(int32_t slot, int32_t size);
+// Begins reading and unpacking the font files LoadFont would take first for these sizes, each
+// on a short-lived thread of its own, so that the loads of start-up (one size for the message
+// window, then the three game fonts) find them ready. A load takes a file read ahead only while
+// the file is as it was when its read began, else it reads the file itself; the glyphs are the
+// same either way. Reads not taken are let go by InitFontFace or DropFontFilesReadAhead.
+void ReadFontFilesAhead(std::span<const int32_t> sizes);
+void DropFontFilesReadAhead();
 void BuildFontFile(int32_t slot, int32_t size, const char* face_name);
 // How many threads a build may use at most (0, the default: as many as the processor has, up
 // to eight). The built glyphs are the same for any number. Returns the limit that was set.

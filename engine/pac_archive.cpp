@@ -8,6 +8,7 @@
 #include "core/byte_reader.h"
 #include "core/data_notices.h"
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "platform/files.h"
 
 namespace {
@@ -150,36 +151,38 @@ int32_t DecodeLzss(std::span<uint8_t> output, std::span<const uint8_t> input, si
       // first), so no byte the stream does not reach is changed.
       if (in_size - i >= kGroupInput + kInputAfterGroup && capacity - o >= kGroupOutput &&
           o >= kRingSize) {
-        unsigned group = in[i++];
-        for (int item = 0; item < 8;) {
-          if (group & 1) {
-            // A run of literals, copied eight at a time.
-            const int run = std::countr_one(group);
-            std::memcpy(out + o, in + i, 8);
-            o += static_cast<size_t>(run);
-            i += static_cast<size_t>(run);
-            group >>= run;
-            item += run;
-            continue;
-          }
+        // Item by item the flags would branch on every literal and match; instead each match
+        // of the group is taken in turn with the literals before it copied at once.
+        const unsigned group = in[i++];
+        unsigned matches = ~group & 0xFFu;
+        int item = 0;
+        while (matches != 0) {
+          const int at = std::countr_zero(matches);
+          matches &= matches - 1;
+          const size_t run = static_cast<size_t>(at - item);  // literals, copied eight at a time
+          std::memcpy(out + o, in + i, 8);
+          o += run;
+          i += run;
+          item = at + 1;
           const size_t ring_pos = in[i] | ((in[i + 1] & 0xF0u) << 4);
           const size_t length = (in[i + 1] & 0x0Fu) + 3;
           i += 2;
-          size_t distance = (o + kRingPreset - ring_pos) & kRingMask;
-          if (distance == 0) distance = kRingSize;
+          // 1 to 4096 back: a match that names the very byte about to be written is 4096.
+          const size_t distance = ((o + kRingPreset - ring_pos - 1) & kRingMask) + 1;
           const uint8_t* src = out + (o - distance);
           uint8_t* dst = out + o;
           if (distance >= 16) {
+            // The last two bytes read what the first sixteen wrote when the match repeats
+            // itself (16 or 17 back).
             std::memcpy(dst, src, 16);
-            if (length > 16) std::memcpy(dst + 16, src + 16, 16);
+            std::memcpy(dst + 16, src + 16, 2);
           } else if (distance == 1) {
-            std::memset(dst, *src, 16);  // a run of the last byte
-            if (length > 16) std::memset(dst + 16, *src, 16);
+            std::memset(dst, *src, 18);  // a run of the last byte
           } else if (distance >= 8) {
             // Each eight bytes read only what is already written.
             std::memcpy(dst, src, 8);
             std::memcpy(dst + 8, src + 8, 8);
-            if (length > 16) std::memcpy(dst + 16, src + 16, 8);
+            std::memcpy(dst + 16, src + 16, 2);
           } else {
             // A short repeat: its period laid into eight bytes once, stored every whole number
             // of periods that fits in eight (so every store starts the pattern afresh).
@@ -189,9 +192,11 @@ int32_t DecodeLzss(std::span<uint8_t> output, std::span<const uint8_t> input, si
             for (size_t k = 0; k < length; k += stride) std::memcpy(dst + k, pattern, 8);
           }
           o += length;
-          group >>= 1;
-          ++item;
         }
+        const size_t tail = static_cast<size_t>(8 - item);  // the literals after the last match
+        std::memcpy(out + o, in + i, 8);
+        o += tail;
+        i += tail;
         continue;
       }
       if (i >= in_size) break;
@@ -259,9 +264,11 @@ int32_t ReadPacDirectory(std::FILE* archive, std::vector<PacMemberInfo>* members
   return 1;
 }
 
-int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
-                          std::vector<uint8_t>* out, size_t* filled) {
-  if (!archive || !out) return 0;
+namespace {
+
+// The member's data as stored, checked: its directory index + 1, or 0 with the message of why.
+int32_t ReadStoredFrom(std::FILE* archive, std::string_view member_name,
+                       std::vector<uint8_t>* stored) {
   std::vector<uint8_t> directory;
   std::vector<MemberExtent> extents;
   uint64_t file_size = 0;
@@ -298,19 +305,130 @@ int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
     DebugMessage("檔案太大。(%s) %u", name.c_str(), unpacked_size);
     return 0;
   }
-  std::vector<uint8_t> unpacked(unpacked_size, 0);
-  std::span<const uint8_t> body(member.data() + kMemberHeadSize, member.size() - kMemberHeadSize);
-  size_t given = 0;
-  if (std::memcmp(member.data(), "IEL1", 4) == 0) {
-    DecodeLzss(unpacked, body, &given);
-  } else {
-    given = std::min(body.size(), unpacked.size());
-    std::copy_n(body.begin(), given, unpacked.begin());
-    DebugMessage("怎麼～(%s)", name.c_str());
+  if (std::memcmp(member.data(), "IEL1", 4) != 0) DebugMessage("怎麼～(%s)", name.c_str());
+  *stored = std::move(member);
+  return static_cast<int32_t>(index + 1);
+}
+
+std::span<const uint8_t> StoredBody(std::span<const uint8_t> stored) {
+  return stored.size() < kMemberHeadSize ? std::span<const uint8_t>{}
+                                         : stored.subspan(kMemberHeadSize);
+}
+
+bool StoredPacked(std::span<const uint8_t> stored) {
+  return stored.size() >= 4 && std::memcmp(stored.data(), "IEL1", 4) == 0;
+}
+
+// The first output.size() bytes of the member (they stay zero past what its data gives).
+size_t UnpackInto(std::span<const uint8_t> stored, std::span<uint8_t> output) {
+  const std::span<const uint8_t> body = StoredBody(stored);
+  if (StoredPacked(stored)) {
+    size_t given = 0;
+    DecodeLzss(output, body, &given);
+    return given;
   }
+  const size_t given = std::min(body.size(), output.size());
+  std::copy_n(body.begin(), given, output.begin());
+  return given;
+}
+
+}  // namespace
+
+int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
+                          std::vector<uint8_t>* out, size_t* filled) {
+  if (!archive || !out) return 0;
+  std::vector<uint8_t> stored;
+  const int32_t found = ReadStoredFrom(archive, member_name, &stored);
+  if (found == 0) return 0;
+  UnpackPacMember(stored, out, filled);
+  return found;
+}
+
+int32_t ReadPacMemberStored(std::string_view archive, std::string_view member_name,
+                            std::vector<uint8_t>* stored) {
+  if (!stored) return 0;
+  platform::FileHandle file = platform::OpenDataFile(archive);
+  if (!file) return 0;
+  return ReadStoredFrom(file.get(), member_name, stored);
+}
+
+uint32_t PacMemberUnpackedSize(std::span<const uint8_t> stored) {
+  return stored.size() < kMemberHeadSize ? 0 : ByteReader(stored).U32At(4);
+}
+
+void UnpackPacMember(std::span<const uint8_t> stored, std::vector<uint8_t>* out, size_t* filled) {
+  std::vector<uint8_t> unpacked(PacMemberUnpackedSize(stored), 0);
+  const size_t given = UnpackInto(stored, unpacked);
   if (filled) *filled = given;
   *out = std::move(unpacked);
-  return static_cast<int32_t>(index + 1);
+}
+
+void UnpackPacMemberHead(std::span<const uint8_t> stored, std::span<uint8_t> head) {
+  std::fill(head.begin(), head.end(), uint8_t{0});
+  UnpackInto(stored, head.first(std::min<size_t>(head.size(), PacMemberUnpackedSize(stored))));
+}
+
+namespace {
+
+struct KeptMember {
+  std::string archive;  // the data folder's path and the archive's game name
+  std::string member;   // in lower case
+  platform::FileStamp stamp;
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  uint64_t last_use = 0;
+};
+std::vector<KeptMember> g_kept_members;
+uint64_t g_kept_uses = 0;
+[[maybe_unused]] const bool kKeptMembersListed = ListProgramState(g_kept_members, g_kept_uses);
+
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
+}
+
+// Makes room for `bytes` more by letting go of the members used longest ago.
+void KeepRoomFor(size_t bytes) {
+  size_t held = 0;
+  for (const KeptMember& k : g_kept_members) held += k.bytes->size();
+  while (!g_kept_members.empty() && held + bytes > kKeptPacMembersMax) {
+    auto oldest = std::min_element(
+        g_kept_members.begin(), g_kept_members.end(),
+        [](const KeptMember& a, const KeptMember& b) { return a.last_use < b.last_use; });
+    held -= oldest->bytes->size();
+    g_kept_members.erase(oldest);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<uint8_t>> ReadPacMemberKept(std::string_view archive,
+                                                              std::string_view member_name) {
+  platform::FileHandle file = platform::OpenDataFile(archive);
+  if (!file) return nullptr;
+  const std::optional<platform::FileStamp> stamp = platform::StampOfOpenFile(file.get());
+  const std::string where = (platform::DataDir() / std::string(archive)).string();
+  const std::string member = LowerName(member_name);
+  if (stamp) {
+    for (auto k = g_kept_members.begin(); k != g_kept_members.end(); ++k) {
+      if (k->archive != where || k->member != member) continue;
+      if (k->stamp == *stamp) {
+        k->last_use = ++g_kept_uses;
+        return k->bytes;
+      }
+      g_kept_members.erase(k);  // the archive has changed since
+      break;
+    }
+  }
+  std::vector<uint8_t> stored;
+  if (ReadStoredFrom(file.get(), member_name, &stored) == 0) return nullptr;
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  UnpackPacMember(stored, bytes.get());
+  if (stamp && bytes->size() >= kKeptPacMemberMin && bytes->size() <= kKeptPacMembersMax) {
+    KeepRoomFor(bytes->size());
+    g_kept_members.push_back({where, member, *stamp, bytes, ++g_kept_uses});
+  }
+  return bytes;
 }
 
 int32_t ReadPacMember(std::string_view archive, std::string_view member_name,

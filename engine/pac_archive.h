@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,28 @@ int32_t ReadPacMember(std::string_view archive, std::string_view member_name,
 // than the head's size when the data is cut off (the rest stay zero, as the game reads it).
 int32_t ReadPacMemberFrom(std::FILE* archive, std::string_view member_name,
                           std::vector<uint8_t>* out, size_t* filled = nullptr);
+
+// ReadPacMember for a member read again and again (the party's sprite sheets are loaded anew
+// on every map change): the unpacked members of at least kKeptPacMemberMin bytes read lately,
+// kKeptPacMembersMax bytes of them at most, are kept while their archive stays the same file
+// (the same file, size and change time) and given again without unpacking. Nothing on failure,
+// with ReadPacMember's messages.
+constexpr size_t kKeptPacMemberMin = size_t{32} << 10;
+constexpr size_t kKeptPacMembersMax = size_t{6} << 20;
+std::shared_ptr<const std::vector<uint8_t>> ReadPacMemberKept(std::string_view archive,
+                                                              std::string_view member_name);
+
+// A member read in two steps: its data as the archive stores it (the 8-byte head and the
+// packed stream or the bytes), read and checked as ReadPacMember reads it, with the same
+// results and messages; and later unpacked, whole or only its first bytes. The unpacked whole
+// is what ReadPacMember gives.
+int32_t ReadPacMemberStored(std::string_view archive, std::string_view member_name,
+                            std::vector<uint8_t>* stored);
+uint32_t PacMemberUnpackedSize(std::span<const uint8_t> stored);
+void UnpackPacMember(std::span<const uint8_t> stored, std::vector<uint8_t>* out,
+                     size_t* filled = nullptr);
+// The first head.size() bytes of the unpacked member (zero past its end).
+void UnpackPacMemberHead(std::span<const uint8_t> stored, std::span<uint8_t> head);
 
 // One directory entry as the archive tool lists it.
 struct PacMemberInfo {

@@ -38,7 +38,8 @@ bool IsWindow(int32_t n) { return n >= 0 && n < kSubWindowCount; }
 // load is simply not drawn.
 const ImageBuf* Picture8(int32_t slot) {
   if (!IsSlot(slot)) return nullptr;
-  const ImageBuf& p = SequenceState.pictures[static_cast<size_t>(slot)];
+  ImageBuf& p = SequenceState.pictures[static_cast<size_t>(slot)];
+  UnpackPicture(&SequenceState.packed[static_cast<size_t>(slot)], &p);
   if (p.pixels.empty() || p.palette.size() < 256) return nullptr;
   return &p;
 }
@@ -92,8 +93,11 @@ void AdvanceCue(uint32_t ms, uint8_t next_cue) {
 
 void LoadPicture(const char* member, int32_t slot) {
   if (!IsSlot(slot)) return;
-  LoadImage8FromPac("grpdata.pac", member, &SequenceState.pictures[static_cast<size_t>(slot)]);
+  LoadPackedImage8FromPac("grpdata.pac", member, &SequenceState.pictures[static_cast<size_t>(slot)],
+                          &SequenceState.packed[static_cast<size_t>(slot)]);
 }
+
+const ImageBuf* StagePicture(int32_t slot) { return Picture8(slot); }
 
 void LoadOpeningPicture(int32_t scene, int32_t layer, int32_t slot) {
   char name[32];
@@ -110,6 +114,7 @@ void LoadEndingPicture(int32_t n, int32_t slot) {
 void FreePicture(int32_t slot) {
   if (!IsSlot(slot)) return;
   FreeImageBuf(&SequenceState.pictures[static_cast<size_t>(slot)]);
+  SequenceState.packed[static_cast<size_t>(slot)] = PackedPicture{};
 }
 
 void FreePictureRange(int32_t first, int32_t last) {
@@ -338,6 +343,7 @@ void DrawSubWindowFrame(int32_t n, int32_t dx, int32_t dy) {
   const SubWindowRecord& win = SubScreenState.windows[static_cast<size_t>(n)];
   if (win.width == 0 || win.height == 0) return;
   EnsureCanvas();
+  Picture8(kWindowSheetSlot);  // its rows unpacked if they wait
   DrawShadedMask(&StageCanvas, win.x + dx, win.y + dy, win.width, win.height,
                  &SequenceState.pictures[kWindowSheetSlot], 0, 0, 255, 255, 255, 255, kRectBlend);
 }

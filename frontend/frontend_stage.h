@@ -13,6 +13,7 @@
 
 #include "core/settings.h"
 #include "engine/display.h"
+#include "engine/bmp_picture.h"
 #include "engine/image_buf.h"
 
 constexpr int32_t kStagePictureSlots = 65;
@@ -39,6 +40,10 @@ struct SequenceStateRecord {
   uint8_t step = 0;       // the cue, or the title's step
   std::array<uint16_t, 256> saved_palette{};
   std::array<ImageBuf, kStagePictureSlots> pictures;
+  // A picture loaded gets its rows when it is first drawn (a cue loads up to nineteen at once,
+  // most of them shown seconds later): until then its slot has the size and the palette, and
+  // its member waits here.
+  std::array<PackedPicture, kStagePictureSlots> packed;
   std::array<PictureFrameLayout, kStagePictureSlots> frames{};
 };
 extern SequenceStateRecord SequenceState;
@@ -90,6 +95,8 @@ void ResetSequenceClock();
 // Tick counter + 1; once the elapsed time has reached ms, the next cue begins.
 void AdvanceCue(uint32_t ms, uint8_t next_cue);
 void LoadPicture(const char* member, int32_t slot);
+// The slot's 8-bit picture (unpacked now if it waits); null for none or a failed load.
+const ImageBuf* StagePicture(int32_t slot);
 void LoadOpeningPicture(int32_t scene, int32_t layer, int32_t slot);
 void LoadEndingPicture(int32_t n, int32_t slot);
 void FreePicture(int32_t slot);

@@ -52,8 +52,8 @@ void ForgetMenuPicture() { g_menu_drawn = MenuPicture{}; }
 // Whether the opaque background paints every pixel of the canvas (without it the drawers'
 // blends would build up on what the canvas held, so the menu is drawn every tick).
 bool BackgroundCoversTheCanvas() {
-  const ImageBuf& bg = SequenceState.pictures[kBackground];
-  return bg.width >= 640 && bg.height >= 480 && !bg.pixels.empty() && bg.palette.size() >= 256;
+  const ImageBuf* bg = StagePicture(kBackground);
+  return bg && bg->width >= 640 && bg->height >= 480;
 }
 
 // What differs between the two confirmation windows.

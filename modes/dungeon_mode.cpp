@@ -28,6 +28,7 @@
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "techniques/technique_machine.h"
 #include "world/event_host.h"
 #include "world/field_state.h"
@@ -97,11 +98,16 @@ PartyMemberRecord* Leader() {
 
 void DungeonModeFrame() {
   const uint32_t now = platform::NowMs();
-  // The first call works at once.
-  if (g_next_tick == 0xFFFFFFFFu) g_next_tick = kDungeonTickMs;
-  if (g_next_tick >= now) return;
+  // The first call works at once (only within the clock's first period does it wait for the
+  // period to pass).
+  if (g_next_tick == 0xFFFFFFFFu) g_next_tick = now <= kDungeonTickMs ? kDungeonTickMs : now - 1;
+  if (static_cast<int32_t>(now - g_next_tick) <= 0) {
+    platform::WakeAt(g_next_tick + 1);  // the game sleeps until the tick is due
+    return;
+  }
   // A late tick is not caught up: the next one is a whole period after this one.
   g_next_tick = platform::NowMs() + kDungeonTickMs;
+  platform::WakeAt(g_next_tick + 1);
   HandleDebugPanelKeys();
   SelectWorkSurface();
   StepEventScript();

@@ -534,10 +534,19 @@ void InitPartyData() {
     r.stats.word36 = 0;
   }
   for (size_t m = 0; m < ExpTable.size(); ++m) {
+    // CalcLevelThreshold level by level, each sum carried on from the level before (the same
+    // values without summing every level's steps again).
+    const int32_t percent = kExpGrowthPercent[m];
+    int32_t step_sum = CalcLevelStepSum(1, percent);
+    int32_t threshold = step_sum;
     ExpTable[m][0] = 0;
-    for (int32_t k = 1; k < kMaxLevel; ++k)
-      ExpTable[m][static_cast<size_t>(k)] =
-          static_cast<uint32_t>(CalcLevelThreshold(k, kExpGrowthPercent[m]));
+    for (int32_t k = 1; k < kMaxLevel; ++k) {
+      if (k > 1) {
+        step_sum += LevelStep(k, percent);
+        threshold += step_sum;
+      }
+      ExpTable[m][static_cast<size_t>(k)] = static_cast<uint32_t>(threshold);
+    }
   }
   ClearShadowFlags();
   InitPartyTables();

@@ -585,6 +585,9 @@ void AdvanceHeadlessAudio(uint32_t ms) {
     }
     g_headless.frames_done += n;
     auto& out = g_headless.output;
+    // Room for the whole minute at once: a vector that grows by doubling copies megabytes in
+    // the middle of a frame (only the pages written are ever touched).
+    if (out.capacity() < kHeadlessOutputLimit) out.reserve(kHeadlessOutputLimit);
     if (out.size() + n * 2 > kHeadlessOutputLimit) out.clear();
     out.insert(out.end(), chunk.begin(), chunk.begin() + n * 2);
     if (!fired.empty()) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <csignal>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
@@ -79,7 +80,7 @@ void IdlePass() {
   const bool given = g_wake_given;
   g_wake_given = false;
   if (IsHeadless()) {
-    headless::IdlePass();
+    headless::IdlePass(given ? std::optional<uint32_t>(g_wake_at) : std::nullopt);
     return;
   }
   const int32_t until = given ? static_cast<int32_t>(g_wake_at - NowMs()) : 1;

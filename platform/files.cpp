@@ -185,10 +185,8 @@ class Descriptor {
   int fd_;
 };
 
-// The names in an open folder, read once per folder path.
-const std::vector<std::string>& ListOpenFolder(const fs::path& path, int folder) {
-  auto it = g_listing_cache.find(path);
-  if (it != g_listing_cache.end()) return it->second;
+// The names in an open folder.
+std::vector<std::string> ReadFolderNames(int folder) {
   std::vector<std::string> names;
   // A descriptor of its own for the listing, so that the folder's stays as it was.
   int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -201,7 +199,14 @@ const std::vector<std::string>& ListOpenFolder(const fs::path& path, int folder)
   } else if (own >= 0) {
     ::close(own);
   }
-  return g_listing_cache.emplace(path, std::move(names)).first->second;
+  return names;
+}
+
+// The names in an open folder, read once per folder path.
+const std::vector<std::string>& ListOpenFolder(const fs::path& path, int folder) {
+  auto it = g_listing_cache.find(path);
+  if (it != g_listing_cache.end()) return it->second;
+  return g_listing_cache.emplace(path, ReadFolderNames(folder)).first->second;
 }
 
 // A game name walked down from its root folder: each folder opened from the one before it,
@@ -234,7 +239,8 @@ bool FindEntry(const fs::path& path, int folder, std::string_view part, std::str
   return false;
 }
 
-bool WalkGameName(const fs::path& root, std::string_view game_name, GameNameWalk* walk) {
+bool WalkGameName(const fs::path& root, std::string_view game_name, GameNameWalk* walk,
+                  bool to_folder = false) {
   Fail(walk, DataFileAccess::kMissing);
   if (game_name.empty() || game_name.front() == '/' || game_name.front() == '\\') return false;
   // The root itself is the folder the player chose (it may well be a link); below it, no link.
@@ -258,7 +264,7 @@ bool WalkGameName(const fs::path& root, std::string_view game_name, GameNameWalk
       Fail(walk, DataFileAccess::kLink);
       return false;
     }
-    if (end == game_name.size()) {
+    if (end == game_name.size() && !to_folder) {
       if (!S_ISREG(st.st_mode)) {
         Fail(walk, DataFileAccess::kNotAFile);
         return false;
@@ -276,6 +282,10 @@ bool WalkGameName(const fs::path& root, std::string_view game_name, GameNameWalk
       return false;
     }
     walk->folder = std::move(next);
+    if (end == game_name.size()) {  // the folder asked for
+      walk->check = {};
+      return true;
+    }
     start = end + 1;
   }
 }
@@ -312,6 +322,12 @@ FileHandle HandleFor(int fd) {
 
 }  // namespace
 
+std::vector<std::string> ListDataFolder(std::string_view game_folder) {
+  GameNameWalk walk;
+  if (!WalkGameName(DataDir(), game_folder, &walk, true)) return {};
+  return ReadFolderNames(walk.folder.get());
+}
+
 std::optional<fs::path> ResolvePathIn(const fs::path& root, std::string_view game_name) {
   GameNameWalk walk;
   if (!WalkGameName(root, game_name, &walk)) return {};
@@ -331,6 +347,28 @@ DataFileCheck CheckDataFile(std::string_view game_name) {
   DataFileCheck check;
   Descriptor fd(OpenRegularFileAt(walk.folder.get(), walk.entry.c_str(), &check));
   return check;
+}
+
+namespace {
+std::optional<FileStamp> StampOf(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return {};
+  return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                   static_cast<uint64_t>(st.st_size),
+                   int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
+                   int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec};
+}
+}  // namespace
+
+std::optional<FileStamp> StampOfFile(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return StampOf(st);
+}
+
+std::optional<FileStamp> StampOfOpenFile(std::FILE* file) {
+  struct stat st {};
+  if (!file || ::fstat(::fileno(file), &st) != 0) return {};
+  return StampOf(st);
 }
 
 FileHandle OpenFileForRead(const fs::path& path) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,9 @@ std::optional<std::filesystem::path> ResolveDataPath(std::string_view game_name)
 // The same lookup inside another root folder (a mounted disc).
 std::optional<std::filesystem::path> ResolvePathIn(const std::filesystem::path& root,
                                                    std::string_view game_name);
+// The names in a folder of the data folder as it is now (walked down as ResolveDataPath walks);
+// none for a folder that is not there.
+std::vector<std::string> ListDataFolder(std::string_view game_folder);
 
 // What a read of a game name in the data folder meets.
 enum class DataFileAccess {
@@ -65,6 +69,20 @@ FileHandle OpenFileIn(const std::filesystem::path& root, std::string_view game_n
 // blocks). Links in the folders above the file are the caller's: the user folders are taken as
 // the environment names them.
 FileHandle OpenFileForRead(const std::filesystem::path& path);
+
+// What tells one state of a regular file from another: the file itself (device and inode,
+// so a file renamed over it differs) and its size and last change. Nothing for a path that is
+// no regular file (a link is not followed).
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> StampOfFile(const std::filesystem::path& path);
+std::optional<FileStamp> StampOfOpenFile(std::FILE* file);
 
 // No file the game reads whole is anywhere near this large.
 constexpr size_t kMaxWholeFileBytes = size_t{64} << 20;

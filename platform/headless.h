@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ void ScheduleShot(uint32_t ms, std::function<void()> action);
 // Called as each frame is presented: with false on entry, before the backend takes its copy
 // of the frame, and with true once it has. Nothing is called when none is set (the default).
 void SetPresentObserver(std::function<void(bool taken)> observer);
+
+// The wake-up time the game gave (WakeAt) before the latest idle pass, which a windowed run
+// would have slept until; nothing when it gave none (a windowed run then waits 1 ms).
+std::optional<uint32_t> LastIdleWakeAt();
 
 // Message boxes shown so far (UTF-8 "CAPTION: TEXT").
 const std::vector<std::string>& MessageBoxLog();

@@ -5,7 +5,9 @@
 #   title    the title menu, the opening passed by clicks sent through the X test extension
 #   opening  the opening's pictures, which change every tick, from 3 s after the start
 #   field    the village of the demo's field start, reached without the debug dialog
-#   bash scripts/cpu-idle.sh [SECONDS] [title|opening|field]
+#   dungeon  the first floor of the demo's cave (dungeon 0), started as the debug start dialog's
+#            GO would with the party of the demo's cave start
+#   bash scripts/cpu-idle.sh [SECONDS] [title|opening|field|dungeon]
 # VOSTRIM_GAME names another game binary to measure (to compare two builds on the same data).
 # VOSTRIM_PERF names a file to which `perf record` writes a profile of the measured seconds.
 set -euo pipefail
@@ -13,8 +15,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 scene=${2:-title}
 case $scene in
-  title | opening | field) ;;
-  *) echo "cpu-idle: the scene is title, opening or field, not $scene" >&2; exit 2 ;;
+  title | opening | field | dungeon) ;;
+  *) echo "cpu-idle: the scene is title, opening, field or dungeon, not $scene" >&2; exit 2 ;;
 esac
 root=$PWD
 if [ ! -x build/vostrim ] || [ ! -x build/vostrim-demo ]; then
@@ -27,6 +29,15 @@ profile=${VOSTRIM_PERF:+$(realpath -m "$VOSTRIM_PERF")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$root/build/vostrim-demo" "$work/data" > /dev/null
+# The dungeon start: the cave start's record (three members at level 45) with the dungeon mode,
+# dungeon 0 and its first floor (the record is 28 little-endian 32-bit values: the mode first,
+# the map fourth, the depth fifth).
+python3 - "$work/data/cave-start.dbg" "$work/dungeon-start.dbg" << 'EOF'
+import struct, sys
+values = list(struct.unpack("<28I", open(sys.argv[1], "rb").read(112)))
+values[0], values[3], values[4] = 0, 0, 0
+open(sys.argv[2], "wb").write(struct.pack("<28I", *values))
+EOF
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 
@@ -86,6 +97,7 @@ set -euo pipefail
 game=$1 seconds=$2 work=$3 scene=$4 profile=$5
 start=()
 if [ "$scene" = field ]; then start=(--debug-start "$work/data/field-start.dbg"); fi
+if [ "$scene" = dungeon ]; then start=(--debug-start "$work/dungeon-start.dbg"); fi
 cd "$work/data"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
   XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy \

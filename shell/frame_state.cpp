@@ -17,6 +17,8 @@
 #include "monsters/monster_data.h"
 #include "party/cursor_sheet.h"
 #include "party/items.h"
+#include "platform/clock.h"
+#include "platform/events.h"
 #include "shell/apply_settings.h"
 #include "shell/debug_dialog.h"
 #include "shell/game_reset.h"
@@ -49,7 +51,12 @@ struct StartUpStep {
   bool of_a_game;
 };
 constexpr StartUpStep kStartUpSteps[] = {
-    {"InitFontFace", [] { InitFontFace(); }, false},
+    {"InitFontFace",
+     [] {
+       InitFontFace();
+       ReadGameFontsAhead();
+     },
+     false},
     {"ResetColorCycles", [] { ResetColorCycles(); }, true},
     {"SPR_Init", [] { SPR_Init(1, "grpdata.pac", nullptr); }, true},
     {"InitMouseRegions", [] { InitMouseRegions(); }, true},
@@ -142,7 +149,6 @@ void ShutdownGame() {
   StopStep("ShutdownSound", [] { ShutdownSound(); });
 }
 
-
 void RunGameFrame() {
   const int32_t state = GetGameState();
   RunGameStateFrame();
@@ -150,4 +156,9 @@ void RunGameFrame() {
   // left behind goes, so that the next game, new or loaded, starts as the first one did.
   if (state != kStateOpening && state != kStateTitle && GetGameState() == kStateTitle)
     ResetGame(GameReset::kReturnToTitle);
+  // A state without a frame of its own (the wait for the debug start dialog) has nothing to do
+  // until an event comes, and an event ends the idle wait at once.
+  constexpr uint32_t kStillStateWakeMs = 100;
+  if (!GameStateHandlersOf(GetGameState()).frame)
+    platform::WakeAt(platform::NowMs() + kStillStateWakeMs);
 }

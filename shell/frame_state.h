@@ -9,6 +9,8 @@
 void RunGameFrame();
 void InitGame();
 void ShutdownGame();
+// Begins reading the game fonts' files while the rest of start-up goes on (ReadFontFilesAhead).
+void ReadGameFontsAhead();
 void BuildGameFonts();
 
 // The names of the start-up and shutdown steps in the order they ran (for tests and debugging).

@@ -4,6 +4,7 @@
 
 #include "core/game_state.h"
 #include "core/state_registry.h"
+#include "engine/raster16.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_tables.h"
 #include "world/field_map_loader.h"
@@ -181,8 +182,13 @@ void ComposeBackground(const SurfaceDesc& d, int32_t sx0, int32_t sy0) {
 
 }  // namespace
 
-void ComposeMapView(Surface* surface) {
-  if (!surface || MapView.buffer.size() != 608u * 480u) return;
+namespace {
+
+// The geometry every compose of the view shares: the black strips around a smaller window, the
+// ring read in up to four parts where it wraps (each part handed to copy_part as its place in
+// the locked surface and in the ring), and the background of map type 3 over them.
+template <typename CopyPart>
+void ComposeView(Surface* surface, CopyPart copy_part) {
   const int32_t vw = MapView.view_width, vh = MapView.view_height;
   const int32_t bw = (576 - vw) / 2, bh = (448 - vh) / 2;
   const int32_t sx0 = (MapView.ring_x + bw + 16) % 608;
@@ -198,12 +204,9 @@ void ComposeMapView(Surface* surface) {
   const int32_t dx = 32 + bw, dy = 16 + bh;
   SurfaceDesc d;
   if (LockSurface(surface, &d) != 0) return;
-  const int32_t pitch = d.pitch / 2;
-  const uint8_t* v = MapView.buffer.data();
-  const uint16_t* pal = MapTintedPalette.data();
   auto copy = [&](int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
     if (w <= 0 || h <= 0) return;
-    BlitIndexed(d.pixels, x, y, pitch, d.height, w, h, v, sx, sy, 608, pal, BlitOpaque, nullptr);
+    copy_part(d, x, y, w, h, sx, sy);
   };
   copy(dx, dy, w1, h1, sx0, sy0);
   copy(dx + w1, dy, vw - w1, h1, 0, sy0);
@@ -213,3 +216,88 @@ void ComposeMapView(Surface* surface) {
   UnlockSurface(surface);
 }
 
+// The view buffer through the tinted palette, kept in cells of 16x16 pixels: a cell is made
+// again only when it is to be shown and the buffer under it has changed since it was made.
+constexpr int32_t kKeptCell = 16;
+constexpr int32_t kKeptColumns = kViewBufferWidth / kKeptCell;
+constexpr int32_t kKeptRows = kViewBufferHeight / kKeptCell;
+struct KeptViewPicture {
+  std::vector<uint16_t> pixels;  // 608x480
+  std::array<uint16_t, 256> palette{};  // what the cells that are not stale were made with
+  std::array<uint8_t, kKeptColumns * kKeptRows> stale{};  // 1: the cell must be made again
+  const uint8_t* buffer = nullptr;  // the view buffer the cells were made from
+};
+// No buffer yet: the first frame that keeps the view makes every cell.
+KeptViewPicture g_kept;
+[[maybe_unused]] const bool kKeptViewListed = ListGameState(g_kept);
+
+// Makes the stale cells under the ring rectangle (sx, sy, w, h) from the view buffer, a run of
+// neighbouring cells at a time.
+void MakeKeptCells(int32_t sx, int32_t sy, int32_t w, int32_t h) {
+  const uint8_t* v = MapView.buffer.data();
+  const int32_t c0 = sx / kKeptCell, c1 = (sx + w - 1) / kKeptCell;
+  for (int32_t r = sy / kKeptCell; r <= (sy + h - 1) / kKeptCell; ++r) {
+    uint8_t* row = &g_kept.stale[static_cast<size_t>(r * kKeptColumns)];
+    for (int32_t c = c0; c <= c1;) {
+      if (!row[c]) {
+        ++c;
+        continue;
+      }
+      int32_t end = c;
+      while (end <= c1 && row[end]) row[end++] = 0;
+      BlitIndexed(g_kept.pixels.data(), c * kKeptCell, r * kKeptCell, kViewBufferWidth,
+                  kViewBufferHeight, (end - c) * kKeptCell, kKeptCell, v, c * kKeptCell,
+                  r * kKeptCell, kViewBufferWidth, g_kept.palette.data(), BlitOpaque, nullptr);
+      c = end;
+    }
+  }
+}
+
+}  // namespace
+
+void ComposeMapView(Surface* surface) {
+  if (!surface || MapView.buffer.size() != 608u * 480u) return;
+  const uint8_t* v = MapView.buffer.data();
+  const uint16_t* pal = MapTintedPalette.data();
+  ComposeView(surface, [&](const SurfaceDesc& d, int32_t x, int32_t y, int32_t w, int32_t h,
+                           int32_t sx, int32_t sy) {
+    BlitIndexed(d.pixels, x, y, d.pitch / 2, d.height, w, h, v, sx, sy, 608, pal, BlitOpaque,
+                nullptr);
+  });
+}
+
+void MarkMapViewChanged(const Rect& r) {
+  const int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
+  const int32_t right = std::min(r.right, kViewBufferWidth);
+  const int32_t bottom = std::min(r.bottom, kViewBufferHeight);
+  if (left >= right || top >= bottom) return;
+  for (int32_t cy = top / kKeptCell; cy <= (bottom - 1) / kKeptCell; ++cy)
+    std::fill_n(g_kept.stale.begin() + cy * kKeptColumns + left / kKeptCell,
+                (right - 1) / kKeptCell - left / kKeptCell + 1, uint8_t{1});
+}
+
+void MarkMapViewChangedWhole() { g_kept.stale.fill(1); }
+
+void ComposeKeptMapView(Surface* surface) {
+  if (!surface || MapView.buffer.size() != 608u * 480u) return;
+  if (g_kept.buffer != MapView.buffer.data()) {  // a buffer made anew
+    g_kept.buffer = MapView.buffer.data();
+    MarkMapViewChangedWhole();
+  }
+  if (g_kept.palette != MapTintedPalette) {
+    // A tint or palette that changes from tick to tick (a fade) costs no more than before:
+    // the frame goes through the new palette directly, and the cells are made again on the
+    // first frame that keeps the palette.
+    g_kept.palette = MapTintedPalette;
+    MarkMapViewChangedWhole();
+    ComposeMapView(surface);
+    return;
+  }
+  g_kept.pixels.resize(static_cast<size_t>(kViewBufferWidth * kViewBufferHeight));
+  ComposeView(surface, [](const SurfaceDesc& d, int32_t x, int32_t y, int32_t w, int32_t h,
+                          int32_t sx, int32_t sy) {
+    MakeKeptCells(sx, sy, w, h);
+    Blit16(d.pixels, x, y, d.pitch / 2, d.height, w, h, g_kept.pixels.data(), sx, sy,
+           kViewBufferWidth, BlitOpaque);
+  });
+}

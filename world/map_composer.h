@@ -55,5 +55,15 @@ void SetMapTint(uint8_t r, uint8_t g, uint8_t b);
 void GetMapTint(uint8_t* r, uint8_t* g, uint8_t* b);
 void ApplyMapTint();
 void ComposeMapView(Surface* surface);
+// The same picture from the view buffer kept through the tinted palette as a 16-bit picture:
+// only what changed since it was last shown goes through the palette again (the cells under
+// the scrolled-in edges and the pieces drawn into the buffer, or the whole view on the frame
+// after the tinted palette changed, which itself goes through the new palette directly).
+void ComposeKeptMapView(Surface* surface);
+// What changed in the view buffer, in buffer pixels, for the kept picture; the map view's
+// drawing says so of every piece it draws.
+void MarkMapViewChanged(const Rect& buffer_rect);
+// The whole buffer changed (cleared, made anew).
+void MarkMapViewChangedWhole();
 // Releases the map pictures (the sheet, the object set and the background).
 void FreeMapPictures();

@@ -76,6 +76,8 @@ void BlitToBuffer(const uint8_t* src, int32_t src_w, int32_t src_h, int32_t sx, 
   if (w <= 0 || h <= 0) return;
   Blit8(MapView.buffer.data(), x, y, kViewBufferWidth, kViewBufferHeight, w, h, src, sx, sy,
         src_w, mode, &clip);
+  MarkMapViewChanged(Rect{std::max(x, clip.left), std::max(y, clip.top),
+                          std::min(x + w, clip.right), std::min(y + h, clip.bottom)});
 }
 
 // Draws into view space (the unwrapped plane whose (0, 0) is ring cell (0, 0)) clipped to the
@@ -164,7 +166,7 @@ void DrawStaticObjects(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Rec
 }  // namespace
 
 void AllocMapViewBuffers() {
-  MapView.buffer.assign(static_cast<size_t>(kViewBufferWidth * kViewBufferHeight), 0);
+  ClearMapViewBuffer();
   int64_t cells = static_cast<int64_t>(std::max(MapWidth, 0)) * std::max(MapHeight, 0);
   MapBlockGrid.assign(static_cast<size_t>(cells / 16), 0);
 }
@@ -172,6 +174,12 @@ void AllocMapViewBuffers() {
 void FreeMapViewBuffers() {
   MapView.buffer = {};
   MapBlockGrid = {};
+  MarkMapViewChangedWhole();
+}
+
+void ClearMapViewBuffer() {
+  MapView.buffer.assign(static_cast<size_t>(kViewBufferWidth * kViewBufferHeight), 0);
+  MarkMapViewChangedWhole();
 }
 
 void MapTileToScreen(int32_t cx, int32_t cy, int32_t* x, int32_t* y) {

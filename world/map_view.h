@@ -94,6 +94,8 @@ extern const std::array<DirectionStep, 8> DirectionTable;
 // Allocates the zero-filled view buffer (and the block grid for the current map size).
 void AllocMapViewBuffers();
 void FreeMapViewBuffers();
+// The view buffer zero-filled (made when missing).
+void ClearMapViewBuffer();
 
 void MapTileToScreen(int32_t cx, int32_t cy, int32_t* x, int32_t* y);
 void ScreenToMapTile(int32_t x, int32_t y, int32_t* cx, int32_t* cy);

@@ -24,6 +24,7 @@ struct State {
   uint64_t frame_count = 0;
   std::vector<std::string> message_boxes;
   std::function<void(bool)> present_observer;
+  std::optional<uint32_t> last_idle_wake;
 };
 
 State& S() {
@@ -110,7 +111,8 @@ bool EventPending() {
 
 // A pass is a millisecond of virtual time. The sound device plays along with it, as a real
 // one plays along with the wall clock: a sound started in a frame ends after its own length.
-void IdlePass() {
+void IdlePass(std::optional<uint32_t> wake) {
+  S().last_idle_wake = wake;
   SetVirtualTime(S().now + 1);
   RunDue();
 }
@@ -262,6 +264,8 @@ void SetPresentObserver(std::function<void(bool taken)> observer) {
 }
 
 const std::vector<std::string>& MessageBoxLog() { return headless::S().message_boxes; }
+
+std::optional<uint32_t> LastIdleWakeAt() { return headless::S().last_idle_wake; }
 
 void ResetHeadless() {
   headless::S() = headless::State{};

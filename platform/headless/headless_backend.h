@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
@@ -23,7 +24,8 @@ uint64_t FrameCount();
 
 bool PollEvent(Event& event);
 bool EventPending();
-void IdlePass();
+// wake: the time the game asked to sleep until, kept for LastIdleWakeAt.
+void IdlePass(std::optional<uint32_t> wake);
 
 void ShowMessageBox(const std::string& caption_utf8, const std::string& text_utf8);
 

@@ -195,6 +195,65 @@ TEST_F(BmpPictureTest, WrappersFreeTheOldPixelsEvenWhenTheLoadFails) {
   EXPECT_TRUE(none.palette.empty());
 }
 
+TEST_F(BmpPictureTest, ALoadInTwoStepsGivesTheSizeAndPaletteFirstAndTheRowsWhenUnpacked) {
+  // A 640x480 picture as well, whose stream takes the decoder's fast groups: row y holds
+  // (x / 3 + y) % 16.
+  Bytes big_rows(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) big_rows[static_cast<size_t>(y * 640 + x)] = (x / 3 + y) % 16;
+  PutArchive({{"pic.bmp", Picture8(), false},
+              {"stored.bmp", Picture8(), true},
+              {"big.bmp", BuildBmp8(640, 480, big_rows, Palette16()), false}});
+  const auto colours = Palette16();
+  const struct {
+    const char* name;
+    int32_t w, h;
+    Bytes rows;
+  } cases[] = {{"pic.bmp", kW, kH, Indices()},
+               {"stored.bmp", kW, kH, Indices()},
+               {"big.bmp", 640, 480, big_rows}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LastBmpPalette = {};
+    ImageBuf image;
+    image.pixels = {9};
+    PackedPicture packed;
+    ASSERT_EQ(LoadPackedImage8FromPac("grpdata.pac", c.name, &image, &packed), 1);
+    EXPECT_EQ(image.width, c.w);
+    EXPECT_EQ(image.height, c.h);
+    EXPECT_TRUE(image.pixels.empty());  // not yet
+    ASSERT_EQ(image.palette.size(), 256u);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(image.palette[i], kFormats[0].pack(colours[i].r, colours[i].g, colours[i].b)) << i;
+      EXPECT_EQ(LastBmpPalette[i].green, colours[i].g) << i;
+    }
+    EXPECT_EQ(image.palette[16], 0);
+    EXPECT_FALSE(packed.member.empty());
+    // A change to the palette before the rows are wanted (the title darkens its background
+    // on loading it) stays.
+    image.palette[3] = 0x1234;
+    UnpackPicture(&packed, &image);
+    EXPECT_EQ(image.pixels, c.rows);
+    EXPECT_EQ(image.palette[3], 0x1234);
+    EXPECT_TRUE(packed.member.empty());
+    UnpackPicture(&packed, &image);  // nothing waits: nothing changes
+    EXPECT_EQ(image.pixels, c.rows);
+  }
+  // A member that is missing fails as the one-step load does: no pixels, no palette, the size
+  // kept.
+  ImageBuf image;
+  image.width = 9;
+  image.pixels = {1};
+  image.palette.assign(256, 2);
+  PackedPicture packed;
+  packed.member = {1, 2, 3};
+  EXPECT_EQ(LoadPackedImage8FromPac("grpdata.pac", "none.bmp", &image, &packed), 0);
+  EXPECT_TRUE(image.Empty());
+  EXPECT_TRUE(image.palette.empty());
+  EXPECT_EQ(image.width, 9);
+  EXPECT_TRUE(packed.member.empty());
+}
+
 TEST_F(BmpPictureTest, FreeImageBufReleasesTheBuffersAndKeepsTheSize) {
   PutArchive({{"pic.bmp", Picture8(), false}});
   ImageBuf indexed;
@@ -250,6 +309,9 @@ TEST_F(BmpPictureTest, RefusesHeadersWhoseRowsDoNotLieInTheData) {
     EXPECT_EQ(LoadImageFile("b.bmp", &image), 0);
     EXPECT_EQ(image.pixels, Bytes{7});
     EXPECT_EQ(LoadImage16FromPac("grpdata.pac", "b.bmp", &image), 0);
+    PackedPicture packed;
+    EXPECT_EQ(LoadPackedImage8FromPac("grpdata.pac", "b.bmp", &image, &packed), 0);
+    EXPECT_TRUE(packed.member.empty());
     EXPECT_TRUE(LastBmpPalette == palette_before);
     if (hi_colour_too) {
       image.pixels16 = {7};

@@ -1,7 +1,10 @@
 // Glyph positions, row bytes, the run packing and the font file reader and loader.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <fstream>
+#include <random>
 
 #include "engine/font_engine.h"
 #include "platform/files.h"
@@ -58,6 +61,54 @@ TEST(FontPacking, UnpackingStopsAtTheEndOfTheOutput) {
   EXPECT_FALSE(UnpackFontData(std::vector<uint8_t>{1, 2, 3}, two));
   EXPECT_EQ(two, (std::vector<uint8_t>{1, 2}));
   EXPECT_FALSE(UnpackFontData(std::vector<uint8_t>{6, 7, 7}, out));
+}
+
+// The packed glyphs read a byte at a time, as the format says: a byte followed by the same
+// byte is a run of the count byte after them plus one; any other byte stands for itself.
+bool ReferenceUnpack(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) {
+  size_t in = 0, at = 0;
+  while (in < packed.size()) {
+    const uint8_t b = packed[in];
+    if (in + 1 < packed.size() && packed[in + 1] == b) {
+      if (in + 2 >= packed.size()) return false;
+      for (int k = 0; k <= packed[in + 2]; ++k) {
+        if (at == out.size()) return false;
+        out[at++] = b;
+      }
+      in += 3;
+    } else {
+      if (at == out.size()) return false;
+      out[at++] = b;
+      ++in;
+    }
+  }
+  return true;
+}
+
+TEST(FontPacking, AgreesWithTheByteByByteReadingOnRandomData) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 400; ++round) {
+    // Glyph-like data (long stretches of changing bytes between runs) packed, and raw random
+    // bytes taken as packed data, into outputs of any size up to a little more than needed.
+    std::vector<uint8_t> data(rng() % 3000);
+    for (size_t i = 0; i < data.size(); ++i)
+      data[i] = (rng() % 7 == 0 && i > 0) ? data[i - 1] : static_cast<uint8_t>(rng() % 5);
+    std::vector<uint8_t> packed = PackFontData(data);
+    if (round % 2 == 1)
+      for (uint8_t& b : packed) b = static_cast<uint8_t>(rng() % 4);
+    const size_t size = rng() % (data.size() + 20);
+    std::vector<uint8_t> got(size, 0xEE), want(size, 0xEE);
+    EXPECT_EQ(UnpackFontData(packed, got), ReferenceUnpack(packed, want)) << round;
+    EXPECT_EQ(got, want) << round;
+    if (round % 2 == 0 && size == data.size()) {
+      EXPECT_EQ(got, data) << round;
+    }
+  }
+}
+
+void CopyFaceNameForTest(const char* name) {
+  FontTemplate.face_name.fill(0);
+  std::memcpy(FontTemplate.face_name.data(), name, std::strlen(name));
 }
 
 class FontFileTest : public testing_support::HeadlessTest {
@@ -151,6 +202,63 @@ TEST_F(FontFileTest, LoadsTheDataFolderFontFirstThenTheCache) {
   LoadFont(2, 12);
   EXPECT_STREQ(FontTemplate.face_name.data(), "cache face");
   EXPECT_EQ(FontSlots[2].glyph_data, tools::MakeTestGlyphs(12));
+}
+
+TEST_F(FontFileTest, TheSameFileTakenAgainIsNotReadAgainUnlessItOrTheSlotChanged) {
+  const auto font = data_ / "dat" / "font16.dat";
+  ASSERT_TRUE(tools::WriteTestFontFile(font, 16, "first"));
+  LoadFont(0, 16);
+  const uint8_t* first = FontSlots[0].glyph_data.data();
+  // Settings between the loads (the message window's set-up) are not the file's to undo.
+  FontSlots[0].size = 3;
+  FontSlots[0].glyph_count = 5;
+  CopyFaceNameForTest("other");
+  LoadFont(0, 16);
+  EXPECT_EQ(FontSlots[0].glyph_data.data(), first) << "the glyphs already there are kept";
+  EXPECT_EQ(FontSlots[0].size, 16);
+  EXPECT_EQ(FontSlots[0].glyph_count, kFontGlyphCount);
+  EXPECT_STREQ(FontTemplate.face_name.data(), "first");
+  EXPECT_EQ(FontSlots[0].glyph_data, tools::MakeTestGlyphs(16));
+  // The file replaced by one with a byte of glyph 7 changed: read anew.
+  std::vector<uint8_t> other = tools::MakeTestGlyphs(16);
+  other[16 * 2 * 7] ^= 0xFF;  // a byte of glyph 7
+  const std::vector<uint8_t> file = tools::MakeFontFile(16, "second", other);
+  ASSERT_TRUE(platform::WriteFileAtomic(font, file.data(), file.size()));
+  LoadFont(0, 16);
+  EXPECT_STREQ(FontTemplate.face_name.data(), "second");
+  EXPECT_EQ(FontSlots[0].glyph_data, other);
+  // Another slot, or a slot whose glyphs were freed, reads the file itself.
+  LoadFont(1, 16);
+  EXPECT_EQ(FontSlots[1].glyph_data, other);
+  FreeFontSlot(0);
+  LoadFont(0, 16);
+  EXPECT_EQ(FontSlots[0].glyph_data, other);
+}
+
+// A file read ahead gives the load the glyphs the file holds when the load comes: the same
+// file as it was, or a file written since read anew.
+TEST_F(FontFileTest, AFileReadAheadIsTakenOnlyWhileItIsTheSameFile) {
+  const auto font12 = data_ / "DAT" / "FONT12.DAT";
+  const auto font16 = platform::CacheDir() / "font16.dat";
+  ASSERT_TRUE(tools::WriteTestFontFile(font12, 12, "twelve"));
+  ASSERT_TRUE(tools::WriteTestFontFile(font16, 16, "sixteen"));
+  const std::array<int32_t, 3> sizes = {12, 16, 20};  // no file of size 20: nothing to read
+  ReadFontFilesAhead(sizes);
+  std::vector<uint8_t> other = tools::MakeTestGlyphs(16);
+  other[16 * 2 * 9] ^= 0xFF;  // a byte of glyph 9
+  const std::vector<uint8_t> file = tools::MakeFontFile(16, "sixteen again", other);
+  ASSERT_TRUE(platform::WriteFileAtomic(font16, file.data(), file.size()));
+
+  LoadFont(1, 12);
+  EXPECT_EQ(FontSlots[1].size, 12);
+  EXPECT_STREQ(FontTemplate.face_name.data(), "twelve");
+  EXPECT_EQ(FontSlots[1].glyph_data, tools::MakeTestGlyphs(12));
+  LoadFont(2, 16);
+  EXPECT_STREQ(FontTemplate.face_name.data(), "sixteen again") << "written after its read began";
+  EXPECT_EQ(FontSlots[2].glyph_data, other);
+  DropFontFilesReadAhead();
+  LoadFont(0, 12);  // nothing read ahead is left: read as always
+  EXPECT_EQ(FontSlots[0].glyph_data, tools::MakeTestGlyphs(12));
 }
 
 // The file's size byte replaces the size asked for: "font12.dat" holding a 16-pixel font

@@ -136,6 +136,34 @@ TEST_F(PacArchiveTest, PackedMembersUnpackToExactlyTheirHeadSize) {
   EXPECT_EQ(out.size(), kPacMaxUnpackedSize);
 }
 
+// A large member read again is given from memory while its archive is the same file, and read
+// anew once the archive has been written again; small members are always read.
+TEST_F(PacArchiveTest, KeptMembersLastWhileTheirArchiveStaysTheSameFile) {
+  Bytes sheet(kKeptPacMemberMin, 0);
+  for (size_t i = 0; i < sheet.size(); ++i) sheet[i] = static_cast<uint8_t>(i * 13 / 5);
+  const Bytes small = Text("a small member");
+  PutArchive({{"sheet.bmp", sheet, false}, {"small.bmp", small, false}});
+  const auto first = ReadPacMemberKept("grpdata.pac", "sheet.bmp");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(*first, sheet);
+  const auto again = ReadPacMemberKept("grpdata.pac", "SHEET.BMP");  // any letter case
+  EXPECT_EQ(again, first) << "the kept bytes, not a second unpacking";
+  const auto small_first = ReadPacMemberKept("grpdata.pac", "small.bmp");
+  ASSERT_NE(small_first, nullptr);
+  EXPECT_EQ(*small_first, small);
+  EXPECT_NE(ReadPacMemberKept("grpdata.pac", "small.bmp"), small_first) << "read anew";
+
+  Bytes changed = sheet;
+  changed[100] ^= 0xFF;
+  PutArchive({{"sheet.bmp", changed, false}});
+  const auto after = ReadPacMemberKept("grpdata.pac", "sheet.bmp");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(*after, changed);
+  EXPECT_EQ(*first, sheet) << "a holder of the old bytes keeps them";
+  EXPECT_EQ(ReadPacMemberKept("grpdata.pac", "small.bmp"), nullptr) << "gone from the new file";
+  EXPECT_EQ(ReadPacMemberKept("missing.pac", "sheet.bmp"), nullptr);
+}
+
 TEST_F(PacArchiveTest, ARefusedFirstMemberDoesNotFallThroughToALaterDuplicate) {
   Bytes archive = BuildPacArchive({{"dup", Text("first"), true}, {"DUP", Text("second"), true}});
   StoreLe32(archive, 13 + 40 + 4, kPacMaxUnpackedSize + 1);

@@ -1,9 +1,13 @@
 // The stage's picture drawers on its canvas: strips, brightness, blend modes, zoom and clearing.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/display.h"
 #include "frontend/frontend_stage.h"
 #include "tests/support/harness.h"
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/pac_writer.h"
 
 namespace {
 
@@ -37,6 +41,33 @@ class StageDrawTest : public testing_support::HeadlessTest {
 
   static constexpr uint16_t kGround = 0x1234;
 };
+
+TEST_F(StageDrawTest, ALoadedPictureGetsItsRowsWhenFirstDrawnAndAFreedOneNever) {
+  // A 32x8 member whose rows y hold index 1 + y / 4 (colours 10 and 20 of its palette).
+  std::vector<uint8_t> rows(32 * 8);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(1 + i / (32 * 4));
+  const std::vector<BmpRgb> palette = {{0, 0, 0}, {80, 0, 0}, {0, 160, 0}};
+  ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac",
+                              {{"band.bmp", BuildBmp8(32, 8, rows, palette)}}));
+  LoadPicture("band.bmp", 5);
+  const ImageBuf& p = SequenceState.pictures[5];
+  EXPECT_EQ(p.width, 32);
+  EXPECT_EQ(p.palette.size(), 256u);
+  EXPECT_TRUE(p.pixels.empty());  // waiting for its first draw
+  DrawPicture(100, 40, 5, 1, 0, 128);
+  EXPECT_EQ(p.pixels.size(), 32u * 8u);
+  EXPECT_EQ(At(100, 40), MakeColour16(80, 0, 0));
+  EXPECT_EQ(At(131, 43), MakeColour16(80, 0, 0));
+  EXPECT_EQ(At(100, 44), MakeColour16(0, 160, 0));
+  EXPECT_EQ(At(132, 44), kGround);
+  EXPECT_EQ(At(100, 48), kGround);
+  // Freed before its first draw: nothing is drawn, now or later.
+  LoadPicture("band.bmp", 6);
+  FreePicture(6);
+  DrawPicture(300, 300, 6, 1, 0, 128);
+  EXPECT_EQ(At(300, 300), kGround);
+  EXPECT_TRUE(SequenceState.pictures[6].pixels.empty());
+}
 
 TEST_F(StageDrawTest, AFrameOfAVerticalStripComesFromFrameTimesItsHeight) {
   BandPicture(240, 8, 24);  // eight 240x24 frames stacked

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/mouse_regions.h"
 #include "frontend/frontend_stage.h"
 #include "party/party_member.h"
+#include "platform/headless.h"
 #include "platform/video.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "world/game_variables.h"
@@ -47,6 +50,33 @@ TEST_F(TitleTest, OpeningAndCancellingTheConfigurationRestartsTheIdleTime) {
   ASSERT_TRUE(RunUntil([] { return GetGameState() == kStateOpening; }, 31000));
   EXPECT_GE(platform::NowMs() - closed, 53000u);
   EXPECT_LE(platform::NowMs() - closed, 53000u + 36 * 16);
+}
+
+TEST_F(TitleTest, EveryFrontEndScreenAsksTheIdleWaitToSleepUntilItsNextTick) {
+  // A pass of 16 ms runs one tick, and the next one is due a tick period (16 ms) after it. The
+  // idle pass before it forgets the times the test's passes without idle passes gave.
+  const auto expect_sleep_to_next_tick = [&](const char* screen) {
+    platform::IdlePass();
+    Pass();
+    const uint32_t tick = platform::NowMs();
+    platform::IdlePass();
+    EXPECT_EQ(platform::LastIdleWakeAt(), std::optional<uint32_t>(tick + 16)) << screen;
+  };
+  expect_sleep_to_next_tick("the opening");
+  EnterTitleMenu();
+  expect_sleep_to_next_tick("the title menu");
+  SelectTitleItem(2);
+  Tap(kKeyEnter);
+  WaitForInput();
+  ASSERT_EQ(SequenceState.step, kTitleConfigScreen);
+  expect_sleep_to_next_tick("the configuration screen");
+  Tap(kKeyEsc);
+  ASSERT_TRUE(RunUntil([] { return SequenceState.step == kTitleMenuStep; }, 1000));
+  SelectTitleItem(1);
+  Tap(kKeyEnter);
+  ASSERT_TRUE(RunUntil([] { return SequenceState.step == kTitleLoadScreen &&
+                                   SubScreenInputAllowed(); }, 2000));
+  expect_sleep_to_next_tick("the load screen");
 }
 
 TEST_F(TitleTest, ANewGameStartsMemberZeroAtLevelOneAloneOnTheFirstMap) {

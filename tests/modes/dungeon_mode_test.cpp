@@ -2,12 +2,15 @@
 // and the dispatcher's handling of phases without a handler.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "combat/damage_popups.h"
 #include "engine/input.h"
 #include "magic/casting.h"
 #include "modes/dungeon_mode.h"
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/headless.h"
 #include "platform/video.h"
 #include "tests/dungeon/dungeon_mode_fixture.h"
 
@@ -44,6 +47,23 @@ TEST_F(DungeonModeTest, TicksComeEveryThirtyMillisecondsWithoutCatchingUp) {
   platform::AdvanceVirtualTime(200);  // a long stall is one tick, not seven
   EXPECT_TRUE(ticked());
   EXPECT_FALSE(ticked());
+}
+
+TEST_F(DungeonModeTest, BetweenTicksTheGameAsksToSleepUntilTheNextTickIsDue) {
+  platform::AdvanceVirtualTime(1000);
+  const uint32_t tick = platform::NowMs();
+  DungeonModeFrame();  // a tick: the next one is due once 30 ms have passed, at tick + 31
+  platform::IdlePass();
+  EXPECT_EQ(platform::LastIdleWakeAt(), std::optional<uint32_t>(tick + 31));
+  DungeonModeFrame();  // a millisecond later nothing is due: the same time again
+  platform::IdlePass();
+  EXPECT_EQ(platform::LastIdleWakeAt(), std::optional<uint32_t>(tick + 31));
+  platform::IdlePass();  // a pass after no frame names no time
+  EXPECT_EQ(platform::LastIdleWakeAt(), std::nullopt);
+  platform::AdvanceVirtualTime(28);
+  DungeonModeFrame();  // tick + 31: the next tick, 30 ms after it
+  platform::IdlePass();
+  EXPECT_EQ(platform::LastIdleWakeAt(), std::optional<uint32_t>(tick + 31 + 31));
 }
 
 TEST_F(DungeonModeTest, APhaseWithoutAHandlerEndsTheTick) {

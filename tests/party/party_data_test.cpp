@@ -85,6 +85,12 @@ TEST_F(PartyTest, ExperienceTablesFollowTheDoubleSumOfEachGrowthRate) {
   }
   EXPECT_EQ(CalcLevelStepSum(1, 100), 11);
   EXPECT_EQ(CalcLevelStepSum(5, 100), 78);
+  // The tables are built level by level; every level holds the double sum of its own.
+  for (size_t m = 0; m < ExpTable.size(); ++m)
+    for (int32_t level = 1; level < kMaxLevel; ++level)
+      ASSERT_EQ(ExpTable[m][static_cast<size_t>(level)],
+                static_cast<uint32_t>(CalcLevelThreshold(level, kExpGrowthPercent[m])))
+          << "member " << m << " level " << level;
 }
 
 TEST_F(PartyTest, TheSixFilesFillTheirTables) {

@@ -124,6 +124,24 @@ TEST_F(FilesTest, NoLinkBelowTheDataFolderIsFollowed) {
   EXPECT_NE(platform::OpenFileIn(data_, "dat\\char.dat"), nullptr);
 }
 
+TEST_F(FilesTest, AFolderOfTheDataFolderListsItsNamesAsTheyAreNow) {
+  WriteFile(data_ / "DAT" / "Second.dat", "second");
+  fs::create_symlink(data_ / "DAT", data_ / "Linked");
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> both = {"Char.dat", "Second.dat"};
+  EXPECT_EQ(sorted(platform::ListDataFolder("DAT")), both);
+  EXPECT_EQ(sorted(platform::ListDataFolder("dat")), both) << "found in any letter case";
+  WriteFile(data_ / "DAT" / "Third.dat", "third");  // not a listing kept from before
+  EXPECT_EQ(platform::ListDataFolder("DAT").size(), 3u);
+  EXPECT_TRUE(platform::ListDataFolder("Linked").empty()) << "a link is never followed";
+  EXPECT_TRUE(platform::ListDataFolder("DAT\\Char.dat").empty()) << "a file is no folder";
+  EXPECT_TRUE(platform::ListDataFolder("Missing").empty());
+  EXPECT_TRUE(platform::ListDataFolder("..").empty());
+}
+
 // The user folders are taken as the environment names them, but a file in them that is a link
 // is never read, and a write puts a file of its own in the link's place.
 TEST_F(FilesTest, UserFilesAreNotReadOrWrittenThroughLinks) {

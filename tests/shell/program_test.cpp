@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,7 +96,12 @@ TEST_F(ProgramTest, StartsEverySubsystemInOrderAndStopsInOrder) {
 TEST_F(ProgramTest, WindowedStartWaitsForTheDebugDialogUntilClosed) {
   StartWith(true, 16);
   platform::ScheduleCloseAt(500);
+  // Nothing moves until the dialog sends a command: each frame asks to sleep 100 ms (an event
+  // would end the wait at once). The shot's pass follows the frame at 399.
+  std::optional<uint32_t> wake;
+  platform::ScheduleShot(400, [&] { wake = platform::LastIdleWakeAt(); });
   EXPECT_EQ(GameMain(), 0);
+  EXPECT_EQ(wake, std::optional<uint32_t>(499));
   ASSERT_FALSE(StartupTrace().empty());
   EXPECT_EQ(StartupTrace().back(), "OpenDebugDialog");
   EXPECT_EQ(GetGameState(), kStateDebugDialog);

@@ -3,6 +3,8 @@
 // the engine's view opening and hand-back.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/game_state.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/image_buf.h"
@@ -69,6 +71,54 @@ TEST_F(MapComposerTest, DefaultWindowCopiesTheRingInsideTheMargin) {
   ComposeMapView(surface_.get());
   EXPECT_EQ(At(32, 16), MapChipPalette[Byte(16, 16)]);
   EXPECT_EQ(At(607, 463), MapChipPalette[Byte(591, 463)]);
+}
+
+TEST_F(MapComposerTest, TheKeptViewShowsTheBufferThroughThePaletteAfterEveryChange) {
+  // The kept picture against the view composed through the palette on every frame, on a
+  // surface filled alike; a static object stands in every fifth cell, so the edges redrawn by
+  // a scroll bring new chips and objects.
+  map_test::ObjectSet objects;
+  map_test::LoadObjectSet(&objects);
+  for (size_t i = 0; i < CurrentTileMap.objects.size(); i += 5) CurrentTileMap.objects[i] = 1;
+  auto kept = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
+  std::fill(kept->pixels.begin(), kept->pixels.end(), kUntouched);
+  const auto expect_same = [&](const std::string& after) {
+    ComposeMapView(surface_.get());
+    ComposeKeptMapView(kept.get());
+    int differ = 0;
+    for (size_t i = 0; i < kept->pixels.size(); ++i) differ += kept->pixels[i] != surface_->pixels[i];
+    EXPECT_EQ(differ, 0) << after;
+  };
+  RedrawMapView(0, 0);
+  expect_same("the first frame");
+  expect_same("a frame with nothing changed");
+  const struct {
+    int32_t dx, dy;
+  } walks[] = {{16, 0}, {0, 16}, {16, 16}, {-16, 0}, {0, -16}, {-16, -16}, {16, -16}};
+  for (const auto& w : walks)
+    for (int step = 0; step < 3; ++step) {
+      RequestMapScroll(w.dx, w.dy);
+      UpdateMapScroll();
+      UpdateMapScroll();  // the request done
+      expect_same("a scroll by (" + std::to_string(w.dx) + ", " + std::to_string(w.dy) + ")");
+    }
+  SetMapTintRaw(64, 128, 255);
+  ApplyMapTint();
+  expect_same("the tint changed");
+  expect_same("the tint kept");
+  // One colour of the sheet's palette replaced, as a colour cycle turns it.
+  MapChipSheet.palette[map_test::ChipPixel(map_test::TileOf(3, 3), 0, 0)] = 0xF800;
+  ApplyMapTint();
+  expect_same("one palette entry changed");
+  expect_same("the palette kept");
+  RedrawMapView(20, 10);
+  expect_same("a redraw elsewhere on the map");
+  SetMapViewSize(560, 432);
+  expect_same("a narrower window");
+  ClearMapViewBuffer();
+  expect_same("the buffer cleared");
+  MapView.ring_x = 48;
+  expect_same("the ring moved");
 }
 
 TEST_F(MapComposerTest, NarrowWindowIsCentredBetweenBlackStrips) {
