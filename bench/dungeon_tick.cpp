@@ -13,6 +13,7 @@
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "modes/dungeon_mode.h"
+#include "modes/mode_links.h"
 #include "party/party_member.h"
 #include "platform/video.h"
 #include "world/map_composer.h"
@@ -22,6 +23,7 @@
 namespace {
 
 void SetUpFloor() {
+  LinkSubsystems();
   SetPixelFormatFor(platform::PixelLayout::Rgb565);
   MapWidth = 64;
   MapHeight = 56;

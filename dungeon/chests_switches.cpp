@@ -572,10 +572,11 @@ void AddChestAndSwitchOverlays(uint32_t* count) {
   }
 }
 
-[[maybe_unused]] const bool g_overlays_registered =
-    (SetMapOverlaySource(kOverlaysOfChestsAndSwitches, AddChestAndSwitchOverlays), true);
-
 }  // namespace
+
+void RegisterChestAndSwitchOverlays() {
+  SetMapOverlaySource(kOverlaysOfChestsAndSwitches, AddChestAndSwitchOverlays);
+}
 
 int32_t FindMapObjectAt(int32_t kind, int32_t x, int32_t y) {
   auto inside = [&](int32_t ox, int32_t oy) {

@@ -424,6 +424,4 @@ void AddMemberOverlays(uint32_t* count) {
   }
 }
 
-namespace {
-[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMembers, AddMemberOverlays), true);
-}  // namespace
+void RegisterMemberOverlays() { SetMapOverlaySource(kOverlaysOfMembers, AddMemberOverlays); }

@@ -476,6 +476,4 @@ void AddMagicCursorOverlays(uint32_t* count) {
   });
 }
 
-namespace {
-[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMagicCursor, AddMagicCursorOverlays), true);
-}  // namespace
+void RegisterMagicCursorOverlays() { SetMapOverlaySource(kOverlaysOfMagicCursor, AddMagicCursorOverlays); }

@@ -219,10 +219,6 @@ void ResetLifeBarTrails() {
 
 void FreeLifeBarCanvas() { FreeCanvas16(&LifeBarCanvas); }
 
-namespace {
-// The party's records and the script commands reach the bar through the party's link.
-[[maybe_unused]] const bool g_life_bar_registered = [] {
+void RegisterLifeBarLink() {
   RegisterLifeBar({DrawLifeBar, AddLifeBarDamage, CutLifeBarDamage, SetLifeBarVisible});
-  return true;
-}();
-}  // namespace
+}

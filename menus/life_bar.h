@@ -41,4 +41,6 @@ void CutLifeBarDamage(int32_t field_slot, int32_t hp_gained, int32_t mp_gained);
 // The window's draw routine: trails, slide, and the copy onto the surface.
 void DrawLifeBarWindow(platform::Surface *surface);
 void ResetLifeBarTrails();
+// The party's records and the script commands reach the bar through the party's link.
+void RegisterLifeBarLink();
 void FreeLifeBarCanvas();

@@ -145,11 +145,8 @@ void ShowMonsterBetResult() {
   }
 }
 
-namespace {
 static_assert(kMonsterTypeSlotCount == 5, "the script names five monster kinds");
-[[maybe_unused]] const bool g_bodies_registered = [] {
+void RegisterFacilityBattleCommands() {
   RegisterScreenCommandBodies({RunFacilityCmd, RunSlotMachineCmd, RunFieldBattle, SetupMonsterBetArena,
                                ShowMonsterBetResult, LoadFloorMonsterTypes});
-  return true;
-}();
-}  // namespace
+}

@@ -533,18 +533,12 @@ int32_t GetMonsterPosition(int32_t monster, int32_t* x, int32_t* y) {
   return GetMonsterCell(monster, x, y);
 }
 
-namespace {
-[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMonsters, AddMonsterOverlays), true);
-}  // namespace
+void RegisterMonsterOverlays() { SetMapOverlaySource(kOverlaysOfMonsters, AddMonsterOverlays); }
 
-namespace {
-// The party's conditions and shadows reach the monsters' units through the party's link.
-[[maybe_unused]] const bool g_units_registered = [] {
+void RegisterMonsterUnitLink() {
   RegisterMonsterUnits({kMonsterUnitCount,
                         [](int32_t unit) { return &MonsterUnit[static_cast<size_t>(unit)].conditions; },
                         [](int32_t unit) { return MonsterUnit[static_cast<size_t>(unit)].active != 0; },
                         [] { return IsFieldBattle() != 0 || IsGiantMonsterFloor() != 0; },
                         [] { return IsGiantMonsterFloor() != 0; }});
-  return true;
-}();
-}  // namespace
+}

@@ -12,6 +12,7 @@
 #include "magic/spell_data.h"
 #include "menus/menu_windows.h"
 #include "modes/game_states.h"
+#include "modes/mode_links.h"
 #include "monsters/monster_data.h"
 #include "party/cursor_sheet.h"
 #include "party/items.h"
@@ -59,11 +60,10 @@ int32_t ShutdownFrame() {
 }
 
 // The shell's own two states join the table of the modes before the first frame.
-[[maybe_unused]] const bool g_shell_states = [] {
+void RegisterShellStates() {
   SetGameStateHandlers(kStateStartUp, {InitGame, StartUpFrame, nullptr});
   SetGameStateHandlers(kStateShutdown, {nullptr, ShutdownFrame, nullptr});
-  return true;
-}();
+}
 
 }  // namespace
 
@@ -71,6 +71,7 @@ const std::vector<std::string>& StartupTrace() { return g_startup_trace; }
 const std::vector<std::string>& ShutdownTrace() { return g_shutdown_trace; }
 
 void ResetFrameState() {
+  RegisterShellStates();
   SetGameState(kStateStartUp);
   ResetGameStates();
   g_started = false;
@@ -84,6 +85,7 @@ void InitGame() {
   g_shut_down = false;
   // Raising the process priority is left to the desktop here.
   KeyMode = 3;
+  LinkSubsystems();
   SetSettingsApplier(ApplySettings);
   StartStep("InitFontFace", [] { InitFontFace(); });
   StartStep("ResetColorCycles", [] { ResetColorCycles(); });

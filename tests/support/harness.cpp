@@ -22,6 +22,7 @@
 #include "frontend/frontend_stage.h"
 #include "frontend/opening.h"
 #include "frontend/title_screen.h"
+#include "modes/mode_links.h"
 #include "world/event_host.h"
 #include "world/field_map_loader.h"
 #include "world/field_state.h"
@@ -55,6 +56,8 @@ void HeadlessTest::SetUp() {
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
   Reselect(options);
+  // A test that boots parts of the game without InitGame still finds every floor wired.
+  LinkSubsystems();
   Calls().Clear();
   SetGameObserver(&Calls());
   ForgetDataNotices();
