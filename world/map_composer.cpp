@@ -92,7 +92,7 @@ void SetMapViewSize(int32_t width, int32_t height) {
 void SetMapTintRaw(uint8_t r, uint8_t g, uint8_t b) { MapTint = {r, g, b}; }
 
 void SetMapTint(uint8_t r, uint8_t g, uint8_t b) {
-  if (GetGameState() == 4) {
+  if (GetGameState() == kStateField) {
     FieldTint.red = r;
     FieldTint.green = g;
     FieldTint.blue = b;

@@ -337,7 +337,7 @@ void UpdatePartyFollow() {
 }
 
 void ResetPartyFieldUnits() {
-  if (GetGameState() != 4) return;
+  if (GetGameState() != kStateField) return;
   for (int32_t k = 0; k < 3; ++k) {
     if (!FieldParty[k].used || !IsPartyMemberIndex(static_cast<int32_t>(FieldParty[k].member)))
       continue;

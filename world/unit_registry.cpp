@@ -26,7 +26,6 @@ std::array<uint8_t, kEventSpriteCount> EventSpriteUsed{};
 
 namespace {
 
-constexpr int32_t kFieldModeState = 4;
 constexpr int16_t kDownState = kActionDown;
 constexpr int16_t kExtraAnimeState = kActionExtraSet;
 
@@ -579,7 +578,7 @@ void AdvanceFeelCmd(int32_t mark) {
 
 void RefreshFieldView() {
   NotifyObserver(__func__, {});
-  if (GetGameState() != kFieldModeState) return;
+  if (GetGameState() != kStateField) return;
   JumpLeaderToCamera();
   UpdatePartyFollow();
 }

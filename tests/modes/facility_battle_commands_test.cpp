@@ -136,7 +136,7 @@ TEST_F(ScreenCommandsTest, TheScriptWaitsBehindAFacility) {
 }
 
 TEST_F(ScreenCommandsTest, AFieldBattleHandsTheMapOverAndTakesItBack) {
-  SetGameState(4);  // the party's field units are set up again in field mode only
+  SetGameState(kStateField);  // the party's field units are set up again in field mode only
   FieldParty[0] = FieldPartyEntry{1, 0, 0};
   PartyRoster[0] = PartyRosterEntry{1, 0, 0};
   PartyMember[0].used = 1;
@@ -154,7 +154,7 @@ TEST_F(ScreenCommandsTest, AFieldBattleHandsTheMapOverAndTakesItBack) {
   EXPECT_EQ(PartyMember[kFirstNpcObject].used, 1);
   EXPECT_EQ(ScreenCommands.field_battle_started, 0u);
   EXPECT_EQ(TransferPending, 0u);
-  SetGameState(0);
+  SetGameState(kStateStartUp);
 }
 
 TEST_F(ScreenCommandsTest, AWipedOutPartyGoesToTheTitle) {

@@ -108,7 +108,7 @@ TEST_F(CommandTest, TheAverageOfAnEmptyRosterAddsNoOne) {
 }
 
 TEST_F(CommandTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
-  SetGameState(4);  // the party's field units are set up again in field mode only
+  SetGameState(kStateField);  // the party's field units are set up again in field mode only
   MakeRoster({5, 5, 5, 5});
   SetUnitCondition(0, 3, 203, 1, 0);
   const int32_t draws = testing_support::Calls().Count("DrawLifeBar");
@@ -130,7 +130,7 @@ TEST_F(CommandTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   const auto after_leaving = testing_support::Calls().Count("DrawLifeBar");
   SetPartyMember(1, 0, 0);
   EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), after_leaving + 1);
-  SetGameState(0);
+  SetGameState(kStateStartUp);
 }
 
 }  // namespace
