@@ -181,7 +181,7 @@ void ReadPartyCommandKeys() {
   if (GetDungeonPhase() == kPhaseChest) return;
   if (l.button[1] || IsKeyDown(kKeyLeftShift) || IsKeyDown(kKeyRightShift)) {
     if (slot == 0) {
-      if (!IsMenuWindowActive(3, 0)) PartyCommand.run_flag = 1;
+      if (!IsMenuWindowActive(kStatusTabWindow, 0)) PartyCommand.run_flag = 1;
     } else {
       EndPartyCommand();
     }
@@ -200,9 +200,9 @@ void ReadPartyCommandKeys() {
       if (GetDungeonPhase() == kPhaseStep) SetDungeonPhase(kPhaseCommand);
     }
   }
-  if (e.button[4] && !IsMenuWindowActive(0, 0) && !IsMenuWindowActive(2, 0))
-    OpenMenuTransition(2);
-  if (e.button[5] && !IsMenuWindowActive(0, 0)) OpenMenuWindow(0);
+  if (e.button[4] && !IsMenuWindowActive(kCommandCrossWindow, 0) && !IsMenuWindowActive(kPartyOverviewWindow, 0))
+    OpenMenuTransition(kPartyOverviewWindow);
+  if (e.button[5] && !IsMenuWindowActive(kCommandCrossWindow, 0)) OpenMenuWindow(kCommandCrossWindow);
   if (slot == 0) {
     if (e.button[6]) RotatePartyOrder(0);
     if (e.button[7]) RotatePartyOrder(1);
@@ -259,7 +259,7 @@ void UpdateDungeonCursor(int16_t mouse_x, int16_t mouse_y) {
   };
   if (!m || GetBusyActivity() != 0 || GetDungeonPhase() != kPhaseCommand) return store();
   if (right) {
-    OpenMenuWindow(0);
+    OpenMenuWindow(kCommandCrossWindow);
     left = 0;
   }
   const int32_t dir = PointerCellDirection(dx, dy);

@@ -34,7 +34,7 @@ void Release() {
   FreeCanvas16(&bg_buf[0]);
   SetScreenTintPercent(100, 100, 100);
   if (s.current == kTransitionWindow && s.transition_target == kItemMenuWindow)
-    OpenMenuTransition(-1);
+    OpenMenuTransition(kEndMenuTransition);
   RestoreScreenTint();
 }
 

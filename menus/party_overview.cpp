@@ -232,7 +232,7 @@ void UpdatePartyOverview() {
   o.life_bar_returned = 0;
   SetScreenTintPercent(100, 100, 100);
   if (s.current == kTransitionWindow && s.transition_target == kPartyOverviewWindow)
-    OpenMenuTransition(-1);
+    OpenMenuTransition(kEndMenuTransition);
   RestoreScreenTint();
 }
 

@@ -137,9 +137,9 @@ void HandleDungeonKeys() {
   if (GetDungeonPhase() == kPhaseCommand) {
     if (AutoEndPartyCommand() == 1) return;
     if (GetBusyActivity() == 0) {
-      if (IsKeyHeldNow(kKeyF1)) OpenMenuTransition(4);
-      if (IsKeyHeldNow(kKeyF2)) OpenMenuTransition(2);
-      if (IsKeyHeldNow(kKeyF3)) OpenMenuTransition(9);
+      if (IsKeyHeldNow(kKeyF1)) OpenMenuTransition(kItemMenuWindow);
+      if (IsKeyHeldNow(kKeyF2)) OpenMenuTransition(kPartyOverviewWindow);
+      if (IsKeyHeldNow(kKeyF3)) OpenMenuTransition(kSettingsWindow);
       if ((IsKeyHeldNow(kKeyF4) || PadPressed.button[8]) && !IsFieldBattle() &&
           !IsGiantMonsterFloor()) {
         SelectCursor(17);

@@ -105,10 +105,10 @@ void PollFunctionKeys(int32_t script_running) {
     FunctionKeyLatch[k] = held;
   }
   if (pressed[0] && !script_running) {
-    OpenMenuTransition(4);  // the item menu
+    OpenMenuTransition(kItemMenuWindow);
     FieldSubMode = kFieldMenu;
   } else if (pressed[1] && !script_running) {
-    OpenMenuTransition(2);  // the party overview
+    OpenMenuTransition(kPartyOverviewWindow);
     FieldSubMode = kFieldMenu;
   } else if (pressed[2]) {
     OpenConfigScreen();
@@ -122,7 +122,7 @@ void PollFunctionKeys(int32_t script_running) {
 void PlayTickWork(int32_t script_running) {
   UpdateUnitMovement(script_running);
   if (!IsChoiceListReady() && IsMenuKeyPressed() && !script_running) {
-    OpenMenuWindow(0);
+    OpenMenuWindow(kCommandCrossWindow);
     FieldInputLock = 1;
     FieldSubMode = kFieldMenu;
   }
