@@ -17,6 +17,7 @@
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
+#include "party/party_member.h"
 #include "party/roster.h"
 
 std::array<uint32_t, 63> MagicTargetGrid{};
@@ -34,10 +35,9 @@ struct TargetChoiceState {
 };
 TargetChoiceState g_choice;
 
-constexpr int32_t kFieldSlotCount = 3;
 
 bool FieldSlotUsed(int32_t s) {
-  return s >= 0 && s < kFieldSlotCount && FieldParty[static_cast<size_t>(s)].used &&
+  return s >= 0 && s < kFieldSlots && FieldParty[static_cast<size_t>(s)].used &&
          IsMemberId(static_cast<int32_t>(FieldParty[static_cast<size_t>(s)].member));
 }
 int32_t FieldSlotMember(int32_t s) {
@@ -200,7 +200,7 @@ void RunMemberTargetPhase() {
   if (PadPressed.left) {
     if (--g_choice.chosen < 1) {
       int32_t highest = 0;
-      for (int32_t s = 0; s < kFieldSlotCount; ++s)
+      for (int32_t s = 0; s < kFieldSlots; ++s)
         if (FieldSlotUsed(s)) highest = s;
       g_choice.chosen = highest + 1;
     }
@@ -226,7 +226,7 @@ void RunMemberTargetPhase() {
 
 void RunPartyTargetPhase() {
   ClearTargets();
-  for (int32_t s = 0; s < kFieldSlotCount; ++s)
+  for (int32_t s = 0; s < kFieldSlots; ++s)
     if (FieldSlotUsed(s)) AddTarget(s);
   if (MagicCast.step == 0) {
     MagicCast.step = 1;

@@ -32,6 +32,7 @@
 #include "world/message_commands.h"
 #include "world/sound_commands.h"
 #include "world/transfers.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ constexpr std::array<int32_t, 12> kFunctionKeyCodes = {0x3B, 0x3C, 0x3D, 0x3E, 0
                                                        0x41, 0x42, 0x43, 0x44, 0x57, 0x58};
 // The pad button that asks for the return-to-title choice, as the joystick's button 9.
 constexpr size_t kTitleChoiceButton = 8;
-// The narrator of the message commands.
-constexpr int32_t kNarratorUnit = 128;
 
 // The view window inside the 640x480 screen.
 constexpr int32_t kViewLeft = 32, kViewTop = 16, kViewRight = 608, kViewBottom = 464;

@@ -22,7 +22,7 @@
 
 std::array<PartyMemberRecord, kPartyMemberCount> PartyMember{};
 std::array<PartyRosterEntry, 8> PartyRoster{};
-std::array<FieldPartyEntry, 3> FieldParty{};
+std::array<FieldPartyEntry, kFieldSlots> FieldParty{};
 std::array<CharacterDefaultsRecord, kCharacterCapacity> CharacterDefaults{};
 std::array<ClassDataRecord, kClassCapacity> ClassData{};
 std::array<ClassChangeRuleRecord, kClassChangeCapacity> ClassChangeRule{};
@@ -443,7 +443,7 @@ void LoadPartyRoster(std::span<const uint8_t, kPartyRosterBytes> in) {
 }
 void StoreFieldParty(std::span<uint8_t, kFieldPartyBytes> out) {
   StoredWriter w(out);
-  std::array<FieldPartyEntry, 3> copy = FieldParty;
+  std::array<FieldPartyEntry, kFieldSlots> copy = FieldParty;
   TransferEntries(w, copy);
 }
 void LoadFieldParty(std::span<const uint8_t, kFieldPartyBytes> in) {

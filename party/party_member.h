@@ -117,7 +117,9 @@ struct FieldPartyEntry {
   uint32_t roster_slot;  // 0xFFFFFFFF when free
 };
 extern std::array<PartyRosterEntry, 8> PartyRoster;
-extern std::array<FieldPartyEntry, 3> FieldParty;
+// The members on the map: the field party's slots.
+constexpr int32_t kFieldSlots = 3;
+extern std::array<FieldPartyEntry, kFieldSlots> FieldParty;
 
 // All 72 records back to their empty state.
 void ClearPartyMembers();

@@ -16,7 +16,6 @@ std::array<ShadowEntry, kUnitShadowCount> MonsterShadow{};
 namespace {
 
 constexpr const char* kArchive = "grpdata.pac";
-constexpr int32_t kFieldSlots = 3;
 constexpr int32_t kDungeonMonsterCount = 32;
 constexpr int32_t kOffScreen = -999;
 constexpr char kSetCodes[] = "0123456789abcdefghijklmnopqrstuvwxyz";

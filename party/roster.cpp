@@ -18,7 +18,6 @@ PartyCommandRecord PartyCommand;
 
 namespace {
 
-constexpr int32_t kFieldSlots = 3;
 constexpr int32_t kRosterSlots = 8;
 constexpr int32_t kParalysed = 201, kAsleep = 202, kPetrified = 206;
 constexpr int32_t kPhaseAfterFlash = 13;

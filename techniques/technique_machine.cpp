@@ -17,6 +17,7 @@
 #include "monsters/monster_data.h"
 #include "party/growth.h"
 #include "party/items.h"
+#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "techniques/ability_sequence.h"
 #include "techniques/ally_techniques.h"
@@ -51,7 +52,6 @@ constexpr int32_t kCursorLayer = 129;
 constexpr int32_t kSharedMember = 9;
 constexpr uint16_t kLoopFlags = 3;
 constexpr int32_t kTintResetMask = 159;
-constexpr int32_t kFieldSlots = 3;
 // The colour-cycling slots the techniques may switch on.
 constexpr int32_t kTechniqueCycleSlots[] = {14, 15};
 
