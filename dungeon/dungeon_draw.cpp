@@ -234,7 +234,7 @@ void DrawCountdownIcons(Surface* surface) {
   for (size_t slot = 0; slot < FieldParty.size(); ++slot) {
     if (!FieldMember(slot)) continue;
     const uint32_t member = FieldParty[slot].member;
-    const int32_t v = GetUnitCondition(0, static_cast<int32_t>(member), kCondDeathCountdown);
+    const int32_t v = GetUnitCondition(kSideMember, static_cast<int32_t>(member), kCondDeathCountdown);
     const int32_t cell = v - 15;
     // Only the cells the picture holds.
     if (v == 0 || cell < 0 || (cell + 1) * 24 > icons.width || icons.height < 24) continue;
@@ -443,14 +443,14 @@ void RunCountdownDeath() {
         for (size_t slot = 0; slot < FieldParty.size(); ++slot) {
           PartyMemberRecord* m = FieldMember(slot);
           const uint32_t member = FieldParty[slot].member;
-          if (!m || GetUnitCondition(0, static_cast<int32_t>(member), kCondDeathCountdown) != 15)
+          if (!m || GetUnitCondition(kSideMember, static_cast<int32_t>(member), kCondDeathCountdown) != 15)
             continue;
           int32_t x = 0, y = 0;
           GetMemberScreenPos(member, &x, &y);
           SPR_SetSpriteAnime2(227, x, y, 0, 15, 3);
           SPR_SetSpriteAnimeLayer(227, 0xFF);
           SPR_SetSpriteAnimeFlags(227, kAnimeEndStop);
-          SetUnitCondition(0, static_cast<int32_t>(member), kCondDeathCountdown, 0, 0);
+          SetUnitCondition(kSideMember, static_cast<int32_t>(member), kCondDeathCountdown, 0, 0);
           d.death_roster_slot = FieldParty[slot].roster_slot;
           PlaySoundEffect("168");
           break;

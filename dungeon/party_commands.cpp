@@ -62,7 +62,7 @@ PartyMemberRecord* MemberAt(int32_t slot) {
   return m < 0 ? nullptr : &PartyMember[static_cast<size_t>(m)];
 }
 bool HasCondition(int32_t member, int32_t id) {
-  return member >= 0 && GetUnitCondition(0, member, id) != 0;
+  return member >= 0 && GetUnitCondition(kSideMember, member, id) != 0;
 }
 int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
 

@@ -58,9 +58,9 @@ void CarryOneActionConditions(int32_t member) {
   constexpr std::array<int32_t, 6> kConditionOfBit{0, 1, 7, 8, 9, 10};
   for (int32_t bit = 0; bit < 6; ++bit) {
     const int32_t id = kConditionOfBit[static_cast<size_t>(bit)];
-    if (!GetUnitCondition(0, member, id)) continue;
-    SetUnitCondition(0, member, id, 0, 0);
-    SetUnitCondition(0, member, kCondStanceFlags, bit, 1);
+    if (!GetUnitCondition(kSideMember, member, id)) continue;
+    SetUnitCondition(kSideMember, member, id, 0, 0);
+    SetUnitCondition(kSideMember, member, kCondStanceFlags, bit, 1);
   }
 }
 
@@ -192,9 +192,9 @@ int32_t RangedAttackAction() {
   const int32_t kind = 3 + 4 * weapon.pierce + (weapon.kind == 9 ? 8 : 0);
   int32_t count = weapon.range;
   const int32_t member = static_cast<int32_t>(FieldParty[static_cast<size_t>(SelectedSlot())].member);
-  if (GetUnitCondition(0, member, 15)) {
+  if (GetUnitCondition(kSideMember, member, 15)) {
     count += 2;
-  } else if (GetUnitCondition(0, member, 14)) {
+  } else if (GetUnitCondition(kSideMember, member, 14)) {
     count += 1;
   }
   return RunAttack(2, kind, count, weapon);
@@ -400,8 +400,8 @@ void AnimateFieldMembers() {
     SPR_SetSpriteAnimeData(slot, 2 * slot + pose.set);
     SPR_SetSpriteAnimePos(slot, x, y, pose.anime);
     SPR_SetSpriteAnimeDoubleSpeed(slot, pose.double_speed);
-    if (GetUnitCondition(0, member, kCondParalysis) || GetUnitCondition(0, member, kCondSleep) ||
-        GetUnitCondition(0, member, kCondPetrified))
+    if (GetUnitCondition(kSideMember, member, kCondParalysis) || GetUnitCondition(kSideMember, member, kCondSleep) ||
+        GetUnitCondition(kSideMember, member, kCondPetrified))
       SPR_SetSpriteAnimeFlags(slot, 0);
   }
 }

@@ -276,7 +276,7 @@ void Steal(int32_t f) {
   TargetedState& s = g_targeted;
   int32_t& r = s.result[0];
   if (f == 0) {
-    const int32_t threshold = GetUnitCondition(0, 0, kStealBoosted) ? 40 : 70;
+    const int32_t threshold = GetUnitCondition(kSideMember, 0, kStealBoosted) ? 40 : 70;
     if (GameRand() % 100 > threshold) {
       r = kSucceeded;
       s.item_choice = GameRand() % 100 > threshold ? 1 : 0;

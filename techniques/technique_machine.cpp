@@ -41,7 +41,6 @@ namespace {
 // Weapon item kinds that a technique's weapon mask counts from.
 constexpr int32_t kFirstWeaponKind = 7;
 constexpr int32_t kWeaponMaskBits = 16;
-constexpr int32_t kTechniqueSealed = 205;
 constexpr int32_t kRandomPickTechnique = 87;
 constexpr int32_t kRandomPickFirst = 81;
 constexpr int32_t kRandomPickCount = 5;
@@ -179,7 +178,7 @@ int32_t CanUseTechnique(int32_t member, int32_t id) {
   const int32_t bit = GetItemKind(m->equipment[kEquipWeapon]) - kFirstWeaponKind;
   if (bit < 0 || bit >= kWeaponMaskBits || !(t.weapon_kinds & (1u << bit))) return 0;
   if (m->stats.mp < t.mp_cost) return 0;
-  if (GetUnitCondition(0, member, kTechniqueSealed) != 0) return 0;
+  if (GetUnitCondition(kSideMember, member, kCondAmnesia) != 0) return 0;
   return 1;
 }
 

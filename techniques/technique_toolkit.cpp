@@ -21,7 +21,7 @@ namespace {
 
 constexpr int32_t kSideParty = 0;
 constexpr int32_t kSideMonster = 1;
-constexpr int32_t kFirstAilment = 200;
+constexpr int32_t kFirstAilment = kCondPoison;
 constexpr int32_t kAilmentCount = 8;
 constexpr int32_t kScreenTintMask = 63;
 constexpr uint32_t kFadeBack = 1, kFadeEnd = 128;

@@ -37,15 +37,15 @@ void AddCharacterStat(int32_t member, int32_t value) {
 }
 
 static void ClearConditions(int32_t member, int32_t first, int32_t last) {
-  for (int32_t id = first; id >= last; --id) SetUnitCondition(0, member, id, 0, 0);
+  for (int32_t id = first; id >= last; --id) SetUnitCondition(kSideMember, member, id, 0, 0);
 }
 
 static void CureCharacter(int32_t member, int32_t cure) {
   PartyMemberRecord& record = PartyMember[static_cast<size_t>(member)];
-  if (cure == 3) SetUnitCondition(0, member, 207, 0, 0);
+  if (cure == 3) SetUnitCondition(kSideMember, member, kCondPossessed, 0, 0);
   if (cure == 1 || cure == 3) {
     if (record.action >= kActionDown) {
-      SetUnitCondition(0, member, 208, 0, 0);
+      SetUnitCondition(kSideMember, member, kCondUnconscious, 0, 0);
       record.stats.hp = 1;
     }
   }
