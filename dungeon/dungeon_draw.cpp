@@ -46,7 +46,6 @@
 DebugPanelsRecord DebugPanelSlot;
 
 namespace {
-constexpr Rect kViewClip{32, 16, 608, 464};
 constexpr int32_t kFadeStep = 8;
 constexpr int32_t kBetFightTurnLimit = 50;
 constexpr uint16_t kWhite = 0xFFFF;
@@ -114,7 +113,8 @@ bool DrawWorkWindow(Surface* target) {
     UnlockSurface(target);
     UnlockSurface(DungeonWorkSurface);
   } else {
-    BltFastClipped(target, 32, 16, 576, 448, DungeonWorkSurface, 32, 16, 0, &kViewClip);
+    BltFastClipped(target, kFieldViewLeft, kFieldViewTop, kFieldViewWidth, kFieldViewHeight,
+                   DungeonWorkSurface, kFieldViewLeft, kFieldViewTop, 0, &kFieldViewRect);
   }
   return true;
 }

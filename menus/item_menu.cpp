@@ -374,8 +374,8 @@ void DrawPageArrows(uint16_t *pixels, int32_t pitch, int32_t height) {
 
 void DrawForegroundView(uint16_t *pixels, int32_t pitch, int32_t height) {
   if (!CanvasesReady()) return;
-  Blit16(pixels, 32, 16, pitch, height, 576, 448, fg_buf[0].data(), 32, 16, kScreenW,
-         MenuKeyColor());
+  Blit16(pixels, kFieldViewLeft, kFieldViewTop, pitch, height, kFieldViewWidth, kFieldViewHeight,
+         fg_buf[0].data(), kFieldViewLeft, kFieldViewTop, kScreenW, MenuKeyColor());
 }
 
 }  // namespace
@@ -643,7 +643,8 @@ void DrawItemMenu(platform::Surface *surface) {
     case kItemMenuResult:
       OnSurface(surface, [&](uint16_t *px, int32_t pitch, int32_t height) {
         if (!w.settled && MenuScreen.size() == static_cast<size_t>(kScreenW) * kScreenH)
-          Blit16(px, 32, 16, pitch, height, 576, 448, MenuScreen.data(), 32, 16, kScreenW, 0);
+          Blit16(px, kFieldViewLeft, kFieldViewTop, pitch, height, kFieldViewWidth,
+                 kFieldViewHeight, MenuScreen.data(), kFieldViewLeft, kFieldViewTop, kScreenW, 0);
         DrawCommandHighlight(px, pitch, height);
         DrawEntryHighlight(px, pitch, height, w.PRM1);
         DrawPageArrows(px, pitch, height);

@@ -348,8 +348,9 @@ void DrawPartyPanels(int32_t to_screen) {
   }
   if (!to_screen || MenuScreen.size() != static_cast<size_t>(kScreenW) * kScreenH) return;
   if (BackdropSnapshot.size() == MenuScreen.size())
-    Blit16(MenuScreen.data(), 32, 16, kScreenW, kScreenH, 576, 448, BackdropSnapshot.data(), 32, 16,
-           kScreenW, BlitOpaque);
+    Blit16(MenuScreen.data(), kFieldViewLeft, kFieldViewTop, kScreenW, kScreenH, kFieldViewWidth,
+           kFieldViewHeight, BackdropSnapshot.data(), kFieldViewLeft, kFieldViewTop, kScreenW,
+           BlitOpaque);
   PutPanelsOnMenuScreen();
 }
 

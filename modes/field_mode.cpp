@@ -42,9 +42,6 @@ constexpr std::array<int32_t, 12> kFunctionKeyCodes = {0x3B, 0x3C, 0x3D, 0x3E, 0
 // The pad button that asks for the return-to-title choice, as the joystick's button 9.
 constexpr size_t kTitleChoiceButton = 8;
 
-// The view window inside the 640x480 screen.
-constexpr int32_t kViewLeft = 32, kViewTop = 16, kViewRight = 608, kViewBottom = 464;
-constexpr int32_t kViewWidth = kViewRight - kViewLeft, kViewHeight = kViewBottom - kViewTop;
 
 // The record zeroed whole at field start.
 void ResetFieldState() {
@@ -62,7 +59,7 @@ void ReadFieldInput() { RunInputStep(InputStep::Field); }
 
 // The cursor shapes of the field: eight pointing shapes, eight quick ones and the busy shape.
 void SetupFieldCursor() {
-  SetCursorClip(kViewLeft, kViewTop, kViewRight, kViewBottom);
+  SetCursorClip(kFieldViewLeft, kFieldViewTop, kFieldViewRight, kFieldViewBottom);
   LoadCursorImagePac("grpdata.pac", "point.bmp");
   constexpr int32_t kCell = 24;
   for (uint32_t shape = 0; shape < 16; ++shape) {
@@ -282,15 +279,16 @@ void ComposeFieldFrame() {
                                                                      : SystemBackSurface;
   SPR_SetTargetSurface(FieldBackSurface);
   const int32_t sx = ShakeOffset.x, sy = ShakeOffset.y;
-  SPR_SetClipRect(kViewLeft + sx, kViewTop + sy, kViewRight + sx, kViewBottom + sy);
+  SPR_SetClipRect(kFieldViewLeft + sx, kFieldViewTop + sy, kFieldViewRight + sx,
+                  kFieldViewBottom + sy);
   Surface* s = FieldBackSurface;
   if (sx != 0) {
-    FillRectRGB(s, 0, 0, kViewLeft + sx, 480, 0, 0, 0);
-    FillRectRGB(s, kViewRight + sx, 0, 32 - sx, 480, 0, 0, 0);
+    FillRectRGB(s, 0, 0, kFieldViewLeft + sx, 480, 0, 0, 0);
+    FillRectRGB(s, kFieldViewRight + sx, 0, 32 - sx, 480, 0, 0, 0);
   }
   if (sy != 0) {
-    FillRectRGB(s, 0, 0, 640, kViewTop + sy, 0, 0, 0);
-    FillRectRGB(s, 0, kViewBottom + sy, 640, 16 - sy, 0, 0, 0);
+    FillRectRGB(s, 0, 0, 640, kFieldViewTop + sy, 0, 0, 0);
+    FillRectRGB(s, 0, kFieldViewBottom + sy, 640, 16 - sy, 0, 0, 0);
   }
   switch (FieldSubMode) {
     case kFieldPlay:
@@ -362,8 +360,8 @@ void DrawFieldFrame() {
         FillRectRGB(DrawSurface, 32, 0, 576, 16, 0, 0, 0);
         FillRectRGB(DrawSurface, 32, 464, 576, 16, 0, 0, 0);
       }
-      BltFastClipped(DrawSurface, kViewLeft, kViewTop, kViewWidth, kViewHeight, FieldBackSurface,
-                     kViewLeft, kViewTop, 0, nullptr);
+      BltFastClipped(DrawSurface, kFieldViewLeft, kFieldViewTop, kFieldViewWidth, kFieldViewHeight,
+                     FieldBackSurface, kFieldViewLeft, kFieldViewTop, 0, nullptr);
     } else {
       FieldBorderClears = 2;
       BltFastClipped(DrawSurface, 0, 0, 640, 480, FieldBackSurface, 0, 0, 0, nullptr);

@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kArchive = "grpdata.pac";
 constexpr int32_t kScreenW = 640, kScreenH = 480;
-constexpr int32_t kViewX = 32, kViewY = 16, kViewW = 576, kViewH = 448;
 constexpr uint8_t kOrderCount = 8;
 // Working layers of the transitions.
 constexpr int32_t kWorkFirst = 64;
@@ -222,7 +221,7 @@ void LoadEventPictureHiColour(int32_t slot, int32_t number) {
 
 void MakeEventPictureWorkBuffer(int32_t slot) {
   if (!ValidSlot(slot)) return;
-  AllocImage16(kViewW, kViewH, &EventPicture16[static_cast<size_t>(slot)]);
+  AllocImage16(kFieldViewWidth, kFieldViewHeight, &EventPicture16[static_cast<size_t>(slot)]);
   EventPictures.capture_pending = 1;
   EventPictures.capture_slot = Byte(slot);
 }
@@ -402,10 +401,11 @@ void DrawEventLayers(uint16_t* screen) {
 
 void DrawEventPictures(Surface* surface) {
   if (!EventPictures.open || !surface) return;
-  FillRectRGB(surface, 0, 0, kViewX, kScreenH, 0, 0, 0);
-  FillRectRGB(surface, kViewX + kViewW, 0, kScreenW - kViewX - kViewW, kScreenH, 0, 0, 0);
-  FillRectRGB(surface, kViewX, 0, kViewW, kViewY, 0, 0, 0);
-  FillRectRGB(surface, kViewX, kViewY + kViewH, kViewW, kScreenH - kViewY - kViewH, 0, 0, 0);
+  FillRectRGB(surface, 0, 0, kFieldViewLeft, kScreenH, 0, 0, 0);
+  FillRectRGB(surface, kFieldViewRight, 0, kScreenW - kFieldViewRight, kScreenH, 0, 0, 0);
+  FillRectRGB(surface, kFieldViewLeft, 0, kFieldViewWidth, kFieldViewTop, 0, 0, 0);
+  FillRectRGB(surface, kFieldViewLeft, kFieldViewBottom, kFieldViewWidth,
+              kScreenH - kFieldViewBottom, 0, 0, 0);
   SurfaceDesc desc;
   if (LockSurface(surface, &desc) != 0) return;
   // The picture operations work on 640x480 screen memory without gaps between rows.
@@ -415,8 +415,8 @@ void DrawEventPictures(Surface* surface) {
     if (EventPictures.capture_pending) {
       EventPictures.capture_pending = 0;
       const size_t slot = EventPictures.capture_slot % kEventPictureSlots;
-      CopyScreenToImage(&EventPicture16[slot], 0, 0, desc.pixels, kViewX, kViewY, kViewW, kViewH,
-                        BlitOpaque, 0, 128, nullptr);
+      CopyScreenToImage(&EventPicture16[slot], 0, 0, desc.pixels, kFieldViewLeft, kFieldViewTop,
+                        kFieldViewWidth, kFieldViewHeight, BlitOpaque, 0, 128, nullptr);
     }
   }
   UnlockSurface(surface);

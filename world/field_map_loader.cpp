@@ -98,7 +98,7 @@ void LoadFieldGraphics(int32_t set) {
 }
 
 void NewViewBuffer() {
-  FieldViewBuffer.assign(static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight, 0);
+  FieldViewBuffer.assign(static_cast<size_t>(kFieldViewBufferWidth) * kFieldViewBufferHeight, 0);
 }
 
 }  // namespace

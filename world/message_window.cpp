@@ -31,8 +31,6 @@ const std::array<std::array<int16_t, 11>, 4> MessageOpenCurve = {{
 namespace {
 
 constexpr const char* kGrpArchive = "grpdata.pac";
-constexpr int32_t kViewLeft = 32, kViewTop = 16, kViewWidth = 576, kViewHeight = 448;
-constexpr Rect kViewClip{kViewLeft, kViewTop, kViewLeft + kViewWidth, kViewTop + kViewHeight};
 constexpr int32_t kScreenW = 640, kScreenH = 480;
 
 constexpr std::array<std::array<int16_t, 12>, 2> kWindowShake = {{
@@ -66,8 +64,8 @@ bool Usable8(const ImageBuf& image) {
 
 // True when the rectangle has a part inside the view window.
 bool MeetsView(int32_t x, int32_t y, int32_t w, int32_t h) {
-  return w > 0 && h > 0 && x < kViewLeft + kViewWidth && y < kViewTop + kViewHeight &&
-         x + w > kViewLeft && y + h > kViewTop;
+  return w > 0 && h > 0 && x < kFieldViewRight && y < kFieldViewBottom &&
+         x + w > kFieldViewLeft && y + h > kFieldViewTop;
 }
 
 void LoadPicture(const char* name, ImageBuf* image) {
@@ -527,8 +525,8 @@ void DrawMessageWindow(uint16_t* screen) {
   int32_t sx = 0, sy = 0, sw = s.width, sh = s.height;
   const bool window_seen = MeetsView(wx, wy, ww, wh);
   if (window_seen)
-    ClipScaledBlitRect(&wx, &wy, &ww, &wh, &sx, &sy, &sw, &sh, kViewLeft, kViewTop, kViewWidth,
-                       kViewHeight);
+    ClipScaledBlitRect(&wx, &wy, &ww, &wh, &sx, &sy, &sw, &sh, kFieldViewLeft, kFieldViewTop,
+                       kFieldViewWidth, kFieldViewHeight);
   const uint16_t key = WindowKeyColour();
   if (window_seen) {
     if (!m.framed) {
@@ -547,10 +545,10 @@ void DrawMessageWindow(uint16_t* screen) {
     if (m.face_step != 10) {
       if (MeetsView(fx, fy, fw, fh))
         ScaleBlitIndexed(screen, fx, fy, kScreenW, kScreenH, fw, fh, f.pixels.data(), 0, 0, f.width,
-                         f.height, f.width, f.palette.data(), 0, &kViewClip);
+                         f.height, f.width, f.palette.data(), 0, &kFieldViewRect);
     } else {
       BlitIndexed(screen, fx, fy, kScreenW, kScreenH, f.width, f.height, f.pixels.data(), 0, 0,
-                  f.width, f.palette.data(), 0, &kViewClip);
+                  f.width, f.palette.data(), 0, &kFieldViewRect);
     }
   }
   if (m.append_state == 2 && Usable8(m.end_cursor)) {
@@ -560,7 +558,8 @@ void DrawMessageWindow(uint16_t* screen) {
       cx = m.x + 16;
       cy = m.y + 40 + kTextCellHeight * m.row;
     }
-    DrawImage8ToScreen(screen, cx, cy, &m.end_cursor, 20 * frame, 0, 20, 20, 0, 0, 128, &kViewClip);
+    DrawImage8ToScreen(screen, cx, cy, &m.end_cursor, 20 * frame, 0, 20, 20, 0, 0, 128,
+                       &kFieldViewRect);
   }
 }
 

@@ -81,7 +81,8 @@ TEST_F(EventHostTest, ChangeMapKeepsTheScriptRunningWithAnEmptyRegistry) {
   EXPECT_EQ(GameVariables[10], 0);
   EXPECT_EQ(CurrentMapNo, 12);
   // The map was loaded anew: a fresh view buffer, and (no map file exists) no layers.
-  EXPECT_EQ(FieldViewBuffer.size(), static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight);
+  EXPECT_EQ(FieldViewBuffer.size(),
+            static_cast<size_t>(kFieldViewBufferWidth) * kFieldViewBufferHeight);
   EXPECT_FALSE(FieldMapLoaded());
 }
 
