@@ -59,11 +59,6 @@ void PaintSpot(int32_t i, int32_t j, uint16_t colour) {
     }
 }
 
-const PartyMemberRecord* Leader() {
-  const FieldPartyEntry& e = FieldParty[0];
-  if (!e.used || e.member >= static_cast<uint32_t>(kPlayableMemberCount)) return nullptr;
-  return &PartyMember[e.member];
-}
 
 // The spot of a map cell on the automap placed at (X, Y); divisions truncate toward zero.
 void SpotPlace(int32_t X, int32_t Y, int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
@@ -144,7 +139,7 @@ void BuildAutomap() {
 }
 
 void UpdateAutomapVisit() {
-  const PartyMemberRecord* leader = Leader();
+  const PartyMemberRecord* leader = FieldLeaderRecord();
   if (IsFieldBattle() || !leader) return;
   const int32_t cx = (leader->x - 18) >> 6, cy = (leader->y - 11) >> 6;
   int32_t columns = 0, rows = 0;
@@ -173,7 +168,7 @@ void DrawAutomap(platform::Surface* surface) {
   auto fill = [&](int32_t x, int32_t y, int32_t size, uint16_t colour) {
     FillRect16(d.pixels, x, y, pitch, d.height, size, size, colour);
   };
-  const PartyMemberRecord* leader = Leader();
+  const PartyMemberRecord* leader = FieldLeaderRecord();
   if (leader) {
     const int32_t lx = leader->x, ly = leader->y;
     int32_t sx = 0, sy = 0;

@@ -100,12 +100,6 @@ void LoadGear(std::span<const uint8_t, kSaveImageBytes> image, uint8_t format) {
   RestoreUltimateGear(gear);
 }
 
-PartyMemberRecord* Leader() {
-  const FieldPartyEntry& lead = FieldParty[0];
-  if (lead.used == 0 || !IsMemberId(static_cast<int32_t>(lead.member))) return nullptr;
-  return &PartyMember[lead.member];
-}
-
 // ---- Range checks of a stored image ----
 
 bool InRange(int64_t v, int64_t low, int64_t high) { return v >= low && v <= high; }
@@ -439,7 +433,7 @@ void AssembleSaveImage(std::span<uint8_t, kSaveImageBytes> image) {
   PutI32(image, kSaveCoinsAt, GetCasinoPurse());
   StoreUltimateGear(image.subspan<kSaveGearAt, kStoredUltimateGearBytes>());
   PutU32(image, kSaveMapAt, static_cast<uint32_t>(CurrentMapNo));
-  if (const PartyMemberRecord* lead = Leader()) {
+  if (const PartyMemberRecord* lead = FieldLeaderRecord()) {
     PutI32(image, kSaveLeaderXAt, lead->x & ~1);
     PutI32(image, kSaveLeaderYAt, lead->y & ~1);
     PutI32(image, kSaveLeaderZAt, lead->z);

@@ -85,11 +85,6 @@ void UpdateDungeonCursorAtMouse() {
   UpdateDungeonCursor(x, y);
 }
 
-PartyMemberRecord* Leader() {
-  const FieldPartyEntry& e = FieldParty[0];
-  if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) return nullptr;
-  return &PartyMember[e.member];
-}
 }  // namespace
 
 
@@ -162,7 +157,7 @@ void HandleDungeonKeys() {
     ReadPartyCommandKeys();
     if (KeyModeInForce() == kKeyModeKeyMouse) UpdateDungeonCursorAtMouse();
   }
-  const PartyMemberRecord* leader = Leader();
+  const PartyMemberRecord* leader = FieldLeaderRecord();
   if (leader && leader->action == kActionIdle && GetDungeonPhase() == kPhaseCommand) {
     SetRunFlag(0);
     SetCommandFlagB(0);

@@ -459,6 +459,17 @@ PartyMemberRecord* ExistingMember(int32_t member) {
   return r.used ? &r : nullptr;
 }
 
+int32_t FieldLeader() {
+  const FieldPartyEntry& lead = FieldParty[0];
+  if (!lead.used || !IsMemberId(static_cast<int32_t>(lead.member))) return -1;
+  return static_cast<int32_t>(lead.member);
+}
+
+PartyMemberRecord* FieldLeaderRecord() {
+  const int32_t leader = FieldLeader();
+  return leader < 0 ? nullptr : &PartyMember[static_cast<size_t>(leader)];
+}
+
 const ClassDataRecord* FindClassData(int32_t class_no) {
   if (class_no < 0 || class_no >= kClassCapacity) return nullptr;
   return &ClassData[static_cast<size_t>(class_no)];

@@ -131,6 +131,10 @@ inline bool IsPartyMemberIndex(int32_t record) {
 inline bool IsMemberId(int32_t member) { return member >= 0 && member < kPlayableMemberCount; }
 // The record of a member id whose record exists; nullptr otherwise.
 PartyMemberRecord* ExistingMember(int32_t member);
+// The leader is the member of field slot 0: its member id, or -1 while the slot holds none.
+int32_t FieldLeader();
+// The leader's record (its place, facing and action on the map), nullptr without a leader.
+PartyMemberRecord* FieldLeaderRecord();
 
 // ---- Stored forms (little-endian, field by field at the offsets above) ----
 void StoreUnitStats(const UnitStats& stats, std::span<uint8_t, kUnitStatsBytes> out);

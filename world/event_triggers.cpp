@@ -42,15 +42,8 @@ constexpr int32_t kChestPopupTicks = 16;
 int16_t I16(int32_t v) { return static_cast<int16_t>(v); }
 int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
-// The leader's map object, or null when the field party is empty.
-const PartyMemberRecord* Leader() {
-  if (!FieldParty[0].used || FieldParty[0].member >= static_cast<uint32_t>(kPartyMemberCount))
-    return nullptr;
-  return &PartyMember[FieldParty[0].member];
-}
-
 int32_t LeaderFacing() {
-  const PartyMemberRecord* r = Leader();
+  const PartyMemberRecord* r = FieldLeaderRecord();
   return r ? r->direction : 0;
 }
 
@@ -222,7 +215,7 @@ int32_t BoxesOverlap(int32_t direction, int32_t x, int32_t y, int32_t z, int32_t
   if (kind == 1) return x1 <= x && x <= x2 && y1 <= y && y <= y2 ? 1 : 0;
   if (kind != 2 && kind != 3 && kind != 4) return 0;
   if (kind == 3 && !IsDecidePressed()) return 0;
-  const PartyMemberRecord* leader = Leader();
+  const PartyMemberRecord* leader = FieldLeaderRecord();
   const int32_t hw = leader ? leader->box_width / 2 : 0;
   const int32_t hh = leader ? leader->box_depth / 2 : 0;
   int32_t fx = x, fy = y;
@@ -286,7 +279,7 @@ void CheckTouchEvents(int32_t direction, int32_t x, int32_t y, int32_t z) {
 void CheckDecideEvents(int32_t direction, int32_t x, int32_t y, int32_t z) {
   int32_t fx = x, fy = y;
   StepInDirection(direction, &fx, &fy, 1);
-  const PartyMemberRecord* leader = Leader();
+  const PartyMemberRecord* leader = FieldLeaderRecord();
   const int32_t lw = leader ? leader->box_width : 0;
   const int32_t lh = leader ? leader->box_depth : 0;
   const bool decide = IsDecidePressed() != 0;

@@ -1,5 +1,7 @@
 #include "world/message_commands.h"
 
+#include <algorithm>
+
 #include "core/debug_messages.h"
 #include "core/game_observer.h"
 #include "engine/input.h"
@@ -67,7 +69,7 @@ void ShowMessageAt(int32_t member, int32_t expression, int32_t curve, const char
                    int32_t colour) {
   NotifyObserver("ShowMessageAt", {member, expression, curve, colour}, name);
   ShowMessageWindow(1);
-  if (member == 255) member = FieldParty[0].used ? static_cast<int32_t>(FieldParty[0].member) : 0;
+  if (member == 255) member = std::max(FieldLeader(), 0);
   const int32_t character = member == 8 ? 0 : member;
   int32_t zx = 320, zy = 400;
   const int32_t roster = FindRosterSlotOfMember(character);

@@ -302,8 +302,8 @@ void ResetPartyFollow() {
 }
 
 void UpdatePartyFollow() {
-  if (FieldParty[0].used && IsPartyMemberIndex(static_cast<int32_t>(FieldParty[0].member))) {
-    const int16_t action = PartyMember[FieldParty[0].member].action;
+  if (const PartyMemberRecord* leader = FieldLeaderRecord()) {
+    const int16_t action = leader->action;
     const int32_t wanted = action == kActionIdle ? 6
                            : action == kActionWalk ? 9
                            : action == kActionRun  ? 12

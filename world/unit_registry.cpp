@@ -586,8 +586,8 @@ void RefreshFieldView() {
 void JumpViewTo(int32_t x, int32_t y, int32_t z, int32_t direction) {
   NotifyObserver(__func__, {x, y, z, direction});
   SetFieldCamera((x & ~15) - 288, (y & ~15) - 240, z);
-  if (FieldParty[0].used && IsObject(static_cast<int32_t>(FieldParty[0].member)))
-    PartyMember[FieldParty[0].member].direction = static_cast<int16_t>(direction);
+  if (PartyMemberRecord* leader = FieldLeaderRecord())
+    leader->direction = static_cast<int16_t>(direction);
   RefreshFieldView();
 }
 
@@ -657,7 +657,6 @@ void ClearFeelMarksCmd() {
 
 void SetLeaderFacing(int32_t direction) {
   NotifyObserver(__func__, {direction});
-  const FieldPartyEntry& leader = FieldParty[0];
-  if (leader.used && leader.member < 8)
-    PartyMember[leader.member].direction = static_cast<int16_t>(direction);
+  if (PartyMemberRecord* leader = FieldLeaderRecord())
+    leader->direction = static_cast<int16_t>(direction);
 }
