@@ -461,3 +461,27 @@ TEST_F(ScriptTest, StoryVariableHelpers) {
 }
 
 }  // namespace
+
+// The names the command bodies are written with are the table's names at the table's opcodes.
+TEST(ScriptOpTest, EachNameIsItsOpcodeInTheTable) {
+  struct Case {
+    ScriptOp op;
+    int code;
+    const char* name;
+  };
+  const Case cases[] = {
+      {ScriptOp::OpEnd, 1, "OpEnd"},
+      {ScriptOp::OpEval, 32, "OpEval"},
+      {ScriptOp::OpLoadScript, 40, "OpLoadScript"},
+      {ScriptOp::SetGameVar, 0x40, "SetGameVar"},
+      {ScriptOp::ChangeMap, 0x43, "ChangeMap"},
+      {ScriptOp::RefreshFieldView, 0x78, "RefreshFieldView"},
+      {ScriptOp::AddChoice, 0x8D, "AddChoice"},
+      {ScriptOp::GoToEnding, 0xD3, "GoToEnding"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(static_cast<int>(c.op), c.code) << c.name;
+    EXPECT_EQ(GetScriptOpcodeInfo(static_cast<uint8_t>(c.op)).name, c.name);
+    EXPECT_EQ(FindScriptOpcode(c.name), std::optional<uint8_t>(static_cast<uint8_t>(c.code)));
+  }
+}
