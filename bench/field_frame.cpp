@@ -82,7 +82,7 @@ FieldScene& Scene() {
     f.glyph_data = tools::MakeTestGlyphs(20);
     f.text_colour = MakeColour16(255, 255, 255);
     f.flags = kFontOutline;
-    s.line = ToBig5("星砂守望者起動設定加入隊伍的旗標出擊旗標");
+    s.line = ToBig5("星砂守望者起動設定加入隊伍的旗標出擊旗標").bytes();
     // The pointer: one 16x16 arrow shape.
     CursorImage.width = 16;
     CursorImage.height = 16;
@@ -123,7 +123,7 @@ void BM_BusyFieldFrame(benchmark::State& state) {
     SPR_DrawSprites();
     if (LockSurface(SystemBackSurface, &d) == 0) {
       DrawWindows(d.pixels, d.pitch / 2, s);
-      DrawFontString(d.pixels, 64, 340, d.pitch / 2, d.height, 0, s.line);
+      DrawFontString(d.pixels, 64, 340, d.pitch / 2, d.height, 0, Big5View::FromBytes(s.line));
       UnlockSurface(SystemBackSurface);
     }
     BltFastClipped(DrawSurface, kFieldViewLeft, kFieldViewTop, kFieldViewWidth, kFieldViewHeight,

@@ -22,8 +22,11 @@ inline void SetGameObserver(GameObserver* observer) { g_game_observer = observer
 inline GameObserver* GetGameObserver() { return g_game_observer; }
 
 inline void NotifyObserver(std::string_view name, std::initializer_list<int32_t> args,
-                           const char* text = nullptr) {
+                           std::string_view text) {
   if (!g_game_observer) return;
-  g_game_observer->OnCall(name, std::span<const int32_t>(args.begin(), args.size()),
-                          text ? std::string_view(text) : std::string_view());
+  g_game_observer->OnCall(name, std::span<const int32_t>(args.begin(), args.size()), text);
+}
+inline void NotifyObserver(std::string_view name, std::initializer_list<int32_t> args,
+                           const char* text = nullptr) {
+  NotifyObserver(name, args, text ? std::string_view(text) : std::string_view());
 }

@@ -217,7 +217,7 @@ std::string FloorCaptionText(const DungeonEntry& entry, int32_t floor) {
   if (floor == -1 || !entry.caption_floor) return {};
   char digits[16] = {};
   FormatFullWidth(floor, 2, digits, sizeof digits);
-  std::string text = ToBig5(entry.direction_rule == 0 ? "地下%s樓" : "%s樓");
+  std::string text = ToBig5(entry.direction_rule == 0 ? "地下%s樓" : "%s樓").bytes();
   text.replace(text.find("%s"), 2, digits);
   return text;
 }

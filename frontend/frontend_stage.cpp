@@ -313,7 +313,7 @@ void DrawSubWindowText(int32_t n, int32_t x, int32_t y, const char* text) {
   if (!IsWindow(n)) return;
   ImageBuf& img = SubScreenState.windows[static_cast<size_t>(n)].text;
   if (img.pixels16.empty()) return;
-  DrawTagText(img.pixels16.data(), x, y, img.width, img.height, text);
+  DrawTagText(img.pixels16.data(), x, y, img.width, img.height, Big5View::FromBytes(text));
 }
 
 void DrawSubWindowTextImage(int32_t n) {
@@ -324,7 +324,7 @@ void DrawSubWindowTextImage(int32_t n) {
                       win.text.height, MakeColour16(255, 0, 255), 0, 128, nullptr);
 }
 
-void DrawSubWindowLabel(int32_t n, int32_t dx, int32_t dy, const char* text) {
+void DrawSubWindowLabel(int32_t n, int32_t dx, int32_t dy, Big5View text) {
   if (!IsWindow(n)) return;
   const SubWindowRecord& win = SubScreenState.windows[static_cast<size_t>(n)];
   DrawTagText(StagePixels(), win.x + 8 + dx, win.y + 8 + dy, kScreenW, kScreenH, text);

@@ -272,8 +272,9 @@ const char* SavePlaceName(int32_t place) {
 
 std::string EpisodeTitle(int32_t episode) {
   if (episode < 0 || episode >= kEpisodeCount) return {};
-  if (episode != 2) return ToBig5(kEpisodeTitles[episode]);
-  return ToBig5("第二話　：") + GetCharacterName(2) + ToBig5("對") + GetCharacterName(1);
+  if (episode != 2) return ToBig5(kEpisodeTitles[episode]).bytes();
+  return ToBig5("第二話　：").bytes() + GetCharacterName(2) + ToBig5("對").bytes() +
+         GetCharacterName(1);
 }
 
 void CopyText(const std::string& text, char* out, size_t capacity) {
@@ -389,9 +390,9 @@ uint8_t SlotLine(int32_t slot, const char* damaged, const std::string& used, con
   if (!IsSlot(slot)) return CopyText({}, text, capacity), 0;
   const uint8_t format = SaveSlotHeaders[static_cast<size_t>(slot)].format;
   if (SaveSlotStates[static_cast<size_t>(slot)] == kSlotDamaged)
-    CopyText(ToBig5(damaged), text, capacity);
+    CopyText(ToBig5(damaged).bytes(), text, capacity);
   else
-    CopyText(format != kSaveFormatEmpty ? used : ToBig5(empty), text, capacity);
+    CopyText(format != kSaveFormatEmpty ? used : ToBig5(empty).bytes(), text, capacity);
   return format;
 }
 
@@ -407,7 +408,8 @@ uint8_t GetSaveSlotTitle(int32_t slot, char* text, size_t capacity) {
 }
 
 uint8_t GetSaveSlotPlace(int32_t slot, char* text, size_t capacity) {
-  const std::string place = ToBig5("儲存場所：<c3") + ToBig5(SavePlaceName(SlotHeader(slot).place)) + ">";
+  const std::string place =
+      ToBig5("儲存場所：<c3").bytes() + ToBig5(SavePlaceName(SlotHeader(slot).place)).bytes() + ">";
   return SlotLine(slot, "這個進度已經損毀，無法讀取。", place, "此處尚未使用。可以儲存新的進度。",
                   text, capacity);
 }

@@ -588,7 +588,7 @@ void DrawItemList(int32_t flags) {
     if (marks_ok && column >= 0 && column + 20 <= marks.width && marks.height >= 20)
       BlitIndexed(fg, x - 20, y, kScreenW, kScreenH, 20, 20, marks.pixels.data(), column, 0,
                   marks.width, plain_icons ? marks.palette.data() : palette.data(), 0, nullptr);
-    DrawFontString(fg, x, y, kScreenW, kScreenH, 0, GetItemDisplayName(id));
+    DrawFontString(fg, x, y, kScreenW, kScreenH, 0, Big5View::FromBytes(GetItemDisplayName(id)));
     DrawFontString(fg, x + 176, y, kScreenW, kScreenH, 0, ToBig5("×"));
     DrawNumber(Foreground(), x + 200, y, GetBagSlotCount(0, slot), 0);
     ItemPageIds[static_cast<size_t>(p)] = static_cast<uint16_t>(id);

@@ -127,18 +127,18 @@ void ShowMonsterBetResult() {
   char text[256];
   switch (result) {
     case -1:
-      SetText(kNarratorUnit, ToBig5("時間超過、退回下注的硬幣").c_str());
+      SetText(kNarratorUnit, ToBig5("時間超過、退回下注的硬幣"));
       AddCasinoPurse(payout);
       break;
     case 1:
       std::snprintf(text, sizeof text, ToBig5("中了！\n得到了<c3硬幣<d%d>枚。>").c_str(), payout);
-      SetText(kNarratorUnit, text);
+      SetText(kNarratorUnit, Big5View::FromBytes(text));
       AddCasinoPurse(payout);
       break;
     case 0:
       std::snprintf(text, sizeof text, ToBig5("下注的魔物輸了。\n失去了<c3硬幣<d%d>枚。>").c_str(),
                     GetBetTickets());
-      SetText(kNarratorUnit, text);
+      SetText(kNarratorUnit, Big5View::FromBytes(text));
       break;
     default:
       break;

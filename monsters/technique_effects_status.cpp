@@ -439,7 +439,7 @@ void MonsterTechStealEffect() {
           const char* text = StealFromParty();
           int32_t x = 0, y = 0;
           MonsterTechUserScreenPos(&x, &y);
-          OpenPopupBox(0, 160, 200, 320, 40, x, y, 1, text);
+          OpenPopupBox(0, 160, 200, 320, 40, x, y, 1, Big5View::FromBytes(text));
           LoadWindowSheet();
           g.popup_open = g.sheet_loaded = 1;
         }

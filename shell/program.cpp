@@ -184,8 +184,7 @@ int GameMain() {
   if (platform::ShiftHeldAtStart()) FullScreen = 0;
   if (FullScreen == 1) WindowedStart = 0;
   if (FullScreen == 0 && !IsDesktopDepth(16)) {
-    platform::ShowMessageBox(ToBig5("警告"), ToBig5("這不是16BitsColor模式\n請起動16BitsColor模式"),
-                             platform::TextEncoding::Big5);
+    ShowGameMessageBox(ToBig5("警告"), ToBig5("這不是16BitsColor模式\n請起動16BitsColor模式"));
     LeaveProgram();
     return 0;
   }

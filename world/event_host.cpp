@@ -190,7 +190,7 @@ void EnterBaseMap() {
 }
 
 void PlaceBasePeople() {
-  const std::string& resident_name = ToBig5("據點裡的人");
+  const Big5Text& resident_name = ToBig5("據點裡的人");
   for (int32_t i = 0; i < 7; ++i) {
     const int32_t f = BaseRoom[i].facility_id;
     const int32_t level = BaseRoom[i].level;

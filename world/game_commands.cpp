@@ -42,6 +42,8 @@ struct Operands {
     ReadCommandString(&cursor, buffer);
     return buffer;
   }
+  // A string operand that the player reads: a script's texts are Big5 bytes.
+  Big5View Text(char* buffer) { return Big5View::FromBytes(S(buffer)); }
   void Store(uint8_t var, int32_t value) { WriteScriptVariable(c, var, value); }
   // Flow: advance behind the last operand and go on, or yield.
   int32_t Continue() {
@@ -392,9 +394,9 @@ int32_t ExecScriptGameCommand(uint8_t opcode) {
       return o.Continue();
     case ScriptOp::ShowMessageAt: {
       int32_t member = o.V1(), e = o.V1(), curve = o.V1();
-      o.S(s);
+      const Big5View name = o.Text(s);
       int32_t colour = o.V1();
-      ShowMessageAt(member, FaceExpression(e), curve, s, colour);
+      ShowMessageAt(member, FaceExpression(e), curve, name, colour);
       return o.Continue();
     }
     case ScriptOp::HideMessageWindow:
@@ -430,17 +432,18 @@ int32_t ExecScriptGameCommand(uint8_t opcode) {
     }
     case ScriptOp::SetTextFace: {
       int32_t unit = o.V1(), e = o.V1();
-      o.S(s);
+      const Big5View text = o.Text(s);
       ChangeFace(unit, FaceExpression(e));
-      SetText(unit, s);
+      SetText(unit, text);
       return o.Continue();
     }
-    case ScriptOp::SetNarrationText:
-      o.S(s);
+    case ScriptOp::SetNarrationText: {
+      const Big5View text = o.Text(s);
       ShowMessageFace(256, 256);
-      SetText(kNarratorUnit, s);
+      SetText(kNarratorUnit, text);
       return o.Continue();
-    case ScriptOp::AppendText: AppendMessageText(o.S(s)); return o.Continue();
+    }
+    case ScriptOp::AppendText: AppendMessageText(o.Text(s)); return o.Continue();
     case ScriptOp::ClearSpeaker: SetNoSpeakerCmd(); return o.Continue();
     case ScriptOp::WaitMessage:
       if (IsMessageWaiting()) return 0;
@@ -464,7 +467,7 @@ int32_t ExecScriptGameCommand(uint8_t opcode) {
       g_wait_ms_start = 0;
       return o.Continue();
     }
-    case ScriptOp::AddChoice: AddChoiceBar(o.S(s)); return o.Continue();
+    case ScriptOp::AddChoice: AddChoiceBar(o.Text(s)); return o.Continue();
     case ScriptOp::ChoiceInput: {
       uint8_t var = o.B();
       int32_t line = ChoiceInput();
@@ -714,16 +717,16 @@ int32_t ExecScriptGameCommand(uint8_t opcode) {
     }
     case ScriptOp::AskYesNo: {
       int32_t x = o.V2(), y = o.V2(), w = o.V2(), h = o.V2(), style = o.V1();
-      if (!AskYesNo(0, x, y, w, h, style, o.S(s))) return 0;
+      if (!AskYesNo(0, x, y, w, h, style, o.Text(s))) return 0;
       return o.Yield();
     }
     case ScriptOp::AskYesNoFit: {
       int32_t x = o.V2(), y = o.V2(), style = o.V1();
-      o.S(s);
+      const Big5View text = o.Text(s);
       int32_t w = 0, n = 0;
-      MeasureTagText(s, &w, &n);
+      MeasureTagText(text, &w, &n);
       if (!AskYesNo(0, Wrap(int64_t{x} - (w * 10 + 8)), Wrap(int64_t{y} - (n * 12 + 8)), w * 20 + 16,
-                    n * 24 + 16, style, s))
+                    n * 24 + 16, style, text))
         return 0;
       return o.Yield();
     }

@@ -45,9 +45,11 @@ uint8_t Byte(int32_t i) {
 }
 
 // Copies a text into a 256-byte buffer, cut at 255 bytes.
-void CopyText(std::array<char, kTagTextBytes>* to, const char* text) {
+void CopyText(std::array<char, kTagTextBytes>* to, Big5View text) {
   to->fill(0);
-  if (text) std::memcpy(to->data(), text, strnlen(text, kTagTextBytes - 1));
+  if (!text.empty())
+    std::memcpy(to->data(), text.data(),
+                strnlen(text.data(), std::min<size_t>(text.size(), kTagTextBytes - 1)));
 }
 
 bool Usable16(const ImageBuf& image) {
@@ -235,29 +237,31 @@ void ResetMessageWriter() {
   m.redraw = 1;
 }
 
-void SetMessageText(const char* text) {
+void SetMessageText(Big5View text) {
   MessageWindow.speed = static_cast<int16_t>(GameSettings.MessageWait);
   CopyText(&MessageWindow.text, text);
   ResetMessageWriter();
 }
 
-void SetSpeakerMessage(const char* name, int32_t colour) {
-  if (name && name[0]) {
+void SetSpeakerMessage(Big5View name, int32_t colour) {
+  if (!name.empty()) {
     char line[kTagTextBytes];
-    std::snprintf(line, sizeof line, "<w0<c%d%s\n>>", colour, name);
-    CopyText(&MessageWindow.text, line);
+    std::snprintf(line, sizeof line, "<w0<c%d%.*s\n>>", colour, static_cast<int>(name.size()),
+                  name.data());
+    CopyText(&MessageWindow.text, Big5View::FromBytes(line));
   } else {
     MessageWindow.text.fill(0);
   }
   ResetMessageWriter();
 }
 
-void AppendMessageText(const char* text) {
+void AppendMessageText(Big5View text) {
   MessageWindowRecord& m = MessageWindow;
   m.speed = static_cast<int16_t>(GameSettings.MessageWait);
   const size_t used = std::strlen(m.text.data());
-  if (text && used < kTagTextBytes - 1)
-    std::memcpy(m.text.data() + used, text, strnlen(text, kTagTextBytes - 1 - used));
+  if (!text.empty() && used < kTagTextBytes - 1)
+    std::memcpy(m.text.data() + used, text.data(),
+                strnlen(text.data(), std::min<size_t>(text.size(), kTagTextBytes - 1 - used)));
   m.skip = 0;
   m.text_pending = 1;
   m.append_state = 1;
@@ -295,7 +299,7 @@ void WriteMessageChar() {
       const char glyph[2] = {static_cast<char>(c), static_cast<char>(trail)};
       DrawFontString(m.surface.pixels16.data(), 16 + kTextCellWidth * m.column,
                      16 + kTextCellHeight * m.row, m.surface.width, m.surface.height, 0,
-                     std::string_view(glyph, 2));
+                     Big5View::FromBytes(std::string_view(glyph, 2)));
     }
     m.column = static_cast<int16_t>(m.column + advance);
     m.read_index = static_cast<int16_t>(i + 2);
@@ -584,7 +588,7 @@ void DrawMessageWindows(Surface* surface) {
 // ---- The popup box ---------------------------------------------------------------------------
 
 void OpenPopupBox(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t zoom_x,
-                  int32_t zoom_y, int32_t style, const char* text) {
+                  int32_t zoom_y, int32_t style, Big5View text) {
   PopupBoxRecord& p = PopupBox;
   p.kind = static_cast<int16_t>(kind);
   p.x = x;
@@ -630,7 +634,7 @@ int32_t ShowItemGetMessage(int32_t item, int32_t style) {
       result = 0;
     }
   }
-  OpenPopupBox(1, x, y, w, h, 320, 264, style, text);
+  OpenPopupBox(1, x, y, w, h, 320, 264, style, Big5View::FromBytes(text));
   PopupBox.icon = icon;
   LoadPicture("itmmrk.bmp", &PopupBox.icon_sheet);
   return result;
@@ -640,7 +644,7 @@ void ShowGoldGetMessage(int32_t amount, int32_t style) {
   AddMoney(amount, 0);
   char text[kTagTextBytes];
   std::snprintf(text, sizeof text, ToBig5("得到了<c3<d%dＧ>>。").c_str(), amount);
-  OpenPopupBox(2, 185, 160, 270, 40, 320, 264, style, text);
+  OpenPopupBox(2, 185, 160, 270, 40, 320, 264, style, Big5View::FromBytes(text));
   PopupBox.icon = amount;
 }
 
@@ -653,7 +657,8 @@ void DrawPopupBox(uint16_t* screen) {
       DrawShadedMask(box, 0, 0, w, h, &WindowSheet, 0, 0, 255, 255, 255, 255, kRectBlend);
     });
     SetTextColor(0);
-    DrawTagTextEx(screen, p.x + 8, p.y + 8, kScreenW, kScreenH, p.text.data(), (w - 16) / 20);
+    DrawTagTextEx(screen, p.x + 8, p.y + 8, kScreenW, kScreenH, Big5View::FromField(p.text),
+                  (w - 16) / 20);
     if (p.kind == 1 && p.icon > 0 && Usable8(p.icon_sheet))
       DrawImage8ToScreen(screen, p.x + 8, p.y + 8, &p.icon_sheet, 20 * (p.icon - 1), 0, 20, 20, 0,
                          0, 128, nullptr);
