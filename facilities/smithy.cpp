@@ -1,4 +1,4 @@
-#include "casino/smithy.h"
+#include "facilities/smithy.h"
 
 #include <array>
 #include <cstdio>
