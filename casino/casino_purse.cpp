@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/game_text.h"
-#include "core/utilities.h"
+#include "core/int_math.h"
 #include "engine/digits.h"
 #include "engine/pad_tests.h"
 #include "engine/raster_rects.h"

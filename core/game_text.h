@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,3 +79,9 @@ const Big5Text& ToBig5(std::string_view utf8);
 
 // The desktop's message box with a caption and a text of the game (blocks until answered).
 void ShowGameMessageBox(Big5View caption, Big5View text);
+
+// Writes |value| right-aligned in `width` full-width Big5 characters and two zero bytes.
+// Writes nothing past `capacity` bytes; a number wider than the field keeps its low digits.
+void FormatFullWidth(int32_t value, int32_t width, char* out, size_t capacity);
+
+void ChangeCase(char* text, int32_t upper);

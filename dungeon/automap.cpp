@@ -7,7 +7,6 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
-#include "core/utilities.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"

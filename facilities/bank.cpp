@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/game_text.h"
-#include "core/utilities.h"
+#include "core/int_math.h"
 #include "engine/digits.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/game_text.h"
-#include "core/utilities.h"
+#include "core/int_math.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/pad_tests.h"

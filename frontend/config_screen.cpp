@@ -5,7 +5,7 @@
 
 #include "core/game_state.h"
 #include "core/game_text.h"
-#include "core/utilities.h"
+#include "core/int_math.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"

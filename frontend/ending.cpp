@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/utilities.h"
+#include "core/int_math.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/sound_front.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/game_state.h"
-#include "core/utilities.h"
+#include "core/int_math.h"
 #include "engine/bmp_picture.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"

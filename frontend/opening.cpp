@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/utilities.h"
+#include "core/int_math.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/music_window.h"

@@ -7,8 +7,8 @@
 
 #include "casino/casino_purse.h"
 #include "core/byte_reader.h"
+#include "core/game_files.h"
 #include "core/game_text.h"
-#include "core/utilities.h"
 #include "facilities/home_base.h"
 #include "party/gold.h"
 #include "party/growth.h"

@@ -8,7 +8,6 @@
 
 #include "core/game_text.h"
 #include "core/random.h"
-#include "core/utilities.h"
 #include "engine/digits.h"
 #include "engine/font_engine.h"
 #include "engine/sound_front.h"

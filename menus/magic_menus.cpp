@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/utilities.h"
+#include "core/game_text.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/font_engine.h"
 #include "engine/mouse_regions.h"

@@ -7,8 +7,8 @@
 
 #include "casino/casino_purse.h"
 #include "core/data_notices.h"
+#include "core/desktop_depth.h"
 #include "core/game_text.h"
-#include "core/utilities.h"
 #include "dungeon/field_battle.h"
 #include "engine/input.h"
 #include "engine/music_window.h"

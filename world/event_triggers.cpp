@@ -5,7 +5,7 @@
 
 #include "core/debug_messages.h"
 #include "core/game_observer.h"
-#include "core/utilities.h"
+#include "core/int_math.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/utilities.h"
+#include "core/run_length.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
 #include "engine/pac_archive.h"
