@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/game_observer.h"
 #include "engine/digits.h"
 #include "engine/raster_blend.h"
 #include "menus/menu_windows.h"
@@ -108,7 +107,6 @@ void SetLifeBarVisible(int32_t flag) {
 }
 
 void DrawLifeBar() {
-  NotifyObserver("DrawLifeBar", {});
   AllocCanvas16(&LifeBarCanvas, kLifeBarWidth, kLifeBarHeight, MenuKeyColor());
   for (int32_t s = 0; s < 3; ++s) {
     const int32_t m = SlotMember(s);

@@ -47,7 +47,6 @@ const std::array<ArenaPlace, 5>& ArenaPlacesFor(int32_t entrants) {
 }
 
 int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
-  NotifyObserver(__func__, {kind, sub_kind});
   if (!ScreenCommands.facility_running) {
     StartFacility(kind, sub_kind);
     ScreenCommands.facility_running = 1;
@@ -58,7 +57,6 @@ int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
 }
 
 int32_t RunSlotMachineCmd(int32_t machine, int32_t bet) {
-  NotifyObserver(__func__, {machine, bet});
   if (!ScreenCommands.slot_machine_running) {
     StartSlotMachine(machine, bet);
     ScreenCommands.slot_machine_running = 1;
@@ -97,7 +95,6 @@ int32_t RunFieldBattle() {
 }
 
 void SetupMonsterBetArena() {
-  NotifyObserver(__func__, {});
   SetMonsterBetActive(1);
   const std::array<int16_t, 5> entrants = GetMonsterBetEntrants();
   std::array<int32_t, 5> types{};
@@ -119,7 +116,6 @@ void SetupMonsterBetArena() {
 }
 
 void ShowMonsterBetResult() {
-  NotifyObserver(__func__, {});
   const int32_t result = CheckBetResult();
   SetMonsterBetActive(0);
   const int32_t payout = CalcBetPayout();

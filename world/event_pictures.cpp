@@ -429,7 +429,6 @@ void OpenEventPicturesCmd(int32_t full_screen) {
   OpenEventPictures(full_screen);
 }
 void CloseEventPicturesCmd() {
-  NotifyObserver(__func__, {});
   CloseEventPictures();
 }
 void SetEventPictureFullScreenCmd(int32_t full_screen) {
@@ -489,6 +488,5 @@ void SetEventLayerRectsCmd(int32_t layer, int32_t sx, int32_t sy, int32_t dx, in
   SetEventLayerRects(layer, sx, sy, dx, dy, sw, sh, dw, dh);
 }
 int32_t EventPictureTransitionCmd(int32_t layer, int32_t slot, int32_t kind, int32_t speed) {
-  NotifyObserver(__func__, {layer, slot, kind, speed});
   return EventPictureTransition(layer, slot, kind, speed);
 }

@@ -196,7 +196,6 @@ void ClearNpcTalkBox(int32_t unit) {
 }
 
 void ClearEventTables() {
-  NotifyObserver(__func__, {});
   EventArea.fill(EventAreaEntry{});
   NpcTalkBox.fill(NpcTalkBoxRecord{});
   MapExit.fill(MapExitRecord{});
@@ -388,7 +387,6 @@ int32_t RunDoorSequence() {
 }
 
 int32_t RunChestSequence() {
-  NotifyObserver(__func__, {});
   ChestSequenceState& s = ChestSequence;
   if (s.step == 0) return 0;
   if (s.chest >= kChestCount) {

@@ -111,7 +111,6 @@ void SetText(int32_t unit, Big5View text) {
 }
 
 void SetNoSpeakerCmd() {
-  NotifyObserver("SetNoSpeakerCmd", {});
   SetSpeakerMessage({}, 0);
 }
 
@@ -160,6 +159,5 @@ int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t heig
 }
 
 void CloseYesNo() {
-  NotifyObserver(__func__, {});
   HidePopupBox();
 }

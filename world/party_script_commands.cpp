@@ -150,12 +150,10 @@ void SetPartyMember(int32_t member, int32_t level, int32_t join) {
 // ---- Money and items -------------------------------------------------------------------------
 
 void SetMoneyCmd(int32_t amount) {
-  NotifyObserver(__func__, {amount});
   SetMoney(amount);
 }
 
 void AddMoneyCmd(int32_t amount) {
-  NotifyObserver(__func__, {amount});
   if (amount >= 0)
     AddMoney(amount, 0);
   else

@@ -17,7 +17,6 @@ void PlayBgmCmd(int32_t number, int32_t loop) {
 }
 
 void StopBgmCmd() {
-  NotifyObserver(__func__, {});
   StopBgm();
 }
 
@@ -29,7 +28,6 @@ void FadeBgmCmd(int32_t volume, int32_t frames) {
 int32_t GetBgmFadeFramesCmd() { return GetBgmFadeFrames(); }
 
 int32_t PlayVoiceCmd(const char* name) {
-  NotifyObserver(__func__, {}, name);
   // The player holding cancel skips the voice.
   if (PadLevel.button[1] || MouseState.right.held) return 0;
   if (!IsMessageWindowOpen()) return 1;
@@ -40,7 +38,6 @@ int32_t PlayVoiceCmd(const char* name) {
 }
 
 void ReleaseSoundChannel0Cmd() {
-  NotifyObserver(__func__, {});
   ReleaseSoundChannel(0);
 }
 

@@ -223,7 +223,6 @@ void RemoveNpcSprite(int32_t n) {
 }
 
 void UnregisterUnit(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
   if (!e.used) return;
@@ -267,12 +266,10 @@ int32_t IsUnitRegistered(int32_t unit) {
 }
 
 void ClearUnitRegistry() {
-  NotifyObserver(__func__, {});
   UnitIdTable.fill(UnitIdEntry{});
 }
 
 void ClearNpcAndEventSpriteFlags() {
-  NotifyObserver(__func__, {});
   NpcSlotUsed.fill(0);
   EventSpriteUsed.fill(0);
 }
@@ -605,7 +602,6 @@ void StartCameraMoveCmd(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t s
 }
 
 int32_t IsCameraMovingCmd() {
-  NotifyObserver(__func__, {});
   return IsCameraMoving() ? 1 : 0;
 }
 
@@ -646,12 +642,10 @@ void UnloadNpcAnimeCmd(int32_t target, int32_t kind) {
 }
 
 void LoadFeelMarksCmd() {
-  NotifyObserver(__func__, {});
   LoadFeelMarks();
 }
 
 void ClearFeelMarksCmd() {
-  NotifyObserver(__func__, {});
   ClearFeelMarkSprites();
 }
 

@@ -1,7 +1,9 @@
 #include "world/party_script_commands.h"
 
 #include "core/game_state.h"
+#include "modes/mode_links.h"
 #include "party/conditions.h"
+#include "party/life_bar_link.h"
 #include "tests/world/command_fixture.h"
 
 namespace {
@@ -107,11 +109,16 @@ TEST_F(CommandTest, TheAverageOfAnEmptyRosterAddsNoOne) {
   EXPECT_EQ(FindRosterSlotOfMember(2), -1);
 }
 
+// The life bar as the party's link reaches it: each redraw the party code orders is counted.
+int32_t g_life_bar_draws = 0;
+void CountLifeBarDraw() { ++g_life_bar_draws; }
+
 TEST_F(CommandTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   SetGameState(kStateField);  // the party's field units are set up again in field mode only
   MakeRoster({5, 5, 5, 5});
   SetUnitCondition(0, 3, 203, 1, 0);
-  const int32_t draws = testing_support::Calls().Count("DrawLifeBar");
+  RegisterLifeBar({CountLifeBarDraw, nullptr, nullptr, nullptr});
+  g_life_bar_draws = 0;
   SetPartyMember(1, 0, 0);
   EXPECT_EQ(FindRosterSlotOfMember(1), -1);
   int32_t on_map = 0;
@@ -124,12 +131,13 @@ TEST_F(CommandTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   EXPECT_EQ(GetUnitCondition(0, 3, 203), 0);
   // The command's own two redraws, and one for each HP and each MP recovery of the two
   // members on the map.
-  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 2 + 4);
+  EXPECT_EQ(g_life_bar_draws, 2 + 4);
 
   // One not in the roster only redraws the life bar.
-  const auto after_leaving = testing_support::Calls().Count("DrawLifeBar");
+  g_life_bar_draws = 0;
   SetPartyMember(1, 0, 0);
-  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), after_leaving + 1);
+  EXPECT_EQ(g_life_bar_draws, 1);
+  LinkSubsystems();
   SetGameState(kStateStartUp);
 }
 
