@@ -97,7 +97,6 @@ void ResetEventTriggers() {
 
 void SetEventArea(int32_t area, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
                   int32_t z2, int32_t label, int32_t kind) {
-  NotifyObserver(__func__, {area, x1, y1, z1, x2, y2, z2, label, kind});
   if (!InArea(area, "SetEventArea")) return;
   auto times16 = [](int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) * 16u); };
   EventArea[static_cast<size_t>(area)] =
@@ -107,7 +106,6 @@ void SetEventArea(int32_t area, int32_t x1, int32_t y1, int32_t z1, int32_t x2, 
 }
 
 void ClearEventArea(int32_t area) {
-  NotifyObserver(__func__, {area});
   if (!InArea(area, "ClearEventArea")) return;
   EventAreaEntry& e = EventArea[static_cast<size_t>(area)];
   if (e.kind == 4) FillCollisionRect(e.x1, e.y1, e.x2, e.y2, 0);
@@ -117,7 +115,6 @@ void ClearEventArea(int32_t area) {
 void SetMapExit(int32_t exit, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
                 int32_t z2, int32_t dx, int32_t dy, int32_t dz, int32_t trigger, int32_t label,
                 int32_t sound) {
-  NotifyObserver(__func__, {exit, x1, y1, z1, x2, y2, z2, dx, dy, dz, trigger, label, sound});
   if (exit < 0 || exit >= kMapExitCount) {
     DebugPrint("SetMapExit : exit %d does not exist", exit);
     return;

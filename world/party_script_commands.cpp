@@ -27,7 +27,6 @@ void ReportNoSuchMember(int32_t member) { DebugPrint("そんな奴ぁ、いね�
 }  // namespace
 
 void AddCharacterStat(int32_t member, int32_t value) {
-  NotifyObserver(__func__, {member, value});
   if (!IsCharacter(member)) {
     ReportNoSuchMember(member);
     return;

@@ -513,7 +513,6 @@ void SetAnimeShadow(int32_t unit, int32_t on) {
 }
 
 void SetPartyVisible(int32_t shown) {
-  NotifyObserver(__func__, {shown});
   g_party_visible = shown;
   for (int32_t k = 0; k < 3; ++k) {
     if (!FieldParty[static_cast<size_t>(k)].used) continue;

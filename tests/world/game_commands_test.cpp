@@ -5,13 +5,16 @@
 #include "engine/raster_rects.h"
 #include "engine/sound_front.h"
 #include "party/gold.h"
+#include "party/party_member.h"
 #include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
 #include "world/event_host.h"
+#include "world/event_triggers.h"
 #include "world/field_map_loader.h"
 #include "world/message_window.h"
 #include "world/script_opcodes.h"
 #include "world/transfers.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -227,10 +230,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"FadeFieldTint 1, 2, 3, 4", "StartFieldTintFadeCmd", {1, 2, 3, 4, 0}, ""},
       {"SetNpcTalkBox 5, 9", "SetNpcTalkBox", {5, 9, 0, 0, 0}, ""},
       {"SetNpcTalkBoxEx 5, 9, 2, 3", "SetNpcTalkBox", {5, 9, 1, 2, 3}, ""},
-      {"SetMapExit 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12", "SetMapExit",
-       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 12}, ""},
-      {"SetMapExitLabel 1, 2, 3, 4, 5, 6, 7, 8, 9, 10", "SetMapExit",
-       {1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 8, 9, 10}, ""},
       {"SetDoor 1, 2, 3, 4, 5, 6, 7, 8, 9", "SetDoor", {1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 9}, ""},
       {"SetDoorLabel 1, 2, 3, 4, 5, 6, 7, 8", "SetDoor", {1, 2, 3, 4, 0, 0, 0, 5, 6, 7, 8}, ""},
       {"SetDoorOpen 3, 1", "OpenDoorCmd", {3}, ""},
@@ -266,7 +265,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"SetAnimeMode 3, 7", "SetAnimeMode", {3, 7}, ""},
       {"SetAnimePri 3, 8", "SetAnimePri", {3, 8}, ""},
       {"SetAnimeDisp 3, 9", "SetAnimeDisp", {3, 9}, ""},
-      {"SetPartyVisible 0", "SetPartyVisible", {0}, ""},
       {"SetAnimeShadow 3, 10", "SetAnimeShadow", {3, 10}, ""},
       {"SetNpcNoTurn 3, 11", "SetNpcNoTurn", {3, 11}, ""},
       {"SetUnitPose 3, 12", "SetUnitPose", {3, 12}, ""},
@@ -280,8 +278,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"SetUnitRandom 1, 2, 3, 4, 5, 6, 7, 8", "SetUnitRandom", {1, 2, 3, 4, 5, 6, 7, 8}, ""},
       {"SetMessageFrame 2", "SetMessageFrameCmd", {2}, ""},
       {"SetName 4, \"nm\", 6", "SetName", {4, 6}, "nm"},
-      {"SetEventArea 1, 2, 3, 4, 5, 6, 7, 8, 9", "SetEventArea", {1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},
-      {"ClearEventArea 3", "ClearEventArea", {3}, ""},
       {"ClearNpcTalkBox 3", "ClearNpcTalkBox", {3}, ""},
       {"SetFieldPaletteLevel 9", "SetFieldPaletteLevelCmd", {9}, ""},
       {"TintUnitAnime 1, 2, 3", "TintUnitAnime", {1, 2, 3}, ""},
@@ -305,7 +301,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"PlaySoundOnChannel 2, \"se\", 1", "PlaySoundOnChannelCmd", {2, 1}, "se"},
       {"ReleaseSoundChannel 4", "ReleaseSoundChannelCmd", {4}, ""},
       {"SetLifeBarVisible 1", "SetLifeBarVisibleCmd", {1}, ""},
-      {"AddCharacterStat 2, -300", "AddCharacterStat", {2, -300}, ""},
       {"AddItem 12, -3", "AddItemCmd", {12, -3}, ""},
       {"AskYesNo 1, 2, 3, 4, 5, \"q\"", "AskYesNo", {0, 1, 2, 3, 4, 5}, "q"},
   };
@@ -319,6 +314,44 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
     EXPECT_EQ(call->args, c.args) << c.line;
     EXPECT_EQ(call->text, c.text) << c.line;
   }
+}
+
+// The commands whose whole work is a record of the game: the operands land in its fields.
+TEST_F(ScriptTest, CommandsFillTheRecordsTheyName) {
+  auto run = [&](const std::string& lines) {
+    Start("block 0\n " + lines + "\n OpYield\n");
+    Tick();
+  };
+  ResetEventRuntime();
+  // Exit 1: the area 2-7, the destination 8, 9, 10 made even, trigger 11, no label, sound 12.
+  run("SetMapExit 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12");
+  const MapExitRecord& exit = MapExit[1];
+  EXPECT_EQ(
+      (std::vector<int32_t>{exit.trigger, exit.x1, exit.y1, exit.z1, exit.x2, exit.y2, exit.z2,
+                            exit.dx, exit.dy, exit.dz, exit.active, exit.label, exit.sound}),
+      (std::vector<int32_t>{11, 2, 3, 4, 5, 6, 7, 8, 8, 10, 1, 0, 12}));
+  // The labelled form has no destination and takes trigger, label and sound from its last three.
+  run("SetMapExitLabel 1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+  EXPECT_EQ((std::vector<int32_t>{exit.trigger, exit.dx, exit.dy, exit.dz, exit.label, exit.sound}),
+            (std::vector<int32_t>{8, 0, 0, 0, 9, 10}));
+  // Area 1: heights in 16ths, the far corner made odd, label 8, kind 9.
+  run("SetEventArea 1, 2, 3, 4, 5, 6, 7, 8, 9");
+  const EventAreaEntry& area = EventArea[1];
+  EXPECT_EQ((std::vector<int32_t>{area.x1, area.y1, area.z1, area.x2, area.y2, area.z2, area.label,
+                                  area.kind}),
+            (std::vector<int32_t>{2, 3, 64, 5, 7, 112, 8, 9}));
+  run("SetEventArea 3, 0, 0, 0, 1, 1, 0, 2, 1\n ClearEventArea 3");
+  EXPECT_EQ(EventArea[3].kind, 0);
+  EXPECT_EQ(EventArea[1].kind, 9);
+  // The party shown, then hidden.
+  run("SetPartyVisible 1");
+  EXPECT_EQ(GetPartyVisible(), 1);
+  run("SetPartyVisible 0");
+  EXPECT_EQ(GetPartyVisible(), 0);
+  // Spirit is a byte: 50 - 300 wraps to 6.
+  PartyMember[2].stats.spirit = 50;
+  run("AddCharacterStat 2, -300");
+  EXPECT_EQ(PartyMember[2].stats.spirit, 6);
 }
 
 // Variables reach the handlers with any 32-bit value; the sums and products the commands make
