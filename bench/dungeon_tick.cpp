@@ -41,7 +41,7 @@ void SetUpFloor() {
   MapChipSheet.pixels.assign(128 * 128, 7);
   MapChipSheet.palette.assign(256, 0x1234);
   ApplyMapTint();
-  for (int32_t slot = 0; slot < 3; ++slot) {
+  for (int32_t slot = 0; slot < kFieldSlots; ++slot) {
     FieldParty[static_cast<size_t>(slot)] = {1, static_cast<uint32_t>(slot), static_cast<uint32_t>(slot)};
     PartyMemberRecord& r = PartyMember[static_cast<size_t>(slot)];
     r.used = 1;

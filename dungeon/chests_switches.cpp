@@ -193,7 +193,7 @@ void FinishSwitchEffect() {
     }
   }
   static constexpr std::array<int32_t, 4> kGasConditions{kCondPoison, kCondSleep, kCondSilence, kCondAmnesia};
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     if (!FieldSlotRecord(s)) continue;
     const int32_t member = static_cast<int32_t>(FieldParty[static_cast<size_t>(s)].member);
     switch (SwitchEffect.type) {

@@ -131,7 +131,7 @@ PartyMemberRecord StoredMember(std::span<const uint8_t, kSaveImageBytes> image, 
 // record's field slot agree, as the roster keeps them in play.
 bool IsPartyConsistent(std::span<const uint8_t, kSaveImageBytes> image,
                        const std::array<StoredRosterEntry, 8>& roster,
-                       const std::array<StoredFieldEntry, 3>& field) {
+                       const std::array<StoredFieldEntry, kFieldSlots>& field) {
   for (size_t s = 0; s < field.size(); ++s) {
     const StoredFieldEntry& f = field[s];
     if (!f.used) continue;
@@ -156,7 +156,7 @@ bool IsPartySound(std::span<const uint8_t, kSaveImageBytes> image) {
     if (e.used > 1) return false;
     if (e.used && (e.member >= kPlayableMemberCount || !InRange(e.field_slot, -1, 2))) return false;
   }
-  std::array<StoredFieldEntry, 3> field{};
+  std::array<StoredFieldEntry, kFieldSlots> field{};
   for (StoredFieldEntry& e : field) {
     e = {r.U32(), r.U32(), r.U32()};
     if (e.used > 1) return false;

@@ -10,8 +10,8 @@
 #include "party/party_member.h"
 
 Canvas16 LifeBarCanvas;
-std::array<int32_t, 3> LifeBarHpTrail{};
-std::array<int32_t, 3> LifeBarMpTrail{};
+std::array<int32_t, kFieldSlots> LifeBarHpTrail{};
+std::array<int32_t, kFieldSlots> LifeBarMpTrail{};
 int32_t LifeBarTrailClock = 0;
 
 namespace {

@@ -428,7 +428,7 @@ int32_t FindMonsterMeleeTargets(int32_t, int32_t monster) {
   int32_t count = 0;
   for (int32_t d = 0; d < 8; ++d) {
     const DirectionStep step = DirectionTable[static_cast<size_t>(d)];
-    for (int32_t s = 0; s < 3; ++s) {
+    for (int32_t s = 0; s < kFieldSlots; ++s) {
       int32_t cx = 0, cy = 0;
       if (GetFieldMemberCell(s, &cx, &cy) && cx == u.x + 4 * step.dx && cy == u.y + 4 * step.dy)
         count = AddCandidate(count, s, d, 1);
@@ -450,7 +450,7 @@ int32_t FindMonsterLineTargets(int32_t monster, int32_t reach) {
       if (cx < 0 || cy < 0 || cx >= MapWidth || cy >= MapHeight) break;
       if (GetMapObstacleAttr(cx, cy) != 0) break;
       if (FindMonsterAfterMoves(monster, cx, cy) != -1) break;
-      for (int32_t s = 0; s < 3; ++s) {
+      for (int32_t s = 0; s < kFieldSlots; ++s) {
         int32_t mx = 0, my = 0;
         if (GetFieldMemberCell(s, &mx, &my) && mx == cx && my == cy)
           count = AddCandidate(count, s, d, n);

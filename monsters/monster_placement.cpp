@@ -269,7 +269,7 @@ int32_t GetCellOccupancy(int32_t x, int32_t y) {
   int32_t bits = 0;
   for (int32_t i = 0; i < kMonsterUnitCount; ++i)
     if (Unit(i).active && Unit(i).x == x && Unit(i).y == y) bits |= 1;
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     int32_t cx = 0, cy = 0;
     if (GetFieldMemberCell(s, &cx, &cy) && cx == x && cy == y) bits |= 2;
   }

@@ -192,7 +192,7 @@ void SetTechniqueTint(int32_t mask, int32_t r, int32_t g, int32_t b) {
   const auto r8 = static_cast<uint8_t>(std::clamp(r, 0, 255));
   const auto g8 = static_cast<uint8_t>(std::clamp(g, 0, 255));
   const auto b8 = static_cast<uint8_t>(std::clamp(b, 0, 255));
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     if (!(mask & (1 << s))) continue;
     const FieldPartyEntry* e = FieldEntry(s);
     if (e && static_cast<int32_t>(e->member) != TechniqueState.actor)
@@ -240,7 +240,7 @@ void SetConditionByTechnique(int32_t effect_type, int32_t condition, int32_t tur
     return;
   }
   if (effect_type != 4 && effect_type != 5) return;
-  for (int32_t s = 0; s < 3; ++s)
+  for (int32_t s = 0; s < kFieldSlots; ++s)
     if (const FieldPartyEntry* e = FieldEntry(s))
       SetUnitCondition(kSideMember, static_cast<int32_t>(e->member), condition, effect_type == 5 ? 1 : 0, turns);
 }
@@ -252,7 +252,7 @@ void CureByTechnique(int32_t effect_type, int32_t field_slot, int32_t condition)
       if (const FieldPartyEntry* e = FieldEntry(field_slot)) ClearCondition(static_cast<int32_t>(e->member), condition);
       break;
     case 4:
-      for (int32_t s = 0; s < 3; ++s)
+      for (int32_t s = 0; s < kFieldSlots; ++s)
         if (const FieldPartyEntry* e = FieldEntry(s)) ClearCondition(static_cast<int32_t>(e->member), condition);
       break;
     default: break;

@@ -215,7 +215,7 @@ void FieldScreenPos(int32_t object, int32_t* x, int32_t* y) {
 }
 
 void UpdateFieldSprites() {
-  for (int32_t k = 0; k < 3; ++k) {
+  for (int32_t k = 0; k < kFieldSlots; ++k) {
     if (!FieldParty[k].used || !IsPartyMemberIndex(static_cast<int32_t>(FieldParty[k].member)))
       continue;
     const int32_t object = static_cast<int32_t>(FieldParty[k].member);
@@ -338,7 +338,7 @@ void UpdatePartyFollow() {
 
 void ResetPartyFieldUnits() {
   if (GetGameState() != kStateField) return;
-  for (int32_t k = 0; k < 3; ++k) {
+  for (int32_t k = 0; k < kFieldSlots; ++k) {
     if (!FieldParty[k].used || !IsPartyMemberIndex(static_cast<int32_t>(FieldParty[k].member)))
       continue;
     PartyMemberRecord& r = PartyMember[FieldParty[k].member];
@@ -369,7 +369,7 @@ void ReleaseFieldAnimes(int32_t all) {
 }
 
 void ReleasePartyAnimes(int32_t all) {
-  for (int32_t k = 0; k < 3; ++k) {
+  for (int32_t k = 0; k < kFieldSlots; ++k) {
     if (!FieldParty[k].used) continue;
     if (all) {
       SetMemberShadow(static_cast<int32_t>(FieldParty[k].roster_slot), 0);

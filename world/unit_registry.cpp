@@ -514,7 +514,7 @@ void SetAnimeShadow(int32_t unit, int32_t on) {
 
 void SetPartyVisible(int32_t shown) {
   g_party_visible = shown;
-  for (int32_t k = 0; k < 3; ++k) {
+  for (int32_t k = 0; k < kFieldSlots; ++k) {
     if (!FieldParty[static_cast<size_t>(k)].used) continue;
     SetAnimeShadow(kFirstPartyUnit + k, shown);
     SetAnimeDisp(kFirstPartyUnit + k, shown);
@@ -610,7 +610,7 @@ void ReloadPartySprites(int32_t flag) {
     ReloadFieldPartySprites();
     return;
   }
-  for (int32_t k = 0; k < 3; ++k) {
+  for (int32_t k = 0; k < kFieldSlots; ++k) {
     const FieldPartyEntry& slot = FieldParty[static_cast<size_t>(k)];
     if (!slot.used) continue;
     const int32_t member = static_cast<int32_t>(slot.member);
