@@ -127,7 +127,6 @@ void SetMapExit(int32_t exit, int32_t x1, int32_t y1, int32_t z1, int32_t x2, in
 
 void SetDoor(int32_t door, int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int32_t dz,
              int32_t animation, int32_t label, int32_t opens, int32_t sound) {
-  NotifyObserver(__func__, {door, x, y, z, dx, dy, dz, animation, label, opens, sound});
   if (!InDoors(door, "SetDoor")) return;
   AddMapObject(kDoorObjectFirst + door, kDoorObjectSet, x / 2, y / 2, animation);
   SetMapObjectMode(kDoorObjectFirst + door, 0);
@@ -138,19 +137,16 @@ void SetDoor(int32_t door, int32_t x, int32_t y, int32_t z, int32_t dx, int32_t 
 }
 
 void OpenDoorCmd(int32_t door) {
-  NotifyObserver(__func__, {door});
   if (InDoors(door, "OpenDoorCmd")) SetMapObjectMode(kDoorObjectFirst + door, 2);
 }
 
 void CloseDoorCmd(int32_t door) {
-  NotifyObserver(__func__, {door});
   if (!InDoors(door, "CloseDoorCmd")) return;
   RestartMapObject(kDoorObjectFirst + door);
   SetMapObjectMode(kDoorObjectFirst + door, 0);
 }
 
 void SetChest(int32_t flag, int32_t x, int32_t y, int32_t z, int32_t item, int32_t gold) {
-  NotifyObserver(__func__, {flag, x, y, z, item, gold});
   // The table, the gimmick records and the sprite instances hold 32 chests, the opened flags
   // 256: a chest beyond either is not placed.
   if (ChestCount >= kChestCount) {
@@ -174,7 +170,6 @@ void SetChest(int32_t flag, int32_t x, int32_t y, int32_t z, int32_t item, int32
 
 void SetNpcTalkBox(int32_t unit, int32_t label, int32_t explicit_box, int32_t width,
                    int32_t depth) {
-  NotifyObserver(__func__, {unit, label, explicit_box, width, depth});
   const int32_t slot = TalkBoxOf(unit, "SetNpcTalkBox");
   if (slot < 0) return;
   NpcTalkBoxRecord& box = NpcTalkBox[static_cast<size_t>(slot)];
@@ -187,7 +182,6 @@ void SetNpcTalkBox(int32_t unit, int32_t label, int32_t explicit_box, int32_t wi
 }
 
 void ClearNpcTalkBox(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   const int32_t slot = TalkBoxOf(unit, "ClearNpcTalkBox");
   if (slot >= 0) NpcTalkBox[static_cast<size_t>(slot)].active = 0;
 }

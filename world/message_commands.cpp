@@ -115,7 +115,6 @@ void SetNoSpeakerCmd() {
 }
 
 void SetMessageFrameCmd(int32_t frame) {
-  NotifyObserver("SetMessageFrameCmd", {frame});
   SetMessageFrame(frame == 0 ? 1 : 0, frame);
 }
 

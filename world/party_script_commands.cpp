@@ -162,7 +162,6 @@ void AddMoneyCmd(int32_t amount) {
 int32_t GetMoneyCmd() { return GetMoney(); }
 
 void AddItemCmd(int32_t item, int32_t count) {
-  NotifyObserver(__func__, {item, count});
   if (count >= 1)
     AddItemToBag(0, item, count, 0);
   else
@@ -170,6 +169,5 @@ void AddItemCmd(int32_t item, int32_t count) {
 }
 
 int32_t CountItemAllCmd(int32_t item) {
-  NotifyObserver(__func__, {item});
   return CountItemInBag(0, item) + CountItemEquipped(item);
 }

@@ -524,7 +524,6 @@ void SetPartyVisible(int32_t shown) {
 int32_t GetPartyVisible() { return g_party_visible; }
 
 void SetName(int32_t unit, const char* name, int32_t colour) {
-  NotifyObserver(__func__, {unit, colour}, name);
   Registered(unit, "SetName");
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
@@ -533,7 +532,6 @@ void SetName(int32_t unit, const char* name, int32_t colour) {
 }
 
 void SetNpcNoTurn(int32_t unit, int32_t flag) {
-  NotifyObserver(__func__, {unit, flag});
   // Only an NPC has a talk box; the slot of any other unit names another NPC's box.
   const UnitIdEntry* e = Registered(unit, "SetNpcNoTurn");
   if (!e) return;

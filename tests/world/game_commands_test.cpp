@@ -5,12 +5,14 @@
 #include "engine/raster_rects.h"
 #include "engine/sound_front.h"
 #include "party/gold.h"
+#include "party/items.h"
 #include "party/party_member.h"
 #include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
 #include "world/event_host.h"
 #include "world/event_triggers.h"
 #include "world/field_map_loader.h"
+#include "world/field_objects.h"
 #include "world/message_window.h"
 #include "world/script_opcodes.h"
 #include "world/transfers.h"
@@ -38,19 +40,25 @@ std::string SampleOperands(std::string_view kinds) {
 }
 
 // Commands that advance and end the tick's step; every other one goes on in the same tick.
-const std::set<int> kYieldingCommands = {0x65, 0x82, 0x8E, 0xA2, 0xA3, 0xB3,
-                                         0xB9, 0xBA, 0xBF, 0xC9, 0xCA};
+const std::set<ScriptOp> kYieldingCommands = {
+    ScriptOp::WaitAnime, ScriptOp::StepMessageFace, ScriptOp::ChoiceInput, ScriptOp::RunFacility,
+    ScriptOp::RunSlotMachine, ScriptOp::EventPictureTransition, ScriptOp::WaitBgmFade,
+    ScriptOp::PlayVoice, ScriptOp::WaitSoundFade, ScriptOp::AskYesNo, ScriptOp::AskYesNoFit};
 // Commands whose flow needs more than one run or that stop the script.
 // (RunFacility and RunSlotMachine stay until their screens close: tests/world/
 // facility_battle_commands_test.cpp. The message window's waits (shake, face slide, reader,
 // choice, yes/no box, and the voice that waits for the window) are followed in
 // message_commands_test.cpp and transfers_test.cpp.)
-const std::set<int> kSpecialCommands = {0x42, 0x81, 0x82, 0x8A, 0x8B, 0x8C, 0x8E, 0xA2,
-                                        0xA3, 0xA4, 0xA5, 0xBA, 0xC9, 0xCA, 0xD3};
+const std::set<ScriptOp> kSpecialCommands = {
+    ScriptOp::RunScriptFile, ScriptOp::ShakeMessageWindow, ScriptOp::StepMessageFace,
+    ScriptOp::WaitMessage, ScriptOp::WaitTicks, ScriptOp::WaitMs, ScriptOp::ChoiceInput,
+    ScriptOp::RunFacility, ScriptOp::RunSlotMachine, ScriptOp::WaitForever, ScriptOp::BossBattle,
+    ScriptOp::PlayVoice, ScriptOp::AskYesNo, ScriptOp::AskYesNoFit, ScriptOp::GoToEnding};
 
 TEST_F(ScriptTest, EveryCommandReadsExactlyItsOperandsAndKeepsItsFlow) {
   for (int op = kFirstGameCommand; op <= kLastGameCommand; ++op) {
-    if (kSpecialCommands.count(op)) continue;
+    const auto command = static_cast<ScriptOp>(op);
+    if (kSpecialCommands.count(command)) continue;
     const ScriptOpcodeInfo& info = GetScriptOpcodeInfo(static_cast<uint8_t>(op));
     ResetEventRuntime();
     testing_support::Calls().Clear();
@@ -61,7 +69,7 @@ TEST_F(ScriptTest, EveryCommandReadsExactlyItsOperandsAndKeepsItsFlow) {
     auto length = ScriptInstructionLength(ctx_.Code, 0);
     ASSERT_TRUE(length);
     EXPECT_EQ(Tick(), kScriptRunning) << info.name;
-    const uint32_t expected = *length + (kYieldingCommands.count(op) ? 0 : 1);
+    const uint32_t expected = *length + (kYieldingCommands.count(command) ? 0 : 1);
     EXPECT_EQ(ctx_.ProgramCounter, expected) << info.name;
   }
 }
@@ -228,14 +236,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"FadeFieldToNormal 20", "StartFieldTintFadeCmd", {128, 128, 128, 20, 1}, ""},
       {"FadeFieldToBlack 20", "StartFieldTintFadeCmd", {0, 0, 0, 20, 1}, ""},
       {"FadeFieldTint 1, 2, 3, 4", "StartFieldTintFadeCmd", {1, 2, 3, 4, 0}, ""},
-      {"SetNpcTalkBox 5, 9", "SetNpcTalkBox", {5, 9, 0, 0, 0}, ""},
-      {"SetNpcTalkBoxEx 5, 9, 2, 3", "SetNpcTalkBox", {5, 9, 1, 2, 3}, ""},
-      {"SetDoor 1, 2, 3, 4, 5, 6, 7, 8, 9", "SetDoor", {1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 9}, ""},
-      {"SetDoorLabel 1, 2, 3, 4, 5, 6, 7, 8", "SetDoor", {1, 2, 3, 4, 0, 0, 0, 5, 6, 7, 8}, ""},
-      {"SetDoorOpen 3, 1", "OpenDoorCmd", {3}, ""},
-      {"SetDoorOpen 3, 0", "CloseDoorCmd", {3}, ""},
-      {"SetChest 1, 2, 3, 4, 5", "SetChest", {1, 2, 3, 4, 5, 0}, ""},
-      {"SetChestGold 1, 2, 3, 4, 500", "SetChest", {1, 2, 3, 4, -1, 500}, ""},
       {"LoadEventPictureHiColour 2, 255", "MakeEventPictureWorkBufferCmd", {2}, ""},
       {"LoadEventPictureHiColour 2, 7", "LoadEventPictureHiColourCmd", {2, 7}, ""},
       {"SetEventLayerRects 1, 2, 3, 4, 5, 6, 7, 8, 9", "SetEventLayerRectsCmd",
@@ -243,7 +243,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"FadeSoundChannel 1, 2, 300", "FadeSoundChannelCmd", {1, 2, 255}, ""},
       {"AskYesNoFit 300, 200, 1, \"ab\\ncde\"", "AskYesNo", {0, 300 - 8, 200 - 20, 16, 40, 1},
        "ab\ncde"},
-      {"CountItem 12, 99, v3", "CountItemAllCmd", {12}, ""},
       {"SetPartyMember 2, 254, 1", "SetPartyMember", {2, 254, 1}, ""},
       {"HealCharacter 255, -5, 6, 3", "HealCharacter", {255, -5, 6, 3}, ""},
       {"SetWeather 1", "SetFieldEffect", {1}, ""},
@@ -266,7 +265,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"SetAnimePri 3, 8", "SetAnimePri", {3, 8}, ""},
       {"SetAnimeDisp 3, 9", "SetAnimeDisp", {3, 9}, ""},
       {"SetAnimeShadow 3, 10", "SetAnimeShadow", {3, 10}, ""},
-      {"SetNpcNoTurn 3, 11", "SetNpcNoTurn", {3, 11}, ""},
       {"SetUnitPose 3, 12", "SetUnitPose", {3, 12}, ""},
       {"SetUnitDir 3, 13", "SetUnitDir", {3, 13}, ""},
       {"RegisterNpc 3, 1, 0, \"n\", 0\n SetUnitPosFine 3, 10, 20, 2, 4\n"
@@ -276,9 +274,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"SetUnitMoveFine 2, 1, 2, 3, 4, 5", "SetUnitMove", {2, 1, 2, 3, 4, 5}, ""},
       {"SetUnitJumpFine 2, 1, 2, 3, 4, 5", "SetUnitJump", {2, 1, 2, 3, 4, 5}, ""},
       {"SetUnitRandom 1, 2, 3, 4, 5, 6, 7, 8", "SetUnitRandom", {1, 2, 3, 4, 5, 6, 7, 8}, ""},
-      {"SetMessageFrame 2", "SetMessageFrameCmd", {2}, ""},
-      {"SetName 4, \"nm\", 6", "SetName", {4, 6}, "nm"},
-      {"ClearNpcTalkBox 3", "ClearNpcTalkBox", {3}, ""},
       {"SetFieldPaletteLevel 9", "SetFieldPaletteLevelCmd", {9}, ""},
       {"TintUnitAnime 1, 2, 3", "TintUnitAnime", {1, 2, 3}, ""},
       {"OpenEventPictures 1", "OpenEventPicturesCmd", {1}, ""},
@@ -301,7 +296,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"PlaySoundOnChannel 2, \"se\", 1", "PlaySoundOnChannelCmd", {2, 1}, "se"},
       {"ReleaseSoundChannel 4", "ReleaseSoundChannelCmd", {4}, ""},
       {"SetLifeBarVisible 1", "SetLifeBarVisibleCmd", {1}, ""},
-      {"AddItem 12, -3", "AddItemCmd", {12, -3}, ""},
       {"AskYesNo 1, 2, 3, 4, 5, \"q\"", "AskYesNo", {0, 1, 2, 3, 4, 5}, "q"},
   };
   for (const auto& c : cases) {
@@ -352,6 +346,95 @@ TEST_F(ScriptTest, CommandsFillTheRecordsTheyName) {
   PartyMember[2].stats.spirit = 50;
   run("AddCharacterStat 2, -300");
   EXPECT_EQ(PartyMember[2].stats.spirit, 6);
+}
+
+// Doors, chests and talk boxes: what the map's triggers read, filled by their commands.
+TEST_F(ScriptTest, TriggerCommandsFillTheirTables) {
+  auto run = [&](const std::string& lines) {
+    Start("block 0\n " + lines + "\n OpYield\n");
+    Tick();
+  };
+  ResetEventRuntime();
+  // Door 1 at (2, 3, 4): its area the two cells before it, the destination 5, 6, 7 made even,
+  // animation 8, no label, it opens, sound 9.
+  run("SetDoor 1, 2, 3, 4, 5, 6, 7, 8, 9");
+  const DoorEntryRecord& door = DoorEntry[1];
+  auto door_fields = [&] {
+    return std::vector<int32_t>{door.trigger, door.x1, door.y1, door.z1, door.x2,
+                                door.y2,      door.z2, door.dx, door.dy, door.dz,
+                                door.active,  door.opens, door.label, door.sound};
+  };
+  EXPECT_EQ(door_fields(), (std::vector<int32_t>{2, 1, 1, 4, 2, 2, 4, 4, 6, 6, 1, 1, 0, 9}));
+  // Its map object: cell (1, 1) of the door set, animation 8, shut.
+  const MapObjectRecord& object = MapObject[kDoorObjectFirst + 1];
+  EXPECT_EQ((std::vector<int32_t>{object.used, object.x, object.y, object.set, object.anime,
+                                  object.mode}),
+            (std::vector<int32_t>{1, 1, 1, kDoorObjectSet, 8, 0}));
+  run("SetDoorOpen 1, 1");
+  EXPECT_EQ(object.mode, 2);
+  run("SetDoorOpen 1, 0");
+  EXPECT_EQ(object.mode, 0);
+  // The labelled door has no destination: animation 5, label 6, opens 7, sound 8.
+  run("SetDoorLabel 1, 2, 3, 4, 5, 6, 7, 8");
+  EXPECT_EQ(door_fields(), (std::vector<int32_t>{2, 1, 1, 4, 2, 2, 4, 0, 0, 0, 1, 7, 6, 8}));
+  EXPECT_EQ(object.anime, 5);
+
+  // Chests fill the table in order: opened flag 1 at (2, 3, 4), the area from two cells before
+  // it to one after; item 5, then 500 gold (item -1).
+  run("SetChest 1, 2, 3, 4, 5\n SetChestGold 1, 2, 3, 4, 500");
+  EXPECT_EQ(ChestCount, 2);
+  for (int32_t n : {0, 1}) {
+    const ChestEntryRecord& chest = ChestEntry[static_cast<size_t>(n)];
+    EXPECT_EQ((std::vector<int32_t>{chest.x1, chest.y1, chest.z1, chest.x2, chest.y2, chest.z2,
+                                    chest.active, chest.item, chest.flag,
+                                    static_cast<int32_t>(chest.gold)}),
+              (std::vector<int32_t>{0, 3, 4, 3, 4, 4, 1, n == 0 ? 5 : -1, 1, n == 0 ? 0 : 500}))
+        << n;
+  }
+
+  // An NPC's talk box: label 9 on its own, then an explicit box 2 wide and 3 deep.
+  run("RegisterNpc 5, 1, 0, \"n\", 0\n SetNpcTalkBox 5, 9");
+  ASSERT_EQ(UnitIdTable[5].used, 1u);
+  const NpcTalkBoxRecord& box = NpcTalkBox[UnitIdTable[5].slot];
+  auto box_fields = [&] {
+    return std::vector<uint32_t>{box.label, box.explicit_box, box.width, box.depth, box.active};
+  };
+  EXPECT_EQ(box_fields(), (std::vector<uint32_t>{9, 0, 0, 0, 1}));
+  run("SetNpcTalkBoxEx 5, 9, 2, 3");
+  EXPECT_EQ(box_fields(), (std::vector<uint32_t>{9, 1, 2, 3, 1}));
+  run("SetNpcNoTurn 5, 11");
+  EXPECT_EQ(box.no_turn, 11u);
+  run("ClearNpcTalkBox 5");
+  EXPECT_EQ(box.active, 0u);
+  // The speaker's name and its colour; colour 255 keeps the one it had.
+  run("SetName 5, \"nm\", 6");
+  EXPECT_STREQ(UnitIdTable[5].name.data(), "nm");
+  EXPECT_EQ(UnitIdTable[5].name_colour, 6u);
+  run("SetName 5, \"ab\", 255");
+  EXPECT_STREQ(UnitIdTable[5].name.data(), "ab");
+  EXPECT_EQ(UnitIdTable[5].name_colour, 6u);
+}
+
+// Items come and go from the party's bag, and the count reads bag and gear together.
+TEST_F(ScriptTest, ItemCommandsChangeTheBag) {
+  ClearPartyBag();
+  Start("block 0\n AddItem 12, 3\n CountItem 12, 99, v3\n AddItem 12, -2\n"
+        " CountItem 12, 99, v4\n OpYield\n");
+  Tick();
+  EXPECT_EQ(CountItemInBag(0, 12), 1);
+  EXPECT_EQ(CountItemEquipped(12), 0);
+  EXPECT_EQ(ctx_.Variables[3], 3);
+  EXPECT_EQ(ctx_.Variables[4], 1);
+}
+
+// Frame 0 is the painted one; any other is built from its frame picture.
+TEST_F(ScriptTest, SetMessageFrameChoosesThePaintedFrameOrAPicture) {
+  Start("block 0\n SetMessageFrame 2\n OpYield\n");
+  Tick();
+  EXPECT_EQ(MessageWindow.painted_frame, 0);
+  Start("block 0\n SetMessageFrame 0\n OpYield\n");
+  Tick();
+  EXPECT_EQ(MessageWindow.painted_frame, 1);
 }
 
 // Variables reach the handlers with any 32-bit value; the sums and products the commands make
