@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/debug_messages.h"
-#include "core/game_observer.h"
 #include "engine/bmp_picture.h"
 #include "engine/picture_draw.h"
 #include "engine/raster_indexed.h"
@@ -425,66 +424,52 @@ void DrawEventPictures(Surface* surface) {
 // ---- Script shims ----------------------------------------------------------------------------
 
 void OpenEventPicturesCmd(int32_t full_screen) {
-  NotifyObserver(__func__, {full_screen});
   OpenEventPictures(full_screen);
 }
 void CloseEventPicturesCmd() {
   CloseEventPictures();
 }
 void SetEventPictureFullScreenCmd(int32_t full_screen) {
-  NotifyObserver(__func__, {full_screen});
   SetEventPictureFullScreen(full_screen);
 }
 void LoadEventPictureCmd(int32_t slot, int32_t number, int32_t letter) {
-  NotifyObserver(__func__, {slot, number, letter});
   LoadEventPicture(slot, number, letter);
 }
 void LoadEventPictureHiColourCmd(int32_t slot, int32_t number) {
-  NotifyObserver(__func__, {slot, number});
   LoadEventPictureHiColour(slot, number);
 }
 void MakeEventPictureWorkBufferCmd(int32_t slot) {
-  NotifyObserver(__func__, {slot});
   MakeEventPictureWorkBuffer(slot);
 }
 void FreeEventPictureCmd(int32_t slot) {
-  NotifyObserver(__func__, {slot});
   FreeEventPicture(slot);
 }
 void FreeEventPictureHiColourCmd(int32_t slot) {
-  NotifyObserver(__func__, {slot});
   FreeEventPictureHiColour(slot);
 }
 void SetEventPictureLayerCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible,
                              int32_t transparent) {
-  NotifyObserver(__func__, {layer, slot, order, visible, transparent});
   SetEventPictureLayer(layer, slot, order, visible, transparent);
 }
 void SetEventPictureLayerHiColourCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible) {
-  NotifyObserver(__func__, {layer, slot, order, visible});
   SetEventPictureLayerHiColour(layer, slot, order, visible, BlitOpaque);
 }
 void SetEventColourLayerCmd(int32_t layer, int32_t order, int32_t visible, int32_t operation,
                             int32_t level, int32_t r, int32_t g, int32_t b) {
-  NotifyObserver(__func__, {layer, order, visible, operation, level, r, g, b});
   SetEventColourLayer(layer, order, visible, operation, level, r, g, b);
 }
 void ShowEventLayerCmd(int32_t layer, int32_t shown) {
-  NotifyObserver(__func__, {layer, shown});
   ShowEventLayer(layer, shown);
 }
 void SetEventLayerBlendCmd(int32_t layer, int32_t order) {
-  NotifyObserver(__func__, {layer, order});
   SetEventLayerBlend(layer, order);
 }
 void SetEventLayerColourCmd(int32_t layer, int32_t operation, int32_t level, int32_t r, int32_t g,
                             int32_t b, int32_t fixed) {
-  NotifyObserver(__func__, {layer, operation, level, r, g, b, fixed});
   SetEventLayerColour(layer, operation, level, r, g, b, fixed);
 }
 void SetEventLayerRectsCmd(int32_t layer, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                            int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
-  NotifyObserver(__func__, {layer, sx, sy, dx, dy, sw, sh, dw, dh});
   SetEventLayerRects(layer, sx, sy, dx, dy, sw, sh, dw, dh);
 }
 int32_t EventPictureTransitionCmd(int32_t layer, int32_t slot, int32_t kind, int32_t speed) {
