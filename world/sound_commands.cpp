@@ -11,7 +11,6 @@
 // ---- Music -----------------------------------------------------------------------------------
 
 void PlayBgmCmd(int32_t number, int32_t loop) {
-  NotifyObserver(__func__, {number, loop});
   // Mode 1: remembered as the field's music.
   PlayBgm(static_cast<uint32_t>(number), static_cast<uint32_t>(loop), 240, 1);
 }
@@ -21,7 +20,6 @@ void StopBgmCmd() {
 }
 
 void FadeBgmCmd(int32_t volume, int32_t frames) {
-  NotifyObserver(__func__, {volume, frames});
   FadeBgm(static_cast<uint16_t>(volume), static_cast<uint16_t>(frames));
 }
 
@@ -58,7 +56,6 @@ void ReleaseAllSoundChannels() {
 
 void FadeSoundChannelCmd(int32_t channel, int32_t volume, int32_t frames) {
   frames = std::min(frames, 255);
-  NotifyObserver(__func__, {channel, volume, frames});
   FadeSoundChannel(channel, static_cast<uint16_t>(volume), static_cast<uint16_t>(frames));
 }
 
