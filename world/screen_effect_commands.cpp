@@ -11,7 +11,6 @@ void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent) 
   SetScreenShake(mode, wave, speed, percent);
 }
 void StartFieldTintFadeCmd(int32_t r, int32_t g, int32_t b, int32_t frames, int32_t flag) {
-  NotifyObserver(__func__, {r & 255, g & 255, b & 255, frames & 255, flag});
   StartFieldTintFade(r & 255, g & 255, b & 255, frames & 255, flag);
 }
 int32_t IsFieldTintFadingCmd() {

@@ -233,9 +233,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"LoadMonsterKinds 0, 1, 2, 3, -1", "LoadMonsterKinds", {1, 2, 3, 4, 0}, ""},
       {"ShakeScreen 1, 2, 3", "ShakeScreenCmd", {1, 2, 3, 100}, ""},
       {"ShakeScreenEx 1, 2, 3, 50", "ShakeScreenCmd", {1, 2, 3, 50}, ""},
-      {"FadeFieldToNormal 20", "StartFieldTintFadeCmd", {128, 128, 128, 20, 1}, ""},
-      {"FadeFieldToBlack 20", "StartFieldTintFadeCmd", {0, 0, 0, 20, 1}, ""},
-      {"FadeFieldTint 1, 2, 3, 4", "StartFieldTintFadeCmd", {1, 2, 3, 4, 0}, ""},
       {"AskYesNoFit 300, 200, 1, \"ab\\ncde\"", "AskYesNo", {0, 300 - 8, 200 - 20, 16, 40, 1},
        "ab\ncde"},
       {"SetPartyMember 2, 254, 1", "SetPartyMember", {2, 254, 1}, ""},
@@ -404,6 +401,29 @@ TEST_F(ScriptTest, ItemCommandsChangeTheBag) {
   EXPECT_EQ(CountItemEquipped(12), 0);
   EXPECT_EQ(ctx_.Variables[3], 3);
   EXPECT_EQ(ctx_.Variables[4], 1);
+}
+
+// The field fades: to the normal tint (128 each), to black, or to a given tint, over n ticks.
+TEST_F(ScriptTest, FieldFadeCommandsStartTheTintFade) {
+  struct Case {
+    const char* line;
+    std::vector<int32_t> fade;  // target red, green, blue, ticks
+  };
+  const Case cases[] = {
+      {"FadeFieldToNormal 20", {128, 128, 128, 20}},
+      {"FadeFieldToBlack 20", {0, 0, 0, 20}},
+      {"FadeFieldTint 1, 2, 3, 4", {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    FieldTint = FieldTintRecord{};
+    Start(std::string("block 0\n ") + c.line + "\n OpYield\n");
+    Tick();
+    EXPECT_EQ((std::vector<int32_t>{FieldTint.target_red, FieldTint.target_green,
+                                    FieldTint.target_blue, FieldTint.length}),
+              c.fade)
+        << c.line;
+  }
+  FieldTint = FieldTintRecord{};
 }
 
 // Frame 0 is the painted one; any other is built from its frame picture.
