@@ -7,7 +7,6 @@
 #include "world/map_view.h"
 
 void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent) {
-  NotifyObserver(__func__, {mode, wave, speed, percent});
   SetScreenShake(mode, wave, speed, percent);
 }
 void StartFieldTintFadeCmd(int32_t r, int32_t g, int32_t b, int32_t frames, int32_t flag) {

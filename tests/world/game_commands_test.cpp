@@ -231,8 +231,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"SetUnitDelEx 3, 20", "SetUnitDel", {3, 20, 1}, ""},
       {"LoadNpcAnimeSecond 1, 23, 'b'", "LoadUnitAnime", {1, 2, 23, 'b'}, ""},
       {"LoadMonsterKinds 0, 1, 2, 3, -1", "LoadMonsterKinds", {1, 2, 3, 4, 0}, ""},
-      {"ShakeScreen 1, 2, 3", "ShakeScreenCmd", {1, 2, 3, 100}, ""},
-      {"ShakeScreenEx 1, 2, 3, 50", "ShakeScreenCmd", {1, 2, 3, 50}, ""},
       {"AskYesNoFit 300, 200, 1, \"ab\\ncde\"", "AskYesNo", {0, 300 - 8, 200 - 20, 16, 40, 1},
        "ab\ncde"},
       {"SetPartyMember 2, 254, 1", "SetPartyMember", {2, 254, 1}, ""},
@@ -547,6 +545,13 @@ TEST_F(ScriptTest, ShakeCommandsStartTheScreenShake) {
   EXPECT_EQ(ScreenShakeState.kind, 1);
   EXPECT_EQ(ScreenShakeState.speed, 2);
   EXPECT_EQ(ScreenShakeState.amplitude, 50);
+  // The short form shakes at the full 100 percent.
+  ScreenShakeState = ScreenShakeRecord{};
+  Start("block 0\n ShakeScreen 1, 2, 3\n OpYield\n");
+  Tick();
+  EXPECT_EQ((std::vector<int32_t>{ScreenShakeState.mode, ScreenShakeState.kind,
+                                  ScreenShakeState.speed, ScreenShakeState.amplitude}),
+            (std::vector<int32_t>{1, 2, 3, 100}));
   ScreenShakeState = ScreenShakeRecord{};
 }
 
