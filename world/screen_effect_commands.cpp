@@ -22,7 +22,6 @@ void SetFieldPaletteLevelCmd(int32_t level) {
 }
 
 void SetLifeBarVisibleCmd(int32_t flag) {
-  NotifyObserver(__func__, {flag});
   LifeBarSetVisible(flag);
 }
 

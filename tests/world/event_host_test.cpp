@@ -1,4 +1,6 @@
 #include "core/game_text.h"
+#include "menus/life_bar.h"
+#include "menus/menu_windows.h"
 #include "party/party_member.h"
 #include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
@@ -118,20 +120,21 @@ TEST_F(EventHostTest, TheEndOfAnEventRestoresTheUnitsOnce) {
   UpdateUnitMovement(StepEventScript());
   RunEventLabel(5);
   UpdateUnitMovement(StepEventScript());  // running
+  SetLifeBarVisible(0);
   testing_support::Calls().Clear();
-  UpdateUnitMovement(StepEventScript());  // ended in this step
-  EXPECT_EQ(testing_support::Calls().Count("SetLifeBarVisibleCmd"), 1);
-  EXPECT_EQ(testing_support::Calls().FindLast("SetLifeBarVisibleCmd")->args, std::vector<int32_t>{1});
+  UpdateUnitMovement(StepEventScript());  // ended in this step: the life bar is shown again
+  EXPECT_EQ(IsMenuWindowActive(kLifeBarWindow), 1);
   EXPECT_EQ(testing_support::Calls().Count("SetUnitPose"), 2);  // the two party units
+  SetLifeBarVisible(0);
   UpdateUnitMovement(StepEventScript());
-  EXPECT_EQ(testing_support::Calls().Count("SetLifeBarVisibleCmd"), 1);
+  EXPECT_EQ(IsMenuWindowActive(kLifeBarWindow), 0);  // once only
 
   // An event that ends on the tick after a tick wait (state 2 before) restores nothing.
   RunEventLabel(6);
   UpdateUnitMovement(StepEventScript());  // waiting
   testing_support::Calls().Clear();
   UpdateUnitMovement(StepEventScript());  // resumed and ended
-  EXPECT_EQ(testing_support::Calls().Count("SetLifeBarVisibleCmd"), 0);
+  EXPECT_EQ(IsMenuWindowActive(kLifeBarWindow), 0);
   EXPECT_EQ(testing_support::Calls().Count("UpdatePlayerWalk"), 1);
 }
 

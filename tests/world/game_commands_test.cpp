@@ -4,6 +4,8 @@
 #include "dungeon/dungeon_state.h"
 #include "engine/raster_rects.h"
 #include "engine/sound_front.h"
+#include "menus/life_bar.h"
+#include "menus/menu_windows.h"
 #include "party/gold.h"
 #include "party/items.h"
 #include "party/party_member.h"
@@ -163,14 +165,14 @@ TEST_F(ScriptTest, WaitMsEndsOnceTheClockPassesItsEnd) {
 
 TEST_F(ScriptTest, BossBattleActsOnEveryFourthRun) {
   BossBattleSwitch = 0;
+  SetLifeBarVisible(1);
   Start("block 0\n BossBattle\n SetGameVar 9, 1\n OpEnd\n");
   for (int t = 0; t < 3; ++t) Tick();
   EXPECT_EQ(ctx_.ProgramCounter, 0u);
   Tick();
   EXPECT_EQ(ctx_.ProgramCounter, 1u);  // advanced and yielded
   EXPECT_EQ(testing_support::Calls().Count("RunFieldBattle"), 0);
-  ASSERT_NE(testing_support::Calls().FindLast("SetLifeBarVisibleCmd"), nullptr);
-  EXPECT_EQ(testing_support::Calls().FindLast("SetLifeBarVisibleCmd")->args, std::vector<int32_t>{0});
+  EXPECT_EQ(IsMenuWindowActive(kLifeBarWindow), 0);  // the battle hides the life bar
 
   ResetEventRuntime();
   testing_support::Calls().Clear();
@@ -269,7 +271,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"TransferToMoveScreen 3", "TransferToMoveScreen", {3}, ""},
       {"PlaySoundOnChannel 2, \"se\", 1", "PlaySoundOnChannelCmd", {2, 1}, "se"},
       {"ReleaseSoundChannel 4", "ReleaseSoundChannelCmd", {4}, ""},
-      {"SetLifeBarVisible 1", "SetLifeBarVisibleCmd", {1}, ""},
       {"AskYesNo 1, 2, 3, 4, 5, \"q\"", "AskYesNo", {0, 1, 2, 3, 4, 5}, "q"},
   };
   for (const auto& c : cases) {
@@ -422,6 +423,14 @@ TEST_F(ScriptTest, FieldFadeCommandsStartTheTintFade) {
         << c.line;
   }
   FieldTint = FieldTintRecord{};
+}
+
+TEST_F(ScriptTest, SetLifeBarVisibleShowsAndHidesTheLifeBar) {
+  for (int32_t shown : {1, 0, 1}) {
+    Start("block 0\n SetLifeBarVisible " + std::to_string(shown) + "\n OpYield\n");
+    Tick();
+    EXPECT_EQ(IsMenuWindowActive(kLifeBarWindow), shown);
+  }
 }
 
 // Frame 0 is the painted one; any other is built from its frame picture.
