@@ -384,7 +384,7 @@ void RestoreAttackerPose() {
   if (MemberSide()) {
     PartyMemberRecord* m = AttackerMember();
     if (!m || (a.boomerang && a.boomerang_phase != 3)) return;
-    m->action = kActionIdle;
+    ReturnMemberToIdle(*m);
     if (instance < 0) return;
     SPR_SetSpriteAnimeFlags(instance, kAnimeEndLoop);
     const auto priority = static_cast<uint8_t>(128 - m->field_slot);

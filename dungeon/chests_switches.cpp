@@ -484,7 +484,7 @@ void UpdateSwitchEffectNumbers() {
     if (m.action == kActionDown)
       any_down = true;
     else
-      m.action = kActionIdle;
+      ReturnMemberToIdle(m);
   }
   SwitchEffect.state = any_down ? 3 : 0;
 }

@@ -7,10 +7,13 @@
 #include "combat/battle_numbers.h"
 #include "combat/damage_popups.h"
 #include "core/debug_messages.h"
+#include "core/game_state.h"
+#include "core/settings.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/floor_builder.h"
+#include "dungeon/party_commands.h"
 #include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
@@ -253,6 +256,7 @@ void BuildNextFloor() {
   ToggleLifeBar();
   SetDungeonSubMode(kSubModePlay);
   SetStairsTaken(0);
+  HoldDirectionsUntilReleased();
   const int32_t r = GenerateDungeonFloor(mode, 0);
   if (r == kFloorLeftForEventMap || r == kFloorLeftDungeon) SetDungeonSubMode(kSubModeNone);
 }

@@ -36,6 +36,7 @@ struct PartyCommandStateRecord {
   int32_t last_dx = 0, last_dy = 0;
   uint32_t hold_latch = 0;
   int32_t chest_under_pointer = 0;
+  uint32_t arrival_hold = 0;  // directions held on arrival are not read until released
 };
 PartyCommandStateRecord g_command;
 
@@ -127,6 +128,7 @@ bool InReach(const PartyMemberRecord& m, int32_t monster_x, int32_t monster_y) {
 }  // namespace
 
 void ResetPartyCommandInput() { g_command = PartyCommandStateRecord{}; }
+void HoldDirectionsUntilReleased() { g_command.arrival_hold = 1; }
 int32_t GetRunFlag() { return PartyCommand.run_flag; }
 int32_t GetTurnLatch() { return PartyCommand.command_latch; }
 int32_t GetAttackKind() { return g_command.attack_kind; }
@@ -167,7 +169,13 @@ void ReadPartyCommandKeys() {
     case 3: return;
     default: break;
   }
-  const int32_t held = HeldDirection(l);
+  int32_t held = HeldDirection(l);
+  if (g_command.arrival_hold) {
+    if (held)
+      held = 0;
+    else
+      g_command.arrival_hold = 0;
+  }
   if (held) PartyCommand.pressed_direction = held;
   if (PartyCommand.pressed_direction) {
     if (slot == 0 && HasCondition(member, kCondConfusion))
@@ -186,23 +194,34 @@ void ReadPartyCommandKeys() {
       EndPartyCommand();
     }
   }
-  if (e.button[2] && roster_slot >= 0 && CastEquippedItemMagic(roster_slot))
-    SetDungeonPhase(kPhaseBeginAction);
-  if (l.button[3]) {
+  // A cast started here is begun by phase 9 and collected by the member's action; a turn in
+  // place taken over it would leave the finished cast with nobody to close it and the party deaf.
+  const bool cast_started = e.button[2] && roster_slot >= 0 && CastEquippedItemMagic(roster_slot);
+  if (cast_started) SetDungeonPhase(kPhaseBeginAction);
+  const auto turn_in_place = [cast_started] {
+    if (cast_started) return;
     PartyCommand.command_latch = 1;
     SetDungeonPhase(kPhaseTurn);
+  };
+  if (l.button[3]) {
+    turn_in_place();
   } else if (PartyCommand.selected >= 0) {
     if ((PartyCommand.selected == 1 || PartyCommand.selected == 2) && PartyCommand.pressed_direction) {
-      PartyCommand.command_latch = 1;
-      SetDungeonPhase(kPhaseTurn);
+      turn_in_place();
     } else {
       PartyCommand.pressed_direction = 0;
       if (GetDungeonPhase() == kPhaseStep) SetDungeonPhase(kPhaseCommand);
     }
   }
-  if (e.button[4] && !IsMenuWindowActive(kCommandCrossWindow, 0) && !IsMenuWindowActive(kPartyOverviewWindow, 0))
+  // A menu holds the units still and takes the keys only while the party is idle: one opened
+  // over a step, an action or the monsters' turn commanded in this same tick would wait for
+  // them while they wait for it.
+  const bool idle = GetDungeonPhase() == kPhaseCommand || GetDungeonPhase() == kPhaseTurn;
+  if (idle && e.button[4] && !IsMenuWindowActive(kCommandCrossWindow, 0) &&
+      !IsMenuWindowActive(kPartyOverviewWindow, 0))
     OpenMenuTransition(kPartyOverviewWindow);
-  if (e.button[5] && !IsMenuWindowActive(kCommandCrossWindow, 0)) OpenMenuWindow(kCommandCrossWindow);
+  if (idle && e.button[5] && !IsMenuWindowActive(kCommandCrossWindow, 0))
+    OpenMenuWindow(kCommandCrossWindow);
   if (slot == 0) {
     if (e.button[6]) RotatePartyOrder(0);
     if (e.button[7]) RotatePartyOrder(1);
@@ -410,10 +429,12 @@ void UpdatePartyStepMode() {
       const int32_t slot = SelectedSlot();
       const int32_t member = MemberOfSlot(slot);
       if (PartyMemberRecord* m = MemberAt(slot)) {
-        m->action = 3;
-        if (PartyCommand.pressed_direction)
-          SetMemberFacing(static_cast<uint32_t>(member), PartyCommand.pressed_direction - 1);
-        m->action = kActionIdle;
+        if (m->action < kActionDown) {
+          m->action = 3;
+          if (PartyCommand.pressed_direction)
+            SetMemberFacing(static_cast<uint32_t>(member), PartyCommand.pressed_direction - 1);
+          m->action = kActionIdle;
+        }
       }
       PartyCommand.pressed_direction = 0;
       SetDungeonPhase(kPhaseCommand);
@@ -445,7 +466,7 @@ void UpdatePartyStepMode() {
           SetDungeonPhase(kPhaseCommand);
           SetMemberFacing(FieldParty[0].member, d);
           for (int32_t s = 0; s < 3; ++s)
-            if (PartyMemberRecord* m = MemberAt(s)) m->action = kActionIdle;
+            if (PartyMemberRecord* m = MemberAt(s)) ReturnMemberToIdle(*m);
           PartyCommand.pressed_direction = 0;
           return;
       }

@@ -19,6 +19,10 @@ void SetStepsPerMonsterTurn(int32_t steps);
 
 // The input's own latches and the attack kind back to their start (a new session, tests).
 void ResetPartyCommandInput();
+// A floor was entered: a direction still held from before (the key that walked the party into
+// the dungeon or onto the stairs) steps nobody until every direction has been let go, or the
+// party arriving beside the stairs would walk straight on down or back up them.
+void HoldDirectionsUntilReleased();
 
 // The pad record's fourteen entries (up, down, left, right, buttons 1-10) with the joystick's
 // button layout applied.

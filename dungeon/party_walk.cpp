@@ -3,6 +3,7 @@
 #include <array>
 
 #include "combat/attack_action.h"
+#include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/party_commands.h"
@@ -143,6 +144,11 @@ void UpdatePartyActionMode() {
       r = RunAttackOfKind(GetAttackKind());
     }
     if (phase == kPhaseWalk) SetDungeonPhase(kPhaseMonstersWalk);
+    // An action whose end also ended the battle (its last monster fell, the field actors were
+    // cleared and the command reset to phase 0) passes no turn: marking the slot acted and
+    // setting the finished flag would carry both into the next fight, whose first action the
+    // stale flag would then cut short before it ran, the actor left in its attack state.
+    if (phase == kPhaseAction && r == 1 && GetDungeonPhase() != kPhaseAction) return;
     if (phase == kPhaseAction && r == 1) {
       const int32_t slot = SelectedSlot();
       if (SlotMember(slot)) CarryOneActionConditions(static_cast<int32_t>(FieldParty[static_cast<size_t>(slot)].member));
@@ -310,7 +316,7 @@ void EndPartyStep() {
   g_walk.end_progress -= 64;
   SetPressedDirection(0);
   for (int32_t s = 0; s < 3; ++s)
-    if (PartyMemberRecord* m = SlotMember(s)) m->action = kActionIdle;
+    if (PartyMemberRecord* m = SlotMember(s)) ReturnMemberToIdle(*m);
   const int32_t phase = GetDungeonPhase();
   if (phase == kPhaseUpStairs || phase == kPhaseDownStairs) SetDungeonPhase(kPhaseFadeOut);
   if (phase == kPhaseWalk) {
@@ -403,6 +409,8 @@ void AnimateFieldMembers() {
     if (GetUnitCondition(kSideMember, member, kCondParalysis) || GetUnitCondition(kSideMember, member, kCondSleep) ||
         GetUnitCondition(kSideMember, member, kCondPetrified))
       SPR_SetSpriteAnimeFlags(slot, 0);
+    // A fallen member fades out and leaves the field, whatever felled it.
+    if (m.action == kActionDown) StepMemberDeathFade(slot);
   }
 }
 

@@ -1,9 +1,11 @@
 // Fuzz target: the art package's readers the demo builder uses, on bytes in memory: a sprite
-// pack ("dir.ff") and a lone 8-bit BMP, and what is done with their frames.
+// pack ("dir.ff") and a lone 8-bit BMP, and what is done with their frames; the same bytes as
+// the package's "Dink.ini", whose foot points are never negative.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string_view>
 
 #include "tools/lib/dink_art.h"
 
@@ -27,5 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (f.direction < 0 || f.direction > 9) std::abort();
     }
   if (const auto frame = DecodeStandardBmp8(bytes)) CheckFrame(*frame);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (const auto& [name, foot] : ParseDinkFootPoints(text))
+    if (name.empty() || foot.first < 0 || foot.second < 0) std::abort();
   return 0;
 }

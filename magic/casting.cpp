@@ -282,11 +282,8 @@ int32_t UpdateMagicKills() {
       if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) continue;
       PartyMemberRecord& r = PartyMember[e.member];
       if (ended && r.action == kActionHurt) r.action = kActionIdle;
-      if (r.action == kActionDown) {
-        done = 0;
-        // The fallen member's down sequence runs here, so a cast that fells a member ends.
-        if (ended) StepMemberDeathFade(s);
-      }
+      // The member's down sequence runs with its animation; the cast waits for it.
+      if (r.action == kActionDown) done = 0;
     }
     return done;
   }
@@ -339,7 +336,7 @@ int32_t FinishMagicCast() {
   if (!IsMonsterCastSide(MagicCast.side)) {
     SetMagicPrompt(kMagicPromptNone);
     if (PartyMemberRecord* r = RosterMemberRecord(MagicCast.caster)) {
-      r->action = kActionIdle;
+      ReturnMemberToIdle(*r);
       r->action_ticks = 0;
     }
     if (MagicCast.phase == kMagicCancelled) {
@@ -370,7 +367,7 @@ int32_t FinishMagicCast() {
 
 void AbortMagicCast() {
   if (PartyMemberRecord* r = RosterMemberRecord(MagicCast.caster)) {
-    r->action = kActionIdle;
+    ReturnMemberToIdle(*r);
     r->action_ticks = 0;
   }
   const int32_t instance = CasterInstance();

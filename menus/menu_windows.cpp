@@ -70,9 +70,11 @@ int32_t WindowBelow() {
   return s.top >= 0 ? s.stack[static_cast<size_t>(s.top)] : -1;
 }
 
+void UpdateClosingWindow(int32_t window);
+
 // The toggle column: 1 when the window is gone (or opened) at once, 0 when a
 // close animation started. Ids without a toggle count as 1.
-int32_t RunToggle(int32_t window) {
+int32_t RunWindowToggle(int32_t window) {
   switch (window) {
     case kCommandCrossWindow:
       ToggleCommandCross();
@@ -100,6 +102,37 @@ int32_t RunToggle(int32_t window) {
     default:
       return 1;
   }
+}
+
+// The windows that slide out after their toggle closed them (active 0, settled 1) and are
+// stepped only while the stack names them as the closing window.
+bool SlidesOut(int32_t window) {
+  if (window != kPartyOverviewWindow && window != kStatusTabWindow && window != kEquipTabWindow &&
+      window != kSpellTabWindow && window != kTechniqueTabWindow)
+    return false;
+  const MenuWindowRecord &w = Window(window);
+  return !w.active && w.settled;
+}
+
+// Plays a slide-out to its end at once (its own update frees what it held and hands on).
+void FinishSlideOut(int32_t window) {
+  MenuWindowStackRecord &s = MenuWindowStack;
+  const int32_t closing = s.closing;
+  s.closing = window;
+  for (int32_t tick = 0; tick < 256 && SlidesOut(window); ++tick) UpdateClosingWindow(window);
+  s.closing = closing;
+}
+
+// A toggle that starts a close while another window still slides out takes the one closing
+// slot from it; the earlier window, no longer stepped, would stay half closed for good (refusing
+// to open again, or keeping the menu up with no window taking input: pressing keys quickly
+// enough gets there). So that earlier slide-out is finished first.
+int32_t RunToggle(int32_t window) {
+  const int32_t closing = MenuWindowStack.closing;
+  const int32_t result = RunWindowToggle(window);
+  if (closing != -1 && MenuWindowStack.closing != closing && SlidesOut(closing))
+    FinishSlideOut(closing);
+  return result;
 }
 
 bool ReopensWhenUncovered(int32_t window) {

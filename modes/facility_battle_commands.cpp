@@ -16,7 +16,9 @@
 #include "modes/field_mode.h"
 #include "monsters/monster_data.h"
 #include "party/growth.h"
+#include "party/party_member.h"
 #include "world/field_state.h"
+#include "world/field_walk.h"
 #include "world/message_commands.h"
 #include "world/screen_commands.h"
 #include "world/transfers.h"
@@ -84,6 +86,9 @@ int32_t RunFieldBattle() {
   // change clears them; their slots and objects are not released one by one.
   std::fill_n(UnitIdTable.begin(), kFirstPartyUnit, UnitIdEntry{});
   ResetPartyFieldUnits();
+  // The battle's grid tests a block's walls at its corner cell only, so a unit may end it on
+  // cells the field walls off (trees beyond a fence): the leader must come back where he walks.
+  PlaceLeaderOnFreeGround();
   ScreenCommands.field_battle_started = 0;
   if (CheckPartyWiped()) {
     TransferPending = 1;

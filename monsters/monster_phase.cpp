@@ -494,5 +494,10 @@ void RegisterNpcMonsters() {
     RegisterEventMonster(static_cast<int32_t>(npc.monster_kind) - 1,
                          static_cast<int32_t>(npc.monster_level), object.x, object.y,
                          object.direction);
+    // The monster takes the NPC's place for good: a slot left taken would keep its hidden body
+    // where the NPC stood, a wall nobody sees that the field's walking runs into after the
+    // battle.
+    NpcSlotUsed[static_cast<size_t>(n)] = 0;
+    NpcSlot[static_cast<size_t>(n)].active = 0;
   }
 }

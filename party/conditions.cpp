@@ -449,16 +449,24 @@ void DrawConditionIcons() {
   }
 }
 
+// A member who has fallen (down, still fading from the field) cannot act either: the command
+// passes over it, as over a sleeping one, instead of waking it at 0 HP.
 int32_t MemberAble(int32_t member) {
   const PartyMemberRecord* r = ExistingMember(member);
-  return r && !HasAny(r->conditions, {kCondParalysis, kCondSleep, kCondPetrified}) ? 1 : 0;
+  return r && r->action < kActionDown &&
+                 !HasAny(r->conditions, {kCondParalysis, kCondSleep, kCondPetrified})
+             ? 1
+             : 0;
 }
 
 int32_t AnyFieldMemberAble() {
   for (const FieldPartyEntry& e : FieldParty) {
     if (!e.used) continue;
     const ConditionBlock* b = BlockOf(kSideMember, static_cast<int32_t>(e.member));
-    if (!b || !HasAny(*b, {kCondParalysis, kCondSleep, kCondPetrified})) return 1;
+    if (!b) return 1;
+    if (PartyMember[e.member].action < kActionDown &&
+        !HasAny(*b, {kCondParalysis, kCondSleep, kCondPetrified}))
+      return 1;
   }
   return 0;
 }

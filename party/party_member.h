@@ -104,6 +104,14 @@ constexpr size_t kPartyMemberBytes = 1216;
 
 extern std::array<PartyMemberRecord, kPartyMemberCount> PartyMember;
 
+// Back to standing idle at the end of a step, an action or an effect. A member who has fallen
+// (down or removed) keeps that state: only its down sequence takes it off the field, and a
+// member stood up at 0 HP would hold the party's command for good.
+inline void ReturnMemberToIdle(PartyMemberRecord& m) {
+  if (m.action >= kActionDown) return;
+  m.action = kActionIdle;
+}
+
 // The roster of eight and the field party of three (entry 0 is the leader); their stored forms
 // are 12 bytes an entry, these three u32 words in order.
 struct PartyRosterEntry {

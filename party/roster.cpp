@@ -407,7 +407,7 @@ void StepParty(int32_t d, int32_t run) {
   if (f1) {
     p1 = TrailPoint{f1->x, f1->y};
     PartyTrailPoints[0].first = PartyTrailPoints[0].final = l;
-    f1->action = state;
+    if (f1->action < kActionDown) f1->action = state;  // a fallen follower goes on falling
     const int32_t facing = DirectionOfStep((l.x - p1.x) >> 2, (l.y - p1.y) >> 2);
     if (facing >= 0) f1->direction = static_cast<int16_t>(facing);
     g_step_kind = kStepOrdinary;
@@ -421,7 +421,7 @@ void StepParty(int32_t d, int32_t run) {
       t.first = p2;  // the leader and follower 1 change places; follower 2 stands still
     } else {
       t.first = t.final = p1;
-      f2->action = state;
+      if (f2->action < kActionDown) f2->action = state;
       if (std::abs(p1.x - p2.x) >= 5 || std::abs(p1.y - p2.y) >= 5) {
         g_step_kind = kStepSecondFollowerBehind;
         t.first = l;

@@ -1,6 +1,8 @@
 #include "platform/events.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <csignal>
 
 #include "platform/clock.h"
@@ -11,7 +13,38 @@ namespace platform {
 namespace {
 KeyboardState g_keyboard{};
 MouseState g_mouse;
-MouseButtons g_pressed_since_take;
+
+// One button's ups and downs not yet handed to the once-a-tick reader, oldest first, and what
+// it was last given.
+class ButtonChanges {
+ public:
+  void Push(bool down) {
+    if (down == (count_ ? queue_[(first_ + count_ - 1) % kCapacity] : given_)) return;
+    // Full: the change is dropped; the next one that differs from the last kept is taken.
+    if (count_ == kCapacity) return;
+    queue_[(first_ + count_) % kCapacity] = down;
+    ++count_;
+  }
+  bool Take() {
+    if (count_) {
+      given_ = queue_[first_];
+      first_ = (first_ + 1) % kCapacity;
+      --count_;
+    }
+    return given_;
+  }
+  void Clear(bool down) {
+    count_ = first_ = 0;
+    given_ = down;
+  }
+
+ private:
+  static constexpr size_t kCapacity = 64;
+  std::array<bool, kCapacity> queue_{};
+  size_t first_ = 0, count_ = 0;
+  bool given_ = false;
+};
+ButtonChanges g_left_changes, g_right_changes;
 volatile std::sig_atomic_t g_close_requested = 0;
 }  // namespace
 
@@ -88,15 +121,17 @@ void SetMouseButton(int button, bool down) {
   if (button == 0) g_mouse.left = down;
   if (button == 1) g_mouse.right = down;
   if (button == 2) g_mouse.middle = down;
-  if (down && button == 0) g_pressed_since_take.left = true;
-  if (down && button == 1) g_pressed_since_take.right = true;
+  if (button == 0) g_left_changes.Push(down);
+  if (button == 1) g_right_changes.Push(down);
 }
 
 MouseButtons TakeMouseButtons() {
-  MouseButtons b{g_mouse.left || g_pressed_since_take.left,
-                 g_mouse.right || g_pressed_since_take.right};
-  g_pressed_since_take = MouseButtons{};
-  return b;
+  return MouseButtons{g_left_changes.Take(), g_right_changes.Take()};
+}
+
+void ForgetMouseButtonChanges() {
+  g_left_changes.Clear(g_mouse.left);
+  g_right_changes.Clear(g_mouse.right);
 }
 
 void WarpMouse(int x, int y) {

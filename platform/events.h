@@ -60,13 +60,17 @@ struct MouseState {
 const MouseState& Mouse();
 void SetMousePosition(int x, int y);
 void SetMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
-// The buttons as a once-a-tick reader sees them: held now, or pressed since the last call (a
-// touchpad tap goes down and up again well inside one tick and would otherwise be lost).
+// The buttons as a once-a-tick reader sees them. A press that came and went since the last call
+// (a touchpad tap goes down and up again well inside one tick) reads as down once; clicks
+// quicker than the reader are handed out one call each, up between them, so that each counts
+// (up to a few dozen waiting; more are dropped whole).
 struct MouseButtons {
   bool left = false;
   bool right = false;
 };
 MouseButtons TakeMouseButtons();
+// Drops the changes still waiting: the next reader sees the buttons as they are now.
+void ForgetMouseButtonChanges();
 void WarpMouse(int x, int y);
 
 }  // namespace platform

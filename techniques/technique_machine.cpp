@@ -112,9 +112,9 @@ int32_t EndTechniqueNow() {
   TechniqueState.step = 0;
   TechniqueState.step_frames = 0;
   for (const FieldPartyEntry& e : FieldParty)
-    if (e.used && IsMemberId(static_cast<int32_t>(e.member))) PartyMember[e.member].action = kActionIdle;
+    if (e.used && IsMemberId(static_cast<int32_t>(e.member))) ReturnMemberToIdle(PartyMember[e.member]);
   PartyMemberRecord& actor = PartyMember[static_cast<size_t>(TechniqueState.actor)];
-  actor.action = kActionIdle;
+  ReturnMemberToIdle(actor);
   const int32_t slot = TechniqueActorFieldSlot();
   if (slot >= 0) SPR_SetSpriteAnimeFlags(slot, kLoopFlags);
   SetActorAndMonsterLayers();

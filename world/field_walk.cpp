@@ -395,6 +395,51 @@ void JumpLeaderToCamera() {
                                   r->walk_flags, static_cast<uint16_t>(r->action)});
 }
 
+namespace {
+
+// The leader's body at (x, y) touches no wall of its height band, and some step leads on from
+// there: a place the walking can leave.
+bool LeaderStandsFree(const PartyMemberRecord& r, int32_t x, int32_t y) {
+  const uint8_t band = BandBit(r.z);
+  const int32_t u0 = x - r.box_width / 2 + 2, v0 = y - r.box_depth / 2 + 2;
+  for (int32_t v = v0; v < v0 + r.box_depth; ++v)
+    for (int32_t u = u0; u < u0 + r.box_width; ++u)
+      if (CollisionAt(u, v) & band) return false;
+  for (int32_t d = 0; d < 8; ++d)
+    if (CanUnitMoveTo(FieldLeader(), d, x, y, r.box_width, r.box_depth, r.z) >= 0) return true;
+  return false;
+}
+
+}  // namespace
+
+bool PlaceLeaderOnFreeGround() {
+  PartyMemberRecord* r = Leader();
+  if (!r || !FieldMapLoaded()) return false;
+  FieldCameraRecord& c = FieldCamera;
+  const int32_t lift = r->z / 8;
+  const bool at_camera = r->x == c.camX + kLeaderOffsetX && r->y == c.camY + lift + kLeaderOffsetY;
+  if (at_camera && LeaderStandsFree(*r, r->x, r->y)) return false;
+  // The leader always stands at the camera, so the places to try are camera positions: rings
+  // around the one that shows him where he stood, nearest first, inside the camera's clamp.
+  const int32_t max_x = std::max(0, 2 * MapWidth - 76), max_y = std::max(0, 2 * MapHeight - 60);
+  const int32_t want_x = std::clamp(r->x - kLeaderOffsetX, 0, max_x);
+  const int32_t want_y = std::clamp(r->y - lift - kLeaderOffsetY, 0, max_y);
+  const int32_t reach = std::max(max_x, max_y) + 1;
+  for (int32_t ring = 0; ring <= reach; ++ring)
+    for (int32_t dy = -ring; dy <= ring; ++dy)
+      for (int32_t dx = -ring; dx <= ring; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+        const int32_t cx = want_x + dx, cy = want_y + dy;
+        if (cx < 0 || cy < 0 || cx > max_x || cy > max_y) continue;
+        if (!LeaderStandsFree(*r, cx + kLeaderOffsetX, cy + lift + kLeaderOffsetY)) continue;
+        const int32_t z = r->z;
+        SetFieldCamera(8 * cx, 8 * cy, z);
+        JumpLeaderToCamera();
+        return true;
+      }
+  return false;
+}
+
 void RecordLeaderTrail() {
   const PartyMemberRecord* r = Leader();
   if (!r) return;

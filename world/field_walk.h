@@ -77,6 +77,12 @@ void UpdatePlayerWalk();
 void MoveFieldCamera(int32_t direction, int32_t pixels);
 void PlaceLeaderAtCamera();
 void JumpLeaderToCamera();
+// After the party has been put back on the map from outside the walking (a battle fought on the
+// field hands positions back from its own grid): when the leader is not where the camera shows
+// him, or stands where his body touches a wall or no step leads on, the camera and he move to
+// the nearest place where he stands free, the followers closing up on him. False when he
+// already stood well (nothing changes) or the map has no such place.
+bool PlaceLeaderOnFreeGround();
 void RecordLeaderTrail();
 // Entry i of the trail; the outputs stay as they were for an i outside 0-255.
 void GetTrailEntry(int32_t i, int32_t* x, int32_t* y, int32_t* z, int32_t* direction);

@@ -12,7 +12,7 @@ block 0
   RegisterNpc 0, 0, 255, "守山人", 2
   SetUnitPos 0, 48, 60, 0, 0
   SetNpcTalkBox 0, 10
-  SetEventArea 0, 28, 62, 0, 34, 68, 1, 20, 1    ; the road at the west edge: the world map
+  SetEventArea 0, 36, 62, 0, 40, 68, 1, 20, 1    ; the road at the west edge: the world map
   GetGameVar 40, v0
   OpJumpIfImm v0, !=, 0, open
   SetEventArea 1, 52, 60, 0, 55, 68, 1, 21, 1    ; the road past the keeper
@@ -26,7 +26,7 @@ open:
 armed:
   SetEventArea 2, 84, 44, 0, 93, 52, 1, 30, 1    ; the top of the climb at the opening in the crater's rim
 placed:
-  JumpViewTo 38, 64, 0, 6            ; in from the world map, on the road at the west edge
+  JumpViewTo 44, 64, 0, 6            ; in from the world map, on the road near the west edge
   OpEnd
 
 block 10                             ; the keeper
@@ -43,12 +43,13 @@ said:
   OpEnd
 
 block 20                             ; down the road: back to the world map
+  FadeFieldToNormal 1                ; the glow stays on the mountain (the tint outlives a map)
   TransferToMoveScreen 5
   OpEnd
 
 block 21                             ; the keeper bars the road until the cave is cleared
   ShowUnitMessage 0, 0, 1, 0
-  SetTextFace 0, 0, "站住！前面是炎魔的地盤。\n連洞窟的魔物都打不過的人，不准上山。"
+  SetTextFace 0, 0, "站住！前面是炎魔的地盤。\n連草原東北那個洞窟的魔物\n都打不過的人，不准上山。"
   WaitMessage
   HideMessageWindow
   JumpViewTo 46, 64, 0, 2            ; back down the road

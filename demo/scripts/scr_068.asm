@@ -100,7 +100,7 @@ asked:
   ClearNpcTalkBox 10                 ; goes to get ready while the party hears the news
   SetUnitDel 10, 16
   ShowNarrationWindow 0
-  SetNarrationText "<c3小葵>加入了隊伍。"
+  SetNarrationText "<c3小葵>加入了隊伍。\n按<c3Ｆ２>打開隊伍一覽，選她的面板按<c3Ｃ>，\n她就會<c3出戰>，走上地圖。"
   WaitMessage
   HideMessageWindow
   UnregisterUnit 10                  ; gone when the news has been read

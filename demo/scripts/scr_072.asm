@@ -39,7 +39,7 @@ block 11                            ; Drew joins
   ClearNpcTalkBox 1                 ; goes to get ready while the party hears the news
   SetUnitDel 1, 16
   ShowNarrationWindow 0
-  SetNarrationText "<c3德魯>加入了隊伍。"
+  SetNarrationText "<c3德魯>加入了隊伍。\n按<c3Ｆ２>打開隊伍一覽，選他的面板按<c3Ｃ>，\n他就會<c3出戰>，走上地圖。"
   WaitMessage
   HideMessageWindow
   UnregisterUnit 1                  ; gone when the news has been read

@@ -270,7 +270,7 @@ void ResetHeadless() {
   for (int i = 0; i < 256; ++i) SetKeyHeld(i, false);
   SetMousePosition(320, 240);
   for (int b = 0; b < 3; ++b) SetMouseButton(b, false);
-  TakeMouseButtons();
+  ForgetMouseButtonChanges();
 }
 
 }  // namespace platform

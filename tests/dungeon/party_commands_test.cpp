@@ -197,6 +197,26 @@ TEST_F(GridStepTest, AMenuThatTakesTheKeysClearsThePressedDirection) {
   MenuWindowStack = MenuWindowStackRecord{};
 }
 
+// A direction held as a floor is entered (the key that walked the party into the dungeon or
+// onto the stairs) steps nobody until it has been let go; pressed again, it steps.
+TEST_F(GridStepTest, ADirectionHeldOnArrivalStepsOnlyOnceLetGo) {
+  HoldDirectionsUntilReleased();
+  PadLevel.up = 1;
+  for (int tick = 0; tick < 3; ++tick) {
+    ReadPartyCommandKeys();
+    EXPECT_EQ(GetDungeonPhase(), kPhaseCommand) << tick;
+    EXPECT_EQ(GetPressedDirection(), 0u) << tick;
+  }
+  PadLevel.up = 0;
+  ReadPartyCommandKeys();  // let go
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
+  PadLevel.up = 1;
+  ReadPartyCommandKeys();
+  PadLevel = PadState{};
+  EXPECT_EQ(GetDungeonPhase(), kPhaseStep);
+  EXPECT_EQ(GetPressedDirection(), 5u);  // up: direction code 4, pressed as 4 + 1
+}
+
 TEST_F(GridStepTest, TurningInPlaceWaitsForTheTurnLatch) {
   SetSelectedFieldSlot(0);
   SetPressedDirection(7);

@@ -96,6 +96,84 @@ TEST_F(PartyWalkTest, AStepAfterAnActionTheBattleOvertookWalks) {
   EXPECT_EQ(PartyMember[0].action, kActionWalk);
 }
 
+// A member felled in the monsters' turn (0 HP, down) fades out over 32 ticks of the members'
+// animation and leaves the field; the members behind it move up and the party goes on.
+TEST_F(PartyWalkTest, AFallenLeaderFadesFromTheFieldAndTheNextMemberLeads) {
+  PartyMember[0].stats.hp = 0;
+  PartyMember[0].action = kActionDown;
+  PartyMember[0].action_ticks = 0;
+  SetDungeonPhase(kPhaseCommand);
+  for (int tick = 1; tick < 32; ++tick) {
+    RunDungeonPhase();
+    ASSERT_EQ(PartyMember[0].action, kActionDown) << tick;
+    ASSERT_EQ(FieldParty[0].member, 0u) << tick;
+  }
+  RunDungeonPhase();
+  EXPECT_EQ(PartyMember[0].action, kActionRemoved);
+  EXPECT_EQ(PartyMember[0].field_slot, kOffMapFieldSlot);
+  EXPECT_EQ(FieldParty[0].member, 1u);  // follower 1 leads, where the leader stood
+  EXPECT_EQ(FieldParty[1].member, 2u);
+  EXPECT_FALSE(FieldParty[2].used);
+  EXPECT_EQ(PartyMember[1].x, 20);
+  EXPECT_EQ(PartyMember[1].y, 17);
+  EXPECT_EQ(PartyMember[1].action, kActionIdle);
+}
+
+// A step, its end and a step into a wall set the field members' states; a fallen follower
+// keeps falling through them and still leaves the field on its 32nd tick.
+TEST_F(PartyWalkTest, AFallenFollowerGoesOnFallingWhileThePartySteps) {
+  PartyMember[1].stats.hp = 0;
+  PartyMember[1].action = kActionDown;
+  PartyMember[1].action_ticks = 0;
+  StepDown(0);
+  for (int tick = 1; tick <= 8; ++tick) {
+    RunDungeonPhase();
+    ASSERT_EQ(PartyMember[1].action, kActionDown) << tick;
+  }
+  ASSERT_EQ(GetDungeonPhase(), kPhaseCommand);  // the step has ended
+  dungeon_testing::SetBlockAttr(20, 24, 1);      // a wall below the leader's new block (20, 20)
+  StepDown(0);
+  RunDungeonPhase();  // refused: the leader turns, every field member is set idle
+  ASSERT_EQ(GetDungeonPhase(), kPhaseCommand);
+  EXPECT_EQ(PartyMember[1].action, kActionDown);
+  for (int tick = 10; tick < 32; ++tick) RunDungeonPhase();
+  EXPECT_EQ(PartyMember[1].action, kActionDown);
+  RunDungeonPhase();
+  EXPECT_EQ(PartyMember[1].action, kActionRemoved);
+  EXPECT_EQ(FieldParty[1].member, 2u);
+}
+
+// An action that the battle's end overtakes (the last monster gone, the field actors cleared
+// and the command reset to phase 0 inside the action) passes no turn and leaves no finished
+// flag behind: the first action of the next fight runs at least as long as the one before.
+// A stale flag once cut that action short before it ran, and a leader striking a monster
+// stayed in his attack state at phase 0, where no command is read again.
+TEST_F(PartyWalkTest, AnActionAfterABattleEndedByAnActionRunsToItsEnd) {
+  const auto act = [] {
+    SetDungeonPhase(kPhaseBeginAction);
+    int updates = 0;
+    do {
+      RunDungeonPhase();
+      ++updates;
+    } while (GetDungeonPhase() == kPhaseAction && updates < 100);
+    return updates;
+  };
+  SetFieldBattle(1);  // no monster is left: the swing's end ends the battle
+  const int first = act();
+  ASSERT_EQ(IsFieldBattle(), 0) << "the battle ended with the action";
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand);
+  EXPECT_EQ(IsSlotActed(0), 0u) << "the battle's end took the turn with it";
+
+  SetDungeonSubMode(kSubModePlay);  // the next fight: the leader swings again
+  const int second = act();
+  // The same swing, then the wait while the view scrolls to follower 1 (the first swing ended
+  // the battle: no one was chosen next and nothing scrolled).
+  EXPECT_GE(second, first) << "the swing ran whole";
+  EXPECT_EQ(GetDungeonPhase(), kPhaseCommand) << "follower 1 commands next";
+  EXPECT_EQ(IsSlotActed(0), 1u);
+  EXPECT_EQ(PartyMember[0].action, kActionIdle);
+}
+
 TEST_F(PartyWalkTest, TheFollowerDirectionPointsAtItsTrailTarget) {
   PartyTrailPoints[0].first = {24, 17};
   EXPECT_EQ(GetFollowerStepDir(1, 1), 7);  // right and down

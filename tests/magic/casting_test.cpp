@@ -10,6 +10,7 @@
 #include "dungeon/dungeon_draw.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/party_commands.h"
+#include "menus/menu_windows.h"
 #include "modes/dungeon_mode.h"
 #include "party/conditions.h"
 #include "party/gold.h"
@@ -178,6 +179,45 @@ TEST_F(CastingTest, TheQuickCastCommandCastsAndThePartysActionWaitsForTheEnd) {
   EXPECT_EQ(GetMoney(), money + 25);
   EXPECT_EQ(caster.stats.mp, 200 - 2);
   EXPECT_EQ(caster.action, kActionIdle);
+}
+
+TEST_F(CastingTest, AQuickCastKeepsItsActionWhateverElseIsPressedInTheSameTick) {
+  // Keys pressed together with button 3: the turn key held, the party overview's key and the
+  // command cross's key. The cast must still be begun and collected by the member's action, with
+  // no menu opened over it that would hold the action still while waiting for keys.
+  struct Other {
+    const char* what;
+    bool turn_held;
+    int32_t pressed_button;  // index into the buttons went down, -1 none
+  };
+  const Other others[] = {{"the turn key held", true, -1},
+                          {"the party overview's key", false, 4},
+                          {"the command cross's key", false, 5}};
+  for (const Other& o : others) {
+    SCOPED_TRACE(o.what);
+    PartyMemberRecord& caster = PlaceMember(0, 0, kCasterX, kCasterY, 6);
+    caster.equipment[kEquipSpell] = 1;  // spell 0, the bolt, costs 2 MP
+    caster.stats.mp = 200;
+    PutMonster(48, 41, 1, 0, 25);
+    PartyCommand = PartyCommandRecord{};
+    ResetPartyWalk();
+    SetDungeonPhase(kPhaseCommand);
+    PadPressed.button[2] = 1;
+    PadLevel.button[3] = o.turn_held ? 1 : 0;
+    if (o.pressed_button >= 0) PadPressed.button[static_cast<size_t>(o.pressed_button)] = 1;
+    ReadPartyCommandKeys();
+    PadPressed = PadState{};
+    PadLevel = PadState{};
+    EXPECT_EQ(GetDungeonPhase(), kPhaseBeginAction);
+    EXPECT_EQ(IsMenuActive(), 0);
+    for (int32_t ticks = 0; ticks < 1000 && IsMagicCastActive(); ++ticks) {
+      RunDungeonPhase();
+      Tick();
+    }
+    EXPECT_EQ(IsMagicCastActive(), 0);  // collected: the party is not left deaf
+    EXPECT_EQ(caster.action, kActionIdle);
+    EXPECT_EQ(caster.stats.mp, 200 - 2);
+  }
 }
 
 // ---- Whole casts by a member ----

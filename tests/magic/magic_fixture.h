@@ -232,10 +232,12 @@ class MagicTest : public testing_support::HeadlessTest {
   }
 
   // One dungeon tick as far as a cast is concerned: 30 ms of time (the sounds play on), the
-  // magic tick, the damage popups and effect kills that some scripts wait on, the view scroll
-  // and the sprite animations.
+  // members' poses (which carry a fallen member's down sequence), the magic tick, the damage
+  // popups and effect kills that some scripts wait on, the view scroll and the sprite
+  // animations.
   static void Tick() {
     platform::AdvanceVirtualTime(30);
+    AnimateFieldMembers();
     UpdateMagic();
     UpdateDamagePopups();
     UpdateEffectKills();

@@ -97,9 +97,9 @@ TEST_F(DemoMonstersTest, TheDemoFloorsLoadTheirTypesAndTheHydraGetsItsParts) {
 // The brawler (the package's green puddle, drawn twice its size) at cell (40, 41) with the view
 // at (30, 35) stands at screen (10 x 16 + 32, 6 x 16 + 16) = (192, 112). Facing down (code 0)
 // it shows the puddle's down-right frame, F06W3-01: 25 x 18 pixels, 50 x 36 doubled, its hot
-// spot at (25, 36), the middle of its width and the row below its lowest opaque pixel. So it
-// covers x 167-216 and y 76-111; the frame's colours at picture (30, 26) and (15, 16), and
-// the package's transparent white at (25, 24) and (25, 0).
+// spot the package's foot point for the sequence ("f06w3- 673 75 15 10" in Dink.ini) doubled,
+// (30, 20). So it covers x 162-211 and y 92-127; the frame's colours at picture (30, 26) and
+// (15, 16), and the package's transparent white at (25, 24) and (25, 0).
 TEST_F(DemoMonstersTest, AMonsterIsDrawnAtItsCellWithItsOwnPicture) {
   SetPixelFormatFor(platform::PixelLayout::Rgb565);
   auto target = platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
@@ -115,17 +115,18 @@ TEST_F(DemoMonstersTest, AMonsterIsDrawnAtItsCellWithItsOwnPicture) {
   SPR_UpdateSpriteAnime();
   SPR_DrawSprites();
   const auto at = [&](int x, int y) { return target->pixels[static_cast<size_t>(y) * target->pitch_pixels + x]; };
-  EXPECT_EQ(at(167 + 30, 76 + 26), MakeColour16(123, 107, 41));
-  EXPECT_EQ(at(167 + 15, 76 + 16), MakeColour16(8, 16, 0));
-  EXPECT_EQ(at(167 + 25, 76 + 24), 0);  // transparent inside the frame
-  EXPECT_EQ(at(167 + 25, 76), 0);
-  EXPECT_EQ(at(192, 112), 0);           // the foot row itself is below the picture
+  EXPECT_EQ(at(162 + 30, 92 + 26), MakeColour16(123, 107, 41));
+  EXPECT_EQ(at(162 + 15, 92 + 16), MakeColour16(8, 16, 0));
+  EXPECT_EQ(at(162 + 25, 92 + 24), 0);  // transparent inside the frame
+  EXPECT_EQ(at(162 + 25, 92), 0);
+  EXPECT_EQ(at(161, 92 + 26), 0);       // left of the picture
+  EXPECT_EQ(at(162 + 30, 128), 0);      // below it
   if (std::getenv("VOSTRIM_MONSTER_PNG")) platform::WritePng(std::getenv("VOSTRIM_MONSTER_PNG"), platform::SurfaceToRgb(*target));
   EXPECT_EQ(at(300, 300), 0);
   SetMonsterSpriteAttr(m, 0);
   std::fill(target->pixels.begin(), target->pixels.end(), uint16_t{0});
   SPR_DrawSprites();
-  EXPECT_EQ(at(167 + 30, 76 + 26), 0);
+  EXPECT_EQ(at(162 + 30, 92 + 26), 0);
   SPR_SetTargetSurface(nullptr);
 }
 

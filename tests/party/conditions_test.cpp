@@ -242,6 +242,18 @@ TEST_F(ConditionsTest, WhoCanStillAct) {
   EXPECT_EQ(MemberAble(5), 0);  // no record
 }
 
+TEST_F(ConditionsTest, AFallenMemberCannotActAndTheCommandPassesOverIt) {
+  PartyMember[1].action = kActionDown;  // at 0 HP, fading from the field
+  EXPECT_EQ(MemberAble(1), 0);
+  EXPECT_EQ(AnyFieldMemberAble(), 1);
+  PartyMember[0].action = kActionDown;
+  PartyMember[2].action = kActionRemoved;
+  EXPECT_EQ(AnyFieldMemberAble(), 0);  // the monsters take the turn instead of a wait for good
+  PartyMember[0].action = kActionHurt;  // hurt, not fallen
+  EXPECT_EQ(MemberAble(0), 1);
+  EXPECT_EQ(AnyFieldMemberAble(), 1);
+}
+
 TEST_F(ConditionsTest, DispellingKeepsAilmentsAndResettingKeepsTheTwoBytes) {
   SetUnitCondition(kSideMember, 0, kCondAttackMod, 0, 3);
   SetUnitCondition(kSideMember, 0, 16, 1, 2);

@@ -87,6 +87,52 @@ TEST_F(HeadlessInputTest, EachKindOfLineActsAtItsTime) {
   EXPECT_EQ(events[0].kind, platform::EventKind::CloseRequested);
 }
 
+// The game looks at the mouse buttons once a tick. A tap inside one tick reads as down once;
+// clicks quicker than the ticks are handed out one tick each, with up between them, so that a
+// reader counting presses (down after up) counts every one.
+TEST_F(HeadlessInputTest, EveryClickReachesTheOnceATickReader) {
+  using platform::SetMouseButton;
+  const auto take = [] { return platform::TakeMouseButtons().left; };
+  const auto presses_over = [&](int reads) {
+    int presses = 0;
+    bool was = false;
+    for (int k = 0; k < reads; ++k) {
+      const bool now = take();
+      presses += now && !was;
+      was = now;
+    }
+    return presses;
+  };
+  // A tap between two reads.
+  SetMouseButton(0, true);
+  SetMouseButton(0, false);
+  EXPECT_TRUE(take());
+  EXPECT_FALSE(take());
+  // Ten clicks between two reads: ten presses over the next twenty reads, then up.
+  for (int k = 0; k < 10; ++k) {
+    SetMouseButton(0, true);
+    SetMouseButton(0, false);
+  }
+  EXPECT_EQ(presses_over(20), 10);
+  EXPECT_FALSE(take());
+  // A hold reads as held until it is let go; a right click does not touch the left button.
+  SetMouseButton(0, true);
+  SetMouseButton(1, true);
+  EXPECT_TRUE(take());
+  EXPECT_TRUE(take());
+  SetMouseButton(0, false);
+  EXPECT_FALSE(take());
+  EXPECT_TRUE(platform::TakeMouseButtons().right);
+  // Thousands of clicks waiting: the extra ones are dropped whole, the button ends up.
+  SetMouseButton(1, false);
+  for (int k = 0; k < 5000; ++k) {
+    SetMouseButton(0, true);
+    SetMouseButton(0, false);
+  }
+  EXPECT_EQ(presses_over(200), 32);
+  EXPECT_FALSE(take());
+}
+
 TEST_F(HeadlessInputTest, BadLinesAreRefusedWithTheirReason) {
   for (const char* line : {"x close", "-5 close", "3000000000 close", "10", "10 key down NOKEY",
                            "10 key sideways A", "10 mouse 1", "10 mouse a b",

@@ -57,6 +57,17 @@ DebugStartSettingsRecord CaveStart(const fs::path& data) {
   return r;
 }
 
+// Runs the game from the cave start moved onto the volcano (map 1) until end_ms, with the
+// replay already started; the replay's result.
+ReplayResult PlayOnTheVolcano(const fs::path& data, uint32_t end_ms) {
+  platform::ScheduleCloseAt(end_ms);
+  DebugStartSettingsRecord start = CaveStart(data);
+  start.map_number = 1;
+  RequestDebugStart(start);
+  EXPECT_EQ(GameMain(), 0);
+  return FinishReplay();
+}
+
 using Placed = testing_support::PlacedMonster;
 using testing_support::ActiveMonsters;
 
@@ -223,7 +234,7 @@ TEST_F(BackHalfTest, TheCaveIsClearedTheFlameLordBeatenAndTheStaffRollRunsToItsE
   EXPECT_EQ(GameVariables[kBossBeaten], 1);
 }
 
-// Before the cave is cleared: on the volcano, in from the world map at (38, 64), a walk east
+// Before the cave is cleared: on the volcano, in from the world map at (44, 64), a walk east
 // past the keeper at (48, 60) into the road he bars (52-55) brings his warning, and once it is
 // read he sends the party back down the road to (46, 64), facing west (2).
 TEST_F(BackHalfTest, TheKeeperTurnsThePartyBackUntilTheCaveIsCleared) {
@@ -252,18 +263,31 @@ TEST_F(BackHalfTest, TheKeeperTurnsThePartyBackUntilTheCaveIsCleared) {
       facing = leader.direction;
     });
   }
-  platform::ScheduleCloseAt(7000);
-  DebugStartSettingsRecord start = CaveStart(data_);
-  start.map_number = 1;
-  RequestDebugStart(start);
-  EXPECT_EQ(GameMain(), 0);
-  const ReplayResult replay = FinishReplay();
+  const ReplayResult replay = PlayOnTheVolcano(data_, 7000);
   EXPECT_EQ(replay.code, 0) << (replay.failures.empty() ? "" : replay.failures.front());
   EXPECT_GE(farthest.first, 52) << "the party reached the road the keeper bars";
   EXPECT_EQ(last, (std::pair<int32_t, int32_t>{46, 64}));
   EXPECT_EQ(facing, 2);
   EXPECT_EQ(GameVariables[kCaveCleared], 0);
   EXPECT_EQ(GameVariables[kSpearGiven], 0) << "no spear before the cave is cleared";
+}
+
+// The road at the west edge leads back onto the world map at the volcano (place 5). The party
+// walks at the view's centre and the view stops at the map's edge, so the leader gets no
+// farther west than x 36 (cell 18, the view's origin at cell 0): the way out must lie there.
+TEST_F(BackHalfTest, TheRoadWestLeadsBackOntoTheWorldMap) {
+  ReplayScript script;
+  std::string error;
+  ASSERT_TRUE(ParseReplayText("500 expect map 1\n"
+                              "1000 key down LEFT\n"
+                              "+0 wait state world 6000\n"
+                              "+0 key up LEFT\n"
+                              "+0 expect node 5\n",
+                              "west", &script, &error))
+      << error;
+  StartReplay(script);
+  const ReplayResult replay = PlayOnTheVolcano(data_, 8000);
+  EXPECT_EQ(replay.code, 0) << (replay.failures.empty() ? "" : replay.failures.front());
 }
 
 TEST_F(BackHalfTest, TheRunCommandPlaysTheBackHalfToTheTitle) {

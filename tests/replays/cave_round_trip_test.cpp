@@ -56,17 +56,20 @@ struct BodyPoint {
 // The first floor's types as the package draws them, by the number-pad direction of the
 // standing frame: the slime (type 1) is the green puddle twice its size, which has frames
 // facing 1 and 3 only; the archer (type 2) the goblin soldier, facing 1, 3, 7 and 9. Worked
-// from the frames F06W1-01, F06W3-01 and F01W1-01 ... F01W9-01, each hot spot at the middle of
-// the frame's width and the row below its lowest opaque pixel.
+// from the frames F06W1-01, F06W3-01 and F01W1-01 ... F01W9-01, each hot spot at the foot
+// point Dink.ini gives its sequence (doubled for the puddle): f06w1- (11, 11), f06w3- (15, 10),
+// f01w1- (82, 91), f01w3- (33, 74), f01w7- (53, 100), f01w9- (30, 88). The points are the
+// frames' picture pixels (24, 24), (30, 26) doubled-frame and (56, 60), (34, 64), (38, 62),
+// (43, 60).
 std::optional<BodyPoint> StandingPoint(int32_t type, int32_t pad) {
   struct Row {
     int32_t type, pad;
     BodyPoint point;
   };
   static const Row kRows[] = {
-      {1, 1, {0, -12, MakeColour16(74, 74, 33)}},   {1, 3, {5, -10, MakeColour16(123, 107, 41)}},
-      {2, 1, {3, -66, MakeColour16(74, 74, 33)}},   {2, 3, {0, -64, MakeColour16(140, 115, 66)}},
-      {2, 7, {-2, -65, MakeColour16(107, 107, 99)}}, {2, 9, {-3, -63, MakeColour16(115, 99, 66)}},
+      {1, 1, {2, 2, MakeColour16(74, 74, 33)}},       {1, 3, {0, 6, MakeColour16(123, 107, 41)}},
+      {2, 1, {-26, -31, MakeColour16(74, 74, 33)}},   {2, 3, {1, -10, MakeColour16(140, 115, 66)}},
+      {2, 7, {-15, -38, MakeColour16(107, 107, 99)}}, {2, 9, {13, -28, MakeColour16(115, 99, 66)}},
   };
   for (const Row& r : kRows)
     if (r.type == type && r.pad == pad) return r.point;

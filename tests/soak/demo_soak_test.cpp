@@ -1,8 +1,9 @@
 // The demo soak: the whole demo from its opening, played by a fixed-seed random player for
 // a hundred thousand frames: through the opening and the title's menus into a new game and on
 // through whatever the play leads to (field maps, the world map, the town, the cave, battles,
-// game over and the title again). The game must not crash or stop drawing, and its memory must
-// stay flat once it has seen its scenes; the test tells the peak.
+// game over and the title again). The game must not crash, stop drawing or lock up (the
+// watchdog: 20 s of changing keys in which nothing moves on), and its memory must stay flat
+// once it has seen its scenes; the test tells the peak.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "platform/headless.h"
 #include "platform/video.h"
 #include "shell/program.h"
+#include "tests/soak/progress_watchdog.h"
 #include "tests/support/demo_run.h"
 #include "tests/support/harness.h"
 #include "world/field_map_loader.h"
@@ -53,7 +55,8 @@ uint64_t ResidentBytes() {
 // cancels and opens the menu as the field soak's player does.
 class RandomPlayer {
  public:
-  explicit RandomPlayer(uint32_t seed) : random_(seed) {}
+  RandomPlayer(uint32_t seed, testing_support::ProgressWatchdog* watchdog)
+      : random_(seed), watchdog_(watchdog) {}
 
   void Frame() {
     const uint32_t now = platform::NowMs();
@@ -77,6 +80,7 @@ class RandomPlayer {
   void Input(const std::string& action) {
     std::string error;
     EXPECT_TRUE(platform::ScheduleInputAction(platform::NowMs(), action, &error)) << error;
+    watchdog_->InputChanged();
   }
   void Press(const char* key, uint32_t frames) {
     Input(std::string("key down ") + key);
@@ -100,6 +104,20 @@ class RandomPlayer {
   }
 
   void InPlay() {
+    // Hemmed in (a battle's corner with monsters beside and below, where only a diagonal step
+    // or a blow leads on), a person tries what they have not: after 5 s in which nothing moved
+    // on, every key and both diagonals are as likely.
+    if (watchdog_->StillForMs() >= 5000) {
+      static const char* const kAny[] = {"RIGHT", "LEFT", "UP", "DOWN", "RETURN", "Z", "X", "SPACE"};
+      const char* key = kAny[Pick(8)];
+      Press(key, 2 + Pick(10));
+      if (Pick(4) == 0 && (key[0] == 'U' || key[0] == 'D')) {
+        const char* second = Pick(2) ? "LEFT" : "RIGHT";
+        Input(std::string("key down ") + second);
+        held_.push_back(second);
+      }
+      return;
+    }
     // Leaning east and north, as the demo's way leads from the village to the cave.
     static const char* const kDirections[] = {"RIGHT", "RIGHT", "RIGHT", "LEFT",
                                               "UP",    "UP",    "DOWN",  "LEFT"};
@@ -125,6 +143,7 @@ class RandomPlayer {
   }
 
   std::mt19937 random_;
+  testing_support::ProgressWatchdog* watchdog_;
   std::vector<std::string> held_;
   uint32_t hold_frames_ = 1;
   uint32_t release_at_ = 0;
@@ -135,7 +154,9 @@ using DemoSoakTest = testing_support::DemoRunTest;
 
 TEST_F(DemoSoakTest, ARandomPlayerFromTheOpeningNeitherCrashesNorHangsAndKeepsItsMemoryFlat) {
   ASSERT_TRUE(testing_support::PrepareDemoRun(data_));
-  RandomPlayer player(29);
+  testing_support::ProgressWatchdog watchdog;
+  std::string stuck;
+  RandomPlayer player(29, &watchdog);
   const uint32_t end_ms = kSoakFrames * kFrameMs;
   std::function<void()> frame;
   frame = [&] {
@@ -163,9 +184,15 @@ TEST_F(DemoSoakTest, ARandomPlayerFromTheOpeningNeitherCrashesNorHangsAndKeepsIt
       states.insert(GetGameState());
       if (GetGameState() == kStateField) maps.insert(CurrentMapNo);
     });
+  for (uint32_t ms = testing_support::ProgressWatchdog::kSampleMs; ms < end_ms;
+       ms += testing_support::ProgressWatchdog::kSampleMs)
+    platform::ScheduleShot(ms, [&] {
+      if (!watchdog.Stuck() && !watchdog.Sample()) stuck = watchdog.Report("demo-soak");
+    });
   platform::ScheduleCloseAt(end_ms);
 
   EXPECT_EQ(GameMain(), 0);
+  EXPECT_FALSE(watchdog.Stuck()) << stuck;
   EXPECT_GE(platform::NowMs(), end_ms) << "the game ended before the soak did";
   EXPECT_TRUE(states.count(kStateTitle)) << "the title was reached";
   EXPECT_TRUE(states.count(kStateField)) << "a new game was started";

@@ -74,6 +74,59 @@ TEST(DinkArtPack, KeyedIndicesAndFeet) {
 // block of side x side chips, row by row: grass, path, water and wall 3 x 3 (16, 25, 34, 43),
 // trees 6 x 6 (52), roof 3 x 3 (88), boards 6 x 6 (97), then gravel, sand, fire and cobbles
 // 3 x 3 (133, 142, 151, 160). A cell takes its place in the block, x and y taken modulo the side.
+// The package's "Dink.ini" gives each sequence the point its frames stand on: the two numbers
+// after the sequence number and its speed. Lines with fewer numbers (a speed only, or a word)
+// give none; the names are matched without regard to case.
+TEST(DinkArtFeet, TheFootPointsOfTheSequencesAreReadFromTheIni) {
+  const std::string ini =
+      "// comment\r\n"
+      "load_sequence_now graphics\\dink\\walk\\ds-w1- 71 43 38 72 -14 -9 14 9\r\n"
+      "LOAD_SEQUENCE graphics\\People\\Girl\\c03w3- 333 100 35 48 -14 -13 13 6\n"
+      "load_sequence graphics\\foes\\bonca\\death\\f03x1- 551 75\n"
+      "load_sequence graphics\\inter\\x- 12 BLACK\n"
+      "set_sprite_info 71 1 1 2\n";
+  const auto feet = ParseDinkFootPoints(ini);
+  ASSERT_EQ(feet.size(), 2u);
+  EXPECT_EQ(feet.at("graphics\\dink\\walk\\ds-w1-"), std::make_pair(38, 72));
+  EXPECT_EQ(feet.at("graphics\\people\\girl\\c03w3-"), std::make_pair(35, 48));
+  // A frame's sequence: its folder and its name without the frame number.
+  EXPECT_EQ(DinkSequenceName("graphics/Dink/walk", "DS-W1-01.BMP"), "graphics\\dink\\walk\\ds-w1-");
+  EXPECT_EQ(DinkSequenceName("graphics/People/Girl", "C03W3-12.BMP"),
+            "graphics\\people\\girl\\c03w3-");
+}
+
+// A frame with a foot point is placed by it; one without by the middle of its bottom opaque row.
+TEST(DinkArtFeet, TheHotSpotIsTheFootPointWhenThePackageGivesOne) {
+  DinkFrame f;
+  f.width = 20;
+  f.height = 3;
+  f.pixels.assign(60, 0);
+  f.palette[0] = {255, 255, 255};  // white: the package's transparent colour
+  f.palette[1] = {10, 20, 30};
+  f.pixels[1 * 20 + 4] = 1;  // the lowest opaque pixel is in row 1
+  EXPECT_EQ(DinkHotX(f), 10);
+  EXPECT_EQ(DinkHotY(f), 2);
+  f.foot_x = 7;
+  f.foot_y = 1;
+  EXPECT_EQ(DinkHotX(f), 7);
+  EXPECT_EQ(DinkHotY(f), 1);
+}
+
+// The demo's figures read from the installed package get their foot points: the hero's
+// walking frames facing down-left stand on (38, 72), as "ds-w1-" says.
+TEST(DinkArtFeet, ThePackagesFramesGetTheirFootPoints) {
+  const auto frames = ReadDinkPack(DinkDataDir() / "graphics" / "Dink" / "walk" / "dir.ff");
+  ASSERT_TRUE(frames);
+  int seen = 0;
+  for (const DinkFrame& f : *frames)
+    if (f.name.rfind("DS-W1-", 0) == 0) {
+      ++seen;
+      EXPECT_EQ(f.foot_x, 38) << f.name;
+      EXPECT_EQ(f.foot_y, 72) << f.name;
+    }
+  EXPECT_GT(seen, 0);
+}
+
 TEST(DinkArtTiles, ACellTakesItsPlaceInItsKindsBlock) {
   struct Case {
     uint16_t kind;

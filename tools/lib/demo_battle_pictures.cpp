@@ -6,12 +6,14 @@
 #include <string>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/demo_text.h"
 #include "tools/lib/msaf_writer.h"
 
 namespace tools {
 namespace {
 
 constexpr int32_t kIconWidth = 80, kIconHeight = 48;
+constexpr int32_t kGameOverWidth = 320, kGameOverHeight = 48;
 
 // A plate of `fill` with a one-pixel frame of `frame` (palette entries).
 void Plate(std::vector<uint8_t>& px, int32_t width, int32_t x0, int32_t y0, int32_t w, int32_t h,
@@ -86,11 +88,37 @@ std::vector<uint8_t> HitAnimation(int32_t i) {
   return BuildMsaf(f);
 }
 
+// The game-over plate, drawn opaque at (160, 216) once the party has fallen: a dark red band in
+// a gold frame with the words, and below them what the next press does.
+std::vector<uint8_t> GameOverPicture() {
+  std::vector<uint8_t> px(static_cast<size_t>(kGameOverWidth) * kGameOverHeight, 0);
+  for (int32_t y = 0; y < kGameOverHeight; ++y)
+    for (int32_t x = 0; x < kGameOverWidth; ++x) {
+      const bool edge = x == 0 || y == 0 || x == kGameOverWidth - 1 || y == kGameOverHeight - 1;
+      px[static_cast<size_t>(y * kGameOverWidth + x)] =
+          edge ? 1 : static_cast<uint8_t>(4 + y * 8 / kGameOverHeight);
+    }
+  const IndexedCanvas canvas{px, kGameOverWidth, kGameOverHeight};
+  const auto centred = [&](const char* text, int32_t y, int32_t cell) {
+    DrawDemoText(canvas, (kGameOverWidth - DemoTextWidth(text, cell)) / 2, y, text, cell, 2, 3);
+  };
+  centred("全員倒下了", 4, 24);
+  centred("按決定鍵回到標題畫面", 32, 12);
+  std::array<BmpRgb, 256> pal{};
+  pal[1] = {230, 190, 80};   // the frame
+  pal[2] = {255, 255, 255};  // the words
+  pal[3] = {40, 0, 0};       // their edge
+  for (int32_t k = 0; k < 8; ++k)
+    pal[static_cast<size_t>(4 + k)] = {static_cast<uint8_t>(120 - 10 * k), 10, 16};
+  return BuildBmp8(kGameOverWidth, kGameOverHeight, px, pal);
+}
+
 }  // namespace
 
 std::vector<PacMemberSource> DemoBattlePictures() {
   std::vector<PacMemberSource> out = {{"btlicn.BMP", IconPicture(), false},
-                                      {"bhitfx.bmp", SparkSheet(), false}};
+                                      {"bhitfx.bmp", SparkSheet(), false},
+                                      {"gameover.bmp", GameOverPicture(), false}};
   for (int32_t i = 0; i < 12; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "bhit%02d.msa", i);

@@ -29,7 +29,9 @@ struct DemoType {
 };
 
 constexpr std::array<DemoType, 7> kTypes = {{
-    {1, "slime", {80, 200, 90}, 1, 1, 2, 40, 12, 8, 2, {1, 1, 1, 1}},
+    // The slime bites softly: the cave's first floors are full of them and a new game's hero
+    // meets them at level 1.
+    {1, "slime", {80, 200, 90}, 1, 1, 2, 40, 10, 8, 2, {1, 1, 1, 1}},
     {2, "archer", {200, 170, 90}, 4, 2, 3, 30, 10, 6, 4, {47, 1, 47, 41}},
     {3, "mage", {110, 120, 240}, 1, 3, 5, 28, 5, 5, 14, {131, 1, 131, 131}},
     {4, "summoner", {200, 90, 220}, 2, 4, 1, 36, 7, 7, 10, {77, 148, 1, 74}},
@@ -215,8 +217,8 @@ class SheetBuilder {
     cell.height = static_cast<int16_t>(f->height);
     cell.source_x = static_cast<int16_t>(x_);
     cell.source_y = static_cast<int16_t>(y_);
-    cell.hot_x = static_cast<int16_t>(f->width / 2);
-    cell.hot_y = static_cast<int16_t>(DinkFeetRow(*f));
+    cell.hot_x = static_cast<int16_t>(DinkHotX(*f));
+    cell.hot_y = static_cast<int16_t>(DinkHotY(*f));
     placed_.push_back({f, x_, y_});
     x_ += (f->width + 3) & ~3;
     row_height_ = std::max(row_height_, f->height);
@@ -254,6 +256,8 @@ DinkFrame Enlarged(const DinkFrame& f, int32_t scale) {
   DinkFrame big = f;
   big.width = f.width * scale;
   big.height = f.height * scale;
+  if (f.foot_x >= 0) big.foot_x = f.foot_x * scale;
+  if (f.foot_y >= 0) big.foot_y = f.foot_y * scale;
   big.pixels.resize(static_cast<size_t>(big.width) * static_cast<size_t>(big.height));
   for (int32_t y = 0; y < big.height; ++y)
     for (int32_t x = 0; x < big.width; ++x)
@@ -350,7 +354,11 @@ MonsterFiles DemoMonsterFiles() {
   files.placement.push_back({0, 2, {6, 4, 2, 0, 0}, {3, 3, 3, 0, 0}});
   files.placement.push_back({0, 3, {5, 1, 3, 0, 0}, {5, 4, 4, 0, 0}});
   // Demo dungeon 2, the same cave on the story's way, for a party fresh from the village:
-  // brawlers, stronger ones below, then the hydra with them; none poisons or casts.
+  // brawlers, stronger ones below, then the hydra with them; none poisons or casts. A floor
+  // holds four monsters a part cell (up to 32), so they are the weakest kinds at the lowest
+  // levels: played plainly (a blow at whoever stands beside) the hero, at level 1 beside two
+  // companions at level 20, may fall on the way, but the companions clear all three floors,
+  // and the spring at the mouth puts the fallen on their feet again.
   files.placement.push_back({2, 1, {1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}});
   files.placement.push_back({2, 2, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}});
   files.placement.push_back({2, 3, {5, 1, 0, 0, 0}, {1, 2, 0, 0, 0}});

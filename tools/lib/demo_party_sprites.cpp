@@ -106,8 +106,9 @@ bool BuildFigure(int32_t member, const std::vector<DinkFrame>& frames,
       cell.height = static_cast<int16_t>(f.height);
       cell.source_x = static_cast<int16_t>(sx);
       cell.source_y = static_cast<int16_t>(sy);
-      cell.hot_x = static_cast<int16_t>(f.width / 2);
-      cell.hot_y = static_cast<int16_t>(DinkFeetRow(f));
+      // The figure stands where the package's foot point is, so its feet are on its cell.
+      cell.hot_x = static_cast<int16_t>(DinkHotX(f));
+      cell.hot_y = static_cast<int16_t>(DinkHotY(f));
       patterns_of_row[row].push_back(static_cast<uint16_t>(file.patterns.size()));
       file.patterns.push_back({cell});
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tools/lib/bmp_writer.h"
 #include "world/world_map.h"
@@ -180,26 +182,90 @@ std::vector<uint8_t> WindowSheetPicture() {
   return BuildBmp8(24, 24, px, palette);
 }
 
+namespace {
+
+// A figure of the digit sheet: five rows of '#' (ink) and '.' (blank), top row first, all of
+// one width.
+using Figure = std::array<const char*, 5>;
+
+constexpr std::array<Figure, 10> kDigitFigures = {{
+    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"},
+    {"###", "..#", "###", "#..", "###"}, {"###", "..#", "###", "..#", "###"},
+    {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
+    {"###", "#..", "###", "#.#", "###"}, {"###", "..#", "..#", ".#.", ".#."},
+    {"###", "#.#", "###", "#.#", "###"}, {"###", "#.#", "###", "..#", "###"},
+}};
+
+// One glyph cell of the sheet that is not a digit: its cell and the figures drawn side by side
+// in it, one blank column apart, the row of them centred across the cell.
+struct SheetGlyph {
+  int32_t x, y, width;
+  std::vector<Figure> figures;
+};
+
+// The glyphs the screens draw besides the digits. In the large row (12x20 cells, figures three
+// pixels a dot): the gold mark after a sum (the 24-wide cell at (144, 0)), the colon of the play
+// time (132, 0), the large level mark of the base's rooms (168, 0), the play-time label
+// (192, 0), the dash of an empty field or an item not for sale (264, 0) and the decimal point
+// of the monster bet's odds (288, 0). In the small row (10x12 cells, two pixels a dot): the
+// slash between a value and its maximum (100, 20), the level mark of the member panels
+// (110, 20) and the brackets round a member's base stats (130, 20) and (140, 20).
+std::vector<SheetGlyph> DigitSheetGlyphs() {
+  const Figure colon{".", "#", ".", "#", "."};
+  const Figure point{".", ".", ".", ".", "#"};
+  const Figure dash{"...", "...", "###", "...", "..."};
+  const Figure letter_g{"###", "#..", "#.#", "#.#", "###"};
+  const Figure letter_l{"#..", "#..", "#..", "#..", "###"};
+  const Figure letter_v{"...", "...", "#.#", "#.#", ".#."};
+  const Figure letter_t{"###", ".#.", ".#.", ".#.", ".#."};
+  const Figure letter_i{"#", "#", "#", "#", "#"};
+  const Figure letter_m{"#...#", "##.##", "#.#.#", "#...#", "#...#"};
+  const Figure letter_e{"###", "#..", "###", "#..", "###"};
+  const Figure slash{"..#", "..#", ".#.", "#..", "#.."};
+  const Figure open{".#", "#.", "#.", "#.", ".#"};
+  const Figure close{"#.", ".#", ".#", ".#", "#."};
+  return {{132, 0, 12, {colon}},
+          {144, 0, 24, {letter_g}},
+          {168, 0, 24, {letter_l, letter_v}},
+          {192, 0, 48, {letter_t, letter_i, letter_m, letter_e}},
+          {264, 0, 24, {dash, dash}},
+          {288, 0, 12, {point}},
+          {100, 20, 10, {slash}},
+          {110, 20, 20, {letter_l, letter_v}},
+          {130, 20, 10, {open}},
+          {140, 20, 10, {close}}};
+}
+
+int32_t FigureWidth(const Figure& f) { return static_cast<int32_t>(std::char_traits<char>::length(f[0])); }
+
+}  // namespace
+
 std::vector<uint8_t> DigitSheetPicture() {
-  // 3x5 figures, one row of three bits a line, top line first.
-  static constexpr std::array<std::array<uint8_t, 5>, 10> kFigures = {{
-      {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-      {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-  }};
   constexpr int32_t kWidth = 300, kHeight = 32;
   std::vector<uint8_t> px(static_cast<size_t>(kWidth) * kHeight, 0);
-  auto figure = [&](int32_t d, int32_t left, int32_t top, int32_t scale) {
+  auto figure = [&](const Figure& f, int32_t left, int32_t top, int32_t scale) {
     for (int32_t row = 0; row < 5; ++row)
-      for (int32_t bit = 0; bit < 3; ++bit)
-        if (kFigures[static_cast<size_t>(d)][static_cast<size_t>(row)] & (4 >> bit))
+      for (int32_t col = 0; col < FigureWidth(f); ++col)
+        if (f[static_cast<size_t>(row)][col] == '#')
           for (int32_t sy = 0; sy < scale; ++sy)
             for (int32_t sx = 0; sx < scale; ++sx)
               px[static_cast<size_t>(top + row * scale + sy) * kWidth +
-                 static_cast<size_t>(left + bit * scale + sx)] = 17;
+                 static_cast<size_t>(left + col * scale + sx)] = 17;
   };
   for (int32_t d = 0; d < 10; ++d) {
-    figure(d, 12 * d + 1, 2, 3);    // large: 9x15 in a 12x20 cell
-    figure(d, 10 * d + 2, 21, 2);   // small: 6x10 in a 10x12 cell
+    figure(kDigitFigures[static_cast<size_t>(d)], 12 * d + 1, 2, 3);   // large: 9x15 in 12x20
+    figure(kDigitFigures[static_cast<size_t>(d)], 10 * d + 2, 21, 2);  // small: 6x10 in 10x12
+  }
+  for (const SheetGlyph& g : DigitSheetGlyphs()) {
+    const bool large = g.y == 0;
+    const int32_t scale = large ? 3 : 2;
+    int32_t dots = -1;
+    for (const Figure& f : g.figures) dots += FigureWidth(f) + 1;
+    int32_t left = g.x + (g.width - dots * scale) / 2;
+    for (const Figure& f : g.figures) {
+      figure(f, left, large ? 2 : 21, scale);
+      left += (FigureWidth(f) + 1) * scale;
+    }
   }
   // Palette row 1 takes the selected colour row r from row r + 2, for every row the screens
   // select (0-13): white, yellow, red, green, light blue, orange, grey, the gradient row, then
@@ -216,11 +282,63 @@ std::vector<uint8_t> DigitSheetPicture() {
   return BuildBmp8(kWidth, kHeight, px, palette);
 }
 
+std::vector<uint8_t> DebugFontPicture() {
+  // The characters from the blank (32) to the back quote (96), five dots wide and seven high, one
+  // row of five bits a line (the high bit on the left), top line first.
+  static constexpr std::array<std::array<uint8_t, 7>, 65> kGlyphs = {{
+      {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, {0x04, 0x04, 0x04, 0x04, 0x00, 0x00, 0x04},
+      {0x0A, 0x0A, 0x0A, 0x00, 0x00, 0x00, 0x00}, {0x0A, 0x0A, 0x1F, 0x0A, 0x1F, 0x0A, 0x0A},
+      {0x04, 0x0F, 0x14, 0x0E, 0x05, 0x1E, 0x04}, {0x18, 0x19, 0x02, 0x04, 0x08, 0x13, 0x03},
+      {0x0C, 0x12, 0x14, 0x08, 0x15, 0x12, 0x0D}, {0x0C, 0x04, 0x08, 0x00, 0x00, 0x00, 0x00},
+      {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02}, {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08},
+      {0x00, 0x04, 0x15, 0x0E, 0x15, 0x04, 0x00}, {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00},
+      {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}, {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00},
+      {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}, {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x00},
+      {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
+      {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
+      {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
+      {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
+      {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
+      {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}, {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x04, 0x08},
+      {0x02, 0x04, 0x08, 0x10, 0x08, 0x04, 0x02}, {0x00, 0x00, 0x1F, 0x00, 0x1F, 0x00, 0x00},
+      {0x08, 0x04, 0x02, 0x01, 0x02, 0x04, 0x08}, {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04},
+      {0x0E, 0x11, 0x01, 0x0D, 0x15, 0x15, 0x0E}, {0x0E, 0x11, 0x11, 0x11, 0x1F, 0x11, 0x11},
+      {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}, {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E},
+      {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C}, {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F},
+      {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}, {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F},
+      {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}, {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E},
+      {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}, {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11},
+      {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}, {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11},
+      {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}, {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},
+      {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}, {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D},
+      {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}, {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E},
+      {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}, {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},
+      {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}, {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A},
+      {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}, {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04},
+      {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}, {0x0E, 0x08, 0x08, 0x08, 0x08, 0x08, 0x0E},
+      {0x00, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00}, {0x0E, 0x02, 0x02, 0x02, 0x02, 0x02, 0x0E},
+      {0x04, 0x0A, 0x11, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F},
+      {0x08, 0x04, 0x02, 0x00, 0x00, 0x00, 0x00},
+  }};
+  constexpr int32_t kWidth = kDebugFontFirstColumn + 8 * static_cast<int32_t>(kGlyphs.size());
+  std::vector<uint8_t> px(static_cast<size_t>(kWidth) * 8, 0);
+  for (size_t g = 0; g < kGlyphs.size(); ++g)
+    for (int32_t row = 0; row < 7; ++row)
+      for (int32_t bit = 0; bit < 5; ++bit)
+        if (kGlyphs[g][static_cast<size_t>(row)] & (0x10 >> bit))
+          px[static_cast<size_t>(row) * kWidth + static_cast<size_t>(kDebugFontFirstColumn) +
+             8 * g + static_cast<size_t>(bit)] = kDebugFontInk;
+  std::array<BmpRgb, 256> palette{};
+  palette[kDebugFontInk] = {255, 255, 255};
+  return BuildBmp8(kWidth, 8, px, palette);
+}
+
 std::vector<PacMemberSource> DemoScreenPictures() {
   return {{"move00.bmp", WorldMapPicture(), false},
           {"move01.bmp", WorldMapSecondPicture(), false},
           {"win.bmp", WindowSheetPicture(), false},
-          {"Hdigit.bmp", DigitSheetPicture(), false}};
+          {"Hdigit.bmp", DigitSheetPicture(), false},
+          {"dmoji.bmp", DebugFontPicture(), false}};
 }
 
 }  // namespace tools

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "core/byte_reader.h"
 
@@ -57,6 +58,48 @@ int32_t DinkFeetRow(const DinkFrame& f) {
   return f.height;
 }
 
+int32_t DinkHotX(const DinkFrame& f) { return f.foot_x >= 0 ? f.foot_x : f.width / 2; }
+int32_t DinkHotY(const DinkFrame& f) { return f.foot_y >= 0 ? f.foot_y : DinkFeetRow(f); }
+
+std::map<std::string, std::pair<int32_t, int32_t>> ParseDinkFootPoints(std::string_view ini) {
+  std::map<std::string, std::pair<int32_t, int32_t>> out;
+  size_t at = 0;
+  while (at < ini.size()) {
+    size_t end = ini.find('\n', at);
+    if (end == std::string_view::npos) end = ini.size();
+    std::istringstream line{std::string(ini.substr(at, end - at))};
+    at = end + 1;
+    std::string command, name;
+    if (!(line >> command >> name)) continue;
+    for (char& c : command) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (command != "load_sequence" && command != "load_sequence_now") continue;
+    // The sequence number, its speed, then the foot point; lines with fewer numbers give none.
+    std::array<int32_t, 4> n{};
+    size_t got = 0;
+    std::string word;
+    while (got < n.size() && line >> word) {
+      char* stop = nullptr;
+      const long v = std::strtol(word.c_str(), &stop, 10);
+      if (stop == word.c_str() || *stop != '\0' || v < INT32_MIN || v > INT32_MAX) break;
+      n[got++] = static_cast<int32_t>(v);
+    }
+    if (got < n.size() || n[2] < 0 || n[3] < 0) continue;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    out[name] = {n[2], n[3]};
+  }
+  return out;
+}
+
+std::string DinkSequenceName(const std::filesystem::path& folder, const std::string& frame_name) {
+  std::string name;
+  for (const std::filesystem::path& part : folder) name += part.string() + "\\";
+  std::string base = frame_name.substr(0, frame_name.rfind('.'));
+  while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
+  name += base;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
 std::optional<DinkFrame> DecodeStandardBmp8(std::span<const uint8_t> bmp) {
   ByteReader r(bmp);
   if (r.U8At(0) != 'B' || r.U8At(1) != 'M') return std::nullopt;
@@ -95,7 +138,22 @@ std::optional<std::vector<DinkFrame>> ReadDinkPack(const std::filesystem::path& 
   if (!in) return std::nullopt;
   const std::vector<uint8_t> pack((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
-  return ParseDinkPack(pack);
+  auto frames = ParseDinkPack(pack);
+  if (!frames) return frames;
+  const std::filesystem::path data = DinkDataDir();
+  const std::filesystem::path folder = dir_ff.parent_path().lexically_relative(data);
+  if (folder.empty() || *folder.begin() == "..") return frames;
+  std::ifstream ini_file(data / "Dink.ini", std::ios::binary);
+  if (!ini_file) return frames;
+  const std::string ini((std::istreambuf_iterator<char>(ini_file)), std::istreambuf_iterator<char>());
+  const auto feet = ParseDinkFootPoints(ini);
+  for (DinkFrame& f : *frames) {
+    const auto it = feet.find(DinkSequenceName(folder, f.name));
+    if (it == feet.end()) continue;
+    f.foot_x = it->second.first;
+    f.foot_y = it->second.second;
+  }
+  return frames;
 }
 
 std::vector<uint8_t> BuildDinkPack(

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,10 @@ struct DinkFrame {
   int32_t number = 0;        // frame number from the name
   char action = 0;           // the letter before the direction: 'W' walk, 'A' attack, 'X' death
   int32_t width = 0, height = 0;
+  // The point of the frame the figure stands on, as the package's "Dink.ini" gives it for the
+  // frame's sequence (its first two numbers after the sequence number and speed); -1 when the
+  // package gives none.
+  int32_t foot_x = -1, foot_y = -1;
   std::vector<uint8_t> pixels;         // width x height indices, top row first, no padding
   std::array<BmpRgb, 256> palette{};
 };
@@ -28,11 +34,26 @@ struct DinkFrame {
 // The frame's pixels as indices of `palette`: the package's transparent white becomes index 0,
 // the game's key, and every other colour its nearest entry past 0.
 std::vector<uint8_t> KeyedIndices(const DinkFrame& frame, std::span<const BmpRgb> palette);
-// The row of the frame's lowest opaque (not white) pixel, plus one: where its feet stand.
+// The row of the frame's lowest opaque (not white) pixel, plus one: the bottom of the figure
+// with the shadow the package draws under it.
 int32_t DinkFeetRow(const DinkFrame& frame);
+// The point a cut-out of the frame is placed by: its foot point, or, for a frame the package
+// gives none, the middle of its bottom opaque row.
+int32_t DinkHotX(const DinkFrame& frame);
+int32_t DinkHotY(const DinkFrame& frame);
+
+// The foot points of "Dink.ini" (its text): by sequence name as the file writes it, lower
+// case with backslashes ("graphics\dink\walk\ds-w1-"), from every load_sequence and
+// load_sequence_now line that gives one.
+std::map<std::string, std::pair<int32_t, int32_t>> ParseDinkFootPoints(std::string_view ini);
+// The sequence name of a frame of the pack in `folder` (relative to the package's data
+// folder, e.g. "graphics/Dink/walk"): "graphics\dink\walk\" and the frame's name without
+// its number and extension ("DS-W1-01.BMP" gives "ds-w1-").
+std::string DinkSequenceName(const std::filesystem::path& folder, const std::string& frame_name);
 
 // The frames of one pack in pack order; nothing for a file that is not a readable pack. Frames
-// that are not 8-bit BMPs are left out.
+// that are not 8-bit BMPs are left out. A pack inside the package's data folder (DinkDataDir)
+// gets its frames' foot points from the folder's "Dink.ini".
 std::optional<std::vector<DinkFrame>> ReadDinkPack(const std::filesystem::path& dir_ff);
 // The same from the pack's bytes.
 std::optional<std::vector<DinkFrame>> ParseDinkPack(std::span<const uint8_t> pack);
