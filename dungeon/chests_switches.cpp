@@ -160,7 +160,7 @@ bool AnimationEnded(int32_t instance, int32_t data_slot) {
 void ApplySwitchNumbers() {
   FreeTrapSprites();
   bool applied = false;
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     if (!FieldSlotRecord(s)) continue;
     const SwitchEffectRecord& r = SwitchEffect.numbers[static_cast<size_t>(s)];
     if (r.kind == kSwitchNumberDamage && r.value > 0) {
@@ -412,7 +412,7 @@ void RunSwitchEffect() {
     SPR_FreeAnime(kTrapAnimeDataSlot, 1);
     SPR_LoadAnime(kGraphicsArchive, name, kTrapAnimeDataSlot, kTrapFirstCell);
     SwitchEffect.state = 0;
-    for (int32_t s = 0; s < 3; ++s) {
+    for (int32_t s = 0; s < kFieldSlots; ++s) {
       const PartyMemberRecord* m = FieldSlotRecord(s);
       if (!m) continue;
       int32_t x = 0, y = 0;
@@ -427,7 +427,7 @@ void RunSwitchEffect() {
   }
   if (SwitchEffect.state == 1 && AnimationEnded(kTrapInstanceFirst, kTrapAnimeDataSlot)) ApplySwitchNumbers();
   if (SwitchEffect.type == kSwitchNeedleFloor || SwitchEffect.type == kSwitchAttributeDamage) {
-    for (int32_t s = 0; s < 3; ++s) {
+    for (int32_t s = 0; s < kFieldSlots; ++s) {
       const PartyMemberRecord* m = FieldSlotRecord(s);
       if (!m || SPR_GetSpriteAnimeUserCode(kTrapInstanceFirst + s) == 0) continue;
       if (SwitchEffect.numbers[static_cast<size_t>(s)].value <= 0) continue;
@@ -444,7 +444,7 @@ void RunSwitchEffect() {
 void UpdateSwitchEffectNumbers() {
   if (SwitchEffect.state == 3) {
     bool going_down = false;
-    for (int32_t s = 0; s < 3; ++s) {
+    for (int32_t s = 0; s < kFieldSlots; ++s) {
       const PartyMemberRecord* m = FieldSlotRecord(s);
       if (!m || m->action != kActionDown) continue;
       StepMemberDeathFade(s);
@@ -501,7 +501,7 @@ void EnableDamageFloors(uint32_t flag) { g_damage_floors_enabled = flag; }
 int32_t CheckDamageFloors() {
   if (!g_damage_floors_enabled) return 0;
   int32_t hurt = 0;
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     for (const auto& [bit, kind] : {std::pair<uint16_t, uint32_t>{kDamageFloorA, 1}, {kDamageFloorB, 2}}) {
       PartyMemberRecord* m = FieldSlotRecord(s);
       if (!m || !(GetMapFlags(m->x, m->y) & bit)) continue;

@@ -465,7 +465,7 @@ void UpdatePartyStepMode() {
         default:
           SetDungeonPhase(kPhaseCommand);
           SetMemberFacing(FieldParty[0].member, d);
-          for (int32_t s = 0; s < 3; ++s)
+          for (int32_t s = 0; s < kFieldSlots; ++s)
             if (PartyMemberRecord* m = MemberAt(s)) ReturnMemberToIdle(*m);
           PartyCommand.pressed_direction = 0;
           return;

@@ -172,7 +172,7 @@ void UpdatePartyActionMode() {
   }
   if (IsMapScrolling()) return;
   bool someone_left = false;
-  for (int32_t s = 0; s < 3; ++s)
+  for (int32_t s = 0; s < kFieldSlots; ++s)
     if (SlotMember(s) && !IsSlotActed(s)) someone_left = true;
   if (someone_left) {
     SetDungeonPhase(kPhaseCommand);
@@ -214,7 +214,7 @@ void WalkPartyFrame() {
     const DirectionStep s = Step(static_cast<int32_t>(pressed) - 1);
     ScrollMapView(v * s.dx, v * s.dy);
   }
-  for (int32_t slot = 0; slot < 3; ++slot) {
+  for (int32_t slot = 0; slot < kFieldSlots; ++slot) {
     PartyMemberRecord* m = SlotMember(slot);
     if (!m) continue;
     if (slot == 0) {
@@ -315,7 +315,7 @@ void EndPartyStep() {
   if (g_walk.end_progress < 64) return;
   g_walk.end_progress -= 64;
   SetPressedDirection(0);
-  for (int32_t s = 0; s < 3; ++s)
+  for (int32_t s = 0; s < kFieldSlots; ++s)
     if (PartyMemberRecord* m = SlotMember(s)) ReturnMemberToIdle(*m);
   const int32_t phase = GetDungeonPhase();
   if (phase == kPhaseUpStairs || phase == kPhaseDownStairs) SetDungeonPhase(kPhaseFadeOut);

@@ -108,7 +108,7 @@ void SetLifeBarVisible(int32_t flag) {
 
 void DrawLifeBar() {
   AllocCanvas16(&LifeBarCanvas, kLifeBarWidth, kLifeBarHeight, MenuKeyColor());
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     const int32_t m = SlotMember(s);
     if (m < 0) continue;
     const PartyMemberRecord &r = PartyMember[static_cast<size_t>(m)];
@@ -160,7 +160,7 @@ void DrawLifeBarWindow(platform::Surface *surface) {
   ++LifeBarTrailClock;
   bool any_trail = false;
   if (w.PRM4 == 1) {
-    for (int32_t s = 0; s < 3; ++s) {
+    for (int32_t s = 0; s < kFieldSlots; ++s) {
       const int32_t m = SlotMember(s);
       if (m < 0) continue;
       const size_t i = static_cast<size_t>(s);

@@ -518,7 +518,7 @@ void PassSelectedMember() {
     PartyCommand.selected = -1;
     return;
   }
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     if (!PartyCommand.acted[static_cast<size_t>(s)]) {
       PartyCommand.selected = s;
       break;
