@@ -176,7 +176,6 @@ void ResetUnitRegistry() {
 // ---- Registry --------------------------------------------------------------------------------
 
 void RegisterPc(int32_t unit, int32_t field_slot, int32_t face, const char* name, int32_t colour) {
-  NotifyObserver(__func__, {unit, field_slot, face, colour}, name);
   UnitIdEntry* e = FreeUnit(unit);
   if (!e) return;
   CopyName(*e, name);
@@ -188,17 +187,14 @@ void RegisterPc(int32_t unit, int32_t field_slot, int32_t face, const char* name
 }
 
 void RegisterNpc(int32_t unit, int32_t animation, int32_t face, const char* name, int32_t colour) {
-  NotifyObserver(__func__, {unit, animation, face, colour}, name);
   RegisterNpcEntry(unit, false, animation, 0, static_cast<uint32_t>(face), name, colour);
 }
 
 void RegisterNpcMonster(int32_t unit, int32_t kind_slot, int32_t level) {
-  NotifyObserver(__func__, {unit, kind_slot, level});
   RegisterNpcEntry(unit, true, kind_slot, level, kNoFace, nullptr, 0);
 }
 
 void RegisterEventSprite(int32_t unit, int32_t animation) {
-  NotifyObserver(__func__, {unit, animation});
   UnitIdEntry* e = FreeUnit(unit);
   if (!e) return;
   auto it = std::find(EventSpriteUsed.begin(), EventSpriteUsed.end(), 0);
@@ -246,7 +242,6 @@ void UnregisterUnit(int32_t unit) {
 }
 
 void UnregisterEventSprite(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
   if (!e.used) return;

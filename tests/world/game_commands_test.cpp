@@ -245,11 +245,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"LoadUnitAnime 1, 2, 3, 'c'", "LoadUnitAnime", {1, 2, 3, 'c'}, ""},
       {"UnloadNpcAnime 4, 5", "UnloadNpcAnimeCmd", {4, 5}, ""},
       {"AdvanceFeel 3", "AdvanceFeelCmd", {3}, ""},
-      {"RegisterPc 3, 1, 2, \"pc\", 4", "RegisterPc", {3, 1, 2, 4}, "pc"},
-      {"RegisterNpc 3, 5, 2, \"npc\", 4", "RegisterNpc", {3, 5, 2, 4}, "npc"},
-      {"RegisterNpcMonster 3, 4, 5", "RegisterNpcMonster", {3, 4, 5}, ""},
-      {"RegisterEventSprite 3, 4", "RegisterEventSprite", {3, 4}, ""},
-      {"UnregisterEventSprite 3", "UnregisterEventSprite", {3}, ""},
       {"SetUnitEx 3, 4", "SetUnitEx", {3, 4}, ""},
       {"ResetUnitEx 3, 5", "ResetUnitEx", {3, 5}, ""},
       {"SetAnimeNo 3, 6", "SetAnimeNo", {3, 6}, ""},
@@ -388,6 +383,42 @@ TEST_F(ScriptTest, TriggerCommandsFillTheirTables) {
   run("SetName 5, \"ab\", 255");
   EXPECT_STREQ(UnitIdTable[5].name.data(), "ab");
   EXPECT_EQ(UnitIdTable[5].name_colour, 6u);
+}
+
+// The registrations fill the unit table: a party unit names its field slot, an NPC and a
+// monster NPC take the first free NPC slots, an event sprite the first free event sprite.
+TEST_F(ScriptTest, RegistrationCommandsFillTheUnitTable) {
+  auto run = [&](const std::string& lines) {
+    Start("block 0\n " + lines + "\n OpYield\n");
+    Tick();
+  };
+  auto entry = [](int32_t unit) {
+    const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
+    return std::vector<uint32_t>{e.used, e.kind, e.slot, e.face, e.name_colour};
+  };
+  ResetEventRuntime();
+  // Unit 3: field slot 1, face 2, name "pc" in colour 4.
+  run("RegisterPc 3, 1, 2, \"pc\", 4");
+  EXPECT_EQ(entry(3), (std::vector<uint32_t>{1, kUnitKindParty, 1, 2, 4}));
+  EXPECT_STREQ(UnitIdTable[3].name.data(), "pc");
+  // Unit 4: NPC slot 0 with animation 5, face 2, name "npc" in colour 6.
+  run("RegisterNpc 4, 5, 2, \"npc\", 6");
+  EXPECT_EQ(entry(4), (std::vector<uint32_t>{1, kUnitKindNpc, 0, 2, 6}));
+  EXPECT_STREQ(UnitIdTable[4].name.data(), "npc");
+  EXPECT_EQ(PartyMember[NpcSlot[0].object].anime_slot, kNpcAnimeSlotFirst + 2 * 5);
+  // Unit 5: NPC slot 1, a monster of kind slot 4 (kept as 5) at level 7, without a face.
+  run("RegisterNpcMonster 5, 4, 7");
+  EXPECT_EQ(entry(5), (std::vector<uint32_t>{1, kUnitKindNpc, 1, kNoFace, 0}));
+  EXPECT_EQ(NpcSlot[1].monster_kind, 5u);
+  EXPECT_EQ(NpcSlot[1].monster_level, 7u);
+  // Unit 6: event sprite 0 showing event animation 4, until it is unregistered.
+  run("RegisterEventSprite 6, 4");
+  EXPECT_EQ(entry(6), (std::vector<uint32_t>{1, kUnitKindEventSprite, 0, kNoFace, 0}));
+  EXPECT_EQ(EventSprite[0].used, 1u);
+  EXPECT_EQ(EventSprite[0].file, 4u);
+  run("UnregisterEventSprite 6");
+  EXPECT_EQ(UnitIdTable[6].used, 0u);
+  EXPECT_EQ(EventSprite[0].used, 0u);
 }
 
 // Items come and go from the party's bag, and the count reads bag and gear together.
