@@ -388,13 +388,11 @@ void SetUnitPos(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t direction
 }
 
 void SetUnitPose(int32_t unit, int32_t pose) {
-  NotifyObserver(__func__, {unit, pose});
   const int32_t object = ObjectOf(unit, "SetUnitPose");
   if (object >= 0) Object(object).action = static_cast<int16_t>(pose);
 }
 
 void SetUnitDir(int32_t unit, int32_t direction) {
-  NotifyObserver(__func__, {unit, direction});
   const int32_t object = ObjectOf(unit, "SetUnitDir");
   if (object >= 0) SetUnitTurn(object, direction);
 }
@@ -449,17 +447,14 @@ int32_t WaitUnitMove(int32_t unit) {
 }
 
 void SetUnitEx(int32_t unit, int32_t direction) {
-  NotifyObserver(__func__, {unit, direction});
   RestartUnitSet(unit, direction, 1, kExtraAnimeState, "SetUnitEx");
 }
 
 void ResetUnitEx(int32_t unit, int32_t direction) {
-  NotifyObserver(__func__, {unit, direction});
   RestartUnitSet(unit, direction, 0, 0, "ResetUnitEx");
 }
 
 void SetAnimeNo(int32_t unit, int32_t number) {
-  NotifyObserver(__func__, {unit, number});
   const UnitIdEntry* e = Registered(unit, "SetAnimeNo");
   if (!e) return;
   // A party or NPC unit whose object is gone has nothing to change.
@@ -468,7 +463,6 @@ void SetAnimeNo(int32_t unit, int32_t number) {
 }
 
 void SetAnimeMode(int32_t unit, int32_t mode) {
-  NotifyObserver(__func__, {unit, mode});
   if (!IsUnit(unit) || !UnitIdTable[static_cast<size_t>(unit)].used) {
     DebugMessage("登録されていない ＩＤを使用しました[%d]", unit);
     return;
@@ -478,7 +472,6 @@ void SetAnimeMode(int32_t unit, int32_t mode) {
 }
 
 void SetAnimePri(int32_t unit, int32_t priority) {
-  NotifyObserver(__func__, {unit, priority});
   const UnitIdEntry* e = Registered(unit, "SetAnimePri");
   if (!e) return;
   SetUnitSpritePriority(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind), priority);
@@ -500,7 +493,6 @@ void SetAnimeDisp(int32_t unit, int32_t shown) {
 }
 
 void SetAnimeShadow(int32_t unit, int32_t on) {
-  NotifyObserver(__func__, {unit, on});
   const int32_t object = ObjectOf(unit, "SetAnimeShadow");
   if (object < 0) return;
   const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];

@@ -121,10 +121,14 @@ TEST_F(EventHostTest, TheEndOfAnEventRestoresTheUnitsOnce) {
   RunEventLabel(5);
   UpdateUnitMovement(StepEventScript());  // running
   SetLifeBarVisible(0);
+  // Every party unit and NPC is set back to pose 0: here an NPC in pose 3.
+  RegisterNpc(7, 1, 1, "n", 3);
+  PartyMemberRecord& npc = PartyMember[NpcSlot[UnitIdTable[7].slot].object];
+  npc.action = 3;
   testing_support::Calls().Clear();
   UpdateUnitMovement(StepEventScript());  // ended in this step: the life bar is shown again
   EXPECT_EQ(IsMenuWindowActive(kLifeBarWindow), 1);
-  EXPECT_EQ(testing_support::Calls().Count("SetUnitPose"), 2);  // the two party units
+  EXPECT_EQ(npc.action, 0);
   SetLifeBarVisible(0);
   UpdateUnitMovement(StepEventScript());
   EXPECT_EQ(IsMenuWindowActive(kLifeBarWindow), 0);  // once only

@@ -4,11 +4,13 @@
 #include "dungeon/dungeon_state.h"
 #include "engine/raster_rects.h"
 #include "engine/sound_front.h"
+#include "engine/sprite_tables.h"
 #include "menus/life_bar.h"
 #include "menus/menu_windows.h"
 #include "party/gold.h"
 #include "party/items.h"
 #include "party/party_member.h"
+#include "party/party_sprites.h"
 #include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
 #include "world/event_host.h"
@@ -18,6 +20,7 @@
 #include "world/message_window.h"
 #include "world/script_opcodes.h"
 #include "world/transfers.h"
+#include "world/unit_movement.h"
 #include "world/unit_registry.h"
 
 namespace {
@@ -245,15 +248,7 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"LoadUnitAnime 1, 2, 3, 'c'", "LoadUnitAnime", {1, 2, 3, 'c'}, ""},
       {"UnloadNpcAnime 4, 5", "UnloadNpcAnimeCmd", {4, 5}, ""},
       {"AdvanceFeel 3", "AdvanceFeelCmd", {3}, ""},
-      {"SetUnitEx 3, 4", "SetUnitEx", {3, 4}, ""},
-      {"ResetUnitEx 3, 5", "ResetUnitEx", {3, 5}, ""},
-      {"SetAnimeNo 3, 6", "SetAnimeNo", {3, 6}, ""},
-      {"SetAnimeMode 3, 7", "SetAnimeMode", {3, 7}, ""},
-      {"SetAnimePri 3, 8", "SetAnimePri", {3, 8}, ""},
       {"SetAnimeDisp 3, 9", "SetAnimeDisp", {3, 9}, ""},
-      {"SetAnimeShadow 3, 10", "SetAnimeShadow", {3, 10}, ""},
-      {"SetUnitPose 3, 12", "SetUnitPose", {3, 12}, ""},
-      {"SetUnitDir 3, 13", "SetUnitDir", {3, 13}, ""},
       {"RegisterNpc 3, 1, 0, \"n\", 0\n SetUnitPosFine 3, 10, 20, 2, 4\n"
        " SetUnitPosOffset 3, -4, 5",
        "SetUnitPos",
@@ -419,6 +414,43 @@ TEST_F(ScriptTest, RegistrationCommandsFillTheUnitTable) {
   run("UnregisterEventSprite 6");
   EXPECT_EQ(UnitIdTable[6].used, 0u);
   EXPECT_EQ(EventSprite[0].used, 0u);
+}
+
+// The animation commands reach the unit's sprite: an event sprite keeps its animation,
+// priority and shown flag in its own record, an NPC its pose and facing in its object.
+TEST_F(ScriptTest, AnimeCommandsSetTheUnitsSprite) {
+  auto run = [&](const std::string& lines) {
+    Start("block 0\n " + lines + "\n OpYield\n");
+    Tick();
+  };
+  ResetEventRuntime();
+  run("RegisterEventSprite 3, 1\n SetAnimeNo 3, 6\n SetAnimePri 3, 200\n SetAnimeDisp 3, 0");
+  ASSERT_EQ(EventSprite[0].used, 1u);
+  EXPECT_EQ(EventSprite[0].anime, 6u);
+  EXPECT_EQ(EventSprite[0].priority, 200 - 128);
+  EXPECT_EQ(EventSprite[0].shown, 0u);
+  run("SetAnimeMode 3, 7");
+  uint16_t flags = 0;
+  SPR_GetSpriteAnimeFlags(kEventSpriteInstanceFirst, &flags);
+  EXPECT_EQ(flags, 7);
+
+  run("RegisterNpc 4, 1, 0, \"n\", 0");
+  const PartyMemberRecord& npc = PartyMember[NpcSlot[0].object];
+  run("SetUnitPose 4, 12");
+  EXPECT_EQ(npc.action, 12);
+  run("SetUnitDir 4, 5");
+  EXPECT_EQ(UnitMove[NpcSlot[0].object].kind, kMoveTurn);
+  EXPECT_EQ(UnitMove[NpcSlot[0].object].turn_target, 5);
+  // The extra set: facing 2 in the extra action; back to facing 3 in the plain one.
+  run("SetUnitEx 4, 2");
+  EXPECT_EQ((std::vector<int32_t>{npc.direction, npc.action}),
+            (std::vector<int32_t>{2, kActionExtraSet}));
+  run("ResetUnitEx 4, 3");
+  EXPECT_EQ((std::vector<int32_t>{npc.direction, npc.action}), (std::vector<int32_t>{3, 0}));
+  run("SetAnimeShadow 4, 0");
+  EXPECT_EQ(MonsterShadow[0].shown, 0);
+  run("SetAnimeShadow 4, 1");
+  EXPECT_EQ(MonsterShadow[0].shown, 1);
 }
 
 // Items come and go from the party's bag, and the count reads bag and gear together.
