@@ -266,8 +266,7 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
   for (const auto& c : cases) {
     ResetEventRuntime();
     testing_support::Calls().Clear();
-    Start(std::string("block 0\n ") + c.line + "\n OpYield\n");
-    Tick();
+    RunLines(c.line);
     const testing_support::RecordedCall* call = testing_support::Calls().FindLast(c.operation);
     ASSERT_NE(call, nullptr) << c.line;
     EXPECT_EQ(call->args, c.args) << c.line;
@@ -277,52 +276,44 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
 
 // The commands whose whole work is a record of the game: the operands land in its fields.
 TEST_F(ScriptTest, CommandsFillTheRecordsTheyName) {
-  auto run = [&](const std::string& lines) {
-    Start("block 0\n " + lines + "\n OpYield\n");
-    Tick();
-  };
   ResetEventRuntime();
   // Exit 1: the area 2-7, the destination 8, 9, 10 made even, trigger 11, no label, sound 12.
-  run("SetMapExit 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12");
+  RunLines("SetMapExit 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12");
   const MapExitRecord& exit = MapExit[1];
   EXPECT_EQ(
       (std::vector<int32_t>{exit.trigger, exit.x1, exit.y1, exit.z1, exit.x2, exit.y2, exit.z2,
                             exit.dx, exit.dy, exit.dz, exit.active, exit.label, exit.sound}),
       (std::vector<int32_t>{11, 2, 3, 4, 5, 6, 7, 8, 8, 10, 1, 0, 12}));
   // The labelled form has no destination and takes trigger, label and sound from its last three.
-  run("SetMapExitLabel 1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+  RunLines("SetMapExitLabel 1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
   EXPECT_EQ((std::vector<int32_t>{exit.trigger, exit.dx, exit.dy, exit.dz, exit.label, exit.sound}),
             (std::vector<int32_t>{8, 0, 0, 0, 9, 10}));
   // Area 1: heights in 16ths, the far corner made odd, label 8, kind 9.
-  run("SetEventArea 1, 2, 3, 4, 5, 6, 7, 8, 9");
+  RunLines("SetEventArea 1, 2, 3, 4, 5, 6, 7, 8, 9");
   const EventAreaEntry& area = EventArea[1];
   EXPECT_EQ((std::vector<int32_t>{area.x1, area.y1, area.z1, area.x2, area.y2, area.z2, area.label,
                                   area.kind}),
             (std::vector<int32_t>{2, 3, 64, 5, 7, 112, 8, 9}));
-  run("SetEventArea 3, 0, 0, 0, 1, 1, 0, 2, 1\n ClearEventArea 3");
+  RunLines("SetEventArea 3, 0, 0, 0, 1, 1, 0, 2, 1\n ClearEventArea 3");
   EXPECT_EQ(EventArea[3].kind, 0);
   EXPECT_EQ(EventArea[1].kind, 9);
   // The party shown, then hidden.
-  run("SetPartyVisible 1");
+  RunLines("SetPartyVisible 1");
   EXPECT_EQ(GetPartyVisible(), 1);
-  run("SetPartyVisible 0");
+  RunLines("SetPartyVisible 0");
   EXPECT_EQ(GetPartyVisible(), 0);
   // Spirit is a byte: 50 - 300 wraps to 6.
   PartyMember[2].stats.spirit = 50;
-  run("AddCharacterStat 2, -300");
+  RunLines("AddCharacterStat 2, -300");
   EXPECT_EQ(PartyMember[2].stats.spirit, 6);
 }
 
 // Doors, chests and talk boxes: what the map's triggers read, filled by their commands.
 TEST_F(ScriptTest, TriggerCommandsFillTheirTables) {
-  auto run = [&](const std::string& lines) {
-    Start("block 0\n " + lines + "\n OpYield\n");
-    Tick();
-  };
   ResetEventRuntime();
   // Door 1 at (2, 3, 4): its area the two cells before it, the destination 5, 6, 7 made even,
   // animation 8, no label, it opens, sound 9.
-  run("SetDoor 1, 2, 3, 4, 5, 6, 7, 8, 9");
+  RunLines("SetDoor 1, 2, 3, 4, 5, 6, 7, 8, 9");
   const DoorEntryRecord& door = DoorEntry[1];
   auto door_fields = [&] {
     return std::vector<int32_t>{door.trigger, door.x1, door.y1, door.z1, door.x2,
@@ -335,18 +326,18 @@ TEST_F(ScriptTest, TriggerCommandsFillTheirTables) {
   EXPECT_EQ((std::vector<int32_t>{object.used, object.x, object.y, object.set, object.anime,
                                   object.mode}),
             (std::vector<int32_t>{1, 1, 1, kDoorObjectSet, 8, 0}));
-  run("SetDoorOpen 1, 1");
+  RunLines("SetDoorOpen 1, 1");
   EXPECT_EQ(object.mode, 2);
-  run("SetDoorOpen 1, 0");
+  RunLines("SetDoorOpen 1, 0");
   EXPECT_EQ(object.mode, 0);
   // The labelled door has no destination: animation 5, label 6, opens 7, sound 8.
-  run("SetDoorLabel 1, 2, 3, 4, 5, 6, 7, 8");
+  RunLines("SetDoorLabel 1, 2, 3, 4, 5, 6, 7, 8");
   EXPECT_EQ(door_fields(), (std::vector<int32_t>{2, 1, 1, 4, 2, 2, 4, 0, 0, 0, 1, 7, 6, 8}));
   EXPECT_EQ(object.anime, 5);
 
   // Chests fill the table in order: opened flag 1 at (2, 3, 4), the area from two cells before
   // it to one after; item 5, then 500 gold (item -1).
-  run("SetChest 1, 2, 3, 4, 5\n SetChestGold 1, 2, 3, 4, 500");
+  RunLines("SetChest 1, 2, 3, 4, 5\n SetChestGold 1, 2, 3, 4, 500");
   EXPECT_EQ(ChestCount, 2);
   for (int32_t n : {0, 1}) {
     const ChestEntryRecord& chest = ChestEntry[static_cast<size_t>(n)];
@@ -358,24 +349,24 @@ TEST_F(ScriptTest, TriggerCommandsFillTheirTables) {
   }
 
   // An NPC's talk box: label 9 on its own, then an explicit box 2 wide and 3 deep.
-  run("RegisterNpc 5, 1, 0, \"n\", 0\n SetNpcTalkBox 5, 9");
+  RunLines("RegisterNpc 5, 1, 0, \"n\", 0\n SetNpcTalkBox 5, 9");
   ASSERT_EQ(UnitIdTable[5].used, 1u);
   const NpcTalkBoxRecord& box = NpcTalkBox[UnitIdTable[5].slot];
   auto box_fields = [&] {
     return std::vector<uint32_t>{box.label, box.explicit_box, box.width, box.depth, box.active};
   };
   EXPECT_EQ(box_fields(), (std::vector<uint32_t>{9, 0, 0, 0, 1}));
-  run("SetNpcTalkBoxEx 5, 9, 2, 3");
+  RunLines("SetNpcTalkBoxEx 5, 9, 2, 3");
   EXPECT_EQ(box_fields(), (std::vector<uint32_t>{9, 1, 2, 3, 1}));
-  run("SetNpcNoTurn 5, 11");
+  RunLines("SetNpcNoTurn 5, 11");
   EXPECT_EQ(box.no_turn, 11u);
-  run("ClearNpcTalkBox 5");
+  RunLines("ClearNpcTalkBox 5");
   EXPECT_EQ(box.active, 0u);
   // The speaker's name and its colour; colour 255 keeps the one it had.
-  run("SetName 5, \"nm\", 6");
+  RunLines("SetName 5, \"nm\", 6");
   EXPECT_STREQ(UnitIdTable[5].name.data(), "nm");
   EXPECT_EQ(UnitIdTable[5].name_colour, 6u);
-  run("SetName 5, \"ab\", 255");
+  RunLines("SetName 5, \"ab\", 255");
   EXPECT_STREQ(UnitIdTable[5].name.data(), "ab");
   EXPECT_EQ(UnitIdTable[5].name_colour, 6u);
 }
@@ -383,35 +374,31 @@ TEST_F(ScriptTest, TriggerCommandsFillTheirTables) {
 // The registrations fill the unit table: a party unit names its field slot, an NPC and a
 // monster NPC take the first free NPC slots, an event sprite the first free event sprite.
 TEST_F(ScriptTest, RegistrationCommandsFillTheUnitTable) {
-  auto run = [&](const std::string& lines) {
-    Start("block 0\n " + lines + "\n OpYield\n");
-    Tick();
-  };
   auto entry = [](int32_t unit) {
     const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
     return std::vector<uint32_t>{e.used, e.kind, e.slot, e.face, e.name_colour};
   };
   ResetEventRuntime();
   // Unit 3: field slot 1, face 2, name "pc" in colour 4.
-  run("RegisterPc 3, 1, 2, \"pc\", 4");
+  RunLines("RegisterPc 3, 1, 2, \"pc\", 4");
   EXPECT_EQ(entry(3), (std::vector<uint32_t>{1, kUnitKindParty, 1, 2, 4}));
   EXPECT_STREQ(UnitIdTable[3].name.data(), "pc");
   // Unit 4: NPC slot 0 with animation 5, face 2, name "npc" in colour 6.
-  run("RegisterNpc 4, 5, 2, \"npc\", 6");
+  RunLines("RegisterNpc 4, 5, 2, \"npc\", 6");
   EXPECT_EQ(entry(4), (std::vector<uint32_t>{1, kUnitKindNpc, 0, 2, 6}));
   EXPECT_STREQ(UnitIdTable[4].name.data(), "npc");
   EXPECT_EQ(PartyMember[NpcSlot[0].object].anime_slot, kNpcAnimeSlotFirst + 2 * 5);
   // Unit 5: NPC slot 1, a monster of kind slot 4 (kept as 5) at level 7, without a face.
-  run("RegisterNpcMonster 5, 4, 7");
+  RunLines("RegisterNpcMonster 5, 4, 7");
   EXPECT_EQ(entry(5), (std::vector<uint32_t>{1, kUnitKindNpc, 1, kNoFace, 0}));
   EXPECT_EQ(NpcSlot[1].monster_kind, 5u);
   EXPECT_EQ(NpcSlot[1].monster_level, 7u);
   // Unit 6: event sprite 0 showing event animation 4, until it is unregistered.
-  run("RegisterEventSprite 6, 4");
+  RunLines("RegisterEventSprite 6, 4");
   EXPECT_EQ(entry(6), (std::vector<uint32_t>{1, kUnitKindEventSprite, 0, kNoFace, 0}));
   EXPECT_EQ(EventSprite[0].used, 1u);
   EXPECT_EQ(EventSprite[0].file, 4u);
-  run("UnregisterEventSprite 6");
+  RunLines("UnregisterEventSprite 6");
   EXPECT_EQ(UnitIdTable[6].used, 0u);
   EXPECT_EQ(EventSprite[0].used, 0u);
 }
@@ -419,37 +406,33 @@ TEST_F(ScriptTest, RegistrationCommandsFillTheUnitTable) {
 // The animation commands reach the unit's sprite: an event sprite keeps its animation,
 // priority and shown flag in its own record, an NPC its pose and facing in its object.
 TEST_F(ScriptTest, AnimeCommandsSetTheUnitsSprite) {
-  auto run = [&](const std::string& lines) {
-    Start("block 0\n " + lines + "\n OpYield\n");
-    Tick();
-  };
   ResetEventRuntime();
-  run("RegisterEventSprite 3, 1\n SetAnimeNo 3, 6\n SetAnimePri 3, 200\n SetAnimeDisp 3, 0");
+  RunLines("RegisterEventSprite 3, 1\n SetAnimeNo 3, 6\n SetAnimePri 3, 200\n SetAnimeDisp 3, 0");
   ASSERT_EQ(EventSprite[0].used, 1u);
   EXPECT_EQ(EventSprite[0].anime, 6u);
   EXPECT_EQ(EventSprite[0].priority, 200 - 128);
   EXPECT_EQ(EventSprite[0].shown, 0u);
-  run("SetAnimeMode 3, 7");
+  RunLines("SetAnimeMode 3, 7");
   uint16_t flags = 0;
   SPR_GetSpriteAnimeFlags(kEventSpriteInstanceFirst, &flags);
   EXPECT_EQ(flags, 7);
 
-  run("RegisterNpc 4, 1, 0, \"n\", 0");
+  RunLines("RegisterNpc 4, 1, 0, \"n\", 0");
   const PartyMemberRecord& npc = PartyMember[NpcSlot[0].object];
-  run("SetUnitPose 4, 12");
+  RunLines("SetUnitPose 4, 12");
   EXPECT_EQ(npc.action, 12);
-  run("SetUnitDir 4, 5");
+  RunLines("SetUnitDir 4, 5");
   EXPECT_EQ(UnitMove[NpcSlot[0].object].kind, kMoveTurn);
   EXPECT_EQ(UnitMove[NpcSlot[0].object].turn_target, 5);
   // The extra set: facing 2 in the extra action; back to facing 3 in the plain one.
-  run("SetUnitEx 4, 2");
+  RunLines("SetUnitEx 4, 2");
   EXPECT_EQ((std::vector<int32_t>{npc.direction, npc.action}),
             (std::vector<int32_t>{2, kActionExtraSet}));
-  run("ResetUnitEx 4, 3");
+  RunLines("ResetUnitEx 4, 3");
   EXPECT_EQ((std::vector<int32_t>{npc.direction, npc.action}), (std::vector<int32_t>{3, 0}));
-  run("SetAnimeShadow 4, 0");
+  RunLines("SetAnimeShadow 4, 0");
   EXPECT_EQ(MonsterShadow[0].shown, 0);
-  run("SetAnimeShadow 4, 1");
+  RunLines("SetAnimeShadow 4, 1");
   EXPECT_EQ(MonsterShadow[0].shown, 1);
 }
 
@@ -478,8 +461,7 @@ TEST_F(ScriptTest, FieldFadeCommandsStartTheTintFade) {
   };
   for (const Case& c : cases) {
     FieldTint = FieldTintRecord{};
-    Start(std::string("block 0\n ") + c.line + "\n OpYield\n");
-    Tick();
+    RunLines(c.line);
     EXPECT_EQ((std::vector<int32_t>{FieldTint.target_red, FieldTint.target_green,
                                     FieldTint.target_blue, FieldTint.length}),
               c.fade)
@@ -490,19 +472,16 @@ TEST_F(ScriptTest, FieldFadeCommandsStartTheTintFade) {
 
 TEST_F(ScriptTest, SetLifeBarVisibleShowsAndHidesTheLifeBar) {
   for (int32_t shown : {1, 0, 1}) {
-    Start("block 0\n SetLifeBarVisible " + std::to_string(shown) + "\n OpYield\n");
-    Tick();
+    RunLines("SetLifeBarVisible " + std::to_string(shown));
     EXPECT_EQ(IsMenuWindowActive(kLifeBarWindow), shown);
   }
 }
 
 // Frame 0 is the painted one; any other is built from its frame picture.
 TEST_F(ScriptTest, SetMessageFrameChoosesThePaintedFrameOrAPicture) {
-  Start("block 0\n SetMessageFrame 2\n OpYield\n");
-  Tick();
+  RunLines("SetMessageFrame 2");
   EXPECT_EQ(MessageWindow.painted_frame, 0);
-  Start("block 0\n SetMessageFrame 0\n OpYield\n");
-  Tick();
+  RunLines("SetMessageFrame 0");
   EXPECT_EQ(MessageWindow.painted_frame, 1);
 }
 
@@ -601,26 +580,22 @@ TEST_F(ScriptTest, MoneyCommands) {
     EXPECT_EQ(GetMoney(), c.expected) << c.start << " " << c.add;
   }
   SetMoney(5);
-  Start("block 0\n SetMoney 100000000\n OpYield\n");
-  Tick();
+  RunLines("SetMoney 100000000");
   EXPECT_EQ(GetMoney(), 5);  // refused
-  Start("block 0\n SetMoney 0\n OpYield\n");
-  Tick();
+  RunLines("SetMoney 0");
   EXPECT_EQ(GetMoney(), 0);  // an empty purse is a value the gold may hold
 }
 
 TEST_F(ScriptTest, ShakeCommandsStartTheScreenShake) {
   ScreenShakeState = ScreenShakeRecord{};
-  Start("block 0\n ShakeScreenEx 3, 1, 2, 50\n OpYield\n");
-  Tick();
+  RunLines("ShakeScreenEx 3, 1, 2, 50");
   EXPECT_EQ(ScreenShakeState.mode, 3);
   EXPECT_EQ(ScreenShakeState.kind, 1);
   EXPECT_EQ(ScreenShakeState.speed, 2);
   EXPECT_EQ(ScreenShakeState.amplitude, 50);
   // The short form shakes at the full 100 percent.
   ScreenShakeState = ScreenShakeRecord{};
-  Start("block 0\n ShakeScreen 1, 2, 3\n OpYield\n");
-  Tick();
+  RunLines("ShakeScreen 1, 2, 3");
   EXPECT_EQ((std::vector<int32_t>{ScreenShakeState.mode, ScreenShakeState.kind,
                                   ScreenShakeState.speed, ScreenShakeState.amplitude}),
             (std::vector<int32_t>{1, 2, 3, 100}));

@@ -58,8 +58,7 @@ TEST_F(CommandTest, MusicIsTheFieldsAtVolume240AndTheFadeWaitEndsWithIt) {
 TEST_F(CommandTest, TheScriptsSoundCommandsSetTheFrontEndsRecords) {
   ResetSoundFrontEnd();
   GameSettings.MusicSwitch = 1;
-  Start("block 0\n PlayBgm 3, 1\n FadeBgm 100, 300\n FadeSoundChannel 1, 2, 300\n OpYield\n");
-  Tick();
+  RunLines("PlayBgm 3, 1\n FadeBgm 100, 300\n FadeSoundChannel 1, 2, 300");
   EXPECT_EQ(FieldBgm, 3);
   EXPECT_EQ(CurrentBgm, 3);
   EXPECT_EQ(BgmFade.Target, 100);
