@@ -26,7 +26,6 @@ void SetLifeBarVisibleCmd(int32_t flag) {
 }
 
 void SetFieldEffect(int32_t n) {
-  NotifyObserver(__func__, {n});
   switch (n) {
     case 0:
       StopWeather();

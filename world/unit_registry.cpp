@@ -347,7 +347,6 @@ void SetEventSpritePos(int32_t n, int32_t x, int32_t y, int32_t z, int32_t anime
 // ---- Unit commands ---------------------------------------------------------------------------
 
 void SetMapCenter(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   const int32_t object = ObjectOf(unit, "SetMapCenter");
   if (object < 0) return;
   const PartyMemberRecord& r = Object(object);

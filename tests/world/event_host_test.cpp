@@ -6,10 +6,12 @@
 #include "tests/world/script_fixture.h"
 #include "world/event_host.h"
 #include "world/event_triggers.h"
+#include "world/screen_effect_commands.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
 #include "world/field_state.h"
 #include "world/field_walk.h"
+#include "world/map_view.h"
 #include "world/game_variables.h"
 #include "world/transfers.h"
 #include "world/unit_movement.h"
@@ -183,12 +185,14 @@ TEST_F(EventHostTest, StopAllEventsReleasesEverything) {
   WriteData("SCR/scr_007.scr", Assemble("block 0\n OpYield\n OpEnd\n"));
   StartMapScript();
   RegisterNpc(3, 1, 1, "n", 3);
+  SetFieldEffect(1);
+  ASSERT_EQ(WeatherState.active, 1u);
   StopAllEvents();
   EXPECT_EQ(IsUnitRegistered(3), 0);
   EXPECT_EQ(IsUnitRegistered(125), 0);
   EXPECT_EQ(StepEventScript(), kScriptIdle);
   EXPECT_EQ(testing_support::Calls().FindLast("ShowUnitMessage")->args, (std::vector<int32_t>{128, 0, 0, 0, 0}));
-  EXPECT_EQ(testing_support::Calls().FindLast("SetFieldEffect")->args, std::vector<int32_t>{0});
+  EXPECT_EQ(WeatherState.active, 0u);  // the weather stopped
   EXPECT_EQ(testing_support::Calls().Count("ReleaseAllSoundChannels"), 1);
 }
 

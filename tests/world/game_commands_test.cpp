@@ -17,6 +17,7 @@
 #include "world/event_triggers.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
+#include "world/map_view.h"
 #include "world/message_window.h"
 #include "world/script_opcodes.h"
 #include "world/transfers.h"
@@ -240,9 +241,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
        "ab\ncde"},
       {"SetPartyMember 2, 254, 1", "SetPartyMember", {2, 254, 1}, ""},
       {"HealCharacter 255, -5, 6, 3", "HealCharacter", {255, -5, 6, 3}, ""},
-      {"SetWeather 1", "SetFieldEffect", {1}, ""},
-      {"TransferToDungeon 4, 5, 6", "TransferToDungeon", {4, 5, 6}, ""},
-      {"SetMapCenter 5", "SetMapCenter", {5}, ""},
       {"MoveCameraFine 400, 300, 20, 6", "StartCameraMoveCmd", {112, 40, 20, 2, 6}, ""},
       {"ReloadPartySprites 1", "ReloadPartySprites", {1}, ""},
       {"LoadUnitAnime 1, 2, 3, 'c'", "LoadUnitAnime", {1, 2, 3, 'c'}, ""},
@@ -258,7 +256,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"SetUnitRandom 1, 2, 3, 4, 5, 6, 7, 8", "SetUnitRandom", {1, 2, 3, 4, 5, 6, 7, 8}, ""},
       {"SetFieldPaletteLevel 9", "SetFieldPaletteLevelCmd", {9}, ""},
       {"TintUnitAnime 1, 2, 3", "TintUnitAnime", {1, 2, 3}, ""},
-      {"TransferToMoveScreen 3", "TransferToMoveScreen", {3}, ""},
       {"PlaySoundOnChannel 2, \"se\", 1", "PlaySoundOnChannelCmd", {2, 1}, "se"},
       {"ReleaseSoundChannel 4", "ReleaseSoundChannelCmd", {4}, ""},
       {"AskYesNo 1, 2, 3, 4, 5, \"q\"", "AskYesNo", {0, 1, 2, 3, 4, 5}, "q"},
@@ -434,6 +431,47 @@ TEST_F(ScriptTest, AnimeCommandsSetTheUnitsSprite) {
   EXPECT_EQ(MonsterShadow[0].shown, 0);
   RunLines("SetAnimeShadow 4, 1");
   EXPECT_EQ(MonsterShadow[0].shown, 1);
+}
+
+// The transfers leave a request that the frame carries out once the script has stopped.
+TEST_F(ScriptTest, TransferCommandsRequestTheirDestination) {
+  ResetEventRuntime();
+  RunLines("TransferToMoveScreen 3");
+  EXPECT_EQ(TransferPending, 1u);
+  EXPECT_EQ((std::vector<int32_t>{TransferRequest.kind, TransferRequest.map}),
+            (std::vector<int32_t>{kTransferWorldMap, 3}));
+  ResetEventRuntime();
+  RunLines("TransferToDungeon 4, 5, 6");
+  EXPECT_EQ(TransferPending, 1u);
+  EXPECT_EQ((std::vector<int32_t>{TransferRequest.kind, TransferRequest.map, TransferRequest.param1,
+                                  TransferRequest.param2}),
+            (std::vector<int32_t>{kTransferDungeon, 4, 5, 6}));
+  ResetEventRuntime();
+}
+
+// Weather 1 is snow (kind 2), 2 rain (kind 1), 3 the rising particles; 0 stops it.
+TEST_F(ScriptTest, SetWeatherStartsAndStopsTheWeather) {
+  const int32_t kinds[] = {0, 2, 1, 3};
+  for (int32_t weather : {1, 2, 3, 0}) {
+    RunLines("SetWeather " + std::to_string(weather));
+    EXPECT_EQ(WeatherState.active, weather != 0 ? 1u : 0u) << weather;
+    EXPECT_EQ(WeatherState.kind, static_cast<uint32_t>(kinds[weather])) << weather;
+  }
+}
+
+// The camera centred on a unit: its place (8-pixel units) in pixels, less 288 x 240.
+TEST_F(ScriptTest, SetMapCenterPutsTheUnitInTheMiddleOfTheView) {
+  ResetEventRuntime();
+  RunLines("RegisterNpc 5, 1, 0, \"n\", 0");
+  PartyMemberRecord& npc = PartyMember[NpcSlot[UnitIdTable[5].slot].object];
+  npc.x = 50;
+  npc.y = 40;
+  npc.z = 2;
+  RunLines("SetMapCenter 5");
+  // (400 - 288, 320 - 240) = (112, 80) pixels: cell (14, 10) with no remainder, height 16.
+  EXPECT_EQ((std::vector<int32_t>{FieldCamera.camX, FieldCamera.camY, FieldCamera.remX,
+                                  FieldCamera.remY, FieldCamera.z}),
+            (std::vector<int32_t>{14, 10, 0, 0, 16}));
 }
 
 // Items come and go from the party's bag, and the count reads bag and gear together.
