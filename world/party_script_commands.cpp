@@ -69,7 +69,6 @@ static void ChangeHpOrMp(int32_t member, int32_t amount, bool mp) {
 }
 
 void HealCharacter(int32_t member, int32_t hp, int32_t mp, int32_t cure) {
-  NotifyObserver(__func__, {member, hp, mp, cure});
   int32_t first = member, last = member;
   if (member == 255) {
     first = 0;

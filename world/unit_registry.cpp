@@ -633,7 +633,6 @@ void ClearFeelMarksCmd() {
 }
 
 void SetLeaderFacing(int32_t direction) {
-  NotifyObserver(__func__, {direction});
   if (PartyMemberRecord* leader = FieldLeaderRecord())
     leader->direction = static_cast<int16_t>(direction);
 }

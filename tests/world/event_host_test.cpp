@@ -1,6 +1,7 @@
 #include "core/game_text.h"
 #include "menus/life_bar.h"
 #include "menus/menu_windows.h"
+#include "party/conditions.h"
 #include "party/party_member.h"
 #include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
@@ -41,6 +42,9 @@ TEST_F(EventHostTest, MapScriptStartsBlockZeroWithOnlyThePartyRegistered) {
                      " IsUnitRegistered 126, v3\n IsUnitRegistered 127, v4\n"
                      " OpEval v5, [v1 1000 * v2 100 * + v3 10 * + v4 +]\n SetGameVar 9, v5\n OpEnd\n"));
   RegisterNpc(5, 1, 1, "old", 3);
+  // Character 7, not in the party, poisoned and possessed.
+  SetUnitCondition(kSideMember, 7, kCondPoison, 1, 0);
+  SetUnitCondition(kSideMember, 7, kCondPossessed, 1, 0);
   EXPECT_EQ(StartMapScript(), 1);
   EXPECT_EQ(IsUnitRegistered(5), 0);
   EXPECT_EQ(StepEventScript(), kScriptIdle);
@@ -52,10 +56,11 @@ TEST_F(EventHostTest, MapScriptStartsBlockZeroWithOnlyThePartyRegistered) {
   EXPECT_EQ(FieldCamera.camX, (40 * 8 - 288) / 8);
   EXPECT_EQ(FieldCamera.camY, (50 * 8 - 240) / 8);
   EXPECT_EQ(FieldCamera.z, 0);
-  EXPECT_EQ(testing_support::Calls().FindLast("SetLeaderFacing")->args, std::vector<int32_t>{3});
   ASSERT_EQ(FieldParty[0].used, 1u);
   EXPECT_EQ(PartyMember[FieldParty[0].member].direction, 3);  // the leader faces the request's way
-  EXPECT_EQ(testing_support::Calls().FindLast("HealCharacter")->args, (std::vector<int32_t>{255, 0, 0, 2}));
+  // Every character is cured of the ailments (200-206), possession (207) is left.
+  EXPECT_EQ(GetUnitCondition(kSideMember, 7, kCondPoison), 0);
+  EXPECT_EQ(GetUnitCondition(kSideMember, 7, kCondPossessed), 1);
   EXPECT_EQ(testing_support::Calls().Count("AdvanceFeelCmd"), 16);
 }
 

@@ -24,6 +24,16 @@ TEST_F(CommandTest, ItemCommandsAddTakeAndCount) {
   EXPECT_EQ(CountItemAllCmd(12), 0);
 }
 
+// The script's heal: member, then HP, then MP, then the cure; a loss on the map is damage.
+TEST_F(CommandTest, TheHealCommandTakesMemberPointsAndCureInOrder) {
+  MakeRoster({5});
+  SetUnitCondition(kSideMember, 0, kCondPoison, 1, 0);
+  RunLines("HealCharacter 0, -5, 6, 2");
+  EXPECT_EQ(PartyMember[0].stats.hp, 50 - 5);
+  EXPECT_EQ(PartyMember[0].stats.mp, 50 + 6);
+  EXPECT_EQ(GetUnitCondition(kSideMember, 0, kCondPoison), 0);
+}
+
 TEST_F(CommandTest, StatAddsWrapAroundTheSpiritByte) {
   PartyMember[2].stats.spirit = 250;
   AddCharacterStat(2, 10);
