@@ -397,7 +397,6 @@ void SetUnitDir(int32_t unit, int32_t direction) {
 }
 
 void SetUnitDel(int32_t unit, int32_t ticks, int32_t keep) {
-  NotifyObserver(__func__, {unit, ticks, keep});
   const UnitIdEntry* e = Registered(unit, "SetUnitDel");
   if (!e) return;
   if (e->kind == kUnitKindEventSprite) {
@@ -416,20 +415,17 @@ void SetUnitMove(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t kind, in
   if (script)
     for (char* p = script; *p; ++p)
       *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  NotifyObserver(__func__, {unit, x, y, z, kind, speed}, script);
   const int32_t object = ObjectOf(unit, "SetUnitMove系");
   if (object >= 0) StartUnitMove(object, x, y, z, kind, 0, speed, script);
 }
 
 void SetUnitJump(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t parameter, int32_t speed) {
-  NotifyObserver(__func__, {unit, x, y, z, parameter, speed});
   const int32_t object = ObjectOf(unit, "SetUnitJump");
   if (object >= 0) StartUnitMove(object, x, y, z, kMoveJump, parameter, speed, nullptr);
 }
 
 void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t y1, int32_t x2,
                    int32_t y2, int32_t speed) {
-  NotifyObserver(__func__, {unit, leg, pause, x1, y1, x2, y2, speed});
   const int32_t object = ObjectOf(unit, "SetUnitRandom");
   if (object < 0) return;
   if (x1 == -1) x1 = 0;

@@ -229,12 +229,7 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"ChangeFace 4, 254", "ChangeFace", {4, 256}, ""},
       {"SetTextFace 4, 1, \"hi\"", "SetText", {4}, "hi"},
       {"SetNarrationText \"n\"", "SetText", {128}, "n"},
-      {"SetUnitMoveScript 2, 1, 4, \"u2d3\"", "SetUnitMove", {2, 0, 0, 0, 1, 4}, "U2D3"},
-      {"SetUnitMove 2, 1, 2, 3, 4, 5", "SetUnitMove", {2, 8, 16, 24, 4, 5}, ""},
-      {"SetUnitJump 2, 1, 2, 3, 4, 5", "SetUnitJump", {2, 8, 16, 24, 4, 5}, ""},
       {"JumpViewTo 10, 30, 4, 6", "JumpViewTo", {80, 208, 32, 6}, ""},
-      {"SetUnitDel 3, 20", "SetUnitDel", {3, 20, 0}, ""},
-      {"SetUnitDelEx 3, 20", "SetUnitDel", {3, 20, 1}, ""},
       {"LoadNpcAnimeSecond 1, 23, 'b'", "LoadUnitAnime", {1, 2, 23, 'b'}, ""},
       {"LoadMonsterKinds 0, 1, 2, 3, -1", "LoadMonsterKinds", {1, 2, 3, 4, 0}, ""},
       {"AskYesNoFit 300, 200, 1, \"ab\\ncde\"", "AskYesNo", {0, 300 - 8, 200 - 20, 16, 40, 1},
@@ -250,9 +245,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
        " SetUnitPosOffset 3, -4, 5",
        "SetUnitPos",
        {3, 6, 25, 2, 4}, ""},
-      {"SetUnitMoveFine 2, 1, 2, 3, 4, 5", "SetUnitMove", {2, 1, 2, 3, 4, 5}, ""},
-      {"SetUnitJumpFine 2, 1, 2, 3, 4, 5", "SetUnitJump", {2, 1, 2, 3, 4, 5}, ""},
-      {"SetUnitRandom 1, 2, 3, 4, 5, 6, 7, 8", "SetUnitRandom", {1, 2, 3, 4, 5, 6, 7, 8}, ""},
       {"SetFieldPaletteLevel 9", "SetFieldPaletteLevelCmd", {9}, ""},
       {"TintUnitAnime 1, 2, 3", "TintUnitAnime", {1, 2, 3}, ""},
       {"PlaySoundOnChannel 2, \"se\", 1", "PlaySoundOnChannelCmd", {2, 1}, "se"},
@@ -471,6 +463,41 @@ TEST_F(ScriptTest, SetMapCenterPutsTheUnitInTheMiddleOfTheView) {
   EXPECT_EQ((std::vector<int32_t>{FieldCamera.camX, FieldCamera.camY, FieldCamera.remX,
                                   FieldCamera.remY, FieldCamera.z}),
             (std::vector<int32_t>{14, 10, 0, 0, 16}));
+}
+
+// The move commands start the unit's move: the plain forms give the target in cells of 8
+// pixels, the fine forms in pixels; a walk's kind and speed, a jump's height and ticks, a
+// fade's ticks and keep flag, a random walk's legs, pause, area and speed.
+TEST_F(ScriptTest, MoveCommandsStartTheUnitsMove) {
+  ResetEventRuntime();
+  RunLines("RegisterNpc 4, 1, 0, \"n\", 0");
+  const UnitMoveRecord& move = UnitMove[NpcSlot[0].object];
+  auto walk = [&] {
+    return std::vector<int32_t>{move.target_x, move.target_y, move.target_z, move.kind, move.param,
+                                move.speed};
+  };
+  RunLines("SetUnitMove 4, 1, 2, 3, 2, 16");
+  EXPECT_EQ(walk(), (std::vector<int32_t>{8, 16, 24, kMoveWalk, 0, 16}));
+  RunLines("SetUnitMoveFine 4, 1, 2, 3, 3, 4");
+  EXPECT_EQ(walk(), (std::vector<int32_t>{1, 2, 3, kMoveGlide, 0, 4}));
+  RunLines("SetUnitJump 4, 1, 2, 3, 40, 12");
+  EXPECT_EQ(walk(), (std::vector<int32_t>{8, 16, 24, kMoveJump, 40, 12}));
+  RunLines("SetUnitJumpFine 4, 1, 2, 3, 40, 12");
+  EXPECT_EQ(walk(), (std::vector<int32_t>{1, 2, 3, kMoveJump, 40, 12}));
+  // The move script is kept in capitals.
+  RunLines("SetUnitMoveScript 4, 5, 2, \"u2d3\"");
+  EXPECT_EQ(move.kind, kMoveScriptLoop);
+  EXPECT_EQ(move.speed, 2);
+  EXPECT_STREQ(move.script.data(), "U2D3");
+  RunLines("SetUnitDel 4, 20");
+  EXPECT_EQ((std::vector<int32_t>{move.kind, move.speed, move.progress}),
+            (std::vector<int32_t>{kMoveFade, 20, 0}));
+  RunLines("SetUnitDelEx 4, 20");
+  EXPECT_EQ(move.progress, 1);
+  RunLines("SetUnitRandom 4, 2, 3, 4, 5, 6, 7, 16");
+  EXPECT_EQ((std::vector<int32_t>{move.kind, move.leg_length, move.pause, move.area_x0,
+                                  move.area_y0, move.area_x1, move.area_y1, move.speed}),
+            (std::vector<int32_t>{kMoveRandom, 2, 3, 4, 5, 6, 7, 16}));
 }
 
 // Items come and go from the party's bag, and the count reads bag and gear together.
