@@ -354,7 +354,6 @@ void SetMapCenter(int32_t unit) {
 }
 
 void GetUnitPos(int32_t unit, int32_t* x, int32_t* y, int32_t* z, int32_t* direction) {
-  NotifyObserver(__func__, {unit});
   // A unit that cannot be resolved reads as 0 everywhere rather than leaving the caller's
   // variables unset.
   int32_t px = 0, py = 0, pz = 0, pd = 0;
@@ -436,7 +435,6 @@ void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t
 }
 
 int32_t WaitUnitMove(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   const int32_t object = ObjectOf(unit, "WaitUnitMove");
   return object >= 0 ? IsUnitMoving(object) : 0;
 }
@@ -473,7 +471,6 @@ void SetAnimePri(int32_t unit, int32_t priority) {
 }
 
 int32_t WaitAnime(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   const UnitIdEntry* e = Registered(unit, "WaitAnime");
   if (!e) return 0;
   return IsUnitSpriteAnimating(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind));
@@ -553,7 +550,6 @@ void AdvanceFeelCmd(int32_t mark) {
 }
 
 void RefreshFieldView() {
-  NotifyObserver(__func__, {});
   if (GetGameState() != kStateField) return;
   JumpLeaderToCamera();
   UpdatePartyFollow();
