@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "core/debug_messages.h"
-#include "core/game_observer.h"
 #include "party/gold.h"
 #include "party/growth.h"
 #include "party/items.h"
@@ -135,7 +134,6 @@ static void LeaveMember(int32_t member) {
 }
 
 void SetPartyMember(int32_t member, int32_t level, int32_t join) {
-  NotifyObserver(__func__, {member, level, join});
   const int32_t was_visible = GetPartyVisible();
   SetPartyVisible(1);
   if (join != 0)

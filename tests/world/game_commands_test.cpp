@@ -234,7 +234,6 @@ TEST_F(ScriptTest, CommandsPassTheirOperationsTheRightArguments) {
       {"LoadMonsterKinds 0, 1, 2, 3, -1", "LoadMonsterKinds", {1, 2, 3, 4, 0}, ""},
       {"AskYesNoFit 300, 200, 1, \"ab\\ncde\"", "AskYesNo", {0, 300 - 8, 200 - 20, 16, 40, 1},
        "ab\ncde"},
-      {"SetPartyMember 2, 254, 1", "SetPartyMember", {2, 254, 1}, ""},
       {"MoveCameraFine 400, 300, 20, 6", "StartCameraMoveCmd", {112, 40, 20, 2, 6}, ""},
       {"ReloadPartySprites 1", "ReloadPartySprites", {1}, ""},
       {"LoadUnitAnime 1, 2, 3, 'c'", "LoadUnitAnime", {1, 2, 3, 'c'}, ""},

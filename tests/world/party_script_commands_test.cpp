@@ -24,6 +24,16 @@ TEST_F(CommandTest, ItemCommandsAddTakeAndCount) {
   EXPECT_EQ(CountItemAllCmd(12), 0);
 }
 
+// The script's party command: member, level, then join (1) or leave (0).
+TEST_F(CommandTest, ThePartyMemberCommandTakesMemberLevelAndJoinInOrder) {
+  MakeRoster({5, 7});
+  RunLines("SetPartyMember 3, 9, 1");
+  ASSERT_GE(FindRosterSlotOfMember(3), 0);
+  EXPECT_EQ(PartyMember[3].stats.level, 9);
+  RunLines("SetPartyMember 3, 9, 0");
+  EXPECT_EQ(FindRosterSlotOfMember(3), -1);
+}
+
 // The script's heal: member, then HP, then MP, then the cure; a loss on the map is damage.
 TEST_F(CommandTest, TheHealCommandTakesMemberPointsAndCureInOrder) {
   MakeRoster({5});
