@@ -4,6 +4,7 @@
 
 #include "core/game_text.h"
 #include "core/int_math.h"
+#include "core/state_registry.h"
 #include "engine/digits.h"
 #include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
@@ -33,6 +34,7 @@ const std::array<CasinoPrizeRow, 12> CasinoPrize = {{{5, 20},
 namespace {
 
 int32_t g_casino_purse = kCasinoPurseMax;
+[[maybe_unused]] const bool kStateListed = ListGameState(CasinoCoinsChanged, g_casino_purse);
 
 int32_t HeldWithin(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, 0, kCasinoPurseMax));

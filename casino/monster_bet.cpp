@@ -8,6 +8,7 @@
 #include "core/debug_messages.h"
 #include "core/game_text.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "facilities/facility_widgets.h"
@@ -17,6 +18,7 @@
 #include "world/tag_text.h"
 
 MonsterBetStateRecord MonsterBetState;
+[[maybe_unused]] const bool kStateListed = ListGameState(MonsterBetState);
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "world/field_map_loader.h"
@@ -17,6 +18,8 @@
 SlotMachineStateRecord SlotMachineState;
 std::array<SlotReel, kSlotReelCount> SlotReels;
 int16_t SlotStopDelay = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(SlotMachineState, SlotReels, SlotStopDelay);
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "engine/sound_channels.h"
@@ -28,6 +29,8 @@ AttackTargetListRecord AttackTargetList;
 AttackFlagsRecord AttackFlags;
 std::array<int32_t, 8> LevelUpFlags{};
 PendingCounterAttackRecord PendingCounterAttack{};
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(AttackFlags, AttackState, AttackTargetList, LevelUpFlags, PendingCounterAttack);
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "combat/attack_action.h"
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
+#include "core/state_registry.h"
 #include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
@@ -16,6 +17,7 @@
 #include "monsters/monster_placement.h"
 
 ImageBuf BattleIcons;
+[[maybe_unused]] const bool kStateListed = ListGameState(BattleIcons);
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "combat/battle_numbers.h"
 #include "combat/hit_sequencer.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
 #include "dungeon/party_walk.h"
@@ -18,6 +19,8 @@
 std::array<DamagePopupRecord, kDamagePopupCount> DamagePopup{};
 std::array<EffectKillRecordData, kEffectKillCount> EffectKillRecord{};
 EffectFlagsRecord EffectFlags;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(DamagePopup, EffectFlags, EffectKillRecord);
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "combat/battle_numbers.h"
 #include "combat/damage_formula.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_draw.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
@@ -24,6 +25,8 @@ std::array<HitEffectRecord, kHitEffectCount> HitEffect{};
 uint32_t HitSparkCount = 0;
 HitSequenceRecord HitSequence;
 std::array<UnitHitListRecord, kUnitHitListCount> UnitHitList{};
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(HitEffect, HitSequence, HitSparkCount, UnitHitList);
 
 namespace {
 // Where sub-hit i of n is laid out along the pattern's line.

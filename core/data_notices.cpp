@@ -4,11 +4,15 @@
 #include <cstring>
 #include <set>
 
+#include "core/state_registry.h"
+
 namespace {
 
 // Names already said, as the data folder matches them (letter case and separator ignored).
 std::set<std::string> g_said;
 bool g_said_too_many = false;
+// The program's: a file is named once a run, whatever games it plays.
+[[maybe_unused]] const bool kStateListed = ListProgramState(g_said, g_said_too_many);
 // A data folder missing this many files is not the game's; the rest are not named one by one
 // (nor kept: names a script makes up must not pile up).
 constexpr size_t kMostNamed = 64;

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/state_registry.h"
 #include "platform/debug.h"
 
 namespace {
@@ -30,3 +31,4 @@ void DebugPrint(const char* format, ...) {
   va_end(args);
 }
 uint32_t DebugOverlayFlag = 0;
+[[maybe_unused]] const bool kStateListed = ListProgramState(DebugOverlayFlag);

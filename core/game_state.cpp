@@ -1,8 +1,12 @@
 #include "core/game_state.h"
 
+#include "core/state_registry.h"
+
 namespace {
 int32_t g_game_state = kStateStartUp;
 uint32_t g_dungeon_phase = kPhaseCommand;
+[[maybe_unused]] const bool kProgramStateListed = ListProgramState(g_game_state);
+[[maybe_unused]] const bool kStateListed = ListGameState(g_dungeon_phase);
 }  // namespace
 
 int32_t SetGameState(int32_t state) {

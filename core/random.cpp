@@ -1,7 +1,10 @@
 #include "core/random.h"
 
+#include "core/state_registry.h"
+
 namespace {
 uint32_t g_seed = 1;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_seed);
 }
 
 int32_t GameRand() {
@@ -10,3 +13,5 @@ int32_t GameRand() {
 }
 
 void GameSrand(uint32_t seed) { g_seed = seed; }
+
+uint32_t GameRandState() { return g_seed; }

@@ -8,6 +8,8 @@ constexpr int32_t kRandMax = 32767;
 
 int32_t GameRand();
 void GameSrand(uint32_t seed);
+// The generator's state (what the next draw starts from), for the checksum of the game's state.
+uint32_t GameRandState();
 
 // The game's chance rule: a draw of rand() % 100 succeeds when it is greater than the bound, so a
 // bound of 95 succeeds 4 times in 100.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state_registry.h"
 GameSettingsRecord GameSettings;
 int32_t EndingFlag = 0;
 int32_t KeyMode = 3;
@@ -12,6 +13,8 @@ int32_t KeyMode = 3;
 namespace {
 
 std::string g_registry_path;
+[[maybe_unused]] const bool kStateListed =
+    ListProgramState(EndingFlag, GameSettings, KeyMode, g_registry_path);
 
 struct SettingEntry {
   const char* name;

@@ -7,6 +7,7 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
@@ -20,6 +21,7 @@
 
 AutomapStateRecord AutomapState;
 std::array<std::array<uint16_t, 33>, 33> AutomapVisited{};
+[[maybe_unused]] const bool kStateListed = ListGameState(AutomapState, AutomapVisited);
 
 namespace {
 

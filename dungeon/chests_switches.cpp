@@ -8,6 +8,7 @@
 #include "combat/battle_numbers.h"
 #include "combat/hit_sequencer.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/automap.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/sound_channels.h"
@@ -42,6 +43,10 @@ int32_t g_resolved_switch = -1;
 uint32_t g_damage_floors_enabled = 1;
 uint32_t g_flash_pending = 0;
 uint32_t g_flash_kind = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(FloorSwitch, SwitchEffect, TreasureChest, g_chest_step, g_flash_kind,
+                  g_opened_chest, g_chest_counter, g_flash_pending, g_switch_counter,
+                  g_resolved_switch, g_damage_floors_enabled);
 
 // Sets the 4x4 attribute area a chest or switch at (x, y) covers.
 void MarkObjectArea(int32_t x, int32_t y, uint8_t value) {

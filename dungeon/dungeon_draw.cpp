@@ -9,6 +9,7 @@
 #include "core/debug_messages.h"
 #include "core/game_state.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
@@ -73,32 +74,9 @@ struct DungeonDrawState {
   int32_t bet_winner = -1;
 };
 DungeonDrawState g_draw;
+[[maybe_unused]] const bool kStateListed = ListGameState(DebugPanelSlot, g_draw);
 
 void ReadTint(int32_t* t) { GetScreenTintPercent(&t[0], &t[1], &t[2]); }
-
-// Everything play touched, freed and started again, for the title. Game over leaves out the
-// first and the last step, since it did not free the cursor sheet.
-void RestartSequence(bool whole) {
-  if (whole) ReleaseAllSoundChannels();
-  FreeDungeonModeImages();
-  FreeTechniqueCommonAnime();
-  FreeMonsters();
-  FreeMagicArt();
-  UnloadPartySprites();
-  FreeMenuSystem();
-  FreeBattleResources();
-  FreeMapEngine();
-  InitItems();
-  LoadTechniqueCommonAnime();
-  InitMagic();
-  InitPartyData();
-  InitItems();
-  InitMonsters();
-  InitMenuSystem();
-  LoadBattleResources();
-  InitMapEngine();
-  if (whole) SetupCursorSheet();
-}
 
 // False when a lock of the zoomed copy failed: nothing reached the target.
 bool DrawWorkWindow(Surface* target) {
@@ -396,7 +374,8 @@ void RunGameOver() {
         SetDungeonPhase(kPhaseCommand);
         return;
       }
-      RestartSequence(false);
+      // The frame state machine frees and starts again everything play touched on the way to
+      // the title (as it does for every end of play).
       SetTransfer(kTransferTitle, 0, 0, 0, 0, 0);
       SetGameState(kStateTitle);
       return;
@@ -419,7 +398,8 @@ void RunReturnToTitle() {
   SetChoiceLatch(-1);
   g_draw.title_ticks = 0;
   SetDungeonPhase(kPhaseCommand);
-  RestartSequence(true);
+  // Everything play touched is freed and started again by the frame state machine as the
+  // title comes.
   SetTransfer(kTransferTitle, 0, 0, 0, 0, 0);
   SetGameState(kStateTitle);
 }

@@ -2,6 +2,7 @@
 
 #include "casino/monster_bet.h"
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "dungeon/floor_builder.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
@@ -27,6 +28,7 @@ struct DungeonModeState {
   ImageBuf countdown_icons;
 };
 DungeonModeState g_mode;
+[[maybe_unused]] const bool kStateListed = ListGameState(DungeonWorkSurface, DungeonZoom, g_mode);
 }  // namespace
 
 int32_t GetDungeonSubMode() { return g_mode.sub_mode; }

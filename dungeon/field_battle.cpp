@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "combat/battle_numbers.h"
+#include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/floor_builder.h"
 #include "engine/digits.h"
@@ -31,6 +32,8 @@ struct LentFieldGraphics {
   int32_t bg_mode = 0, parallax_factor = 0, see_through_tile = 0;
 };
 LentFieldGraphics g_lent;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_lent);
+[[maybe_unused]] const bool kProgramStateListed = ListProgramState(g_dungeon_test_mode);
 
 // The giant boss's battle keeps the party's shadows hidden.
 constexpr int32_t kGiantBossType = 138;

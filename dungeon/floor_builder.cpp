@@ -11,6 +11,7 @@
 #include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/automap.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_state.h"
@@ -44,6 +45,8 @@ constexpr int32_t kPartOriginX = 18, kPartOriginY = 14;
 constexpr int32_t kPartCells = 64;
 
 int32_t g_part_count = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(CellLayout, DungeonFloorState, DungeonTable, MapData64, g_part_count);
 
 DungeonEntry ReadEntry(ByteReader& r) {
   DungeonEntry e;

@@ -7,6 +7,7 @@
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
@@ -39,6 +40,7 @@ struct PartyCommandStateRecord {
   uint32_t arrival_hold = 0;  // directions held on arrival are not read until released
 };
 PartyCommandStateRecord g_command;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_command);
 
 constexpr uint8_t kAttrWalls = 15, kAttrUpStairs = 16, kAttrDownStairs = 32, kAttrChest = 64,
                   kAttrSwitch = 128;

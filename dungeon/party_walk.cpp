@@ -5,6 +5,7 @@
 #include "combat/attack_action.h"
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/party_commands.h"
 #include "engine/sprite_tables.h"
@@ -31,6 +32,7 @@ struct PartyWalkState {
   std::array<uint8_t, 8> lunge{};
 };
 PartyWalkState g_walk;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_walk);
 
 // The lunge of an attack by lunge counter, in pixels along the facing.
 constexpr std::array<int32_t, 18> kLungeDiagonal{0, 0, 0, 0, 0, 8, 16, 16, 16,

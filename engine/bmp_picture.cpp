@@ -11,11 +11,13 @@
 
 #include "core/byte_reader.h"
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "engine/display.h"
 #include "engine/pac_archive.h"
 #include "platform/files.h"
 
 std::array<BmpPaletteEntry, 256> LastBmpPalette{};
+[[maybe_unused]] const bool kStateListed = ListGameState(LastBmpPalette);
 
 namespace {
 

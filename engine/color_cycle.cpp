@@ -1,9 +1,11 @@
 #include "engine/color_cycle.h"
 
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 
 std::array<ColorCycleSlotRecord, kColorCycleSlotCount> ColorCycleSlot;
+[[maybe_unused]] const bool kStateListed = ListGameState(ColorCycleSlot);
 
 namespace {
 

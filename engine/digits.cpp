@@ -3,11 +3,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_engine.h"
 
 DigitSheetRecord DigitSheet;
+[[maybe_unused]] const bool kStateListed = ListGameState(DigitSheet);
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "platform/message_box.h"
 
 PixelFormatRecord PixelFormat{};
@@ -25,12 +26,14 @@ WindowHandle MainWindow = nullptr;
 namespace {
 
 bool g_display_open = false;
-
 // Every surface made here lives in this list until it is freed.
-std::vector<std::unique_ptr<Surface>>& OwnedSurfaces() {
-  static std::vector<std::unique_ptr<Surface>> surfaces;
-  return surfaces;
-}
+std::vector<std::unique_ptr<Surface>> g_owned_surfaces;
+[[maybe_unused]] const bool kStateListed =
+    ListProgramState(DrawSurface, FullScreen, MainWindow, PixelFormat, PrimarySurface,
+                     ScreenBitsPerPixel, ScreenHeight, ScreenWidth, SystemBackSurface,
+                     VideoBackSurface, WorkSurface, g_display_open, g_owned_surfaces);
+
+std::vector<std::unique_ptr<Surface>>& OwnedSurfaces() { return g_owned_surfaces; }
 
 void FreeSurface(Surface*& surface) {
   if (!surface) return;

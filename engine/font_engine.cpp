@@ -11,6 +11,7 @@
 
 #include "core/byte_reader.h"
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "platform/files.h"
 #include "platform/glyph_raster.h"
 
@@ -29,6 +30,8 @@ bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kFontSlotCount; }
 // and the message window asks for the largest size once more: without a writable cache each
 // size is still built only once a run.
 std::array<std::vector<uint8_t>, kFontMaxGlyphSize + 1> UnwrittenBuilds;
+[[maybe_unused]] const bool kStateListed =
+    ListProgramState(FontSlots, FontTemplate, UnwrittenBuilds);
 
 size_t GlyphBytes(int32_t size) {
   return static_cast<size_t>(size) * static_cast<size_t>(GetGlyphRowBytes(size));

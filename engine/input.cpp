@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
 #include "platform/events.h"
@@ -56,6 +57,10 @@ KeyBindings g_active = kFirstBindings;
 bool g_input_created = false;
 // Joystick mode was read as keyboard-and-mouse mode at the last input step.
 bool g_without_controller = false;
+[[maybe_unused]] const bool kStateListed =
+    ListProgramState(JoystickCentre, JoystickPresent, KeyboardReady, KeyboardSnapshot, MouseReady,
+                     MouseState, PadEdgeLatch, PadLevel, PadPressed, PadRepeat, g_input_created,
+                     g_active, g_without_controller);
 
 // The 14 fields of a pad record in their order: up, down, left, right, buttons 1-10.
 int32_t& Field(PadState& pad, int i) {

@@ -1,10 +1,12 @@
 #include "engine/mouse_regions.h"
 
+#include "core/state_registry.h"
 #include "engine/input.h"
 #include "platform/events.h"
 
 std::array<std::array<MouseRegion, kMouseRegionCount>, kMouseGroupCount> MouseRegions;
 MouseHitStateRecord MouseHitState;
+[[maybe_unused]] const bool kStateListed = ListGameState(MouseHitState, MouseRegions);
 
 namespace {
 

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/state_registry.h"
+
 
 MusicStreamRecord MusicStream;
+[[maybe_unused]] const bool kStateListed = ListGameState(MusicStream);
 
 MusicStreamRecord::~MusicStreamRecord() {
   platform::CloseAudioEvent(RefillEvent);

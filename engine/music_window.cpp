@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "engine/cd_tracks.h"
 #include "platform/clock.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 // The window exists as a token; it is never shown.
 int g_window_token = 0;
+[[maybe_unused]] const bool kStateListed = ListProgramState(MusicWindow, g_window_token);
 
 MusicWindowState& W() { return MusicWindow; }
 

@@ -1,10 +1,12 @@
 #include "engine/pad_tests.h"
 
 #include "core/game_state.h"
+#include "core/state_registry.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 
 std::array<uint32_t, 14> KeyRepeatCount{};
+[[maybe_unused]] const bool kStateListed = ListProgramState(KeyRepeatCount);
 
 namespace {
 

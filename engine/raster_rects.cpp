@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/picture_draw.h"
 #include "engine/raster16.h"
@@ -12,6 +13,7 @@ using namespace raster;
 
 ScreenShakeRecord ScreenShakeState;
 ShakeOffsetRecord ShakeOffset;
+[[maybe_unused]] const bool kStateListed = ListGameState(ScreenShakeState, ShakeOffset);
 
 namespace {
 

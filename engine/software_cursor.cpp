@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/raster_indexed.h"
 #include "platform/events.h"
@@ -12,6 +13,8 @@ ImageBuf CursorImage;
 uint32_t CurrentCursor = 0;
 uint32_t CursorVisible = 1;
 Rect CursorClip = {0, 0, 640, 480};
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(CurrentCursor, CursorClip, CursorImage, CursorShape, CursorVisible);
 
 namespace {
 

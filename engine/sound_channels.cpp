@@ -4,11 +4,14 @@
 #include <string_view>
 
 #include "core/byte_reader.h"
+#include "core/state_registry.h"
 #include "engine/music_stream.h"
 
 std::array<platform::SoundBuffer, kSoundChannelCount> SoundChannels;
 WindowHandle SoundWindow = nullptr;
 bool SoundDeviceReady = false;
+[[maybe_unused]] const bool kStateListed = ListGameState(SoundChannels);
+[[maybe_unused]] const bool kProgramStateListed = ListProgramState(SoundDeviceReady, SoundWindow);
 
 // ---------------------------------------------------------------------------------------------
 // The WAV reader: RIFF chunks found by id through a small read buffer of the file's own.

@@ -8,12 +8,15 @@
 #include "core/debug_messages.h"
 #include "core/game_files.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "engine/music_stream.h"
 
 int16_t CurrentBgm = -1;
 int16_t FieldBgm = -1;
 VolumeFade BgmFade;
 std::array<VolumeFade, kSoundChannelCount> ChannelFades;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(BgmFade, ChannelFades, CurrentBgm, FieldBgm);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "core/state_registry.h"
 #include "engine/raster_blend.h"
 #include "engine/sprite_sort.h"
 
@@ -32,6 +33,8 @@ size_t g_cache_next = 0;
 std::array<uint16_t, 256> g_one_palette;
 
 std::vector<uint16_t> g_sorted;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(g_cache_on, g_cache_next, g_one_palette, g_global_bright, g_cache, g_sorted);
 
 uint8_t Mul7(uint8_t g, uint8_t s) { return static_cast<uint8_t>(std::min(255, (g * s) >> 7)); }
 

@@ -1,8 +1,10 @@
 #include "engine/sprite_engine.h"
 
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 
 ImageBuf DebugFontImage;
+[[maybe_unused]] const bool kStateListed = ListGameState(DebugFontImage);
 
 namespace {
 

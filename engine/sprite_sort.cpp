@@ -22,6 +22,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/state_registry.h"
+
 namespace {
 
 struct Fenwick {
@@ -94,6 +96,7 @@ struct Scratch {
   Fenwick queue;
 };
 Scratch g_scratch;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_scratch);
 
 // Stable LSD radix sort of indexes by key; byte passes where every key agrees are skipped.
 void RadixSortIndexes(const uint64_t* keys, int32_t n, std::vector<uint32_t>& out,

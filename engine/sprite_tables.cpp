@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 
 std::array<GraphicCell, kGraphicCount> GraphicTable;
 std::array<AnimeSlot, kAnimeSlotCount> Anime;
@@ -31,6 +32,9 @@ std::array<uint32_t, kSpriteCount> g_list_slot = [] {
   a.fill(kNotListed);
   return a;
 }();
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(Anime, GraphicTable, SprAnime, Sprite, SpriteBright, SpriteClipRect,
+                  SpriteTargetSurface, g_list_live, g_list_size, g_list_slot, g_list_entries);
 
 void CompactDrawList() {
   size_t w = 0;

@@ -10,6 +10,7 @@
 #include "facilities/smithy.h"
 #include "core/debug_messages.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
@@ -31,6 +32,7 @@
 
 FacilityStateRecord FacilityState;
 ImageBuf FacilityItemMarks;
+[[maybe_unused]] const bool kStateListed = ListGameState(FacilityItemMarks, FacilityState);
 
 namespace {
 

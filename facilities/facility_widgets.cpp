@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/input.h"
@@ -26,6 +27,7 @@ constexpr int kMouseAndKeys = kKeyModeKeyMouse;
 
 // The quantity pad's code of the previous call.
 int32_t LastPadCode = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(LastPadCode);
 
 FacilityStateRecord& F() { return FacilityState; }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
@@ -22,6 +23,7 @@ constexpr int32_t kMenuGroup = 1, kListGroup = 2, kPadGroup = 3, kYesNoGroup = 4
                   kMemberGroup = 5;
 
 bool ChoiceByKey = false;
+[[maybe_unused]] const bool kStateListed = ListGameState(ChoiceByKey);
 
 FacilityStateRecord& F() { return FacilityState; }
 

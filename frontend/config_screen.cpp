@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "core/game_text.h"
 #include "core/int_math.h"
+#include "core/state_registry.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int32_t kLabels = 10, kPanel = 11;  // "config00.bmp", "config01.bmp"
 
 void (*g_apply_settings)() = nullptr;
+[[maybe_unused]] const bool kStateListed = ListProgramState(g_apply_settings);
 
 struct GridCell {
   int32_t index, row, value, x, y, sx, sy, sw, sh;

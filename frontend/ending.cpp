@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/int_math.h"
+#include "core/state_registry.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/sound_front.h"
@@ -15,6 +16,7 @@ constexpr int32_t kClosingStripSlot = 23, kClosingMarkSlot = 63, kFirstEndingSlo
 constexpr uint8_t kStepRoll = 1, kStepDone = 26;
 
 uint32_t g_next_tick = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_next_tick);
 
 constexpr std::array<EndingPictureTime, 16> MakePictureTimes() {
   std::array<EndingPictureTime, 16> times{};

@@ -6,6 +6,7 @@
 
 #include "core/game_state.h"
 #include "core/int_math.h"
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -21,6 +22,8 @@
 SequenceStateRecord SequenceState;
 SubScreenStateRecord SubScreenState;
 ImageBuf StageCanvas;
+[[maybe_unused]] const bool kStateListed =
+    ListProgramState(SequenceState, StageCanvas, SubScreenState);
 
 const std::array<int16_t, 9> OpenCurve = {0, 4, 12, 24, 40, 60, 84, 112, 144};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/int_math.h"
+#include "core/state_registry.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/music_window.h"
@@ -12,6 +13,7 @@
 namespace {
 
 uint32_t g_next_tick = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_next_tick);
 
 int32_t Now() { return static_cast<int32_t>(SequenceState.elapsed); }
 

@@ -9,6 +9,7 @@
 #include "core/byte_reader.h"
 #include "core/game_files.h"
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "facilities/home_base.h"
 #include "party/gold.h"
 #include "party/growth.h"
@@ -49,6 +50,9 @@ constexpr int32_t kBaseStageMax = 3;
 
 uint32_t g_play_time = 0;
 uint32_t g_play_clock_at = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(SaveHeader, SaveImage, SaveSlotHeaders, SaveSlotStates, g_play_time,
+                  g_play_clock_at);
 
 // ---- Little-endian stores ----
 

@@ -4,6 +4,7 @@
 
 #include "core/game_text.h"
 #include "core/int_math.h"
+#include "core/state_registry.h"
 #include "engine/digits.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -30,6 +31,8 @@ constexpr int32_t kIdleMs = 53000;
 uint32_t g_next_tick = 0;
 int32_t g_draw_counter = 0;
 bool g_intro_cleared = false;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(g_next_tick, g_draw_counter, g_intro_cleared);
 
 // What the menu's picture is drawn from: it stands still once the glow has risen, and is drawn
 // again only when the highlighted row or the brightness moves. The stage canvas keeps the last
@@ -42,6 +45,7 @@ struct MenuPicture {
   bool operator==(const MenuPicture&) const = default;
 };
 MenuPicture g_menu_drawn;  // glow -1: nothing drawn that a tick may keep
+[[maybe_unused]] const bool kMenuPictureListed = ListGameState(g_menu_drawn);
 
 void ForgetMenuPicture() { g_menu_drawn = MenuPicture{}; }
 

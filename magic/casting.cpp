@@ -5,6 +5,7 @@
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_draw.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/field_battle.h"
@@ -36,6 +37,7 @@ constexpr int32_t kGiantFadeTicks = 33;
 constexpr int32_t kMonsterFadeTicks = 16;
 
 int32_t g_menu_target = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(MagicCast, MagicKillReward, g_menu_target);
 
 struct FirstPhase {
   int32_t phase;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "engine/raster_blend.h"
 #include "engine/raster_lines.h"
 #include "engine/sprite_anime_file.h"
@@ -31,6 +32,8 @@ struct ScreenTintState {
   int32_t percent[3] = {100, 100, 100};
 };
 ScreenTintState g_tint;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(EffectSprite, RayLine, g_cell_total, g_ray_colour1, g_ray_colour2, g_tint);
 
 bool InSlotRange(int32_t s) { return s >= 0 && s < kEffectSpriteCount; }
 

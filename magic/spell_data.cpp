@@ -10,6 +10,7 @@
 #include "core/debug_messages.h"
 #include "core/game_state.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "magic/casting.h"
 #include "monsters/monster_data.h"
@@ -22,6 +23,8 @@ int32_t MagicCount = 0;
 std::array<MgcAttrRow, kMgcAttrCapacity> MgcAttr{};
 int32_t MgcAttrCount = 0;
 ImageBuf MagicArt;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(MagicArt, MagicCount, MagicData, MgcAttr, MgcAttrCount);
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "combat/battle_numbers.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/digits.h"
@@ -33,6 +34,8 @@ std::array<uint32_t, 99> CasterAreaGrid{};
 namespace {
 
 uint32_t g_hit_count = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(CasterAreaGrid, EffectAreaGrid, MagicHit, MagicLevel, g_hit_count);
 
 int32_t FieldSlotRosterSlot(int32_t field_slot) {
   if (field_slot < 0 || field_slot >= static_cast<int32_t>(FieldParty.size())) return -1;

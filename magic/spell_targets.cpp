@@ -2,6 +2,7 @@
 
 #include "combat/battle_numbers.h"
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/font_engine.h"
@@ -34,6 +35,7 @@ struct TargetChoiceState {
   int32_t prompt = kMagicPromptNone;
 };
 TargetChoiceState g_choice;
+[[maybe_unused]] const bool kStateListed = ListGameState(MagicTargetGrid, g_choice);
 
 
 bool FieldSlotUsed(int32_t s) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
 #include "engine/sound_channels.h"
 #include "magic/casting.h"
@@ -357,6 +358,7 @@ struct ShardState {
   int32_t sparks = 0;
 };
 ShardState g_shards;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_rings, g_meteor, g_shards);
 
 // A random block centre of the 5 x 5 area whose cell is free. The draws are bounded: an area
 // walled all round falls back on its centre block (the chosen place) rather than drawing for

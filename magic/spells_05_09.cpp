@@ -5,6 +5,7 @@
 
 #include "combat/battle_numbers.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "engine/sound_channels.h"
 #include "magic/effect_runtime.h"
 #include "magic/spell_script.h"
@@ -321,6 +322,7 @@ struct WhirlState {
   std::array<int32_t, kWhirlLast + 1> radius{}, angle{}, speed{};
 };
 WhirlState g_whirl;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_rain, g_orbit, g_whirl);
 
 bool IsWhirlSpawnFrame(int32_t f) {
   switch (MagicLevel) {

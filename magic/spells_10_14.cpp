@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
@@ -186,6 +187,7 @@ struct ExplosionState {
   int32_t sparks = 0;
 };
 ExplosionState g_explosions;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_explosions, g_stones, g_meteors);
 
 // A finished explosion among slots first..last sounds again on an idle channel.
 void EchoExplosions(int32_t first, int32_t last, int32_t first_channel) {

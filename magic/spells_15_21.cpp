@@ -5,6 +5,7 @@
 
 #include "combat/damage_popups.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_tables.h"
@@ -253,6 +254,8 @@ void FlashOnce(int32_t slot, int32_t target, int32_t z) {
 
 int32_t g_shown_results = 0;
 int32_t g_revived = -1;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(LineTargetList, g_shown_results, g_beam, g_doom, g_heal, g_rain, g_revived);
 
 // Spell 20 on its target: 999 HP and the ailments 200-207 cleared, on a field member for a
 // member's cast, on the monster for a monster's.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/sound_channels.h"
 #include "magic/casting.h"
@@ -60,6 +61,7 @@ struct EscapeState {
   uint32_t ended = 0;  // bit 0: the flash at the caster; bit 1: the flash of field slot 0
 };
 EscapeState g_escape;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_escape);
 
 // The cast is over at once and the dungeon's escape phase fades the picture out and leaves.
 void HandOverToEscape() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "engine/mouse_regions.h"
 #include "engine/sound_front.h"
 #include "menus/character_page.h"
@@ -14,6 +15,8 @@
 int32_t CharacterScreenMode = kCharacterScreenNever;
 int32_t TabStripOffset = 0;
 int32_t CharacterTabIndex = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(CharacterScreenMode, CharacterTabIndex, TabStripOffset);
 
 namespace {
 

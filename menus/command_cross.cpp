@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/bmp_picture.h"
@@ -19,6 +20,7 @@
 
 ImageBuf CrossIcons;
 LeaderMarkerRecord LeaderMarker;
+[[maybe_unused]] const bool kStateListed = ListGameState(CrossIcons, LeaderMarker);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/digits.h"
 #include "engine/font_engine.h"
@@ -21,6 +22,7 @@
 
 std::array<int32_t, kEquipListRows> EquipCandidates{};
 int32_t EquipListCount = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(EquipCandidates, EquipListCount);
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "core/game_text.h"
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/digits.h"
 #include "engine/font_engine.h"
@@ -27,6 +28,7 @@
 
 ItemMenuStateRecord ItemMenuState;
 std::array<uint16_t, kItemPageIdCount> ItemPageIds{};
+[[maybe_unused]] const bool kStateListed = ListGameState(ItemMenuState, ItemPageIds);
 
 namespace {
 

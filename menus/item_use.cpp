@@ -8,6 +8,7 @@
 
 #include "core/game_text.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "engine/digits.h"
 #include "engine/font_engine.h"
 #include "engine/sound_front.h"
@@ -21,6 +22,7 @@
 #include "party/party_sprites.h"
 
 ItemUseStateRecord ItemUseState;
+[[maybe_unused]] const bool kStateListed = ListGameState(ItemUseState);
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "engine/digits.h"
 #include "engine/raster_blend.h"
 #include "menus/menu_windows.h"
@@ -13,6 +14,8 @@ Canvas16 LifeBarCanvas;
 std::array<int32_t, kFieldSlots> LifeBarHpTrail{};
 std::array<int32_t, kFieldSlots> LifeBarMpTrail{};
 int32_t LifeBarTrailClock = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(LifeBarCanvas, LifeBarHpTrail, LifeBarMpTrail, LifeBarTrailClock);
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/font_engine.h"
 #include "engine/mouse_regions.h"
@@ -24,6 +25,7 @@
 
 Canvas16 MenuListCanvas;
 Canvas16 MenuDetailCanvas;
+[[maybe_unused]] const bool kStateListed = ListGameState(MenuDetailCanvas, MenuListCanvas);
 
 namespace {
 

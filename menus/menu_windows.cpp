@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
@@ -51,6 +52,11 @@ ImageBuf MenuMarks;
 std::array<Canvas16, kStatusBufCount> StatusBuf;
 std::array<Canvas16, 2> fg_buf;
 std::array<Canvas16, 2> bg_buf;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(BackdropSnapshot, BrightnessRamp, CrossCursorPos, CrossHighlight, CrossSelected,
+                  MenuBackdropMode, MenuBrightness, MenuConsImage, MenuFrameCounter, MenuItemMarks,
+                  MenuMarks, MenuPanelImage, MenuScreen, MenuWindow, MenuWindowStack, StatusBuf,
+                  bg_buf, fg_buf);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/settings.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/digits.h"
 #include "engine/mouse_regions.h"
@@ -25,6 +26,7 @@
 
 PartyOverviewStateRecord PartyOverviewState;
 Canvas16 PanelTemplate;
+[[maybe_unused]] const bool kStateListed = ListGameState(PanelTemplate, PartyOverviewState);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "dungeon/automap.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_draw.h"
@@ -36,6 +37,7 @@
 namespace {
 // The clock value after which the next tick is due; unset until the first call.
 uint32_t g_next_tick = 0xFFFFFFFFu;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_next_tick);
 // The replaced-member check sends the party to the flash of the newcomers from these phases.
 bool ReplacedMemberCheckPhase(uint32_t phase) {
   return phase == kPhaseCommand || phase == kPhaseMonstersActStep || phase == kPhaseMonsters;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "core/game_state.h"
+#include "core/state_registry.h"
 #include "frontend/ending.h"
 #include "frontend/opening.h"
 #include "frontend/title_screen.h"
@@ -47,6 +48,8 @@ constinit std::array<GameStateHandlers, kGameStateCount> g_states = {{
 constexpr int32_t kNoState = -1;
 // The state whose enter has run and whose leave has not.
 int32_t g_entered = kNoState;
+// The program's: a return to the title leaves the state that was left to its leave.
+[[maybe_unused]] const bool kStateListed = ListProgramState(g_entered);
 
 bool InTable(int32_t state) { return state >= 0 && state < kGameStateCount; }
 

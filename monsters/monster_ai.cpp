@@ -2,6 +2,7 @@
 
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "magic/spell_aiming.h"
 #include "magic/spell_data.h"
 #include "monsters/monster_movement.h"
@@ -34,6 +35,8 @@ constexpr int32_t kCandidateCount = 3;
 constexpr int32_t kWoundedColumns = 9, kWoundedRows = 7;
 
 std::array<int32_t, kWoundedColumns * kWoundedRows> g_wounded_grid{};
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(MonsterOrder, MonsterTargetCandidate, g_wounded_grid);
 
 MonsterUnitRecord& Unit(int32_t m) { return MonsterUnit[static_cast<size_t>(m)]; }
 MonsterOrderRecord& Order(int32_t m) { return MonsterOrder[static_cast<size_t>(m)]; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/byte_reader.h"
+#include "core/state_registry.h"
 #include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/game_files.h"
@@ -31,6 +32,10 @@ std::array<int32_t, kMonsterTypeSlotCount> MonsterActionCellFirst{};
 std::array<MonsterUnitRecord, kMonsterUnitCount> MonsterUnit{};
 int32_t MonsterLiveCount = 0;
 int32_t MonsterFloorLimit = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(MonsterActionCellFirst, MonsterActionCount, MonsterActionData, MonsterFloorLimit,
+                  MonsterLiveCount, MonsterPlacement, MonsterPlacementCount, MonsterRecord,
+                  MonsterTechCount, MonsterTechData, MonsterTypeSlot, MonsterUnit);
 
 const std::array<std::array<int16_t, 5>, 5> MonsterGrowth = {{
     {45, 45, 25, 45, 30},

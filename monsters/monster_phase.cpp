@@ -6,6 +6,7 @@
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_draw.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
@@ -32,6 +33,7 @@ constexpr int32_t kActedCondition = 7;
 // Whether the spell of the acting monster was taken by the casting code: a refused cast has
 // nothing to wait for and counts as ended at once.
 bool g_cast_running = false;
+[[maybe_unused]] const bool kStateListed = ListGameState(MonsterPhase, g_cast_running);
 
 MonsterUnitRecord& Unit(int32_t m) { return MonsterUnit[static_cast<size_t>(m)]; }
 MonsterOrderRecord& Order(int32_t m) { return MonsterOrder[static_cast<size_t>(m)]; }

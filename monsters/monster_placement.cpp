@@ -4,6 +4,7 @@
 
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
 #include "engine/digits.h"
@@ -27,6 +28,7 @@ constexpr int32_t kGiantShiftX = 8;
 constexpr int32_t kPlacementTries = 4096;
 
 std::array<uint8_t, kMonsterUnitCount> g_lunge{};
+[[maybe_unused]] const bool kStateListed = ListGameState(MonsterPart, MonsterPartBudget, g_lunge);
 
 constexpr std::array<int32_t, 18> kLungeStraight = {0, 0, 0, 0, 0, 4, 8, 8, 8,
                                                     8, 8, 8, 8, 8, 8, 8, 8, 8};

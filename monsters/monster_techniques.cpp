@@ -5,6 +5,7 @@
 #include "combat/damage_popups.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "monsters/monster_placement.h"
 #include "monsters/technique_effects_area.h"
 #include "monsters/technique_effects_lines.h"
@@ -22,6 +23,8 @@ constexpr int32_t kSummonedType = 12;
 
 // The last frame's case of a technique number without an effect, so it is reported once.
 int32_t g_missing_reported = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(MonsterTechEffect, MonsterTechSummoned, g_missing_reported);
 
 void ResetRecord() {
   MonsterTechEffect = MonsterTechEffectRecord{};

@@ -8,6 +8,7 @@
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_anime_file.h"
@@ -50,6 +51,7 @@ struct AreaState {
   int32_t channel = 0;           // the loop channel plays
 };
 AreaState g;
+[[maybe_unused]] const bool kStateListed = ListGameState(g);
 
 MonsterTechEffectRecord& Tech() { return MonsterTechEffect; }
 int32_t Frame() { return MonsterTechEffect.frame; }

@@ -9,6 +9,7 @@
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/party_walk.h"
 #include "engine/raster_lines.h"
 #include "engine/sound_front.h"
@@ -137,6 +138,7 @@ struct LineEffectState {
   int32_t loop_sound = 0;
 };
 LineEffectState g_state;
+[[maybe_unused]] const bool kStateListed = ListGameState(MonsterTechLine, g_state);
 
 MonsterTechEffectRecord& Tech() { return MonsterTechEffect; }
 void Next(int32_t phase) { SetMonsterTechPhase(phase); }

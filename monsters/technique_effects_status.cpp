@@ -11,6 +11,7 @@
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
@@ -40,6 +41,7 @@ struct EffectState {
   int32_t popup_open = 0;
 };
 EffectState g;
+[[maybe_unused]] const bool kStateListed = ListGameState(g);
 
 MonsterTechEffectRecord& Tech() { return MonsterTechEffect; }
 int32_t Frame() { return MonsterTechEffect.frame; }

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
+
 namespace {
 // Both are kept within 0-99999999, and every sum is worked in 64 bits so that no amount a caller
 // passes can wrap them.
 int32_t g_party_gold = 0;
 int32_t g_bank_balance = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_party_gold, g_bank_balance);
 
 int32_t HeldInRange(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, 0, kMoneyMax));

@@ -8,6 +8,7 @@
 #include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "party/gold.h"
 #include "party/party_member.h"
 #include "platform/files.h"
@@ -35,6 +36,8 @@ constexpr const char* kItemFile = "DAT\\item.dat";
 
 std::array<ItemData, kItemTableSize> g_items{};
 int32_t g_item_count = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(PartyBag, RandomItemPool, StorageBag, UltimateGear, g_item_count, g_items);
 
 struct RecordWriter {
   std::span<uint8_t, kItemDataBytes> b;

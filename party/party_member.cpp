@@ -12,6 +12,7 @@
 #include "core/debug_messages.h"
 #include "core/game_state.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "party/growth.h"
@@ -30,6 +31,9 @@ std::array<TechniqueDataRecord, kTechniqueCapacity> TechniqueData{};
 std::array<std::array<LearnRow, kMagicLearnRows>, kPlayableMemberCount> MagicLearnTable{};
 std::array<std::array<LearnRow, kTechLearnRows>, kPlayableMemberCount> TechLearnTable{};
 std::array<std::array<uint32_t, kMaxLevel>, kPlayableMemberCount> ExpTable{};
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(CharacterDefaults, ClassChangeRule, ClassData, ExpTable, FieldParty,
+                  MagicLearnTable, PartyMember, PartyRoster, TechLearnTable, TechniqueData);
 
 // The in-memory records keep the stored layout exactly (the stored form is still written field by
 // field, so the byte order does not depend on the machine).

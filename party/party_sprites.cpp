@@ -4,6 +4,7 @@
 
 #include "core/debug_messages.h"
 #include "core/game_state.h"
+#include "core/state_registry.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
 #include "party/items.h"
@@ -24,6 +25,7 @@ constexpr int32_t kFieldLeaderSet = 11;  // 'b'
 
 // The first graphic cell after each field slot's main file, where its second set goes.
 std::array<int32_t, kFieldSlots> g_cells_end{};
+[[maybe_unused]] const bool kStateListed = ListGameState(MemberShadow, MonsterShadow, g_cells_end);
 
 bool IsFieldSlot(int32_t s) { return s >= 0 && s < kFieldSlots; }
 bool IsMemberShadowSlot(int32_t r) { return r >= 0 && r < kMemberShadowCount; }

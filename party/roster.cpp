@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/game_state.h"
+#include "core/state_registry.h"
 #include "engine/sprite_tables.h"
 #include "party/life_bar_link.h"
 #include "party/monster_link.h"
@@ -31,6 +32,8 @@ struct FlashRecord {
   int32_t return_phase = 0;
 };
 FlashRecord g_flash;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(PartyCommand, PartyTrailPoints, g_step_kind, g_flash);
 
 // What the re-forming of the field party keeps by field slot.
 struct SlotPlace {

@@ -7,6 +7,7 @@
 #include "core/byte_reader.h"
 #include "core/game_files.h"
 #include "core/game_state.h"
+#include "core/state_registry.h"
 #include "dungeon/field_battle.h"
 #include "party/party_member.h"
 #include "party/roster.h"
@@ -127,6 +128,8 @@ uint32_t Number(int32_t id) {
 
 // A start asked for before the program started, taken at the end of start-up.
 std::optional<DebugStartSettingsRecord> g_requested_start;
+[[maybe_unused]] const bool kStateListed =
+    ListProgramState(DebugDialogWindow, DebugStartSettings, g_requested_start, g_shown, g_dialog);
 
 // The controls as a stored choice sets them.
 void ShowStoredChoice(const DebugStartSettingsRecord& r) {

@@ -1,5 +1,7 @@
 #include "shell/frame_state.h"
 
+#include "core/game_state.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/color_cycle.h"
 #include "engine/font_engine.h"
@@ -18,6 +20,7 @@
 #include "party/items.h"
 #include "shell/apply_settings.h"
 #include "shell/debug_dialog.h"
+#include "shell/game_reset.h"
 #include "shell/program.h"
 #include "techniques/technique_machine.h"
 #include "world/map_composer.h"
@@ -25,17 +28,11 @@
 
 namespace {
 
-bool g_started = false;
 bool g_shut_down = false;
 std::vector<std::string> g_startup_trace;
 std::vector<std::string> g_shutdown_trace;
-
-template <typename Step>
-void StartStep(const char* name, Step step) {
-  g_startup_trace.emplace_back(name);
-  DebugPrint("InitGame: %s", name);
-  step();
-}
+[[maybe_unused]] const bool kStateListed =
+    ListProgramState(g_shut_down, g_startup_trace, g_shutdown_trace);
 
 template <typename Step>
 void StopStep(const char* name, Step step) {
@@ -43,6 +40,35 @@ void StopStep(const char* name, Step step) {
   DebugPrint("ShutdownGame: %s", name);
   step();
 }
+
+// The subsystems the start-up starts, in its order. Those of a game (every one but the font
+// face, the sound device, the music window, the fonts and the settings) start again whenever
+// the game's state is reset for the title.
+struct StartUpStep {
+  const char* name;
+  void (*start)();
+  bool of_a_game;
+};
+constexpr StartUpStep kStartUpSteps[] = {
+    {"InitFontFace", [] { InitFontFace(); }, false},
+    {"ResetColorCycles", [] { ResetColorCycles(); }, true},
+    {"SPR_Init", [] { SPR_Init(1, "grpdata.pac", nullptr); }, true},
+    {"InitMouseRegions", [] { InitMouseRegions(); }, true},
+    {"InitMenuSystem", [] { InitMenuSystem(); }, true},
+    {"InitPartyData", [] { InitPartyData(); }, true},
+    {"InitItems", [] { InitItems(); }, true},
+    {"InitMonsters", [] { InitMonsters(); }, true},
+    {"InitMagic", [] { InitMagic(); }, true},
+    {"LoadTechniqueCommonAnime", [] { LoadTechniqueCommonAnime(); }, true},
+    {"InitMapEngine", [] { InitMapEngine(); }, true},
+    {"InitMessageSystem", [] { InitMessageSystem(); }, true},
+    {"InitFacilityState", [] { InitFacilityState(1); }, true},
+    {"SetupCursorSheet", [] { SetupCursorSheet(); }, true},
+    {"InitSound", [] { InitSound(MainWindow); }, false},
+    {"CreateMusicWindow", [] { CreateMusicWindow(MainWindow, 0); }, false},
+    {"BuildGameFonts", [] { BuildGameFonts(); }, false},
+    {"LoadSettings", [] { LoadSettings(); }, false},
+};
 
 // Start-up: every subsystem starts on entering; then the opening, or the debug start dialog on a
 // windowed start, whose GO sets the state of its start mode.
@@ -60,52 +86,40 @@ int32_t ShutdownFrame() {
 }
 
 // The shell's own two states join the table of the modes before the first frame.
-void RegisterShellStates() {
+[[maybe_unused]] const bool g_shell_states = [] {
   SetGameStateHandlers(kStateStartUp, {InitGame, StartUpFrame, nullptr});
   SetGameStateHandlers(kStateShutdown, {nullptr, ShutdownFrame, nullptr});
-}
+  return true;
+}();
 
 }  // namespace
 
 const std::vector<std::string>& StartupTrace() { return g_startup_trace; }
 const std::vector<std::string>& ShutdownTrace() { return g_shutdown_trace; }
 
-void ResetFrameState() {
-  RegisterShellStates();
-  SetGameState(kStateStartUp);
-  ResetGameStates();
-  g_started = false;
-  g_shut_down = false;
-  g_startup_trace.clear();
-  g_shutdown_trace.clear();
-}
+bool GameStarted() { return !g_startup_trace.empty() && !g_shut_down; }
 
 void InitGame() {
-  g_started = true;
   g_shut_down = false;
   // Raising the process priority is left to the desktop here.
   KeyMode = 3;
   LinkSubsystems();
   SetSettingsApplier(ApplySettings);
-  StartStep("InitFontFace", [] { InitFontFace(); });
-  StartStep("ResetColorCycles", [] { ResetColorCycles(); });
-  StartStep("SPR_Init", [] { SPR_Init(1, "grpdata.pac", nullptr); });
-  StartStep("InitMouseRegions", [] { InitMouseRegions(); });
-  StartStep("InitMenuSystem", [] { InitMenuSystem(); });
-  StartStep("InitPartyData", [] { InitPartyData(); });
-  StartStep("InitItems", [] { InitItems(); });
-  StartStep("InitMonsters", [] { InitMonsters(); });
-  StartStep("InitMagic", [] { InitMagic(); });
-  StartStep("LoadTechniqueCommonAnime", [] { LoadTechniqueCommonAnime(); });
-  StartStep("InitMapEngine", [] { InitMapEngine(); });
-  StartStep("InitMessageSystem", [] { InitMessageSystem(); });
-  StartStep("InitFacilityState", [] { InitFacilityState(1); });
-  StartStep("SetupCursorSheet", [] { SetupCursorSheet(); });
-  StartStep("InitSound", [] { InitSound(MainWindow); });
-  StartStep("CreateMusicWindow", [] { CreateMusicWindow(MainWindow, 0); });
-  StartStep("BuildGameFonts", [] { BuildGameFonts(); });
-  StartStep("LoadSettings", [] { LoadSettings(); });
-  if (WindowedStart == 1) StartStep("OpenDebugDialog", [] { OpenDebugDialog(); });
+  for (const StartUpStep& step : kStartUpSteps) {
+    g_startup_trace.emplace_back(step.name);
+    DebugPrint("InitGame: %s", step.name);
+    step.start();
+  }
+  if (WindowedStart == 1) {
+    g_startup_trace.emplace_back("OpenDebugDialog");
+    DebugPrint("InitGame: %s", "OpenDebugDialog");
+    OpenDebugDialog();
+  }
+}
+
+void StartGameSubsystems() {
+  for (const StartUpStep& step : kStartUpSteps)
+    if (step.of_a_game) step.start();
 }
 
 void ShutdownGame() {
@@ -130,4 +144,12 @@ void ShutdownGame() {
   StopStep("ShutdownSound", [] { ShutdownSound(); });
 }
 
-void RunGameFrame() { RunGameStateFrame(); }
+
+void RunGameFrame() {
+  const int32_t state = GetGameState();
+  RunGameStateFrame();
+  // Play has ended (a return to the title, a game over, the end of the ending): whatever it
+  // left behind goes, so that the next game, new or loaded, starts as the first one did.
+  if (state != kStateOpening && state != kStateTitle && GetGameState() == kStateTitle)
+    ResetGame(GameReset::kReturnToTitle);
+}

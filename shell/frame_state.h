@@ -15,5 +15,8 @@ void BuildGameFonts();
 const std::vector<std::string>& StartupTrace();
 const std::vector<std::string>& ShutdownTrace();
 
-// Back to the state of a freshly started program (state 0, nothing started).
-void ResetFrameState();
+// True from InitGame until ShutdownGame.
+bool GameStarted();
+// The start-up's steps that start a game's subsystems (all but the font face, the sound device,
+// the music window, the fonts and the settings), in the start-up's order.
+void StartGameSubsystems();

@@ -9,6 +9,7 @@
 #include "core/data_notices.h"
 #include "core/desktop_depth.h"
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "dungeon/field_battle.h"
 #include "engine/input.h"
 #include "engine/music_window.h"
@@ -38,6 +39,9 @@ struct TypedWord {
 std::array<TypedWord, 5> g_typed_words{{
     {"plumbix", {}}, {"zerk", {}}, {"glimt", {}}, {"qor", {}}, {"yelk", {}}}};
 uint32_t g_dungeon_test_toggle = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListProgramState(WindowedStart, g_quit_posted, g_typed_words, g_main_window_token,
+                     g_dungeon_test_toggle);
 
 bool EqualNoCase(const char* a, const char* b) {
   for (;; ++a, ++b) {
@@ -122,11 +126,6 @@ void LeaveProgram() {
 
 }  // namespace
 
-void ResetTypedWords() {
-  for (auto& w : g_typed_words) w.typed.fill(0);
-  g_dungeon_test_toggle = 0;
-}
-
 void MatchTypedWords(uint8_t character) {
   for (size_t i = 0; i < g_typed_words.size(); ++i) {
     TypedWord& w = g_typed_words[i];
@@ -161,10 +160,6 @@ void HandleWindowEvent(const platform::Event& event) {
 
 int GameMain() {
   g_quit_posted = false;
-  ResetFrameState();
-  ResetTypedWords();
-  ResetInputState();
-  ForgetDataNotices();
   if (platform::CurrentBackend().single_instance && !platform::AcquireInstanceLock(kWindowTitle))
     return 0;
   if (!DataFolderHasArchives()) {

@@ -23,5 +23,3 @@ void DestroyMainWindow();
 
 // Feeds one typed character to the five hidden words and runs the action of each one matched.
 void MatchTypedWords(uint8_t character);
-// Forgets what was typed (a fresh program start).
-void ResetTypedWords();

@@ -8,6 +8,7 @@
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_front.h"
@@ -44,6 +45,7 @@ struct AbilitySequenceState {
   Point giant_scroll;
 };
 AbilitySequenceState g;
+[[maybe_unused]] const bool kStateListed = ListGameState(g);
 
 constexpr int32_t kActorTrailInstance = 323;
 constexpr int32_t kTargetTrailInstance = 339;

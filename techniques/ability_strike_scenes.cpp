@@ -5,6 +5,7 @@
 #include "combat/damage_formula.h"
 #include "combat/damage_popups.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
@@ -31,6 +32,7 @@ struct StrikeSceneState {
   Point slash_a, slash_b;
 };
 StrikeSceneState g;
+[[maybe_unused]] const bool kStateListed = ListGameState(AbilityBolts, AbilityWaves, g);
 
 constexpr int32_t kSceneInstance = 228;
 constexpr int32_t kSlashBInstance = 229;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/sprite_tables.h"
@@ -26,6 +27,7 @@ struct StrikeFrameState {
   int32_t shown_anime = 0;  // the actor's animation while it approaches and swings
 };
 StrikeFrameState g;
+[[maybe_unused]] const bool kStateListed = ListGameState(g);
 
 constexpr int32_t kActorTrailInstance = 228;
 constexpr int32_t kTargetTrailStride = 16;

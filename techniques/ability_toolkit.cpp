@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/bmp_picture.h"
@@ -18,6 +19,7 @@
 
 std::array<AbilityTrailRecord, kAbilityTrailCount> AbilityTrail{};
 std::array<AbilityTargetStageRow, 32> AbilityTargetStage{};
+[[maybe_unused]] const bool kStateListed = ListGameState(AbilityTargetStage, AbilityTrail);
 
 namespace {
 

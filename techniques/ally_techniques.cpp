@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_front.h"
@@ -33,6 +34,7 @@ struct Summon {
   int32_t fade = 0;
 };
 Summon g_summon;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_summon);
 
 int32_t TargetMember() {
   const int32_t slot = TechniqueState.hits.slot[0].unit;

@@ -6,6 +6,7 @@
 #include "combat/damage_formula.h"
 #include "combat/damage_popups.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
@@ -30,6 +31,7 @@ struct FinalAbilityState {
   int32_t explosions = 0;
 };
 FinalAbilityState g;
+[[maybe_unused]] const bool kStateListed = ListGameState(g);
 
 constexpr int32_t kBurstInstance = 228;
 constexpr int32_t kKindDamage = 0;

@@ -5,6 +5,7 @@
 
 #include "combat/damage_popups.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
@@ -44,6 +45,7 @@ struct GridHandler {
   std::array<uint32_t, kCells> flag{};  // a cell passed by the lights, or an orb in flight
 };
 GridHandler g_grid;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_grid);
 
 int32_t Cos(int32_t angle) { return SineTable[static_cast<size_t>((angle & 255) + 64)]; }
 int32_t Sin(int32_t angle) { return SineTable[static_cast<size_t>(angle & 255)]; }

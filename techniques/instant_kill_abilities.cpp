@@ -5,6 +5,7 @@
 
 #include "combat/damage_popups.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
@@ -32,6 +33,7 @@ struct InstantKillState {
   int32_t zoom_out = -1;  // the frame the zoom-out starts, -1 not yet
 };
 InstantKillState g;
+[[maybe_unused]] const bool kStateListed = ListGameState(g);
 
 constexpr int32_t kActorTrailInstance = 228;
 constexpr int32_t kTargetTrailInstance = 244;

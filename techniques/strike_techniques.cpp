@@ -6,6 +6,7 @@
 #include "combat/damage_formula.h"
 #include "combat/damage_popups.h"
 #include "combat/hit_sequencer.h"
+#include "core/state_registry.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
@@ -53,6 +54,7 @@ struct StrikeHandler {
   int32_t ring = 0;
 };
 StrikeHandler g_strike;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_strike);
 
 PartyMemberRecord& Actor() { return PartyMember[static_cast<size_t>(TechniqueState.actor)]; }
 

@@ -6,6 +6,7 @@
 #include "combat/damage_formula.h"
 #include "combat/damage_popups.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
@@ -103,6 +104,7 @@ struct SweepHandler {
   std::array<Orbiter, kOrbiterCount> orbiters{};
 };
 SweepHandler g_sweep;
+[[maybe_unused]] const bool kStateListed = ListGameState(SweepParticles, g_sweep);
 
 bool ParticleIndex(int32_t i) { return i >= 0 && i < static_cast<int32_t>(SweepParticles.size()); }
 bool InstanceUsed(int32_t instance) { return SPR_GetSpriteAnimeNo(instance, nullptr) >= 0; }

@@ -8,6 +8,7 @@
 #include "combat/hit_sequencer.h"
 #include "core/game_text.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/sound_front.h"
@@ -54,6 +55,7 @@ struct TargetedState {
   bool hits_handed_on = false;  // hit codes went to the hit sequencer
 };
 TargetedState g_targeted;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_targeted);
 
 int32_t Id() { return TechniqueState.id; }
 int32_t Targets() { return std::min(TechniqueState.hits.count, kTechniqueHitSlots); }

@@ -7,6 +7,7 @@
 #include "combat/hit_sequencer.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/color_cycle.h"
@@ -35,6 +36,8 @@
 TechniqueStateRecord TechniqueState{};
 uint32_t TechniquePromptFlag = 0;
 int32_t TechniqueSoundCounter = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(TechniquePromptFlag, TechniqueSoundCounter, TechniqueState);
 
 namespace {
 

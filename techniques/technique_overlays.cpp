@@ -1,5 +1,6 @@
 #include "techniques/technique_overlays.h"
 
+#include "core/state_registry.h"
 #include "combat/battle_numbers.h"
 #include "engine/font_engine.h"
 #include "engine/raster_blend.h"
@@ -9,6 +10,7 @@
 #include "techniques/technique_machine.h"
 
 AbilityBackdropRecord AbilityBackdrop{};
+[[maybe_unused]] const bool kStateListed = ListGameState(AbilityBackdrop);
 
 namespace {
 

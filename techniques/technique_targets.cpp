@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/party_walk.h"
 #include "engine/input.h"
@@ -28,6 +29,7 @@ struct Chooser {
   int32_t cursor_x = kCentreX - 32, cursor_y = kCentreY - 32;  // the remembered square corner
 };
 Chooser g_chooser;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_chooser);
 
 int32_t CentreX() { return IsGiantMonsterFloor() ? kGiantCentreX : kCentreX; }
 int32_t CentreY() { return IsGiantMonsterFloor() ? kGiantCentreY : kCentreY; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "dungeon/automap.h"
 #include "dungeon/chests_switches.h"
 #include "engine/sprite_tables.h"
@@ -16,6 +17,7 @@
 // Starts as a reset leaves it, so the first technique after start-up begins its step 0 too.
 TechniqueEffectStepRecord TechniqueEffectStep{-1, -2, 0};
 std::array<TechniqueColorFadeRecord, kTechniqueFadeSlots> TechniqueColorFade{};
+[[maybe_unused]] const bool kStateListed = ListGameState(TechniqueColorFade, TechniqueEffectStep);
 
 namespace {
 

@@ -1,11 +1,13 @@
 // vostrim-run: the real game on the headless backend, driven by a script of input.
 //   vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]... [--pixel 565|555]
 //               [--shift] [--desktop-bpp N] [--single-instance] [--debug-start FILE]
-//               [--peak-memory] [--frame-times FILE]
+//               [--peak-memory] [--frame-times FILE] [--write-sums]
 // --single-instance ends at once, as the game does, while another copy holds the lock (without
 // it a run never skips); --debug-start starts as the debug start dialog does with that kx00.dbg;
 // --peak-memory prints the peak resident size on stderr at the end; --frame-times writes the
-// game thread's CPU time of every presented frame (see FrameTimes below).
+// game thread's CPU time of every presented frame (see FrameTimes below). --write-sums plays the
+// input file without its sum lines and, when the run passes, writes them anew: the game's state
+// sum once a second of the run, in a block at the end of the file.
 // The virtual clock advances 1 ms per pass of the message loop. Message boxes are printed as
 // "messagebox: CAPTION: TEXT" and answered at once. The input file may also hold relative
 // times ("+N ..."), scenes, checks of the game's state, waits for it and shots (see
@@ -30,6 +32,7 @@
 #include "platform/png_file.h"
 #include "platform/video.h"
 #include "shell/debug_dialog.h"
+#include "shell/game_reset.h"
 #include "shell/program.h"
 #include "tools/lib/command_line.h"
 #include "tools/lib/replay_script.h"
@@ -39,7 +42,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vostrim-run [--data DIR] [--ms N] [--input FILE] [--shot MS:FILE.png]...\n"
     "                   [--pixel 565|555] [--shift] [--desktop-bpp N] [--single-instance]\n"
-    "                   [--debug-start FILE] [--peak-memory] [--frame-times FILE]\n";
+    "                   [--debug-start FILE] [--peak-memory] [--frame-times FILE]\n"
+    "                   [--write-sums]\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "vostrim-run: %s\n%s", why, kUsage);
@@ -109,7 +113,7 @@ int main(int argc, char** argv) {
   options.kind = platform::BackendKind::Headless;
   options.single_instance = false;
   std::string data_dir, input_file, debug_start, frame_times_file;
-  bool peak_memory = false;
+  bool peak_memory = false, write_sums = false;
   long run_ms = -1;
   struct Shot {
     long ms;
@@ -165,6 +169,8 @@ int main(int argc, char** argv) {
       debug_start = v;
     } else if (arg == "--peak-memory") {
       peak_memory = true;
+    } else if (arg == "--write-sums") {
+      write_sums = true;
     } else if (arg == "--frame-times") {
       const char* v = value();
       if (!v) return Usage("--frame-times needs a file");
@@ -174,6 +180,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (write_sums && input_file.empty()) return Usage("--write-sums needs an --input file");
+  // The run starts from the game's start-up state, as a fresh program does.
+  ResetGame(GameReset::kProgramStart);
   platform::SelectBackend(options);
   auto frame_times = std::make_shared<FrameTimes>();
   if (!frame_times_file.empty())
@@ -186,6 +195,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vostrim-run: %s\n", error.c_str());
       return 2;
     }
+    // The sums are being written anew: the old ones are not checked.
+    if (write_sums)
+      std::erase_if(replay.steps,
+                    [](const ReplayStep& step) { return step.kind == ReplayStepKind::kSum; });
   }
   if (!debug_start.empty() && !RequestDebugStartFile(debug_start)) {
     std::fprintf(stderr, "vostrim-run: %s is no %zu-byte debug start file\n", debug_start.c_str(),
@@ -210,8 +223,23 @@ int main(int argc, char** argv) {
   }
   if (run_ms >= 0) platform::ScheduleCloseAt(static_cast<uint32_t>(run_ms));
   StartReplay(replay);
+  std::vector<RecordedSum> sums;
+  if (write_sums) RecordStateSums(&sums);
   int code = GameMain();
   const ReplayResult checks = FinishReplay();
+  // A sum taken in the run's last moments could come before or after the close in another run.
+  const uint32_t ended = platform::NowMs();
+  std::erase_if(sums, [ended](const RecordedSum& s) { return s.ms + 1000 > ended; });
+  if (write_sums && checks.code == 0 && code == 0) {
+    std::string error;
+    if (!WriteStateSums(input_file, sums, &error)) {
+      std::fprintf(stderr, "vostrim-run: %s\n", error.c_str());
+      code = 1;
+    } else {
+      std::fprintf(stderr, "vostrim-run: wrote %zu sums into %s\n", sums.size(),
+                   input_file.c_str());
+    }
+  }
   platform::ShutdownBackend();
   if (peak_memory) {
     rusage usage{};

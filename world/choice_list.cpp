@@ -4,6 +4,7 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -13,6 +14,7 @@
 #include "world/message_window.h"
 
 ChoiceListRecord ChoiceList;
+[[maybe_unused]] const bool kStateListed = ListGameState(ChoiceList);
 const std::array<int16_t, 9> ChoiceSlideOffsets = {528, 410, 304, 212, 134, 80, 40, 14, 0};
 
 namespace {

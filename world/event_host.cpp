@@ -5,6 +5,7 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "party/base_rooms.h"
 #include "party/party_member.h"
 #include "platform/files.h"
@@ -28,6 +29,8 @@ ScriptContext EventContext;
 uint32_t EventPreviousState = 0;
 uint32_t TalkTurnPending = 0;
 uint32_t TalkTurnObject = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(EventContext, EventPreviousState, TalkTurnObject, TalkTurnPending);
 
 namespace {
 

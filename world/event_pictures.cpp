@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/picture_draw.h"
 #include "engine/raster_indexed.h"
@@ -54,6 +55,9 @@ void SetRects(EventPictureLayerRecord& l, int32_t x, int32_t y, int32_t w, int32
 // transparent, since the adding blit draws nothing at all in the opaque mode.
 uint32_t g_work_draw_mode = 0;
 uint8_t g_work_fixed = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(EventPicture16, EventPicture8, EventPictureLayer, EventPictures, g_work_fixed,
+                  g_work_draw_mode);
 
 void SetWorkLayer(int32_t index, uint8_t slot, uint8_t operation, uint8_t level, int32_t x,
                   int32_t width) {

@@ -6,6 +6,7 @@
 #include "core/debug_messages.h"
 #include "core/game_observer.h"
 #include "core/int_math.h"
+#include "core/state_registry.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
@@ -29,6 +30,9 @@ std::array<NpcTalkBoxRecord, 64> NpcTalkBox{};
 uint32_t LastTouchLabel = 0;
 DoorSequenceState DoorSequence{};
 ChestSequenceState ChestSequence{};
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(ChestCount, ChestEntry, ChestOpenedFlags, ChestSequence, DoorEntry, DoorSequence,
+                  EventArea, LastTouchLabel, MapExit, NpcTalkBox);
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "core/state_registry.h"
 #include "world/field_map_loader.h"
 
 #include "core/byte_reader.h"
@@ -34,6 +35,10 @@ uint16_t SeeThroughTile = 1;
 uint16_t IrisRadius = 999;
 std::vector<uint8_t> FieldViewBuffer;
 FieldTintRecord FieldTint;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(CurrentMapNo, FieldBackground, FieldBgMode, FieldMap, FieldObjectSheet,
+                  FieldTileset, FieldTint, FieldViewBuffer, IrisRadius, ParallaxFactor,
+                  SeeThroughTile);
 
 // clang-format off
 const std::array<uint8_t, 256> FieldGraphicsSetTable = {

@@ -1,3 +1,4 @@
+#include "core/state_registry.h"
 #include "world/field_objects.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@ constexpr int32_t kRingColumns = 38;
 constexpr int32_t kRingRows = 30;
 
 int32_t g_occlusion_count = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(FieldCamera, MapObject, RingOrigin, ScrollAccumulator, g_occlusion_count);
 
 int32_t Wrap(int32_t v, int32_t n) { return ((v % n) + n) % n; }
 

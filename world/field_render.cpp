@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "engine/raster_indexed.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_tables.h"
@@ -43,6 +44,8 @@ bool BackgroundPixel(int32_t x, int32_t y, const std::array<uint16_t, 256>& pale
 
 // The background palette of this frame (the parallax mode gives it the colour balance).
 std::array<uint16_t, 256> g_background_palette{};
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(FieldPaletteCopy, IrisCellGrid, g_background_palette);
 
 void LoadBackgroundPalette(bool balanced) {
   g_background_palette.fill(0);

@@ -1,5 +1,6 @@
 #include "world/field_state.h"
 
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "world/event_host.h"
@@ -26,6 +27,11 @@ uint32_t GetFieldSubMode() { return FieldSubMode; }
 namespace {
 uint16_t g_field_key_colour = 0;
 int32_t g_field_tick_rate = 30;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(FieldBackSurface, FieldBackSurfaceKind, FieldBorderClears, FieldDrawCount,
+                  FieldFrameDivisor, FieldInputLock, FieldModeState, FieldNextTick, FieldSubMode,
+                  FieldTickCount, FieldTickPeriod, FieldViewReleased, FunctionKeyLatch,
+                  g_field_tick_rate, g_field_key_colour);
 }  // namespace
 
 int32_t ExitFieldMode() {

@@ -6,6 +6,7 @@
 
 #include "core/debug_messages.h"
 #include "core/game_observer.h"
+#include "core/state_registry.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/software_cursor.h"
@@ -24,6 +25,8 @@ WalkDeltaRecord LastWalkDelta{};
 uint32_t RunFlag = 0;
 CameraCellRecord LastCameraCell{};
 CameraMoveRecord CameraMove{};
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(CameraMove, LastCameraCell, LastLeaderPos, LastWalkDelta, PartyTrail, RunFlag);
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/byte_reader.h"
+#include "core/state_registry.h"
 #include "platform/clock.h"
 #include "world/event_host.h"
 #include "world/event_pictures.h"
@@ -24,6 +25,9 @@ uint32_t g_wait_ticks_counter = 0;
 uint32_t g_wait_ms_start = 0;
 bool g_wait_ms_started = false;
 uint32_t g_boss_battle_counter = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(BossBattleSwitch, g_wait_ms_start, g_wait_ms_started, g_wait_ticks_counter,
+                  g_boss_battle_counter);
 
 // Script coordinates are in 8-pixel units; sums wrap as the 32-bit arithmetic they are.
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }

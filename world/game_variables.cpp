@@ -1,8 +1,10 @@
 #include "world/game_variables.h"
 
 #include "core/settings.h"
+#include "core/state_registry.h"
 
 std::array<int32_t, kGameVariableCount> GameVariables{};
+[[maybe_unused]] const bool kStateListed = ListGameState(GameVariables);
 
 void ClearGameVariables() { GameVariables.fill(0); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_state.h"
+#include "core/state_registry.h"
 #include "engine/raster_indexed.h"
 #include "engine/sprite_tables.h"
 #include "world/field_map_loader.h"
@@ -18,6 +19,9 @@ MapTintRecord MapTint;
 uint32_t MapType = 1;
 uint16_t MapBackMode = 0;
 uint16_t MapBackChip = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(MapBackChip, MapBackMode, MapBackPicture, MapChipPalette, MapChipSheet,
+                  MapObjectPicture, MapTint, MapTintedPalette, MapType);
 
 namespace {
 std::array<MapEngineListener, kMapEngineListenerCount> g_listeners{};

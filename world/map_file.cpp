@@ -6,6 +6,7 @@
 #include "core/byte_reader.h"
 #include "core/data_notices.h"
 #include "core/debug_messages.h"
+#include "core/state_registry.h"
 #include "engine/pac_archive.h"
 #include "engine/sprite_tables.h"
 #include "platform/files.h"
@@ -16,6 +17,8 @@ TileMap CurrentTileMap;
 TileMap PartTileMap;
 int32_t MapWidth = 0;
 int32_t MapHeight = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(CurrentTileMap, MapHeight, MapWidth, PartTileMap);
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/raster16.h"
 #include "engine/raster_lines.h"
@@ -17,6 +18,8 @@ std::vector<uint8_t> MapBlockGrid;
 std::array<MapAnimSlotRecord, kMapAnimSlotCount> MapAnimSlot;
 uint32_t OverlayCount = 0;
 WeatherStateRecord WeatherState;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(MapAnimSlot, MapBlockGrid, MapView, OverlayCount, WeatherState);
 
 namespace {
 std::array<int16_t, 320> MakeSineTable() {

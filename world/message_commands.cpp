@@ -4,6 +4,7 @@
 
 #include "core/debug_messages.h"
 #include "core/game_observer.h"
+#include "core/state_registry.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "party/party_member.h"
@@ -141,6 +142,7 @@ int32_t ChoiceInputCmd() { return ChoiceInput(); }
 namespace {
 // Set from the first AskYesNo call until the box reports open.
 bool g_yes_no_opening = false;
+[[maybe_unused]] const bool kStateListed = ListGameState(g_yes_no_opening);
 }  // namespace
 
 void ResetYesNo() { g_yes_no_opening = false; }

@@ -7,6 +7,7 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/font_engine.h"
 #include "engine/input.h"
@@ -20,6 +21,7 @@
 ImageBuf WindowSheet;
 MessageWindowRecord MessageWindow;
 PopupBoxRecord PopupBox;
+[[maybe_unused]] const bool kStateListed = ListGameState(MessageWindow, PopupBox, WindowSheet);
 
 const std::array<std::array<int16_t, 11>, 4> MessageOpenCurve = {{
     {5, 10, 25, 45, 70, 105, 104, 102, 100, 100, 100},

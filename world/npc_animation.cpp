@@ -6,6 +6,7 @@
 
 #include "core/debug_messages.h"
 #include "core/game_state.h"
+#include "core/state_registry.h"
 #include "engine/raster_rects.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"
@@ -30,6 +31,8 @@ constexpr const char* kGrpArchive = "grpdata.pac";
 // The followers' gaps on the trail and the positions they took on the previous call.
 int32_t g_gap2 = 6, g_gap3 = 6;
 std::array<std::array<int32_t, 2>, 2> g_follower_last{};
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(AnimeCellTotal, FeelMark, NpcAnimeSlot, g_follower_last, g_gap2, g_gap3);
 
 int32_t EntrySlot(int32_t entry) { return kNpcAnimeDataSlot + entry; }
 

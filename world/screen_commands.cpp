@@ -1,7 +1,9 @@
 #include "world/screen_commands.h"
 
+#include "core/state_registry.h"
 
 ScreenCommandFlags ScreenCommands;
+[[maybe_unused]] const bool kStateListed = ListGameState(ScreenCommands);
 
 namespace {
 ScreenCommandBodies g_bodies;

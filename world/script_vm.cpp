@@ -10,6 +10,7 @@
 #include "core/data_notices.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -22,6 +23,10 @@ ScriptContext* g_current = nullptr;
 uint64_t g_instruction_count = 0;
 uint32_t g_tick_work = kScriptInstructionsPerTick;
 uint64_t g_work_count = 0;
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(g_instruction_count, g_current, g_work_count);
+// The bound of a tick's work is the program's, as a fuzzer or a test sets it.
+[[maybe_unused]] const bool kProgramStateListed = ListProgramState(g_tick_work);
 
 // Operand words of an instruction already known to lie inside the code: a reader over exactly
 // those bytes, which the compiler folds to a plain load.

@@ -4,6 +4,7 @@
 
 #include "core/debug_messages.h"
 #include "core/game_text.h"
+#include "core/state_registry.h"
 #include "engine/digits.h"
 #include "engine/font_engine.h"
 
@@ -41,6 +42,7 @@ bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::array<TextColourEntry, kTextColourCount> TextColorTable = kDefaultTextColors;
+[[maybe_unused]] const bool kStateListed = ListGameState(TextColorTable, g_text_colour);
 
 void SetTextColor(int32_t n) {
   if (n < 0 || n >= kTextColourCount) return;

@@ -1,5 +1,6 @@
 #include "world/transfers.h"
 
+#include "core/state_registry.h"
 #include "engine/input.h"
 #include "party/life_bar_link.h"
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 TransferRequestRecord TransferRequest;
 uint32_t TransferPending = 0;
+[[maybe_unused]] const bool kStateListed = ListGameState(TransferPending, TransferRequest);
 
 void ResetTransfers() {
   TransferRequest = TransferRequestRecord{};

@@ -5,12 +5,14 @@
 
 #include "core/debug_messages.h"
 #include "core/random.h"
+#include "core/state_registry.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "world/field_walk.h"
 #include "world/map_file.h"
 
 std::array<UnitMoveRecord, kUnitMoveCount> UnitMove{};
+[[maybe_unused]] const bool kStateListed = ListGameState(UnitMove);
 
 namespace {
 

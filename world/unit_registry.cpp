@@ -8,6 +8,7 @@
 #include "core/debug_messages.h"
 #include "core/game_observer.h"
 #include "core/game_state.h"
+#include "core/state_registry.h"
 #include "engine/sprite_tables.h"
 #include "party/party_member.h"
 #include "party/party_sprites.h"
@@ -294,6 +295,8 @@ int32_t GetUnitObject(int32_t unit) {
 // ---- Event sprites ---------------------------------------------------------------------------
 
 std::array<EventSpriteEntry, kEventSpriteCount> EventSprite{};
+[[maybe_unused]] const bool kStateListed =
+    ListGameState(EventSprite, EventSpriteUsed, NpcSlot, NpcSlotUsed, UnitIdTable, g_party_visible);
 
 static bool IsEventSprite(int32_t n) {
   if (n >= 0 && n < kEventSpriteCount) return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state_registry.h"
 #include "engine/sprite_tables.h"
 
 namespace {
@@ -56,6 +57,7 @@ const std::array<WorldMapLocation, kWorldMapLocationCount> WorldMapLocations = {
 }};
 
 WorldMapStateRecord WorldMapState;
+[[maybe_unused]] const bool kStateListed = ListGameState(WorldMapState);
 
 const WorldMapLocation& WorldMapLocationAt(int32_t n) {
   if (n < 0 || n >= kWorldMapLocationCount) return kEmptyLocation;

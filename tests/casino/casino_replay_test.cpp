@@ -39,9 +39,7 @@ class CasinoReplayTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() +
-                                "' '" + data_.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    UseDemoData();
     // The demo's sounds stay: the slot machine waits for its coin sound to end before the
     // reels start, so the replay also shows that played effects end.
     ASSERT_TRUE(std::filesystem::exists(data_ / "WAV"));

@@ -18,9 +18,7 @@ class DemoDungeonTest : public DungeonTest {
  protected:
   void SetUp() override {
     DungeonTest::SetUp();
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
-                                data_.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    UseDemoData();
     ASSERT_EQ(LoadDungeonTable(), 1);
   }
 };

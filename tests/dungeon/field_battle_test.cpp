@@ -43,21 +43,11 @@ class FieldBattleTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     WriteData();
-    ResetFrameState();
-    ResetInputState();
-    ResetFieldMode();
-    ResetTransfers();
     StartGameAsInARealRun();
     ASSERT_EQ(GetGameState(), kStateOpening);
   }
   void TearDown() override {
     ShutdownGame();
-    ResetFrameState();
-    ResetFieldMode();
-    ResetTransfers();
-    ResetFieldMapState();
-    ResetFieldObjects();
-    MainWindow = nullptr;
     HeadlessTest::TearDown();
   }
   void WriteData() {

@@ -20,6 +20,7 @@ class FontBuildTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    EmptyFontCache();
     if (!platform::FindFontFace(kFace))
       GTEST_SKIP() << "the face \"" << kFace << "\" is not installed (Debian: fonts-arphic-uming)";
     FullScreen = 1;

@@ -64,6 +64,7 @@ class FontFileTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    EmptyFontCache();
     InitFontFace();
   }
   void TearDown() override {

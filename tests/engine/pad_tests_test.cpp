@@ -31,11 +31,6 @@ class PadTest : public testing_support::HeadlessTest {
     InitInput(0x17);
     SetKeyBindingsForKeyMode();
   }
-  void TearDown() override {
-    ResetInputState();
-    ResetFrameState();
-    HeadlessTest::TearDown();
-  }
   // One tick with exactly these inputs newly down (everything else up).
   static void TickWith(std::initializer_list<int> keys, bool left = false, bool right = false) {
     for (int i = 0; i < 256; ++i) platform::SetKeyHeld(i, false);

@@ -36,6 +36,7 @@ class FacilityFramesTest : public frontend_test::FrontEndTest, public FacilityIn
     std::vector<PacMemberSource> members = frontend_test::FrontEndMembers();
     for (auto& group : {tools::DemoFacilityPictures(), tools::MenuPictures()})
       for (const PacMemberSource& m : group) members.push_back(m);
+    for (PacMemberSource& m : members) m.stored = true;  // as the front end's own fixture
     ASSERT_TRUE(WritePacArchive(data_ / "grpdata.pac", members));
   }
   void SetUp() override {

@@ -24,7 +24,7 @@ class TownReplayTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ASSERT_TRUE(testing_support::PrepareDemoRun(data_));
+    UseDemoData();
     ClearFacilityState();
   }
 };

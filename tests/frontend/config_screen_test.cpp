@@ -3,6 +3,7 @@
 #include "engine/mouse_regions.h"
 #include "frontend/config_screen.h"
 #include "platform/joystick.h"
+#include "shell/game_reset.h"
 #include "tests/frontend/frontend_fixture.h"
 
 namespace {
@@ -157,8 +158,7 @@ TEST_F(ConfigTest, SettingsSavedWithOkAreReadAgainOnTheNextStart) {
   EXPECT_EQ(GameSettings.MessageWait, 2);
 
   ShutdownGame();
-  ResetFrameState();
-  GameSettings = GameSettingsRecord{};
+  ResetGame(GameReset::kProgramStart);
   RunGameFrame();  // a new start loads the settings
   EXPECT_EQ(GameSettings.MessageWait, 2);
   EXPECT_EQ(GameSettings.KeyWait, 1);

@@ -43,6 +43,9 @@ inline std::vector<PacMemberSource> FrontEndMembers() {
                       tools::DemoOpeningPictures(),
                       tools::DemoEndingPictures(tools::ParseStaffRoll(staff_roll))})
     for (const PacMemberSource& m : group) members.push_back(m);
+  // Stored unpacked: the pictures are what these tests look at, and packing them anew for
+  // every test cost it more than all the rest (the packer and the reader have their own tests).
+  for (PacMemberSource& m : members) m.stored = true;
   return members;
 }
 
@@ -68,20 +71,11 @@ class FrontEndTest : public testing_support::HeadlessTest {
       ASSERT_TRUE(tools::WriteTestFontFile(data_ / "dat" / ("font" + std::to_string(size) + ".dat"),
                                            size));
     WriteExtraData();
-    ResetFrameState();
-    ResetInputState();
-    ResetFrontEndStage();
-    ResetTitleScreen();
-    ResetOpening();
-    ResetEnding();
     StartGameAsInARealRun();  // start-up
     ASSERT_EQ(GetGameState(), kStateOpening);
   }
   void TearDown() override {
     ShutdownGame();
-    ResetFrameState();
-    ResetFrontEndStage();
-    MainWindow = nullptr;
     HeadlessTest::TearDown();
   }
 

@@ -188,9 +188,7 @@ class NewGameReplayTest : public testing_support::HeadlessTest {
     return std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path() / "frontend" / "new_game_replay.txt";
   }
   void BuildDemo() {
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
-                                data_.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    UseDemoData();
   }
 };
 
@@ -211,17 +209,6 @@ TEST_F(NewGameReplayTest, FromTheOpeningThroughTheTitleToTheFirstFieldMap) {
   EXPECT_EQ(at_confirm, kTitleNewGameConfirm);
   EXPECT_EQ(state_after, kStateField);
   EXPECT_EQ(map_after, 63);
-}
-
-TEST_F(NewGameReplayTest, TheSameReplayRunsWithTheCommand) {
-  BuildDemo();
-  const std::filesystem::path shot = root_ / "confirm.png";
-  const std::string command = "cd '" + root_.string() + "' && '" +
-                              testing_support::ToolPath("vostrim-run").string() + "' --data '" +
-                              data_.string() + "' --ms 13500 --input '" + Replay().string() +
-                              "' --shot 8700:'" + shot.string() + "' > out.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
 }  // namespace

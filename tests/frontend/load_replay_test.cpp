@@ -30,20 +30,7 @@ class LoadReplayTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
-                                data_.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    // A fresh program's front end, whatever tests ran before in this process.
-    ResetFrameState();
-    ResetInputState();
-    ResetFrontEndStage();
-    ResetTitleScreen();
-    ResetOpening();
-    ResetEnding();
-    GameSettings = GameSettingsRecord{};
-    ResetFieldMode();
-    ResetFieldMapState();
-    ResetEventHost();
+    UseDemoData();
   }
   // Member 0 at level 5 on the demo's first map, at (80, 64) facing 4, after 2 minutes of play.
   static void SaveDemoGame() {

@@ -2,7 +2,8 @@
 // walls placed at random (a fixed list of seeds), each spell 0-37 is cast by a member and, where
 // a monster would cast it there, by a monster, and each effect must reach its end within a bound
 // of ticks, leaving no effect sprite and no spell sound channel behind. The spells' pictures
-// and sounds are the demo's own, so every script plays its animations out.
+// and sounds are the demo's own, so every script plays its animations out. One test for each
+// ten spells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,19 +29,18 @@ constexpr int32_t kEffectTickBound = 1200;
 constexpr int32_t kAfterEffectBound = 1200;
 constexpr int32_t kSeedCount = 200;
 
-class SpellScriptsBoundedTest : public LateSpellTest {
+class SpellScriptsBoundedTest : public LateSpellTest,
+                                public ::testing::WithParamInterface<int32_t> {
  protected:
   void SetUp() override {
     LateSpellTest::SetUp();
     // Every spell's own pictures and sounds, as the demo builder makes them.
-    const std::filesystem::path demo = testing_support::MakeTempDir("spell-scripts-demo");
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
-                                demo.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::filesystem::copy_file(demo / "grpdata.pac", data_ / "grpdata.pac",
-                               std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy(demo / "WAV", data_ / "WAV", std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all(demo);
+    namespace fs = std::filesystem;
+    const fs::path demo = testing_support::DemoDataDir();
+    fs::remove(data_ / "grpdata.pac");
+    fs::create_symlink(demo / "grpdata.pac", data_ / "grpdata.pac");
+    fs::remove_all(data_ / "WAV");
+    fs::create_directory_symlink(demo / "WAV", data_ / "WAV");
     for (auto& row : ExpTable) row.fill(4000000000u);  // no level-ups to wait through
     view_ = MapView;
   }
@@ -146,58 +146,70 @@ class SpellScriptsBoundedTest : public LateSpellTest {
     return ::testing::AssertionSuccess();
   }
 
+  // Spell's casts on all the floors of the seeds, by a member and by a monster.
+  void ExpectEndsOnEveryFloor(int32_t spell);
+
   MapViewState view_;
   int32_t longest_effect_ = 0;
 };
 
-TEST_F(SpellScriptsBoundedTest, EverySpellEndsOnEveryFloorByAMemberAndByAMonster) {
-  std::array<int32_t, kLastSpellScript + 1> member_casts{}, monster_casts{};
-  for (uint32_t seed = 1; seed <= kSeedCount; ++seed) {
-    std::mt19937 rng(seed * 7919u);
-    for (int32_t spell = 0; spell <= kLastSpellScript; ++spell) {
-      BuildFloor(seed);
-      if (StartMagicCast(0, 0, spell)) {
-        ChooseOrCancel(rng);
-        ASSERT_TRUE(RunCastToItsEnd()) << "member cast of spell " << spell << ", seed " << seed;
-        ++member_casts[static_cast<size_t>(spell)];
-      }
-      // A monster casts what its aim finds a target for, as its turn would.
-      BuildFloor(seed);
-      for (int32_t m = 0; m < kMonsterUnitCount; ++m) {
-        const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(m)];
-        if (!u.active) continue;
-        int32_t x = -1, y = -1, dir = -1;
-        const bool allied = u.allied != 0;
-        const int32_t aim = allied ? ChooseAlliedMonsterSpellTarget(m, spell, &x, &y, &dir)
-                                   : ChooseMonsterSpellTarget(m, spell, &x, &y, &dir);
-        if (!aim) continue;
-        const int32_t side = allied ? 3 : 1;
-        if (dir >= 0) MonsterUnit[static_cast<size_t>(m)].facing = static_cast<uint32_t>(dir);
-        const int32_t started =
-            dir >= 0 ? StartMagicCast(side, m, spell) : StartMagicCastAt(side, m, x, y, spell);
-        ASSERT_EQ(started, 1) << "spell " << spell << ", seed " << seed;
-        ASSERT_TRUE(RunCastToItsEnd()) << "monster " << m << " cast of spell " << spell << ", seed "
-                                       << seed;
-        ++monster_casts[static_cast<size_t>(spell)];
-        break;
-      }
-    }
+constexpr int32_t kSpellsPerTest = 10;
+
+TEST_P(SpellScriptsBoundedTest, EndsOnEveryFloorByAMemberAndByAMonster) {
+  const int32_t first = GetParam() * kSpellsPerTest;
+  for (int32_t spell = first; spell < first + kSpellsPerTest && spell <= kLastSpellScript;
+       ++spell) {
+    SCOPED_TRACE("spell " + std::to_string(spell));
+    ExpectEndsOnEveryFloor(spell);
+    if (HasFatalFailure()) return;
   }
   RecordProperty("longest_effect_ticks", longest_effect_);
-  for (int32_t spell = 0; spell <= kLastSpellScript; ++spell) {
-    SCOPED_TRACE(spell);
-    // Every spell the party can be given is cast many times over.
-    EXPECT_GT(member_casts[static_cast<size_t>(spell)], kSeedCount / 2);
-    // Monsters cast the attacks aimed along a line, at a place or around them, and the support
-    // spells for one of their own kind.
-    const int32_t type = GetMagicTargetType(spell), category = GetMagicCategory(spell);
-    const bool monsters_may = (category == kMagicCategoryAttack && type >= 2 && type <= 4) ||
-                              (category == kMagicCategorySupport && type == 5);
-    if (monsters_may) {
-      EXPECT_GT(monster_casts[static_cast<size_t>(spell)], 0);
+}
+
+void SpellScriptsBoundedTest::ExpectEndsOnEveryFloor(int32_t spell) {
+  int32_t member_casts = 0, monster_casts = 0;
+  for (uint32_t seed = 1; seed <= kSeedCount; ++seed) {
+    std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(spell));
+    BuildFloor(seed);
+    if (StartMagicCast(0, 0, spell)) {
+      ChooseOrCancel(rng);
+      ASSERT_TRUE(RunCastToItsEnd()) << "member cast, seed " << seed;
+      ++member_casts;
+    }
+    // A monster casts what its aim finds a target for, as its turn would.
+    BuildFloor(seed);
+    for (int32_t m = 0; m < kMonsterUnitCount; ++m) {
+      const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(m)];
+      if (!u.active) continue;
+      int32_t x = -1, y = -1, dir = -1;
+      const bool allied = u.allied != 0;
+      const int32_t aim = allied ? ChooseAlliedMonsterSpellTarget(m, spell, &x, &y, &dir)
+                                 : ChooseMonsterSpellTarget(m, spell, &x, &y, &dir);
+      if (!aim) continue;
+      const int32_t side = allied ? 3 : 1;
+      if (dir >= 0) MonsterUnit[static_cast<size_t>(m)].facing = static_cast<uint32_t>(dir);
+      const int32_t started =
+          dir >= 0 ? StartMagicCast(side, m, spell) : StartMagicCastAt(side, m, x, y, spell);
+      ASSERT_EQ(started, 1) << "seed " << seed;
+      ASSERT_TRUE(RunCastToItsEnd()) << "monster " << m << " cast, seed " << seed;
+      ++monster_casts;
+      break;
     }
   }
+  // Every spell the party can be given is cast many times over.
+  EXPECT_GT(member_casts, static_cast<int32_t>(kSeedCount / 2));
+  // Monsters cast the attacks aimed along a line, at a place or around them, and the support
+  // spells for one of their own kind.
+  const int32_t type = GetMagicTargetType(spell), category = GetMagicCategory(spell);
+  const bool monsters_may = (category == kMagicCategoryAttack && type >= 2 && type <= 4) ||
+                            (category == kMagicCategorySupport && type == 5);
+  if (monsters_may) {
+    EXPECT_GT(monster_casts, 0);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Spells, SpellScriptsBoundedTest,
+                         ::testing::Range<int32_t>(0, kLastSpellScript / kSpellsPerTest + 1));
 
 }  // namespace
 }  // namespace magic_testing

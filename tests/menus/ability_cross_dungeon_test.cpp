@@ -27,9 +27,7 @@ class AbilityCrossDungeonTest : public DungeonTest {
  protected:
   void SetUp() override {
     DungeonTest::SetUp();
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
-                                data_.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    UseDemoData();
     ASSERT_EQ(LoadDungeonTable(), 1);
     ASSERT_EQ(LoadImage8FromPac("grpdata.pac", "grp004.bmp", &MenuPanelImage), 1);
     MenuWindow = {};

@@ -147,21 +147,11 @@ class FieldModeTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     WriteData();
-    ResetFrameState();
-    ResetInputState();
-    ResetFieldMode();
-    ResetTransfers();
     StartGameAsInARealRun();  // start-up: every subsystem comes up as in a real run
     ASSERT_EQ(GetGameState(), kStateOpening);
   }
   void TearDown() override {
     ShutdownGame();
-    ResetFrameState();
-    ResetFieldMode();
-    ResetTransfers();
-    ResetFieldMapState();
-    ResetFieldObjects();
-    MainWindow = nullptr;
     HeadlessTest::TearDown();
   }
 

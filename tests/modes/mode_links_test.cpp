@@ -8,6 +8,7 @@
 #include "party/life_bar_link.h"
 #include "party/monster_link.h"
 #include "shell/frame_state.h"
+#include "shell/game_reset.h"
 #include "tests/support/harness.h"
 #include "world/screen_commands.h"
 
@@ -49,11 +50,11 @@ TEST_F(ModeLinksTest, LinkSubsystemsWiresEveryListAndChangesNothingWhenCalledAga
 }
 
 TEST_F(ModeLinksTest, TheStartUpOfARealRunLinksTheSubsystems) {
-  ResetFrameState();
+  ResetGame(GameReset::kProgramStart);
   StartGameAsInARealRun();
   EXPECT_EQ(MonsterUnitCount(), 32);
   ShutdownGame();
-  ResetFrameState();
+  ResetGame(GameReset::kProgramStart);
   MainWindow = nullptr;
 }
 

@@ -130,8 +130,11 @@ TEST_F(FilesTest, UserFilesAreNotReadOrWrittenThroughLinks) {
   const fs::path save = platform::SaveDir() / "qpdata05.kxs";
   const fs::path debug_start = platform::ConfigDir() / "kx00.dbg";
   const fs::path font = platform::CacheDir() / "font16.dat";
-  for (const fs::path& link : {save, debug_start, font})
+  // (The harness put the built fonts into the cache; the link takes the font's place.)
+  for (const fs::path& link : {save, debug_start, font}) {
+    fs::remove(link);
     fs::create_symlink(root_ / "outside.txt", link);
+  }
   std::array<uint8_t, 8> buffer{};
   EXPECT_EQ(ReadWholeFile("qpdata05.kxs", buffer, 0), 0u);
   EXPECT_EQ(ReadWholeFile("kx00.dbg", buffer, 0), 0u);

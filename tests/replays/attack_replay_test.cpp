@@ -1,7 +1,6 @@
 // The demo party's leader walks up to a monster in the cave and strikes it down
-// (tests/replays/cave_first_kill.txt, played through the whole game): the monster is gone, the
-// leader is paid its experience and its gold, and vostrim-run playing the same input ends on
-// the same frame.
+// (tests/replays/cave_first_kill.txt, played through the whole game): the monster is gone and the
+// leader is paid its experience and its gold.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -64,9 +63,7 @@ class AttackReplayTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
-                                data_.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    UseDemoData();
     replay_ = std::filesystem::path(VOSTRIM_GOLDEN_DIR).parent_path() / "replays" / "cave_first_kill.txt";
   }
   void TearDown() override {
@@ -85,14 +82,8 @@ TEST_F(AttackReplayTest, TheLeaderStrikesDownAMonsterAndIsPaidItsExperienceAndGo
   int32_t victim_type = 0, victim_level = 0;
   uint32_t victim_exp = 0, victim_gold = 0;
   Snapshot before;
-  std::unique_ptr<platform::Surface> end_frame;
   for (uint32_t ms = 500; ms <= kEndMs; ms += kSampleMs) {
-    platform::ScheduleShot(ms, [&, ms] {
-      if (ms == kEndMs) {
-        const platform::Surface& shown = platform::LastPresentedFrame();
-        end_frame = platform::CreateSurface(shown.width, shown.height, shown.layout);
-        end_frame->pixels = shown.pixels;
-      }
+    platform::ScheduleShot(ms, [&] {
       if (victim || GetGameState() != kStateDungeon || GetDungeonPhase() != kPhaseCommand) return;
       const PartyMemberRecord& leader = PartyMember[FieldParty[0].member];
       if (leader.x != 116 || leader.y != 65) return;
@@ -129,24 +120,6 @@ TEST_F(AttackReplayTest, TheLeaderStrikesDownAMonsterAndIsPaidItsExperienceAndGo
   const Snapshot after = LeaderNow();
   EXPECT_EQ(after.exp - before.exp, reward->exp_per_level * level);
   EXPECT_EQ(after.gold - before.gold, static_cast<int32_t>(reward->gold_per_level * level));
-
-  // The same input through the command ends on the same frame.
-  ASSERT_TRUE(end_frame);
-  const auto start = EncodeDebugStartSettings(CaveStart());
-  ASSERT_TRUE(platform::WriteFileAtomic(root_ / "cave.dbg", start.data(), start.size()));
-  const std::string command = "cd '" + root_.string() + "' && '" +
-                              testing_support::ToolPath("vostrim-run").string() +
-                              "' --data data --debug-start cave.dbg --input '" + replay_.string() +
-                              "' --ms " + std::to_string(kEndMs + 100) + " --shot " +
-                              std::to_string(kEndMs) + ":end.png > out.txt 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << std::ifstream(root_ / "out.txt").rdbuf();
-  const auto shot = platform::ReadPng(root_ / "end.png");
-  ASSERT_TRUE(shot);
-  const platform::RgbImage here = platform::SurfaceToRgb(*end_frame);
-  EXPECT_EQ(shot->width, here.width);
-  EXPECT_EQ(shot->height, here.height);
-  EXPECT_TRUE(shot->rgb == here.rgb) << "the command's run ends on another frame";
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // the third floor onto the meadow, where the cave counts as cleared; through the village onto
 // the world map and to the volcano, where the flame lord and his fire newts are fought on the
 // map, the leader taking the keeper's spear in hand and opening with her sword wave; then the
-// ending, its staff roll to the end and the title. The run inside the test
-// watches the state at the points that matter; the same replay through vostrim-run passes its
-// own checks and ends cleanly.
+// ending, its staff roll to the end and the title. The run inside the test watches the state at
+// the points that matter; the replay's own checks, and its state sums once a second (written by
+// vostrim-run), hold in it, so the harness and the command play it alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "dungeon/floor_builder.h"
 #include "magic/casting.h"
 #include "monsters/monster_data.h"
+#include "party/gold.h"
 #include "party/party_member.h"
 #include "party/roster.h"
 #include "platform/headless.h"
@@ -30,7 +31,6 @@
 #include "shell/program.h"
 #include "techniques/technique_machine.h"
 #include "tests/support/demo_run.h"
-#include "tests/tools/tool_run.h"
 #include "tools/lib/demo_back_half.h"
 #include "tools/lib/demo_monsters.h"
 #include "tools/lib/replay_script.h"
@@ -100,10 +100,18 @@ TEST_F(BackHalfTest, TheCaveIsClearedTheFlameLordBeatenAndTheStaffRollRunsToItsE
   int32_t weapon_in_battle = -1, technique = -1, technique_target = -1, target_hp_before = -1,
           target_hp_after = -1, mp_before_technique = -1, mp_after_technique = -1;
   bool technique_ran = false;
+  // What the game held as its ending began: the title after it starts the next game afresh.
+  std::vector<int32_t> levels_at_ending;
+  int32_t spear_given = -1, boss_beaten = -1;
   for (uint32_t ms = 500; ms < kEndMs; ms += kSampleMs) {
     platform::ScheduleShot(ms, [&] {
       const int32_t state = GetGameState();
       if (states.empty() || states.back() != state) states.push_back(state);
+      if (state == kStateEnding && levels_at_ending.empty()) {
+        for (size_t m = 0; m < 3; ++m) levels_at_ending.push_back(PartyMember[m].stats.level);
+        spear_given = GameVariables[kSpearGiven];
+        boss_beaten = GameVariables[kBossBeaten];
+      }
       const FieldPartyEntry& lead = FieldParty[0];
       if (!lead.used) return;
       const PartyMemberRecord& leader = PartyMember[lead.member];
@@ -175,8 +183,13 @@ TEST_F(BackHalfTest, TheCaveIsClearedTheFlameLordBeatenAndTheStaffRollRunsToItsE
   EXPECT_EQ(replay.code, 0) << (replay.failures.empty() ? "" : replay.failures.front());
 
   // The party of the start: three members at the start's level, or above it.
+  ASSERT_EQ(levels_at_ending.size(), 3u) << "the ending was reached";
   for (size_t m = 0; m < 3; ++m)
-    EXPECT_GE(PartyMember[m].stats.level, static_cast<int32_t>(tools::kDemoCaveStartLevel)) << m;
+    EXPECT_GE(levels_at_ending[m], static_cast<int32_t>(tools::kDemoCaveStartLevel)) << m;
+  // Back at the title, nothing of that game is left: no member, no story, no gold.
+  EXPECT_EQ(PartyMember[0].stats.level, 0);
+  EXPECT_EQ(GameVariables[kBossBeaten], 0);
+  EXPECT_EQ(GetMoney(), 0);
   // The meadow, the cave, the meadow again, the village, the world map, the volcano with its
   // battle, the ending and the title (the one-frame states between are left out).
   std::vector<int32_t> kept;
@@ -220,7 +233,7 @@ TEST_F(BackHalfTest, TheCaveIsClearedTheFlameLordBeatenAndTheStaffRollRunsToItsE
                                               {tools::kDemoBossType, 54, 25}}));
   // The keeper's hunting spear in the leader's hand for the battle, and her sword wave on the
   // monster beside her: it pays its 4 MP at the confirmation and wounds its one target.
-  EXPECT_EQ(GameVariables[kSpearGiven], 1);
+  EXPECT_EQ(spear_given, 1);
   EXPECT_EQ(weapon_in_battle, kHuntingSpear);
   EXPECT_EQ(technique, kSwordWave);
   EXPECT_TRUE(technique_ran);
@@ -231,7 +244,7 @@ TEST_F(BackHalfTest, TheCaveIsClearedTheFlameLordBeatenAndTheStaffRollRunsToItsE
   // Won: back on the volcano with the flame lord beaten and no monster left, then the ending.
   EXPECT_EQ(beaten_on_field, 1);
   EXPECT_FALSE(monsters_left_after_battle);
-  EXPECT_EQ(GameVariables[kBossBeaten], 1);
+  EXPECT_EQ(boss_beaten, 1);
 }
 
 // Before the cave is cleared: on the volcano, in from the world map at (44, 64), a walk east
@@ -288,17 +301,6 @@ TEST_F(BackHalfTest, TheRoadWestLeadsBackOntoTheWorldMap) {
   StartReplay(script);
   const ReplayResult replay = PlayOnTheVolcano(data_, 8000);
   EXPECT_EQ(replay.code, 0) << (replay.failures.empty() ? "" : replay.failures.front());
-}
-
-TEST_F(BackHalfTest, TheRunCommandPlaysTheBackHalfToTheTitle) {
-  const tool_testing::RunResult run = tool_testing::RunTool(
-      root_, "vostrim-run",
-      {"--data", "data", "--debug-start", "data/cave-start.dbg", "--input",
-       testing_support::ReplayFile("back_half.txt").string(), "--ms", std::to_string(kEndMs)});
-  EXPECT_EQ(run.code, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("scene: title"), std::string::npos) << run.out;
-  EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;  // UBSan
-  EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;      // ASan, LSan
 }
 
 }  // namespace

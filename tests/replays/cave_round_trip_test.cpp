@@ -3,8 +3,7 @@
 // meadow, down the cave's stairs to its second floor, straight back up, down again and up once
 // more, every floor built anew on the way. The run inside the test
 // watches the floors it arrives on and where the party stands, and takes two frames of the
-// first floor: halfway through its fade-in and with its monsters in full light; the same
-// replay through vostrim-run ends cleanly.
+// first floor: halfway through its fade-in and with its monsters in full light.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,16 +238,6 @@ TEST_F(CaveReplayTest, TheRoundTripGoesDownAndUpBetweenTheFirstTwoFloors) {
               body.point.colour)
         << body.screen_x << "," << body.screen_y;
   EXPECT_TRUE(testing_support::MatchesGolden(*lit.frame, "cave_floor1_monsters"));
-}
-
-TEST_F(CaveReplayTest, TheRunCommandPlaysTheRoundTripToItsEnd) {
-  const testing_support::CommandRun run =
-      testing_support::RunDemoReplay(root_, testing_support::ReplayFile("cave_round_trip.txt"),
-                                     kRoundTripEnd, "--shot 15500:end.png");
-  EXPECT_EQ(run.code, 0) << run.output;
-  EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;  // UBSan
-  EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;      // ASan, LSan
-  EXPECT_TRUE(fs::exists(root_ / "end.png"));
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 // outlasts their blows, for more than thirty turns (tests/replays/cave_thirty_turns.txt, played
 // through the whole game): every strike of the
 // party on the cave's first floor hands the turn to the monsters, the turn always comes back,
-// the monsters move, and the run ends on the same frame inside the test and through
-// vostrim-run.
+// and the monsters move.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,7 +40,7 @@ Cells MonsterCells() {
 
 using CaveTurnsReplayTest = testing_support::DemoRunTest;
 
-TEST_F(CaveTurnsReplayTest, TheMonstersTakeThirtyTurnsAndTheRunEndsAlikeEveryTime) {
+TEST_F(CaveTurnsReplayTest, TheMonstersTakeThirtyTurnsAndTheTurnAlwaysComesBack) {
   const auto replay = testing_support::ReplayFile("cave_thirty_turns.txt");
   std::string error;
   ASSERT_TRUE(platform::ScheduleInputFile(replay, &error)) << error;
@@ -49,14 +48,8 @@ TEST_F(CaveTurnsReplayTest, TheMonstersTakeThirtyTurnsAndTheRunEndsAlikeEveryTim
   int32_t turns = 0, phase_at_end = -1, hp_at_first = 0;
   bool in_a_turn = false;
   Cells first_cells;
-  std::unique_ptr<platform::Surface> end_frame;
   for (uint32_t ms = 500; ms <= kEndMs; ms += kSampleMs) {
     platform::ScheduleShot(ms, [&, ms] {
-      if (ms == kEndMs) {
-        const platform::Surface& shown = platform::LastPresentedFrame();
-        end_frame = platform::CreateSurface(shown.width, shown.height, shown.layout);
-        end_frame->pixels = shown.pixels;
-      }
       if (GetGameState() != kStateDungeon) return;
       const int32_t phase = GetDungeonPhase();
       if (ms >= kLastTapMs) phase_at_end = phase;
@@ -91,21 +84,6 @@ TEST_F(CaveTurnsReplayTest, TheMonstersTakeThirtyTurnsAndTheRunEndsAlikeEveryTim
   const PartyMemberRecord& leader = PartyMember[FieldParty[0].member];
   EXPECT_GT(leader.stats.hp, 0) << "the leader outlasted the blows";
   EXPECT_LT(leader.stats.hp, hp_at_first) << "the monsters' blows landed";
-
-  // The same replay through the command ends on the same frame.
-  ASSERT_TRUE(end_frame);
-  const auto bytes = EncodeDebugStartSettings(start);
-  ASSERT_TRUE(platform::WriteFileAtomic(root_ / "strong.dbg", bytes.data(), bytes.size()));
-  const testing_support::CommandRun run = testing_support::RunDemoReplay(
-      root_, replay, kEndMs + 100,
-      "--debug-start strong.dbg --shot " + std::to_string(kEndMs) + ":end.png");
-  ASSERT_EQ(run.code, 0) << run.output;
-  const auto shot = platform::ReadPng(root_ / "end.png");
-  ASSERT_TRUE(shot);
-  const platform::RgbImage here = platform::SurfaceToRgb(*end_frame);
-  EXPECT_EQ(shot->width, here.width);
-  EXPECT_EQ(shot->height, here.height);
-  EXPECT_TRUE(shot->rgb == here.rgb) << "the command's run ends on another frame";
 }
 
 }  // namespace

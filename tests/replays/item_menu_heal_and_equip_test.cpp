@@ -40,20 +40,7 @@ class ItemReplayTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    const std::string command = "'" + testing_support::ToolPath("vostrim-demo").string() + "' '" +
-                                data_.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    ResetFrameState();
-    ResetInputState();
-    ResetFrontEndStage();
-    ResetTitleScreen();
-    ResetOpening();
-    ResetEnding();
-    GameSettings = GameSettingsRecord{};
-    ResetFieldMode();
-    ResetFieldMapState();
-    ResetEventHost();
-    menu_testing::MenuScreenTest::ResetScreenGlobals();
+    UseDemoData();
   }
   void TearDown() override {
     menu_testing::MenuScreenTest::ResetScreenGlobals();

@@ -17,10 +17,10 @@ TEST_F(RuinsSignpostTest, TheSignpostOfTheEmptyPlacesLeadsBackOntoTheWorldMap) {
   DebugStartSettingsRecord start = testing_support::DemoFieldStart(data_);
   start.map_number = 0;
   const auto bytes = EncodeDebugStartSettings(start);
-  ASSERT_TRUE(platform::WriteFileAtomic(data_ / "ruins-start.dbg", bytes.data(), bytes.size()));
+  ASSERT_TRUE(platform::WriteFileAtomic(root_ / "ruins-start.dbg", bytes.data(), bytes.size()));
   const tool_testing::RunResult run = tool_testing::RunTool(
       root_, "vostrim-run",
-      {"--data", "data", "--debug-start", "data/ruins-start.dbg", "--input",
+      {"--data", "data", "--debug-start", "ruins-start.dbg", "--input",
        testing_support::ReplayFile("ruins_signpost.txt").string(), "--ms", "30000"});
   EXPECT_EQ(run.code, 0) << run.out << run.err;
   EXPECT_EQ(run.err.find("replay:"), std::string::npos) << run.err;  // a check that missed

@@ -1,14 +1,18 @@
-// The whole demo, played by vostrim-run on freshly built demo data from one readable input file
-// (tests/replays/whole_game.txt): its own state checks pass and the run ends with exit 0, and the
-// frames its shot lines write match the golden frames of tests/golden/whole_game/. A second
-// replay, in the same save folder, loads the inn's save from the title and goes on from the town
-// the same way to the end of the staff roll.
+// The whole demo, played by vostrim-run on the demo data from one readable input file
+// (tests/replays/whole_game.txt): its own state checks and its state sums once a second pass
+// and the run ends with exit 0, the frames its shot lines write match the golden frames of
+// tests/golden/whole_game/, and the one save the save point wrote in the town holds the town,
+// the gold after the night, the bag and the story so far. A second replay, in the same save
+// folder, loads that save from the title and goes on from the town the same way to the end of
+// the staff roll, its own sums holding too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "frontend/save_files.h"
+#include "platform/files.h"
 #include "platform/png_file.h"
 #include "tests/support/demo_run.h"
 #include "tests/support/harness.h"
@@ -28,6 +32,39 @@ std::vector<std::string> ShotsOf(const fs::path& replay) {
   for (const ReplayStep& step : script.steps)
     if (step.kind == ReplayStepKind::kShot) shots.push_back(step.text);
   return shots;
+}
+
+int32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// The save the save point wrote in the town, worked from the scripts: the elder's 1000 G less
+// the herb's 20 and the night's 30; the herb, the smith's tools and the elder's chain mail; the
+// hero, Rain and Aoi in the order they joined, Drew still at the base.
+void ExpectTheInnsSave(const fs::path& save_folder) {
+  std::vector<fs::path> saves;
+  for (const auto& entry : fs::directory_iterator(save_folder))
+    if (entry.path().extension() == ".kxs") saves.push_back(entry.path());
+  ASSERT_EQ(saves.size(), 1u) << "one save, at the save point";
+  const auto bytes = platform::ReadFileBytes(saves[0], 1 << 16);
+  ASSERT_TRUE(bytes.has_value());
+  ASSERT_EQ(bytes->size(), kSaveImageBytes);
+  const std::vector<uint8_t>& b = *bytes;
+  EXPECT_EQ(b[3], 66);                    // the place: the town's inn, 穴熊亭
+  EXPECT_EQ(Le32(b, kSaveGoldAt), 950);   // 1000 - 20 - 30
+  EXPECT_EQ(Le32(b, kSaveBagUsedAt), 3);  // the herb, the smith's tools, the chain mail
+  EXPECT_EQ(b[4], 0);
+  EXPECT_EQ(b[5], 1);
+  EXPECT_EQ(b[6], 2);
+  const auto var = [&](size_t n) { return Le32(b, kSaveVariablesAt + 4 * n); };
+  EXPECT_EQ(var(20), 4);  // in from the world map
+  EXPECT_EQ(var(21), 1);  // Mei was told "喜歡"
+  EXPECT_EQ(var(24), 1);  // Rain has joined
+  EXPECT_EQ(var(25), 1);  // Aoi has joined
+  EXPECT_EQ(var(26), 0);  // Drew not yet
+  EXPECT_EQ(var(50), 1);  // the elder's greeting is over
+  EXPECT_EQ(var(10), 0);  // the town's script took the night's flag back
 }
 
 // A run of the game on the demo data from its opening, as a player starts it.
@@ -89,7 +126,7 @@ TEST_F(WholeGameTest, OneReplayPlaysTheDemoThroughAndASecondGoesOnFromTheInnsSav
 
   // The save point wrote slot 0 into the save folder; the second replay runs in the same
   // folders, so it finds it.
-  EXPECT_TRUE(fs::exists(root_ / "share" / "vostrim" / "qpdata00.kxs"));
+  ExpectTheInnsSave(root_ / "share" / "vostrim");
   const tool_testing::RunResult from_save = Play(root_, "from_inn_save.txt");
   ExpectCleanRun(from_save);
   EXPECT_NE(from_save.out.find("scene: The ending"), std::string::npos) << from_save.out;

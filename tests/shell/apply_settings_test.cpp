@@ -18,21 +18,6 @@ namespace {
 
 class ApplySettingsTest : public testing_support::HeadlessTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    GameSettings = GameSettingsRecord{};
-    EndingFlag = 0;
-    KeyMode = 3;
-    ResetCursorState();
-    ResetInputState();
-  }
-  void TearDown() override {
-    ResetCursorState();
-    ResetInputState();
-    ResetFrameState();
-    KeyMode = 3;
-    HeadlessTest::TearDown();
-  }
   // One value in the store; -100 when it cannot be read.
   static int32_t Stored(const char* name) {
     uint32_t value = 0;

@@ -285,7 +285,7 @@ TEST_F(DebugDialogTest, OnlyDialogCommandsAreTheDialogs) {
 }
 
 TEST_F(DebugDialogTest, TheWindowedStartWaitsInStateThirteenUntilGo) {
-  ResetFrameState();
+  SetGameState(kStateStartUp);
   WindowedStart = 1;
   RunGameFrame();
   EXPECT_EQ(GetGameState(), kStateDebugDialog);

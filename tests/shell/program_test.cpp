@@ -33,6 +33,7 @@
 #include "platform/video.h"
 #include "shell/debug_dialog.h"
 #include "shell/frame_state.h"
+#include "shell/game_reset.h"
 #include "shell/program.h"
 #include "tests/support/harness.h"
 #include "tools/lib/pac_writer.h"
@@ -130,7 +131,6 @@ TEST_F(ProgramTest, UnusedStatesDoNothingAndSetGameStateReturnsThePrevious) {
   SetGameState(kStateFieldMapChange);
   RunGameFrame();
   EXPECT_EQ(GetGameState(), kStateField);
-  ResetFrameState();
 }
 
 // The start-up and shutdown steps a run of the command reports on the debug channel.
@@ -173,7 +173,7 @@ TEST_F(ProgramTest, CommandRunsAndCloses) {
 TEST_F(ProgramTest, CommandRefusesBadOptionsWithUsage) {
   for (const char* arguments : {"--pixel 444", "--pixel", "--ms -5", "--ms 3000000000", "--ms x",
                                 "--shot 100", "--shot 100:", "--shot x:a.png", "--desktop-bpp",
-                                "--data", "--bogus"}) {
+                                "--data", "--bogus", "--write-sums"}) {
     std::string output;
     EXPECT_EQ(RunCommand(arguments, &output), 2) << arguments;
     EXPECT_NE(output.find("usage: vostrim-run"), std::string::npos) << arguments;
@@ -326,7 +326,7 @@ TEST_F(ProgramTest, ADebugStartBeginsInItsModeAsTheDialogsGoWould) {
                        Case{2, kStateWorldMap, kStateWorldMap},
                        Case{3, kStateOpening, kStateTitle}}) {
     SCOPED_TRACE(c.mode);
-    ResetDebugDialog();
+    ResetGame(GameReset::kProgramStart);  // each start is a program of its own
     const std::string file = DebugStartFile(c.mode, 2, 1, 40, 30);
     DebugStartSettingsRecord r{};
     ASSERT_TRUE(DecodeDebugStartSettings(
@@ -343,7 +343,6 @@ TEST_F(ProgramTest, ADebugStartBeginsInItsModeAsTheDialogsGoWould) {
     EXPECT_FALSE(IsDebugDialogShown());
     EXPECT_FALSE(RunRequestedDebugStart()) << "taken once";
   }
-  ResetDebugDialog();
 }
 
 TEST_F(ProgramTest, TheCommandTakesADebugStartFileAndRefusesWhatIsNone) {
@@ -379,11 +378,6 @@ void Type(const std::string& text) {
 
 class TypedWordsTest : public HeadlessTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ResetTypedWords();
-    DebugOverlayFlag = 0;
-  }
 };
 
 TEST_F(TypedWordsTest, OverlayWordInAnyCaseTogglesEachTime) {

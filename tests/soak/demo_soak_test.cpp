@@ -153,7 +153,7 @@ class RandomPlayer {
 using DemoSoakTest = testing_support::DemoRunTest;
 
 TEST_F(DemoSoakTest, ARandomPlayerFromTheOpeningNeitherCrashesNorHangsAndKeepsItsMemoryFlat) {
-  ASSERT_TRUE(testing_support::PrepareDemoRun(data_));
+  UseDemoData();
   testing_support::ProgressWatchdog watchdog;
   std::string stuck;
   RandomPlayer player(29, &watchdog);

@@ -15,12 +15,6 @@
 
 namespace testing_support {
 
-bool BuildDemoData(const std::filesystem::path& data) {
-  const std::string command =
-      "'" + ToolPath("vostrim-demo").string() + "' '" + data.string() + "' > /dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
 DebugStartSettingsRecord DemoFieldStart(const std::filesystem::path& data) {
   std::ifstream in(data / "field-start.dbg", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -50,12 +44,7 @@ CommandRun RunDemoReplay(const std::filesystem::path& root, const std::filesyste
 
 void DemoRunTest::SetUp() {
   HeadlessTest::SetUp();
-  ASSERT_TRUE(BuildDemoData(data_));
-}
-
-void DemoRunTest::TearDown() {
-  ResetDebugDialog();
-  HeadlessTest::TearDown();
+  UseDemoData();
 }
 
 std::vector<PlacedMonster> ActiveMonsters() {

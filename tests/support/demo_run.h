@@ -13,9 +13,6 @@
 
 namespace testing_support {
 
-// Builds the demo data into data with vostrim-demo; true when the tool ran cleanly.
-bool BuildDemoData(const std::filesystem::path& data);
-
 // The debug start of data/field-start.dbg: the demo party on the village road.
 DebugStartSettingsRecord DemoFieldStart(const std::filesystem::path& data);
 
@@ -32,13 +29,10 @@ struct CommandRun {
 CommandRun RunDemoReplay(const std::filesystem::path& root, const std::filesystem::path& input,
                          uint32_t ms, const std::string& extra = "");
 
-// A headless test on the demo data: built into data_ before each test; the debug start a test
-// requested is forgotten after it. A whole run of the game leaves the game's state behind it,
-// so each such test wants a program of its own, as ctest runs every test.
+// A headless test on the demo data (data_ is the shared demo data folder).
 class DemoRunTest : public HeadlessTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 };
 
 // A monster on the map as a replay sees it: its type id and cell.

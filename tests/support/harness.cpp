@@ -9,8 +9,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/data_notices.h"
-#include "core/settings.h"
 #include "engine/display.h"
 #include "engine/input.h"
 #include "platform/files.h"
@@ -18,20 +16,49 @@
 #include "platform/instance_lock.h"
 #include "platform/png_file.h"
 #include "shell/frame_state.h"
-#include "frontend/ending.h"
-#include "frontend/frontend_stage.h"
-#include "frontend/opening.h"
-#include "frontend/title_screen.h"
 #include "modes/mode_links.h"
-#include "world/event_host.h"
-#include "world/field_map_loader.h"
-#include "world/field_state.h"
+#include "shell/game_reset.h"
 #include "tools/lib/map_writer.h"
+#include "world/field_state.h"
 #include "tools/lib/pac_writer.h"
 #include "tests/support/call_recorder.h"
+#include "tests/support/game_globals.h"
 
 namespace testing_support {
 namespace fs = std::filesystem;
+
+namespace {
+
+// The game's variables are copied before the first test, for the check after each one; the
+// floors are wired first, as a real run wires them once at its start.
+class GameVariablesAtStart : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    LinkSubsystems();
+    RememberGameVariablesAtStart();
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kGameVariablesAtStart =
+    ::testing::AddGlobalTestEnvironment(new GameVariablesAtStart);
+
+// The names, sizes and change times of the files below dir: what a writer would change.
+std::string FolderListing(const fs::path& dir) {
+  std::string listing;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+    listing += e.path().lexically_relative(dir).string();
+    if (e.is_regular_file(ec))
+      listing += " " + std::to_string(e.file_size(ec)) + " " +
+                 std::to_string(e.last_write_time(ec).time_since_epoch().count());
+    listing += "\n";
+  }
+  return listing;
+}
+
+// The running test's own folder, where a frame that differs from its golden frame is written.
+fs::path g_test_folder;
+
+}  // namespace
 
 fs::path MakeTempDir(const std::string& label) {
   std::string pattern = (fs::temp_directory_path() / ("vostrim-" + label + "-XXXXXX")).string();
@@ -41,11 +68,14 @@ fs::path MakeTempDir(const std::string& label) {
 }
 
 void HeadlessTest::SetUp() {
+  // Whatever ran before in this program, the test begins where a fresh program does.
+  ResetGame(GameReset::kProgramStart);
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string label = std::string(info->name()).substr(0, 40);
   for (char& c : label)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   root_ = MakeTempDir(label);
+  g_test_folder = root_;
   data_ = root_ / "data";
   for (const char* sub : {"data", "config", "share", "cache", "runtime"})
     fs::create_directories(root_ / sub);
@@ -53,6 +83,13 @@ void HeadlessTest::SetUp() {
   ::setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+  // The fonts a first start would build, already in the cache (a test of the building clears
+  // them): drawn once for the whole build instead of in every start-up. Copies, so that a test
+  // writing a font file there changes only its own.
+  std::error_code ec;
+  fs::create_directories(root_ / "cache" / "vostrim");
+  for (const auto& font : fs::directory_iterator(fs::path(VOSTRIM_FONT_CACHE_DIR), ec))
+    fs::copy_file(font.path(), root_ / "cache" / "vostrim" / font.path().filename(), ec);
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
   Reselect(options);
@@ -60,7 +97,6 @@ void HeadlessTest::SetUp() {
   LinkSubsystems();
   Calls().Clear();
   SetGameObserver(&Calls());
-  ForgetDataNotices();
 }
 
 void HeadlessTest::Reselect(const platform::BackendOptions& options) {
@@ -70,8 +106,26 @@ void HeadlessTest::Reselect(const platform::BackendOptions& options) {
 
 void HeadlessTest::TearDown() {
   SetGameObserver(nullptr);
+  // The reset must bring back everything the test changed: what it leaves would reach the next
+  // test in this program, and a player's next game.
+  ResetGame(GameReset::kProgramStart);
+  std::string left;
+  for (const std::string& v : GameVariablesChangedSinceStart()) left += "\n  " + v;
+  EXPECT_TRUE(left.empty()) << "the reset left these variables as the test made them:" << left;
+  // Every test that plays the demo reads the same folder: none may change it (the folder's
+  // permissions stop other users, not root).
+  if (!demo_data_seen_.empty()) {
+    EXPECT_EQ(FolderListing(DemoDataDir()), demo_data_seen_)
+        << "the test changed the shared demo data";
+  }
   platform::ReleaseInstanceLock();
   platform::ResetHeadless();
+  g_test_folder.clear();
+  // A failed test keeps its folder: the frames and outputs it wrote are there to look at.
+  if (HasFailure()) {
+    std::fprintf(stderr, "the failed test's files are in %s\n", root_.c_str());
+    return;
+  }
   std::error_code ec;
   fs::remove_all(root_, ec);
 }
@@ -135,15 +189,21 @@ uint64_t FrameHash(const platform::Surface& s) {
   }
   auto expected = platform::ReadPng(golden);
   if (!expected) return ::testing::AssertionFailure() << "no golden frame " << golden;
-  fs::path written = fs::path(VOSTRIM_BINARY_DIR) / (name + ".actual.png");
-  fs::create_directories(written.parent_path());
-  if (expected->width != actual.width || expected->height != actual.height) {
+  // The frame that differs goes into the test's own folder (kept when the test fails).
+  const auto write_actual = [&] {
+    const fs::path folder = g_test_folder.empty() ? MakeTempDir("golden") : g_test_folder;
+    const fs::path written = folder / (name + ".actual.png");
+    fs::create_directories(written.parent_path());
     platform::WritePng(written, actual);
+    return written;
+  };
+  if (expected->width != actual.width || expected->height != actual.height) {
+    const fs::path written = write_actual();
     return ::testing::AssertionFailure() << "size differs from " << golden << "; see " << written;
   }
   for (size_t i = 0; i < actual.rgb.size(); ++i) {
     if (actual.rgb[i] != expected->rgb[i]) {
-      platform::WritePng(written, actual);
+      const fs::path written = write_actual();
       size_t pixel = i / 3;
       return ::testing::AssertionFailure()
              << "first difference at (" << pixel % actual.width << "," << pixel / actual.width
@@ -156,7 +216,6 @@ uint64_t FrameHash(const platform::Surface& s) {
 fs::path ToolPath(const std::string& name) { return fs::path(VOSTRIM_BINARY_DIR) / name; }
 
 void HeadlessTest::StartGameAsInARealRun() {
-  GameSettings = GameSettingsRecord{};
   ASSERT_TRUE(platform::OpenWindow("VOSTRIM TALWREN"));
   MainWindow = &window_token_;
   ScreenWidth = 640;
@@ -167,21 +226,21 @@ void HeadlessTest::StartGameAsInARealRun() {
   RunGameFrame();
 }
 
-bool PrepareDemoRun(const fs::path& dir) {
-  const std::string command =
-      "'" + ToolPath("vostrim-demo").string() + "' '" + dir.string() + "' > /dev/null";
-  if (std::system(command.c_str()) != 0) return false;
-  ResetFrameState();
-  ResetInputState();
-  ResetFrontEndStage();
-  ResetTitleScreen();
-  ResetOpening();
-  ResetEnding();
-  GameSettings = GameSettingsRecord{};
-  ResetFieldMode();
-  ResetFieldMapState();
-  ResetEventHost();
-  return true;
+fs::path DemoDataDir() { return fs::path(VOSTRIM_DEMO_DATA_DIR); }
+
+
+
+void HeadlessTest::EmptyFontCache() {
+  std::error_code ec;
+  fs::remove_all(root_ / "cache" / "vostrim", ec);
+}
+
+void HeadlessTest::UseDemoData() {
+  ASSERT_TRUE(fs::exists(DemoDataDir() / "grpdata.pac")) << "no demo data at " << DemoDataDir();
+  fs::remove_all(data_);  // what a fixture wrote before is the demo's now
+  fs::create_directory_symlink(DemoDataDir(), data_);
+  platform::SetDataDir(data_);
+  demo_data_seen_ = FolderListing(DemoDataDir());
 }
 
 }  // namespace testing_support

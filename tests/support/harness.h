@@ -28,10 +28,17 @@ class HeadlessTest : public ::testing::Test {
   // Opens the game window with the default settings, brings up the 640x480 display and the
   // keyboard, mouse and joystick, and runs the first frame: start-up as in a real run.
   void StartGameAsInARealRun();
+  // Makes the test's data folder the demo's (data_ becomes a link to DemoDataDir()).
+  void UseDemoData();
+  // The cache folder holds the fonts a first start builds; a test of building or reading font
+  // files empties it first.
+  void EmptyFontCache();
 
   std::filesystem::path root_;
   std::filesystem::path data_;
   int window_token_ = 0;  // stands for the game window's handle
+  // The shared demo data as the test found it (its files' names, sizes and times), when used.
+  std::string demo_data_seen_;
 };
 
 // Writes the two archives the game will not start without ("grpdata.pac", "mapdata.pac") into
@@ -49,7 +56,8 @@ void WriteFieldMapFiles(const std::filesystem::path& dir, std::initializer_list<
 uint64_t FrameHash(const platform::Surface& surface);
 
 // Compares a frame with tests/golden/NAME.png by decoded pixels. When VOSTRIM_UPDATE_GOLDEN=1
-// the golden file is written instead. On a mismatch the frame is written beside the build.
+// the golden file is written instead. On a mismatch the frame is written into the test's own
+// folder, which a failed test keeps.
 ::testing::AssertionResult MatchesGolden(const platform::Surface& surface, const std::string& name);
 // The same for a picture already widened to 24 bits (a PNG a run wrote); NAME may hold a folder.
 ::testing::AssertionResult MatchesGoldenPicture(const platform::RgbImage& picture,
@@ -58,8 +66,8 @@ uint64_t FrameHash(const platform::Surface& surface);
 // Path of a program built beside the tests (the tools).
 std::filesystem::path ToolPath(const std::string& name);
 
-// Writes the demo's data folder into dir with the demo builder (false when it fails) and puts
-// the front end and field mode back to a fresh program's state, for a whole run by GameMain.
-bool PrepareDemoRun(const std::filesystem::path& dir);
+// The demo's data folder, which the build makes once with vostrim-demo for every test that
+// plays it. It is read only: a test that needs other data copies what it needs.
+std::filesystem::path DemoDataDir();
 
 }  // namespace testing_support

@@ -61,8 +61,8 @@ class AbilityFrameTest : public TechniqueTest {
             {"tec09900.msa", tools::DemoAbilityActorAnimation(), false}};
   }
   void SetUp() override {
-    SetPixelFormatFor(platform::PixelLayout::Rgb565);
     TechniqueTest::SetUp();
+    SetPixelFormatFor(platform::PixelLayout::Rgb565);
     WriteArchive();
     // A floor of black chips: the afterimages add onto black.
     map_test::MakeCurrentMap(technique_test::kMapCells, technique_test::kMapCells);

@@ -20,8 +20,8 @@ constexpr uint16_t kPicture = (31 << 11) | ((9 >> 2) << 5);
 class BattleFrameTest : public BattleTechniqueTest {
  protected:
   void SetUp() override {
-    SetPixelFormatFor(platform::PixelLayout::Rgb565);
     BattleTechniqueTest::SetUp();
+    SetPixelFormatFor(platform::PixelLayout::Rgb565);
   }
   // Ticks until the technique runs step `step` at frame `frame`, then draws the sprites.
   std::unique_ptr<platform::Surface> FrameAt(int32_t step, uint32_t frame) {

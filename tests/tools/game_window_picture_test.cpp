@@ -99,7 +99,7 @@ TEST_F(GameWindowPictureTest, AFullScreenStartOnABareXServerShowsTheWholeFrame) 
     if (in_ci) FAIL() << "Xvfb and xwd are installed by scripts/deps.sh";
     GTEST_SKIP() << "needs Xvfb and xwd (x11-apps)";
   }
-  ASSERT_TRUE(testing_support::BuildDemoData(data_));
+  UseDemoData();
   // No font face: the opening's logo is a picture, and building fonts is not what is watched.
   const std::vector<std::string> game_env = {"VOSTRIM_DATA=" + data_.string(),
                                              "SDL_AUDIODRIVER=dummy",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ TEST(ReplayScriptParse, BadLinesSayWhatIsWrong) {
       {"100 shot a.png b.png", "shot needs one FILE.png"},
       {"100 print", "missing key"},
       {"100 print gold 5", "unknown words after the key"},
+      {"+1000 sum 0123456789abcdef", "a sum line's time is from the start of the run"},
+      {"1000 sum", "sum needs one hex number"},
+      {"1000 sum 12345678 9", "sum needs one hex number"},
+      {"1000 sum 0123456789abcdef0", "sum needs one hex number"},  // 17 digits
+      {"1000 sum 12g4", "sum needs one hex number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -151,6 +157,38 @@ TEST_F(ReplayIncludeTest, AnIncludedFilesLinesComeInItsPlaceWithTheSceneCarriedO
   EXPECT_EQ(s[5].time, 7u);
 }
 
+// A sum line keeps its time from the start of the run and its sum as 16 hex digits; writing
+// the sums anew keeps every other line as it was and puts the new block, with its heading, at
+// the end in place of the old one.
+TEST_F(ReplayIncludeTest, SumLinesReadAsWrittenAndAreWrittenAnewInOneBlockAtTheEnd) {
+  Write("run.txt",
+        "# a run\n0 scene Start\n+500 key down UP\n1000 sum 00ff\n+20 key up UP\n"
+        "2000 sum 0000000000000abc\n");
+  ReplayScript script;
+  std::string error;
+  ASSERT_TRUE(Load("run.txt", &script, &error)) << error;
+  ASSERT_EQ(script.steps.size(), 5u);
+  EXPECT_EQ(script.steps[2].kind, ReplayStepKind::kSum);
+  EXPECT_FALSE(script.steps[2].relative);
+  EXPECT_EQ(script.steps[2].time, 1000u);
+  EXPECT_EQ(script.steps[2].value, "00000000000000ff");
+  EXPECT_EQ(StateSumText(0xabc), "0000000000000abc");
+
+  ASSERT_TRUE(WriteStateSums(root_ / "run.txt", {{1000, 0x11}, {2000, 0xfedcba9876543210ull}},
+                             &error))
+      << error;
+  ASSERT_TRUE(WriteStateSums(root_ / "run.txt", {{1000, 0x22}, {2000, 0x33}, {3000, 0x44}},
+                             &error))
+      << error;
+  std::ifstream in(root_ / "run.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text,
+            "# a run\n0 scene Start\n+500 key down UP\n+20 key up UP\n"
+            "# ---- The game's state once a second, as a run of this replay summed it. Written by\n"
+            "# vostrim-run --write-sums (bash scripts/replay-sums.sh writes every replay's anew).\n"
+            "1000 sum 0000000000000022\n2000 sum 0000000000000033\n3000 sum 0000000000000044\n");
+}
+
 TEST_F(ReplayIncludeTest, BadIncludesSayWhatIsWrong) {
   Write("bad.txt", "+1 close\n100 fly away\n");
   Write("self.txt", "include self.txt\n");
@@ -175,6 +213,17 @@ TEST_F(ReplayIncludeTest, BadIncludesSayWhatIsWrong) {
     std::string error;
     EXPECT_FALSE(Load("main.txt", &script, &error));
     EXPECT_EQ(error, (root_ / "main.txt").string() + ":1: " + c.why);
+  }
+  // The sums belong to the replay that is run: an included file's are refused.
+  Write("summed.txt", "+10 key down UP\n2000 sum 00000000000000ff\n");
+  Write("main.txt", "include summed.txt\n");
+  {
+    ReplayScript script;
+    std::string error;
+    EXPECT_FALSE(Load("main.txt", &script, &error));
+    EXPECT_EQ(error, (root_ / "main.txt").string() + ":1: " + (root_ / "summed.txt").string() +
+                         ":2: sum lines belong to the replay that is run, not to a file it takes "
+                         "in: 2000 sum 00000000000000ff: include summed.txt");
   }
   // A file that takes itself in stops at the nesting limit instead of reading on forever.
   Write("main.txt", "include self.txt\n");

@@ -52,17 +52,21 @@ TEST_F(PlanTest, APlannedFloorReplaysToTheSameStairs) {
   EXPECT_NE(lines.find("key down UP"), std::string::npos);
   ASSERT_NE(lines.find("expect floor 2"), std::string::npos);
 
-  std::vector<std::string> run_args = start;
-  run_args.insert(run_args.end(), {"--input", "floor.txt", "--ms", "900000"});
-  const tool_testing::RunResult run = tool_testing::RunTool(root_, "vostrim-run", run_args);
-  EXPECT_EQ(run.code, 0) << run.out << run.err;
-
-  // The same lines with one more check that cannot hold: the replay fails on it.
+  // Played from the same start with one more check that cannot hold, in one run: the lines end
+  // on the second floor, where the emitted check holds (no failure of its own) and the added one
+  // fails, alone, on the floor reached.
   WriteText(root_ / "wrong.txt", lines + "+0 expect floor 1\n");
-  run_args[run_args.size() - 3] = "wrong.txt";
-  const tool_testing::RunResult wrong = tool_testing::RunTool(root_, "vostrim-run", run_args);
-  EXPECT_EQ(wrong.code, 3) << wrong.out << wrong.err;
-  EXPECT_NE(wrong.err.find("expected floor 1, found 2"), std::string::npos) << wrong.err;
+  std::vector<std::string> run_args = start;
+  run_args.insert(run_args.end(), {"--input", "wrong.txt", "--ms", "900000"});
+  const tool_testing::RunResult run = tool_testing::RunTool(root_, "vostrim-run", run_args);
+  EXPECT_EQ(run.code, 3) << run.out << run.err;
+  EXPECT_NE(run.out.find("scene: The first floor"), std::string::npos) << run.out;
+  size_t failures = 0;
+  for (size_t at = run.err.find("replay: "); at != std::string::npos;
+       at = run.err.find("replay: ", at + 1))
+    ++failures;
+  EXPECT_EQ(failures, 1u) << run.err;
+  EXPECT_NE(run.err.find("expected floor 1, found 2"), std::string::npos) << run.err;
 }
 
 TEST_F(PlanTest, APlanLineItDoesNotKnowIsRefused) {

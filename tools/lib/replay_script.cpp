@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/png_file.h"
 #include "platform/video.h"
+#include "shell/game_state_sum.h"
 #include "world/field_map_loader.h"
 #include "world/field_walk.h"
 #include "world/game_variables.h"
@@ -152,6 +153,7 @@ struct Runner {
   int shots_failed = 0;
   std::vector<std::string> failures;
   uint32_t generation = 0;
+  std::string scene = "(start)";  // the scene that began last
   size_t ran = 0;        // lines run, and waits that held
   uint32_t last_ran = 0; // when the last of them ran
 };
@@ -208,6 +210,7 @@ void Run(uint32_t generation, size_t i) {
   r.last_ran = Now();
   switch (step.kind) {
     case ReplayStepKind::kScene:
+      r.scene = step.text;
       std::printf("scene: %s\n", step.text.c_str());
       std::fflush(stdout);
       break;
@@ -238,6 +241,19 @@ void Run(uint32_t generation, size_t i) {
       break;
     case ReplayStepKind::kWait:
       break;
+    case ReplayStepKind::kSum: {
+      r.done[i] = true;
+      const std::string found = StateSumText(GameStateSum());
+      // A sum belongs to the moment it is taken, not to a place in the file.
+      ReplayStep at = step;
+      at.scene = r.scene;
+      if (found != step.value)
+        Fail(at, "at " + std::to_string(step.time) + " ms (second " +
+                       std::to_string(step.time / 1000) +
+                       ") play differs from the recording: the game's state sums " + found +
+                       ", recorded " + step.value);
+      break;
+    }
   }
 }
 
@@ -249,6 +265,7 @@ void ScheduleFrom(size_t first, uint32_t release) {
   int64_t previous = release;
   for (size_t i = first; i < r.steps.size(); ++i) {
     const ReplayStep& step = r.steps[i];
+    if (step.kind == ReplayStepKind::kSum) continue;  // scheduled at the start
     int64_t at = step.relative ? previous + step.time : std::max<int64_t>(step.time, release);
     at = std::min<int64_t>(at, INT32_MAX);  // the clock compares by signed difference
     previous = at;
@@ -406,6 +423,16 @@ bool ParseReplayLine(std::string_view line, int number, ReplayScript* script, st
     std::string why;
     if (!ParseReplayKey(words, at, &step.key, &why)) return fail(why);
     if (at != words.size()) return fail("unknown words after the key");
+  } else if (what == "sum") {
+    step.kind = ReplayStepKind::kSum;
+    // Sums are taken at times of the run itself, whatever the waits before them held.
+    if (step.relative) return fail("a sum line's time is from the start of the run");
+    uint64_t sum = 0;
+    if (words.size() != 3 || words[2].size() > 16 ||
+        std::from_chars(words[2].data(), words[2].data() + words[2].size(), sum, 16).ptr !=
+            words[2].data() + words[2].size())
+      return fail("sum needs one hex number");
+    step.value = StateSumText(sum);
   } else if (what == "shot") {
     step.kind = ReplayStepKind::kShot;
     if (words.size() != 3) return fail("shot needs one FILE.png");
@@ -476,6 +503,12 @@ bool ParseReplayLines(std::string_view text, const std::string& name,
       if (!ok) why += ": " + std::string(line);
     } else {
       ok = ParseReplayLine(line, number, script, &why);
+      if (ok && depth > 0 && !script->steps.empty() &&
+          script->steps.back().kind == ReplayStepKind::kSum && script->steps.back().line == number) {
+        why = "sum lines belong to the replay that is run, not to a file it takes in: " +
+              std::string(line);
+        ok = false;
+      }
     }
     if (!ok) {
       *error = name + ":" + std::to_string(number) + ": " + why;
@@ -510,7 +543,11 @@ void StartReplay(const ReplayScript& script) {
   r.generation = generation;
   r.steps = script.steps;
   r.done.assign(r.steps.size(), false);
-  ScheduleFrom(0, Now());
+  const uint32_t start = Now();
+  for (size_t i = 0; i < r.steps.size(); ++i)
+    if (r.steps[i].kind == ReplayStepKind::kSum)
+      platform::ScheduleShot(start + r.steps[i].time, [generation, i] { Run(generation, i); });
+  ScheduleFrom(0, start);
 }
 
 bool ReplayPlayedOut(uint32_t* last_ms) {
@@ -527,12 +564,15 @@ ReplayResult FinishReplay() {
   if (!r.failed) {
     for (size_t i = 0; i < r.steps.size(); ++i) {
       const ReplayStep& step = r.steps[i];
-      if (r.done[i] ||
-          (step.kind != ReplayStepKind::kExpect && step.kind != ReplayStepKind::kWait))
+      if (r.done[i] || (step.kind != ReplayStepKind::kExpect &&
+                        step.kind != ReplayStepKind::kWait && step.kind != ReplayStepKind::kSum))
         continue;
       // A check whose time never came passed nothing: the run fails.
+      const std::string what = step.kind == ReplayStepKind::kSum
+                                   ? "the state sum at " + std::to_string(step.time) + " ms"
+                                   : Expected(step);
       const std::string line = "replay: scene " + step.scene + ": the game ended before line " +
-                               std::to_string(step.line) + " (" + Expected(step) + ")";
+                               std::to_string(step.line) + " (" + what + ")";
       std::fprintf(stderr, "%s\n", line.c_str());
       r.failures.push_back(line);
       r.failed = true;
@@ -543,4 +583,80 @@ ReplayResult FinishReplay() {
   result.code = r.failed ? 3 : 0;
   ++r.generation;  // actions still scheduled no longer belong to a run
   return result;
+}
+
+std::string StateSumText(uint64_t sum) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(sum));
+  return text;
+}
+
+namespace {
+
+void RecordSum(std::vector<RecordedSum>* sums, uint32_t at, uint32_t start) {
+  sums->push_back({at - start, GameStateSum()});
+  platform::ScheduleShot(at + 1000, [sums, start, next = at + 1000] {
+    RecordSum(sums, next, start);
+  });
+}
+
+// The heading of the block of sums; a file's old block goes with it.
+constexpr std::string_view kSumHeading[] = {
+    "# ---- The game's state once a second, as a run of this replay summed it. Written by",
+    "# vostrim-run --write-sums (bash scripts/replay-sums.sh writes every replay's anew).",
+};
+
+bool IsSumLine(std::string_view line) {
+  const auto words = Words(line);
+  if (words.size() >= 2 && words[1] == "sum") return true;
+  for (std::string_view heading : kSumHeading)
+    if (line == heading) return true;
+  return false;
+}
+
+}  // namespace
+
+void RecordStateSums(std::vector<RecordedSum>* sums) {
+  const uint32_t start = Now();
+  platform::ScheduleShot(start + 1000,
+                         [sums, start] { RecordSum(sums, start + 1000, start); });
+}
+
+bool WriteStateSums(const std::filesystem::path& file, const std::vector<RecordedSum>& sums,
+                    std::string* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    *error = "cannot read " + file.string();
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  std::string out;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (!IsSumLine(line)) out.append(line).append("\n");
+  }
+  while (out.size() >= 2 && out.ends_with("\n\n")) out.pop_back();
+  for (std::string_view heading : kSumHeading) out.append(heading).append("\n");
+  for (const RecordedSum& s : sums)
+    out += std::to_string(s.ms) + " sum " + StateSumText(s.sum) + "\n";
+  const std::filesystem::path temporary = file.string() + ".new";
+  {
+    std::ofstream o(temporary, std::ios::binary | std::ios::trunc);
+    o << out;
+    if (!o.flush()) {
+      *error = "cannot write " + temporary.string();
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) {
+    *error = "cannot replace " + file.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
 }

@@ -4,6 +4,11 @@
 // ("MS expect KEY VALUE"), hold the lines after it until a state holds ("MS wait KEY VALUE
 // TIMEOUT_MS"), write the frame ("MS shot FILE.png") and, while a replay is being written, print
 // what a key reads ("MS print KEY").
+//
+// A replay may also carry the checksum of the game's state as a recorded run had it
+// ("MS sum HEX", MS from the start of the run, not held by waits): when it is played again, the
+// first sum that differs fails the run at that second. vostrim-run --write-sums records them
+// anew, once a second, in a block at the end of the file.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +56,7 @@ std::string ReadReplayKey(const ReplayKey& key);
 // its number when it has none.
 std::string ReplayStateName(int32_t state, bool field_battle);
 
-enum class ReplayStepKind { kInput, kScene, kExpect, kWait, kShot, kPrint };
+enum class ReplayStepKind { kInput, kScene, kExpect, kWait, kShot, kPrint, kSum };
 
 // How a check's value is compared: VALUE, !=VALUE, and for numbers >=VALUE and <=VALUE.
 enum class ReplayCompare { kEqual, kNotEqual, kAtLeast, kAtMost };
@@ -66,7 +71,7 @@ struct ReplayStep {
   std::string text;      // the input action, the scene's name, the shot's file
   ReplayKey key;         // expect, wait, print
   ReplayCompare compare = ReplayCompare::kEqual;  // expect, wait
-  std::string value;     // expect, wait: the value as ReadReplayKey gives it
+  std::string value;     // expect, wait: the value as ReadReplayKey gives it; sum: its hex
   uint32_t timeout = 0;  // wait
   std::string scene;     // the scene the line is in
 };
@@ -99,3 +104,19 @@ struct ReplayResult {
   std::vector<std::string> failures;
 };
 ReplayResult FinishReplay();
+
+// The sum as a sum line writes it: 16 hex digits.
+std::string StateSumText(uint64_t sum);
+
+// From now until the game ends: the game's state sum once a second, at whole seconds of the
+// run (the first at 1000 ms), into *sums.
+struct RecordedSum {
+  uint32_t ms = 0;
+  uint64_t sum = 0;
+};
+void RecordStateSums(std::vector<RecordedSum>* sums);
+
+// Replaces the sum lines of a replay file (and the block's heading) with these, in a block at
+// its end. False, with the reason, when the file cannot be read or written.
+bool WriteStateSums(const std::filesystem::path& file, const std::vector<RecordedSum>& sums,
+                    std::string* error);
