@@ -22,6 +22,7 @@
 #include "engine/sprite_draw.h"
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
+#include "modes/mode_links.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/video.h"
@@ -51,6 +52,7 @@ Stage& TheStage() {
     platform::BackendOptions options;
     options.kind = platform::BackendKind::Headless;
     platform::SelectBackend(options);
+    LinkSubsystems();
     SetPixelFormatFor(platform::PixelLayout::Rgb565);
     SetGameState(kStateDungeon);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "vostrim-bench-ability-stage";

@@ -13,6 +13,7 @@
 #include "engine/sprite_tables.h"
 #include "magic/effect_runtime.h"
 #include "modes/dungeon_mode.h"
+#include "modes/mode_links.h"
 #include "party/party_member.h"
 #include "platform/video.h"
 #include "world/map_composer.h"
@@ -22,6 +23,7 @@
 namespace {
 
 void SetUpFloor() {
+  LinkSubsystems();
   SetPixelFormatFor(platform::PixelLayout::Rgb565);
   MapWidth = 64;
   MapHeight = 56;
@@ -39,7 +41,7 @@ void SetUpFloor() {
   MapChipSheet.pixels.assign(128 * 128, 7);
   MapChipSheet.palette.assign(256, 0x1234);
   ApplyMapTint();
-  for (int32_t slot = 0; slot < 3; ++slot) {
+  for (int32_t slot = 0; slot < kFieldSlots; ++slot) {
     FieldParty[static_cast<size_t>(slot)] = {1, static_cast<uint32_t>(slot), static_cast<uint32_t>(slot)};
     PartyMemberRecord& r = PartyMember[static_cast<size_t>(slot)];
     r.used = 1;

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kViewLeft = 32, kViewTop = 16, kViewWidth = 576, kViewHeight = 448;
 
 struct FieldScene {
   std::vector<uint8_t> upper;       // the upper map layer, 576x448, index 0 clear
@@ -58,13 +57,13 @@ FieldScene& Scene() {
       FieldTileset.pixels[k] = static_cast<uint8_t>(1 + (k * 13) % 250);
     FieldTileset.palette.resize(256);
     for (int i = 0; i < 256; ++i) FieldTileset.palette[i] = MakeColour16(i, (i * 3) & 255, 255 - i);
-    FieldViewBuffer.assign(static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight, 0);
+    FieldViewBuffer.assign(static_cast<size_t>(kFieldViewBufferWidth) * kFieldViewBufferHeight, 0);
     SetFieldCamera(400, 320, 0);
     // The upper layer: roofs and tree tops over about a third of the view.
-    s.upper.resize(static_cast<size_t>(kViewWidth) * kViewHeight);
-    for (int32_t y = 0; y < kViewHeight; ++y)
-      for (int32_t x = 0; x < kViewWidth; ++x)
-        s.upper[static_cast<size_t>(y) * kViewWidth + x] =
+    s.upper.resize(static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight);
+    for (int32_t y = 0; y < kFieldViewHeight; ++y)
+      for (int32_t x = 0; x < kFieldViewWidth; ++x)
+        s.upper[static_cast<size_t>(y) * kFieldViewWidth + x] =
             ((x / 48 + y / 40) % 3 == 0) ? static_cast<uint8_t>(1 + (x + y) % 200) : 0;
     // A window frame: an 8-pixel border, the inside the key colour.
     s.window.assign(static_cast<size_t>(s.window_w) * s.window_h, WindowKeyColour());
@@ -75,7 +74,7 @@ FieldScene& Scene() {
     // 600 sprites over the view.
     bench_scene::BuildScene(600);
     SPR_SetTargetSurface(SystemBackSurface);
-    SPR_SetClipRect(kViewLeft, kViewTop, kViewLeft + kViewWidth, kViewTop + kViewHeight);
+    SPR_SetClipRect(kFieldViewLeft, kFieldViewTop, kFieldViewRight, kFieldViewBottom);
     // The message font with the game's line of text.
     FontSlot& f = FontSlots[0];
     f.size = 20;
@@ -83,7 +82,7 @@ FieldScene& Scene() {
     f.glyph_data = tools::MakeTestGlyphs(20);
     f.text_colour = MakeColour16(255, 255, 255);
     f.flags = kFontOutline;
-    s.line = ToBig5("星砂守望者起動設定加入隊伍的旗標出擊旗標");
+    s.line = ToBig5("星砂守望者起動設定加入隊伍的旗標出擊旗標").bytes();
     // The pointer: one 16x16 arrow shape.
     CursorImage.width = 16;
     CursorImage.height = 16;
@@ -116,18 +115,19 @@ void BM_BusyFieldFrame(benchmark::State& state) {
     DrawField(SystemBackSurface);
     SurfaceDesc d;
     if (LockSurface(SystemBackSurface, &d) == 0) {
-      BlitIndexed(d.pixels, kViewLeft, kViewTop, d.pitch / 2, d.height, kViewWidth, kViewHeight,
-                  s.upper.data(), 0, 0, kViewWidth, FieldTileset.palette.data(), 0, nullptr);
+      BlitIndexed(d.pixels, kFieldViewLeft, kFieldViewTop, d.pitch / 2, d.height, kFieldViewWidth,
+                  kFieldViewHeight, s.upper.data(), 0, 0, kFieldViewWidth,
+                  FieldTileset.palette.data(), 0, nullptr);
       UnlockSurface(SystemBackSurface);
     }
     SPR_DrawSprites();
     if (LockSurface(SystemBackSurface, &d) == 0) {
       DrawWindows(d.pixels, d.pitch / 2, s);
-      DrawFontString(d.pixels, 64, 340, d.pitch / 2, d.height, 0, s.line);
+      DrawFontString(d.pixels, 64, 340, d.pitch / 2, d.height, 0, Big5View::FromBytes(s.line));
       UnlockSurface(SystemBackSurface);
     }
-    BltFastClipped(DrawSurface, kViewLeft, kViewTop, kViewWidth, kViewHeight, SystemBackSurface,
-                   kViewLeft, kViewTop, 0, nullptr);
+    BltFastClipped(DrawSurface, kFieldViewLeft, kFieldViewTop, kFieldViewWidth, kFieldViewHeight,
+                   SystemBackSurface, kFieldViewLeft, kFieldViewTop, 0, nullptr);
     DrawCursor(DrawSurface);
     PresentFrame(nullptr, DrawSurface);
     benchmark::ClobberMemory();

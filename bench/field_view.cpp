@@ -23,7 +23,7 @@ void SetUpField() {
   FieldTileset.height = 64;
   FieldTileset.pixels.assign(256u * 64u, 7);
   FieldTileset.palette.assign(256, 0);
-  FieldViewBuffer.assign(static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight, 0);
+  FieldViewBuffer.assign(static_cast<size_t>(kFieldViewBufferWidth) * kFieldViewBufferHeight, 0);
 }
 
 void BM_RedrawFieldView(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "dungeon/automap.h"
 #include "dungeon/floor_builder.h"
 #include "engine/display.h"
+#include "modes/mode_links.h"
 #include "party/party_member.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -28,6 +29,7 @@ void SetUpDungeon() {
     platform::BackendOptions options;
     options.kind = platform::BackendKind::Headless;
     platform::SelectBackend(options);
+    LinkSubsystems();
     SetPixelFormatFor(platform::PixelLayout::Rgb565);
     char pattern[] = "/tmp/vostrim-bench-floor-XXXXXX";
     const std::filesystem::path dir = ::mkdtemp(pattern);

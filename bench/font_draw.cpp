@@ -26,9 +26,9 @@ void BM_DrawMessageLine(benchmark::State& state) {
   SetUpSlot(20, static_cast<uint32_t>(state.range(0)));
   std::vector<uint16_t> frame(640 * 480);
   const std::string& line =
-      ToBig5("星砂守望者起動設定加入隊伍的旗標出擊旗標頭目戰鬥中止地下迷宮捷徑");
+      ToBig5("星砂守望者起動設定加入隊伍的旗標出擊旗標頭目戰鬥中止地下迷宮捷徑").bytes();
   for (auto _ : state) {
-    DrawFontString(frame.data(), 32, 200, 640, 480, 0, line);
+    DrawFontString(frame.data(), 32, 200, 640, 480, 0, Big5View::FromBytes(line));
     benchmark::DoNotOptimize(frame.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(line.size() / 2));

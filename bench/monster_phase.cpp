@@ -5,6 +5,7 @@
 
 #include "core/random.h"
 #include "dungeon/dungeon_state.h"
+#include "modes/mode_links.h"
 #include "monsters/monster_ai.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_phase.h"
@@ -22,6 +23,7 @@ void SetUpFloor() {
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
   platform::SelectBackend(options);
+  LinkSubsystems();
   CurrentTileMap = TileMap{};
   CurrentTileMap.attrs.assign(kCells * kCells, 0);
   MapWidth = MapHeight = kCells;

@@ -13,6 +13,7 @@
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_draw.h"
 #include "engine/sprite_tables.h"
+#include "modes/mode_links.h"
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "monsters/monster_techniques.h"
@@ -37,6 +38,7 @@ void SetUpFight(int32_t technique) {
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
   platform::SelectBackend(options);
+  LinkSubsystems();
   SetGameState(kStateDungeon);
   SetPixelFormatFor(platform::PixelLayout::Rgb565);
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "vostrim-bench-mlines";

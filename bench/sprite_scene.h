@@ -11,6 +11,7 @@
 #include "engine/image_buf.h"
 #include "engine/sprite_engine.h"
 #include "engine/sprite_tables.h"
+#include "modes/mode_links.h"
 #include "platform/backend.h"
 #include "platform/video.h"
 #include "tools/lib/msaf_writer.h"
@@ -22,6 +23,7 @@ inline std::unique_ptr<platform::Surface> HeadlessTarget() {
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
   platform::SelectBackend(options);
+  LinkSubsystems();
   SetPixelFormatFor(platform::PixelLayout::Rgb565);
   return platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);
 }

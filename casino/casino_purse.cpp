@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/game_text.h"
+#include "core/int_math.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "engine/digits.h"
 #include "engine/pad_tests.h"
 #include "engine/raster_rects.h"
@@ -67,7 +67,7 @@ void DrawCasinoCounter(int32_t window, int32_t dx, int32_t dy, int32_t value, in
 }
 
 void DrawCasinoText(int32_t window, int32_t dx, int32_t dy, const char* utf8, int32_t colour) {
-  FacilityMessage(window, dx, dy, ToBig5(utf8).c_str(), 0, colour);
+  FacilityMessage(window, dx, dy, ToBig5(utf8), 0, colour);
 }
 
 void DrawCasinoBorder(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -378,7 +378,7 @@ const char* ExchangeMessage(int16_t screen, uint8_t n) {
 
 void DrawMessage() {
   const char* text = ExchangeMessage(F().screen, F().step);
-  if (text) FacilityMessage(4, 0, 0, ToBig5(text).c_str(), 25, 0);
+  if (text) FacilityMessage(4, 0, 0, ToBig5(text), 25, 0);
 }
 
 // The mode label of window 1 (the part at y 144 or 168 of the label sheet) with the message.
@@ -425,7 +425,7 @@ void DrawPrizeRows() {
     const int32_t colour = available ? 0 : 1;
     const int32_t y = r * 24 + 4;
     DrawItemMark(5, 0, y, item.kind, available ? 128 : 64);
-    FacilityMessage(5, 20, y, item.name.data(), 0, colour);
+    FacilityMessage(5, 20, y, Big5View::FromField(item.name), 0, colour);
     DrawCasinoCounter(5, 200, y, e.value, 6, colour, 1);
     DrawCasinoText(5, 274, y, "張", colour);
   }

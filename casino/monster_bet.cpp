@@ -169,7 +169,7 @@ void DrawEntrants() {
     const auto& name = MonsterRecord[static_cast<size_t>(i)].name;
     char text[sizeof name + 1] = {};
     std::copy_n(name.data(), name.size(), text);
-    FacilityMessage(5, 0, y, text, 0, 0);
+    FacilityMessage(5, 0, y, Big5View::FromBytes(text), 0, 0);
     const int32_t odds = B().odds[static_cast<size_t>(i)];
     DrawCasinoCounter(5, 230, y, odds / 10, 3, 0, 1);
     DrawFacilityNumber(5, 262, y, 0, -8);
@@ -309,7 +309,7 @@ void DrawMonsterBet() {
   }
   DrawCasinoBorder(x, y, w, h);
   if (const char* text = BetMessage(F().screen, F().step))
-    FacilityMessage(4, 0, 0, ToBig5(text).c_str(), 25, 0);
+    FacilityMessage(4, 0, 0, ToBig5(text), 25, 0);
   SetTextColor(0);
   SettleCasinoWindows();
 }

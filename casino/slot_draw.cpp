@@ -156,7 +156,7 @@ void PanelText(uint16_t* pixels, int dx, int dy, const char* utf8, int colour) {
   const int32_t kept = GetTextColor();
   SetTextColor(colour);
   DrawTagText(pixels, p.x + kSlotOriginX + 10 + dx, p.y + kSlotOriginY + 10 + dy, kScreenW,
-              kScreenH, ToBig5(utf8).c_str());
+              kScreenH, ToBig5(utf8));
   SetTextColor(kept);
 }
 

@@ -7,7 +7,6 @@
 #include "dungeon/dungeon_state.h"
 #include "monsters/monster_data.h"
 #include "party/growth.h"
-#include "party/roster.h"
 #include "techniques/technique_machine.h"
 
 namespace {
@@ -219,43 +218,4 @@ int32_t ApplyWeaponSpecial(int32_t member, int32_t monster, int32_t damage) {
       break;
   }
   return damage;
-}
-
-int32_t GetMonsterBestFacing(int32_t monster) {
-  if (!IsMonsterUnit(monster)) return -1;
-  const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(monster)];
-  const int32_t x = u.x, y = u.y;
-  struct Side {
-    int32_t direction;
-    // The block of ring d at lateral offset k on this side.
-    int32_t (*bx)(int32_t x, int32_t d, int32_t k);
-    int32_t (*by)(int32_t y, int32_t d, int32_t k);
-  };
-  static constexpr Side kSides[] = {
-      {0, [](int32_t x, int32_t, int32_t k) { return x + 4 * k; },
-       [](int32_t y, int32_t d, int32_t) { return y + 4 * d + 4; }},
-      {2, [](int32_t x, int32_t d, int32_t) { return x - 4 * d - 4; },
-       [](int32_t y, int32_t, int32_t k) { return y + 4 * k; }},
-      {4, [](int32_t x, int32_t, int32_t k) { return x - 4 * k; },
-       [](int32_t y, int32_t d, int32_t) { return y - 4 * d - 4; }},
-      {6, [](int32_t x, int32_t d, int32_t) { return x + 4 * d + 4; },
-       [](int32_t y, int32_t, int32_t k) { return y + 4 * k; }},
-  };
-  int32_t best = -1, best_count = 0;
-  for (const Side& s : kSides) {
-    int32_t count = 0;
-    for (int32_t d = 0; d <= 1; ++d) {
-      for (int32_t k = -d; k <= d; ++k) {
-        if (FieldMemberNear(s.bx(x, d, k), s.by(y, d, k))) {
-          ++count;
-          break;
-        }
-      }
-    }
-    if (count > best_count) {
-      best_count = count;
-      best = s.direction;
-    }
-  }
-  return best;
 }

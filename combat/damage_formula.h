@@ -25,7 +25,3 @@ int32_t CalcAttackDamageCore(int32_t side, int32_t attacker, int32_t target, int
 
 // The damage after the member's equipped weapon has had its say against the monster.
 int32_t ApplyWeaponSpecial(int32_t member, int32_t monster, int32_t damage);
-
-// The direction (0, 2, 4 or 6) on whose side the most field members stand near the monster,
-// -1 when none does.
-int32_t GetMonsterBestFacing(int32_t monster);

@@ -1,6 +1,9 @@
-// The one way to watch the game from outside (tests, tools): an observer that is told of calls
-// into pieces of the game that are not built yet and of the operands of script command bodies.
-// None is installed by default, and then nothing is recorded or kept.
+// The one way to watch the game from outside (tests, tools): an observer that is told of the
+// calls that leave no record to read back instead: whether a per-tick routine ran (the walk,
+// the door sequence, a field battle, a wait asking again), and the operands of the script
+// commands whose work is a sound, a message or a camera glide under way. Whatever a command
+// stores in the game's tables is read from there. None is installed by default, and then
+// nothing is recorded or kept.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +25,11 @@ inline void SetGameObserver(GameObserver* observer) { g_game_observer = observer
 inline GameObserver* GetGameObserver() { return g_game_observer; }
 
 inline void NotifyObserver(std::string_view name, std::initializer_list<int32_t> args,
-                           const char* text = nullptr) {
+                           std::string_view text) {
   if (!g_game_observer) return;
-  g_game_observer->OnCall(name, std::span<const int32_t>(args.begin(), args.size()),
-                          text ? std::string_view(text) : std::string_view());
+  g_game_observer->OnCall(name, std::span<const int32_t>(args.begin(), args.size()), text);
+}
+inline void NotifyObserver(std::string_view name, std::initializer_list<int32_t> args,
+                           const char* text = nullptr) {
+  NotifyObserver(name, args, text ? std::string_view(text) : std::string_view());
 }

@@ -8,7 +8,6 @@
 #include "core/debug_messages.h"
 #include "core/game_text.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "dungeon/chests_switches.h"
 #include "dungeon/dungeon_state.h"
 #include "dungeon/floor_builder.h"
@@ -61,11 +60,6 @@ void PaintSpot(int32_t i, int32_t j, uint16_t colour) {
     }
 }
 
-const PartyMemberRecord* Leader() {
-  const FieldPartyEntry& e = FieldParty[0];
-  if (!e.used || e.member >= static_cast<uint32_t>(kPlayableMemberCount)) return nullptr;
-  return &PartyMember[e.member];
-}
 
 // The spot of a map cell on the automap placed at (X, Y); divisions truncate toward zero.
 void SpotPlace(int32_t X, int32_t Y, int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
@@ -146,7 +140,7 @@ void BuildAutomap() {
 }
 
 void UpdateAutomapVisit() {
-  const PartyMemberRecord* leader = Leader();
+  const PartyMemberRecord* leader = FieldLeaderRecord();
   if (IsFieldBattle() || !leader) return;
   const int32_t cx = (leader->x - 18) >> 6, cy = (leader->y - 11) >> 6;
   int32_t columns = 0, rows = 0;
@@ -175,7 +169,7 @@ void DrawAutomap(platform::Surface* surface) {
   auto fill = [&](int32_t x, int32_t y, int32_t size, uint16_t colour) {
     FillRect16(d.pixels, x, y, pitch, d.height, size, size, colour);
   };
-  const PartyMemberRecord* leader = Leader();
+  const PartyMemberRecord* leader = FieldLeaderRecord();
   if (leader) {
     const int32_t lx = leader->x, ly = leader->y;
     int32_t sx = 0, sy = 0;
@@ -224,7 +218,7 @@ std::string FloorCaptionText(const DungeonEntry& entry, int32_t floor) {
   if (floor == -1 || !entry.caption_floor) return {};
   char digits[16] = {};
   FormatFullWidth(floor, 2, digits, sizeof digits);
-  std::string text = ToBig5(entry.direction_rule == 0 ? "地下%s樓" : "%s樓");
+  std::string text = ToBig5(entry.direction_rule == 0 ? "地下%s樓" : "%s樓").bytes();
   text.replace(text.find("%s"), 2, digits);
   return text;
 }

@@ -165,7 +165,7 @@ bool AnimationEnded(int32_t instance, int32_t data_slot) {
 void ApplySwitchNumbers() {
   FreeTrapSprites();
   bool applied = false;
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     if (!FieldSlotRecord(s)) continue;
     const SwitchEffectRecord& r = SwitchEffect.numbers[static_cast<size_t>(s)];
     if (r.kind == kSwitchNumberDamage && r.value > 0) {
@@ -198,7 +198,7 @@ void FinishSwitchEffect() {
     }
   }
   static constexpr std::array<int32_t, 4> kGasConditions{kCondPoison, kCondSleep, kCondSilence, kCondAmnesia};
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     if (!FieldSlotRecord(s)) continue;
     const int32_t member = static_cast<int32_t>(FieldParty[static_cast<size_t>(s)].member);
     switch (SwitchEffect.type) {
@@ -417,7 +417,7 @@ void RunSwitchEffect() {
     SPR_FreeAnime(kTrapAnimeDataSlot, 1);
     SPR_LoadAnime(kGraphicsArchive, name, kTrapAnimeDataSlot, kTrapFirstCell);
     SwitchEffect.state = 0;
-    for (int32_t s = 0; s < 3; ++s) {
+    for (int32_t s = 0; s < kFieldSlots; ++s) {
       const PartyMemberRecord* m = FieldSlotRecord(s);
       if (!m) continue;
       int32_t x = 0, y = 0;
@@ -432,7 +432,7 @@ void RunSwitchEffect() {
   }
   if (SwitchEffect.state == 1 && AnimationEnded(kTrapInstanceFirst, kTrapAnimeDataSlot)) ApplySwitchNumbers();
   if (SwitchEffect.type == kSwitchNeedleFloor || SwitchEffect.type == kSwitchAttributeDamage) {
-    for (int32_t s = 0; s < 3; ++s) {
+    for (int32_t s = 0; s < kFieldSlots; ++s) {
       const PartyMemberRecord* m = FieldSlotRecord(s);
       if (!m || SPR_GetSpriteAnimeUserCode(kTrapInstanceFirst + s) == 0) continue;
       if (SwitchEffect.numbers[static_cast<size_t>(s)].value <= 0) continue;
@@ -449,7 +449,7 @@ void RunSwitchEffect() {
 void UpdateSwitchEffectNumbers() {
   if (SwitchEffect.state == 3) {
     bool going_down = false;
-    for (int32_t s = 0; s < 3; ++s) {
+    for (int32_t s = 0; s < kFieldSlots; ++s) {
       const PartyMemberRecord* m = FieldSlotRecord(s);
       if (!m || m->action != kActionDown) continue;
       StepMemberDeathFade(s);
@@ -506,7 +506,7 @@ void EnableDamageFloors(uint32_t flag) { g_damage_floors_enabled = flag; }
 int32_t CheckDamageFloors() {
   if (!g_damage_floors_enabled) return 0;
   int32_t hurt = 0;
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     for (const auto& [bit, kind] : {std::pair<uint16_t, uint32_t>{kDamageFloorA, 1}, {kDamageFloorB, 2}}) {
       PartyMemberRecord* m = FieldSlotRecord(s);
       if (!m || !(GetMapFlags(m->x, m->y) & bit)) continue;
@@ -577,10 +577,11 @@ void AddChestAndSwitchOverlays(uint32_t* count) {
   }
 }
 
-[[maybe_unused]] const bool g_overlays_registered =
-    (SetMapOverlaySource(kOverlaysOfChestsAndSwitches, AddChestAndSwitchOverlays), true);
-
 }  // namespace
+
+void RegisterChestAndSwitchOverlays() {
+  SetMapOverlaySource(kOverlaysOfChestsAndSwitches, AddChestAndSwitchOverlays);
+}
 
 int32_t FindMapObjectAt(int32_t kind, int32_t x, int32_t y) {
   auto inside = [&](int32_t ox, int32_t oy) {

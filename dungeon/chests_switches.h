@@ -124,3 +124,5 @@ uint32_t IsDamageFlashPending();
 
 // Brightness of the chest and switch sprites on the screen (technique scenes).
 void SetMapObjectsBrightness(uint8_t r, uint8_t g, uint8_t b);
+// Makes the map view take the chests' and switches' pieces from this file.
+void RegisterChestAndSwitchOverlays();

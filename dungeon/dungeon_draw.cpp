@@ -50,7 +50,6 @@
 DebugPanelsRecord DebugPanelSlot;
 
 namespace {
-constexpr Rect kViewClip{32, 16, 608, 464};
 constexpr int32_t kFadeStep = 8;
 constexpr int32_t kBetFightTurnLimit = 50;
 constexpr uint16_t kWhite = 0xFFFF;
@@ -95,7 +94,8 @@ bool DrawWorkWindow(Surface* target) {
     UnlockSurface(target);
     UnlockSurface(DungeonWorkSurface);
   } else {
-    BltFastClipped(target, 32, 16, 576, 448, DungeonWorkSurface, 32, 16, 0, &kViewClip);
+    BltFastClipped(target, kFieldViewLeft, kFieldViewTop, kFieldViewWidth, kFieldViewHeight,
+                   DungeonWorkSurface, kFieldViewLeft, kFieldViewTop, 0, &kFieldViewRect);
   }
   return true;
 }
@@ -215,7 +215,7 @@ void DrawCountdownIcons(Surface* surface) {
   for (size_t slot = 0; slot < FieldParty.size(); ++slot) {
     if (!FieldMember(slot)) continue;
     const uint32_t member = FieldParty[slot].member;
-    const int32_t v = GetUnitCondition(0, static_cast<int32_t>(member), kCondDeathCountdown);
+    const int32_t v = GetUnitCondition(kSideMember, static_cast<int32_t>(member), kCondDeathCountdown);
     const int32_t cell = v - 15;
     // Only the cells the picture holds.
     if (v == 0 || cell < 0 || (cell + 1) * 24 > icons.width || icons.height < 24) continue;
@@ -427,14 +427,14 @@ void RunCountdownDeath() {
         for (size_t slot = 0; slot < FieldParty.size(); ++slot) {
           PartyMemberRecord* m = FieldMember(slot);
           const uint32_t member = FieldParty[slot].member;
-          if (!m || GetUnitCondition(0, static_cast<int32_t>(member), kCondDeathCountdown) != 15)
+          if (!m || GetUnitCondition(kSideMember, static_cast<int32_t>(member), kCondDeathCountdown) != 15)
             continue;
           int32_t x = 0, y = 0;
           GetMemberScreenPos(member, &x, &y);
           SPR_SetSpriteAnime2(227, x, y, 0, 15, 3);
           SPR_SetSpriteAnimeLayer(227, 0xFF);
           SPR_SetSpriteAnimeFlags(227, kAnimeEndStop);
-          SetUnitCondition(0, static_cast<int32_t>(member), kCondDeathCountdown, 0, 0);
+          SetUnitCondition(kSideMember, static_cast<int32_t>(member), kCondDeathCountdown, 0, 0);
           d.death_roster_slot = FieldParty[slot].roster_slot;
           PlaySoundEffect("168");
           break;

@@ -39,12 +39,11 @@ void OnMapEngineFreed() {
   FreeFloorSwitches();
 }
 
-[[maybe_unused]] const bool g_listening = [] {
-  SetMapEngineListener(kDungeonMapListener, {OnMapViewOpened, OnMapEngineFreed, FreeAutomap});
-  return true;
-}();
-
 }  // namespace
+
+void RegisterDungeonMapListener() {
+  SetMapEngineListener(kDungeonMapListener, {OnMapViewOpened, OnMapEngineFreed, FreeAutomap});
+}
 
 void DrawDungeonOverlays(Surface* surface) {
   DrawWeather(surface);

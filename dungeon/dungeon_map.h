@@ -7,3 +7,5 @@
 #include "engine/display.h"
 
 void DrawDungeonOverlays(Surface* surface);
+// Makes the map engine tell the dungeon when a map view opens and when the engine is freed.
+void RegisterDungeonMapListener();

@@ -51,6 +51,15 @@ void SetDungeonZoomRects(int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t
   DungeonZoom = {on, dx, dy, dw, dh, sx, sy, sw, sh};
 }
 
+void ZoomDungeonViewFrom(int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+  SetDungeonZoomRects(kFieldViewLeft, kFieldViewTop, kFieldViewWidth, kFieldViewHeight, sx, sy, sw,
+                      sh);
+}
+
+void ResetDungeonZoomRects() {
+  ZoomDungeonViewFrom(kFieldViewLeft, kFieldViewTop, kFieldViewWidth, kFieldViewHeight);
+}
+
 int32_t ReportDungeonPhaseError() {
   DebugPrint("フラグエラー(%d)\n", GetDungeonPhase());
   return GetDungeonPhase();
@@ -78,8 +87,8 @@ void GetDungeonMousePos(int16_t* x, int16_t* y) {
 void EnterDungeonMode() {
   if (KeyModeInForce() == kKeyModeKeyMouse) SetKeyBindings(&KeyLayoutAt(GameSettings.KeyConfig));
   SelectBackSurface(1);
-  SetMapViewSize(576, 448);
-  SetCursorClip(32, 16, 608, 464);
+  SetMapViewSize(kFieldViewWidth, kFieldViewHeight);
+  SetCursorClip(kFieldViewLeft, kFieldViewTop, kFieldViewRight, kFieldViewBottom);
   LoadDungeonTable();
   FreeDigitSheet();
   LoadDigitSheet();

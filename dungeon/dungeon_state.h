@@ -49,13 +49,19 @@ extern Surface* DungeonWorkSurface;
 
 struct DungeonZoomRecord {
   uint32_t on = 0;
-  int32_t dst_x = 32, dst_y = 16, dst_w = 576, dst_h = 448;
-  int32_t src_x = 32, src_y = 16, src_w = 576, src_h = 448;
+  int32_t dst_x = kFieldViewLeft, dst_y = kFieldViewTop;
+  int32_t dst_w = kFieldViewWidth, dst_h = kFieldViewHeight;
+  int32_t src_x = kFieldViewLeft, src_y = kFieldViewTop;
+  int32_t src_w = kFieldViewWidth, src_h = kFieldViewHeight;
 };
 extern DungeonZoomRecord DungeonZoom;
 void SetDungeonZoom(uint32_t on);
 void SetDungeonZoomRects(int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy,
                          int32_t sw, int32_t sh);
+// The whole view shows the source rectangle (sx, sy, sw, sh) of the work surface.
+void ZoomDungeonViewFrom(int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+// The whole view shows itself again.
+void ResetDungeonZoomRects();
 
 // Sends the phase to the debug output and returns it.
 int32_t ReportDungeonPhaseError();

@@ -127,7 +127,7 @@ void ClearFieldActors() {
   SetDungeonSubMode(kSubModeNone);
   SetFieldBattle(0);
   FreeBattleResources();
-  for (int32_t slot = 0; slot < 3; ++slot) {
+  for (int32_t slot = 0; slot < kFieldSlots; ++slot) {
     if (!FieldParty[static_cast<size_t>(slot)].used) continue;
     int32_t x = 0, y = 0, anime = 0;
     SPR_GetSpriteAnimePos(slot, &x, &y, &anime);

@@ -587,7 +587,7 @@ void PlacePartyOnStairs(int32_t rule, int32_t entry_parameter, uint32_t mode, in
     return GetMapAttr(sx + kCandidates[c].dx + 2, sy + kCandidates[c].dy + 3) == 0;
   };
   int32_t used = 0, last = -1;
-  for (int32_t s = 0; s < 3; ++s)
+  for (int32_t s = 0; s < kFieldSlots; ++s)
     if (FieldParty[static_cast<size_t>(s)].used) {
       ++used;
       last = s;

@@ -65,7 +65,7 @@ PartyMemberRecord* MemberAt(int32_t slot) {
   return m < 0 ? nullptr : &PartyMember[static_cast<size_t>(m)];
 }
 bool HasCondition(int32_t member, int32_t id) {
-  return member >= 0 && GetUnitCondition(0, member, id) != 0;
+  return member >= 0 && GetUnitCondition(kSideMember, member, id) != 0;
 }
 int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
 
@@ -191,7 +191,7 @@ void ReadPartyCommandKeys() {
   if (GetDungeonPhase() == kPhaseChest) return;
   if (l.button[1] || IsKeyDown(kKeyLeftShift) || IsKeyDown(kKeyRightShift)) {
     if (slot == 0) {
-      if (!IsMenuWindowActive(3, 0)) PartyCommand.run_flag = 1;
+      if (!IsMenuWindowActive(kStatusTabWindow, 0)) PartyCommand.run_flag = 1;
     } else {
       EndPartyCommand();
     }
@@ -219,9 +219,11 @@ void ReadPartyCommandKeys() {
   // over a step, an action or the monsters' turn commanded in this same tick would wait for
   // them while they wait for it.
   const bool idle = GetDungeonPhase() == kPhaseCommand || GetDungeonPhase() == kPhaseTurn;
-  if (idle && e.button[4] && !IsMenuWindowActive(0, 0) && !IsMenuWindowActive(2, 0))
-    OpenMenuTransition(2);
-  if (idle && e.button[5] && !IsMenuWindowActive(0, 0)) OpenMenuWindow(0);
+  if (idle && e.button[4] && !IsMenuWindowActive(kCommandCrossWindow, 0) &&
+      !IsMenuWindowActive(kPartyOverviewWindow, 0))
+    OpenMenuTransition(kPartyOverviewWindow);
+  if (idle && e.button[5] && !IsMenuWindowActive(kCommandCrossWindow, 0))
+    OpenMenuWindow(kCommandCrossWindow);
   if (slot == 0) {
     if (e.button[6]) RotatePartyOrder(0);
     if (e.button[7]) RotatePartyOrder(1);
@@ -278,7 +280,7 @@ void UpdateDungeonCursor(int16_t mouse_x, int16_t mouse_y) {
   };
   if (!m || GetBusyActivity() != 0 || GetDungeonPhase() != kPhaseCommand) return store();
   if (right) {
-    OpenMenuWindow(0);
+    OpenMenuWindow(kCommandCrossWindow);
     left = 0;
   }
   const int32_t dir = PointerCellDirection(dx, dy);
@@ -465,7 +467,7 @@ void UpdatePartyStepMode() {
         default:
           SetDungeonPhase(kPhaseCommand);
           SetMemberFacing(FieldParty[0].member, d);
-          for (int32_t s = 0; s < 3; ++s)
+          for (int32_t s = 0; s < kFieldSlots; ++s)
             if (PartyMemberRecord* m = MemberAt(s)) ReturnMemberToIdle(*m);
           PartyCommand.pressed_direction = 0;
           return;

@@ -61,9 +61,9 @@ void CarryOneActionConditions(int32_t member) {
   constexpr std::array<int32_t, 6> kConditionOfBit{0, 1, 7, 8, 9, 10};
   for (int32_t bit = 0; bit < 6; ++bit) {
     const int32_t id = kConditionOfBit[static_cast<size_t>(bit)];
-    if (!GetUnitCondition(0, member, id)) continue;
-    SetUnitCondition(0, member, id, 0, 0);
-    SetUnitCondition(0, member, kCondStanceFlags, bit, 1);
+    if (!GetUnitCondition(kSideMember, member, id)) continue;
+    SetUnitCondition(kSideMember, member, id, 0, 0);
+    SetUnitCondition(kSideMember, member, kCondStanceFlags, bit, 1);
   }
 }
 
@@ -174,7 +174,7 @@ void UpdatePartyActionMode() {
   }
   if (IsMapScrolling()) return;
   bool someone_left = false;
-  for (int32_t s = 0; s < 3; ++s)
+  for (int32_t s = 0; s < kFieldSlots; ++s)
     if (SlotMember(s) && !IsSlotActed(s)) someone_left = true;
   if (someone_left) {
     SetDungeonPhase(kPhaseCommand);
@@ -200,9 +200,9 @@ int32_t RangedAttackAction() {
   const int32_t kind = 3 + 4 * weapon.pierce + (weapon.kind == 9 ? 8 : 0);
   int32_t count = weapon.range;
   const int32_t member = static_cast<int32_t>(FieldParty[static_cast<size_t>(SelectedSlot())].member);
-  if (GetUnitCondition(0, member, 15)) {
+  if (GetUnitCondition(kSideMember, member, 15)) {
     count += 2;
-  } else if (GetUnitCondition(0, member, 14)) {
+  } else if (GetUnitCondition(kSideMember, member, 14)) {
     count += 1;
   }
   return RunAttack(2, kind, count, weapon);
@@ -216,7 +216,7 @@ void WalkPartyFrame() {
     const DirectionStep s = Step(static_cast<int32_t>(pressed) - 1);
     ScrollMapView(v * s.dx, v * s.dy);
   }
-  for (int32_t slot = 0; slot < 3; ++slot) {
+  for (int32_t slot = 0; slot < kFieldSlots; ++slot) {
     PartyMemberRecord* m = SlotMember(slot);
     if (!m) continue;
     if (slot == 0) {
@@ -317,7 +317,7 @@ void EndPartyStep() {
   if (g_walk.end_progress < 64) return;
   g_walk.end_progress -= 64;
   SetPressedDirection(0);
-  for (int32_t s = 0; s < 3; ++s)
+  for (int32_t s = 0; s < kFieldSlots; ++s)
     if (PartyMemberRecord* m = SlotMember(s)) ReturnMemberToIdle(*m);
   const int32_t phase = GetDungeonPhase();
   if (phase == kPhaseUpStairs || phase == kPhaseDownStairs) SetDungeonPhase(kPhaseFadeOut);
@@ -408,8 +408,8 @@ void AnimateFieldMembers() {
     SPR_SetSpriteAnimeData(slot, 2 * slot + pose.set);
     SPR_SetSpriteAnimePos(slot, x, y, pose.anime);
     SPR_SetSpriteAnimeDoubleSpeed(slot, pose.double_speed);
-    if (GetUnitCondition(0, member, kCondParalysis) || GetUnitCondition(0, member, kCondSleep) ||
-        GetUnitCondition(0, member, kCondPetrified))
+    if (GetUnitCondition(kSideMember, member, kCondParalysis) || GetUnitCondition(kSideMember, member, kCondSleep) ||
+        GetUnitCondition(kSideMember, member, kCondPetrified))
       SPR_SetSpriteAnimeFlags(slot, 0);
     // A fallen member fades out and leaves the field, whatever felled it.
     if (m.action == kActionDown) StepMemberDeathFade(slot);
@@ -434,6 +434,4 @@ void AddMemberOverlays(uint32_t* count) {
   }
 }
 
-namespace {
-[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMembers, AddMemberOverlays), true);
-}  // namespace
+void RegisterMemberOverlays() { SetMapOverlaySource(kOverlaysOfMembers, AddMemberOverlays); }

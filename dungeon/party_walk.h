@@ -23,5 +23,7 @@ void GetMemberScreenPos(uint32_t member, int32_t* x, int32_t* y);
 void AnimateFieldMembers();
 // Overlay pieces of the party members and map objects on the map (count in and out).
 void AddMemberOverlays(uint32_t* count);
+// Makes the map view take the members' pieces from AddMemberOverlays.
+void RegisterMemberOverlays();
 // The walk and action state back to its start (a new session of the mode, tests).
 void ResetPartyWalk();

@@ -128,8 +128,7 @@ void FreeOffscreenSurface(Surface* surface) { FreeSurface(surface); }
 uintptr_t InitDisplay(WindowHandle) {
   ReleaseDisplay();
   if (FullScreen == 0 && platform::DesktopBitsPerPixel() != ScreenBitsPerPixel) {
-    platform::ShowMessageBox(ToBig5("情報"), ToBig5("無法執行重疊視窗模式\n改採用全螢幕模式執行"),
-                             platform::TextEncoding::Big5);
+    ShowGameMessageBox(ToBig5("情報"), ToBig5("無法執行重疊視窗模式\n改採用全螢幕模式執行"));
     FullScreen = 1;
   }
   g_display_open = true;

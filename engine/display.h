@@ -16,6 +16,14 @@ struct Rect {
   int32_t bottom = 0;
 };
 
+// The view window that the field, the dungeon and the menus over them draw into: 576x448
+// pixels of the 640x480 screen, 32 in from the left and 16 down from the top.
+constexpr int32_t kFieldViewLeft = 32, kFieldViewTop = 16;
+constexpr int32_t kFieldViewWidth = 576, kFieldViewHeight = 448;
+constexpr int32_t kFieldViewRight = kFieldViewLeft + kFieldViewWidth;
+constexpr int32_t kFieldViewBottom = kFieldViewTop + kFieldViewHeight;
+constexpr Rect kFieldViewRect{kFieldViewLeft, kFieldViewTop, kFieldViewRight, kFieldViewBottom};
+
 // What a lock hands out: the first pixel, the pitch in bytes and the size.
 struct SurfaceDesc {
   uint16_t* pixels = nullptr;

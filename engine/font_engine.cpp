@@ -631,8 +631,9 @@ void FreeFonts() {
 }
 
 void DrawFontString(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32_t height,
-                    int32_t slot, std::string_view text) {
+                    int32_t slot, Big5View big5) {
   if (!ValidSlot(slot)) return;
+  std::string_view text = big5.view();
   FontSlot& s = FontSlots[static_cast<size_t>(slot)];
   if (GetGlyphRowBytes(s.size) == 0) return;
   ComputeRowColours(s);
@@ -701,7 +702,7 @@ void DrawFontText(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32_t
   va_start(args, format);
   VFormat(text, format, args);
   va_end(args);
-  DrawFontString(pixels, x, y, pitch, height, slot, text);
+  DrawFontString(pixels, x, y, pitch, height, slot, Big5View::FromBytes(text));
 }
 
 void DrawFontTextOnSurface(Surface* surface, int32_t x, int32_t y, int32_t slot, const char* format,
@@ -713,6 +714,6 @@ void DrawFontTextOnSurface(Surface* surface, int32_t x, int32_t y, int32_t slot,
   va_end(args);
   SurfaceDesc desc;
   if (LockSurface(surface, &desc) != 0) return;
-  DrawFontString(desc.pixels, x, y, desc.pitch / 2, desc.height, slot, text);
+  DrawFontString(desc.pixels, x, y, desc.pitch / 2, desc.height, slot, Big5View::FromBytes(text));
   UnlockSurface(surface);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/game_text.h"
 #include "engine/display.h"
 
 constexpr int32_t kFontSlotCount = 3;
@@ -81,7 +82,7 @@ void DrawFontText(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32_t
                   int32_t slot, const char* format, ...) __attribute__((format(printf, 7, 8)));
 // The same for text that is already formatted: its bytes are drawn as they are.
 void DrawFontString(uint16_t* pixels, int32_t x, int32_t y, int32_t pitch, int32_t height,
-                    int32_t slot, std::string_view text);
+                    int32_t slot, Big5View text);
 // Formats, locks the surface, draws and unlocks; nothing when the lock fails.
 void DrawFontTextOnSurface(Surface* surface, int32_t x, int32_t y, int32_t slot, const char* format,
                            ...) __attribute__((format(printf, 5, 6)));

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/debug_messages.h"
+#include "core/game_files.h"
 #include "core/settings.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "engine/music_stream.h"
 
 int16_t CurrentBgm = -1;

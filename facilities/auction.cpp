@@ -47,14 +47,14 @@ void BuildAuctionStock() {
   SortShopStock();
 }
 
-const char* HeatGrade(int32_t heat) {
+Big5View HeatGrade(int32_t heat) {
   const char* grade = nullptr;
   if (heat >= 0 && heat <= 5) grade = "寒冷";
   if (heat >= 6 && heat <= 10) grade = "普通";
   if (heat >= 11 && heat <= 15) grade = "高熱";
   if (heat >= 16 && heat <= 25) grade = "沸騰";
   if (heat >= 26 && heat <= kTopBidStep) grade = "爆發";
-  return grade ? ToBig5(grade).c_str() : nullptr;
+  return grade ? Big5View(ToBig5(grade)) : Big5View();
 }
 
 int64_t BidPrice(int32_t price, int32_t step) {
@@ -132,9 +132,9 @@ void DrawAuctionList() {
     int32_t heat = 0;
     if (!Lot(v.top + r, &item, &heat)) break;
     DrawItemMark(5, 0, 24 * r + 4, item.kind, 128);
-    FacilityMessage(5, 20, 24 * r + 4, ItemName(item), 0, 0);
+    FacilityMessage(5, 20, 24 * r + 4, Big5View::FromBytes(ItemName(item)), 0, 0);
     if (heat != 0)
-      FacilityMessage(5, 200, 24 * r + 4, ToBig5("－入場券－").c_str(), 0, 0);
+      FacilityMessage(5, 200, 24 * r + 4, ToBig5("－入場券－"), 0, 0);
     else
       DrawFacilityNumber(5, 200, 24 * r + 4, item.price, 1);
   }
@@ -157,11 +157,12 @@ void DrawBidPanel(int32_t active) {
   if (!Lot(SelectedEntry(), &item, &heat)) return;
   const int32_t b = active ? 128 : 96;
   DrawFacilityText(6, 0, 0, 108, 0, 204, 96, 128);
-  if (const char* grade = HeatGrade(heat)) FacilityMessage(6, 120, 0, grade, 0, 0);
+  if (const Big5View grade = HeatGrade(heat); !grade.empty())
+    FacilityMessage(6, 120, 0, grade, 0, 0);
   SetNumberFormat(10, 3, 0, 1);
   DrawFacilityNumber(6, 160, 0, heat, 2);
   DrawItemMark(6, 20, 24, item.kind, 128);
-  FacilityMessage(6, 40, 24, ItemName(item), 0, 0);
+  FacilityMessage(6, 40, 24, Big5View::FromBytes(ItemName(item)), 0, 0);
   SetNumberFormat(12, 8, 0, 1);
   DrawFacilityNumber(6, 70, 48, item.price, 1);
   const int64_t bid = BidPrice(item.price, F().cursor[2]);
@@ -181,7 +182,7 @@ void DrawAuctionShop() {
   if (!BeginFacilityDraw()) return;
   DrawFacilityTitle(0);
   int32_t x = 0, y = 0, w = 0, h = 0;
-  const auto text = [](const char* utf8) { return ToBig5(utf8).c_str(); };
+  const auto text = [](const char* utf8) -> Big5View { return ToBig5(utf8); };
   switch (f.screen) {
     case kAuctionMenu:
       GetMenuCursorRect(3, 0, &x, 0, &y, 0, &w, 0, &h, 0);
@@ -195,7 +196,8 @@ void DrawAuctionShop() {
       DrawHoldingsPanel(0);
       break;
     case kAuctionFixedConfirm:
-      DrawShopMessage(3, text(f.step != 0 ? "謝謝惠顧！謝謝" : "這樣可以嗎？"));
+      DrawShopMessage(3,
+                      text(f.step != 0 ? "謝謝惠顧！謝謝" : "這樣可以嗎？"));
       DrawBidPanel(0);
       DrawHoldingsPanel(0);
       break;
@@ -208,12 +210,13 @@ void DrawAuctionShop() {
     case kAuctionBidResult: {
       ItemData item;
       int32_t heat = 0;
-      std::string message = ToBig5("這樣可以嗎？");
+      std::string message = ToBig5("這樣可以嗎？").bytes();
       if (f.step != 0 && Lot(SelectedEntry(), &item, &heat)) {
         const std::string name = ItemName(item);
-        message = "<c1" + name + ">" + ToBig5(f.step == kBidWon ? "的競標失敗" : "交給了別人");
+        message =
+            "<c1" + name + ">" + ToBig5(f.step == kBidWon ? "的競標失敗" : "交給了別人").bytes();
       }
-      DrawShopMessage(3, message.c_str());
+      DrawShopMessage(3, Big5View::FromBytes(message));
       DrawBidPanel(0);
       DrawHoldingsPanel(0);
       break;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/game_text.h"
+
 enum AuctionScreen : int16_t {
   kAuctionMenu = 0,
   kAuctionList = 1,
@@ -28,8 +30,8 @@ int64_t BidPrice(int32_t price, int32_t step);
 void PayWonLot(int32_t entry, int32_t step);
 // The lots on sale: fixed-price items and auction items with their heats.
 void BuildAuctionStock();
-// The grade of a heat, nullptr above the top step.
-const char* HeatGrade(int32_t heat);
+// The grade of a heat, empty above the top step.
+Big5View HeatGrade(int32_t heat);
 
 void DrawAuctionShop();
 void DrawAuctionMenuLabels();

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/game_text.h"
-#include "core/utilities.h"
+#include "core/int_math.h"
 #include "engine/digits.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
@@ -141,7 +141,7 @@ int16_t RunConfirm(bool deposit) {
   return kFacilityRun;
 }
 
-const char* Message() {
+Big5View Message() {
   static constexpr std::array<std::array<const char*, 2>, 5> kMessages = {{
       {"收到了<c3<d1000>Ｇ>單位。", "收到了<c3<d1000>Ｇ>單位。"},
       {"要收多少錢呢？", "錢不夠了‧‧‧。"},
@@ -150,8 +150,8 @@ const char* Message() {
       {"真的要還嗎？", "確定要還嗎？"},
   }};
   const int32_t screen = F().screen;
-  if (screen < 0 || screen > 4) return nullptr;
-  return ToBig5(kMessages[static_cast<size_t>(screen)][F().step ? 1 : 0]).c_str();
+  if (screen < 0 || screen > 4) return {};
+  return ToBig5(kMessages[static_cast<size_t>(screen)][F().step ? 1 : 0]);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ int32_t SlotOfChoiceRow(int32_t member, int32_t row) {
   return 5;
 }
 
-void DrawMessage(const char* text) { FacilityMessage(4, 0, 0, ToBig5(text).c_str(), 20, 0); }
+void DrawMessage(const char* text) { FacilityMessage(4, 0, 0, ToBig5(text), 20, 0); }
 
 // The class level pips at a point: full below the level, empty up to eight, the
 // master label at level 9.
@@ -263,7 +263,7 @@ void DrawClassChange() {
         const PartyMemberRecord* m = Member(GetRosterMember(r));
         std::array<char, 18> name{};
         for (size_t i = 0; i + 1 < name.size() && i < m->name.size(); ++i) name[i] = m->name[i];
-        FacilityMessage(3, 0, 24 * r, name.data(), 0, 0);
+        FacilityMessage(3, 0, 24 * r, Big5View::FromField(name), 0, 0);
       }
       DrawMessage("誰要轉職？");
       DrawCursorBorder(x, y, w, h);

@@ -7,7 +7,7 @@
 #include "casino/casino_purse.h"
 #include "casino/monster_bet.h"
 #include "casino/slot_machine.h"
-#include "casino/smithy.h"
+#include "facilities/smithy.h"
 #include "core/debug_messages.h"
 #include "core/settings.h"
 #include "core/state_registry.h"

@@ -295,12 +295,12 @@ void DrawFacilityNumber(int32_t window, int32_t dx, int32_t dy, int32_t value, i
              WindowY(window, dy), value, style);
 }
 
-void FacilityMessage(int32_t window, int32_t dx, int32_t dy, const char* text, int32_t columns,
+void FacilityMessage(int32_t window, int32_t dx, int32_t dy, Big5View text, int32_t columns,
                      int32_t colour) {
   const int32_t kept = GetTextColor();
   SetTextColor(colour);
   ImageBuf* c = Composition();
-  if (text && IsFacilityWindowDrawable(window) && !c->pixels16.empty()) {
+  if (IsFacilityWindowDrawable(window) && !c->pixels16.empty()) {
     const int32_t x = WindowX(window, dx);
     const int32_t y = WindowY(window, dy) - (window == 4 ? 2 : 0);
     if (columns == 0)
@@ -350,14 +350,14 @@ void DrawBankBalancePanel() {
   DrawFacilityNumber(6, 74, 2, GetBankBalance(), 4);
 }
 
-void DrawShopMessage(int32_t label, const char* text) {
+void DrawShopMessage(int32_t label, Big5View text) {
   if (label != 0) DrawFacilityText(1, 0, 0, 312, (label - 3) * 24, 108, 24, 128);
-  if (text) FacilityMessage(4, 0, 0, text, 19, 0);
+  FacilityMessage(4, 0, 0, text, 19, 0);
 }
 
-void DrawInnMessage(int32_t label, const char* text) {
+void DrawInnMessage(int32_t label, Big5View text) {
   if (label != 0) DrawFacilityText(1, 0, 0, 312, (label - 3) * 24, 108, 24, 128);
-  if (text) FacilityMessage(4, 0, 0, text, 25, 0);
+  FacilityMessage(4, 0, 0, text, 25, 0);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/game_text.h"
 #include "facilities/facility_framework.h"
 
 // Windows and states.
@@ -51,7 +52,7 @@ void DrawFacilityText(int32_t window, int32_t dx, int32_t dy, int32_t sx, int32_
                       int32_t h, int32_t brightness);
 void DrawFacilityTitle(int32_t row);
 void DrawFacilityNumber(int32_t window, int32_t dx, int32_t dy, int32_t value, int32_t style);
-void FacilityMessage(int32_t window, int32_t dx, int32_t dy, const char* text, int32_t columns,
+void FacilityMessage(int32_t window, int32_t dx, int32_t dy, Big5View text, int32_t columns,
                      int32_t colour);
 void DrawItemMark(int32_t window, int32_t dx, int32_t dy, int32_t mark, int32_t brightness);
 // The slanted bar at a point of the composition image, whatever the windows.
@@ -59,8 +60,8 @@ void DrawSlantBar(int32_t x, int32_t y, int32_t width, int32_t height);
 void DrawWindowSlantBar(int32_t window, int32_t dx, int32_t dy, int32_t width, int32_t height);
 void DrawWindowBack(int32_t window);
 void DrawBankBalancePanel();
-void DrawShopMessage(int32_t label, const char* text);
-void DrawInnMessage(int32_t label, const char* text);
+void DrawShopMessage(int32_t label, Big5View text);
+void DrawInnMessage(int32_t label, Big5View text);
 
 // Cursor rectangles: w = 0 when the cursor is -1.
 void GetMenuCursorRect(int32_t window, int32_t cursor_index, int32_t* x, int32_t dx, int32_t* y,

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/game_text.h"
-#include "core/utilities.h"
+#include "core/int_math.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/pad_tests.h"
@@ -294,7 +294,7 @@ std::string Message() {
   if (screen < 0 || screen >= static_cast<int32_t>(kMessages.size()) || F().step >= 5) return {};
   const char* text = kMessages[static_cast<size_t>(screen)][F().step];
   if (!text) return {};
-  std::string big5 = ToBig5(text);
+  std::string big5 = ToBig5(text).bytes();
   const size_t at = big5.find("%d");
   if (at != std::string::npos) big5.replace(at, 2, std::to_string(GetStageExtendPrice()));
   return big5;
@@ -304,7 +304,7 @@ void DrawFacilityList() {
   for (int32_t id = 0; id < kBaseFacilityCount; ++id) {
     const BaseFacilityInfoRecord& info = BaseFacilityInfo[static_cast<size_t>(id)];
     const int32_t colour = CanBuildFacility(id) ? 0 : 1;
-    FacilityMessage(6, 0, id * 24 + 4, ToBig5(info.name).c_str(), 0, colour);
+    FacilityMessage(6, 0, id * 24 + 4, ToBig5(info.name), 0, colour);
     SetNumberFormat(12, 8, 0, colour);
     DrawFacilityNumber(6, 190, id * 24 + 4, info.price[0], 1);
   }
@@ -315,7 +315,7 @@ void DrawRoomList() {
     const BaseRoomEntry& room = Room(r);
     const int32_t y = r * 24 + 4;
     if (room.facility_id == -1 || !ValidFacility(room.facility_id)) {
-      FacilityMessage(5, 0, y, ToBig5("空室").c_str(), 0, 1);
+      FacilityMessage(5, 0, y, ToBig5("空室"), 0, 1);
       SetNumberFormat(12, 8, 0, 1);
       DrawFacilityNumber(5, 140, y, 0, -7);
       DrawFacilityNumber(5, 240, y, 0, -7);
@@ -323,8 +323,8 @@ void DrawRoomList() {
     }
     const int32_t price = GetRoomRaisePrice(r);
     const int32_t colour = room.level >= kBaseTopLevel || price > GetMoney() ? 1 : 0;
-    FacilityMessage(5, 0, y, ToBig5(BaseFacilityInfo[static_cast<size_t>(room.facility_id)].name).c_str(), 0,
-                    colour);
+    FacilityMessage(5, 0, y, ToBig5(BaseFacilityInfo[static_cast<size_t>(room.facility_id)].name),
+                    0, colour);
     SetNumberFormat(12, 1, 0, colour);
     DrawFacilityNumber(5, 135, y, 0, -4);
     DrawFacilityNumber(5, 150, y, room.level, 0);
@@ -428,7 +428,7 @@ void DrawBaseBuilding() {
     default:
       break;
   }
-  FacilityMessage(4, 0, 0, Message().c_str(), 20, 0);
+  FacilityMessage(4, 0, 0, Big5View::FromBytes(Message()), 20, 0);
   DrawCursorBorder(x, y, w, h);
   FinishFacilityDraw();
 }

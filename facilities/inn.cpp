@@ -38,7 +38,7 @@ int32_t SlotUnderCursor() {
   return slot >= 0 && slot < kSlotCount ? slot : -1;
 }
 
-const char* Text(const char* utf8) { return ToBig5(utf8).c_str(); }
+Big5View Text(const char* utf8) { return ToBig5(utf8); }
 
 }  // namespace
 
@@ -148,7 +148,7 @@ void DrawSaveSlotTitles() {
   for (int32_t i = 0; i < kSlotCount; ++i) {
     char line[128];
     GetSaveSlotTitle(i, line, sizeof line);
-    FacilityMessage(5, 0, 24 * i + 4, line, 0, 0);
+    FacilityMessage(5, 0, 24 * i + 4, Big5View::FromBytes(line), 0, 0);
   }
 }
 
@@ -233,8 +233,8 @@ void DrawInn() {
       GetMenuCursorRect(5, 2, &x, 0, &y, 4, &w, 0, &h, 0);
       char place[160] = "";
       if (SlotUnderCursor() >= 0) GetSaveSlotPlace(SlotUnderCursor(), place, sizeof place);
-      const std::string text = ToBig5("要在這裡<c3ＳＡＶＥ>嗎？\n") + place;
-      DrawInnMessage(8, text.c_str());
+      const std::string text = ToBig5("要在這裡<c3ＳＡＶＥ>嗎？\n").bytes() + place;
+      DrawInnMessage(8, Big5View::FromBytes(text));
       DrawSaveSlotTitles();
       DrawSaveSlotParty(0);
       DrawSaveSlotTime();

@@ -47,7 +47,7 @@ constexpr std::array<std::array<const char*, 12>, 3> kEquipmentShopMessages = {{
      "要賣幾個呢？", "對不起、這個我不能買"},
 }};
 
-const char* ShopText(int32_t number) {
+Big5View ShopText(int32_t number) {
   const FacilityStateRecord& f = F();
   const char* text = nullptr;
   if (f.kind == kFacilityEquipmentShop) {
@@ -55,7 +55,7 @@ const char* ShopText(int32_t number) {
   } else if (number >= 0 && number < 11) {
     text = kItemShopMessages[f.sub_kind >= 2 ? 1 : 0][number];
   }
-  return text ? ToBig5(text).c_str() : nullptr;
+  return text ? Big5View(ToBig5(text)) : Big5View();
 }
 
 // A pad button: its piece of the label sheet, place and pressed place.
@@ -109,10 +109,10 @@ void DrawQuantityPanel(int32_t active, int32_t list) {
   DrawFacilityText(6, 0, 72, 108, 72, 72, 24, 128);
   DrawFacilityText(6, 0, 48, 172, selling ? 192 : 168, 60, 24, 128);
   DrawItemMark(6, 10, 26, item.kind, 128);
-  FacilityMessage(6, 30, 26, ItemName(item), 0, 13);
+  FacilityMessage(6, 30, 26, Big5View::FromBytes(ItemName(item)), 0, 13);
   SetNumberFormat(12, 2, 0, 11);
   DrawFacilityNumber(6, 142, selling ? 50 : 51, q, 0);
-  FacilityMessage(6, 166, 50, ToBig5("個").c_str(), 0, 11);
+  FacilityMessage(6, 166, 50, ToBig5("個"), 0, 11);
   SetNumberFormat(12, 8, 0, 11);
   const int64_t total = static_cast<int64_t>(q) * unit;
   DrawFacilityNumber(6, 70, 74, static_cast<int32_t>(std::min<int64_t>(total, kMoneyMax)), 1);
@@ -280,7 +280,7 @@ void DrawEquipmentShop() { DrawShop(3 + F().sub_kind % 3); }
 void DrawMenuRows(std::initializer_list<const char*> utf8_rows) {
   int32_t y = 0;
   for (const char* row : utf8_rows) {
-    if (row) FacilityMessage(3, 0, y, ToBig5(row).c_str(), 0, 0);
+    if (row) FacilityMessage(3, 0, y, ToBig5(row), 0, 0);
     y += 24;
   }
 }
@@ -312,7 +312,7 @@ void DrawItemDescription(int32_t list) {
       FormatDescription(reinterpret_cast<const char*>(item.unread_96.data()), item.unread_96.size());
   if (description.empty()) return;
   const std::string text = "<c9" + description + ">";
-  FacilityMessage(4, 0, 24, text.c_str(), 18, 0);
+  FacilityMessage(4, 0, 24, Big5View::FromBytes(text), 18, 0);
 }
 
 void DrawBuyList() {
@@ -326,7 +326,7 @@ void DrawBuyList() {
     const int32_t colour = tradable ? 0 : 1;
     SetNumberFormat(12, 6, 0, colour);
     DrawItemMark(5, 0, 24 * r + 4, item.kind, tradable ? 128 : 64);
-    FacilityMessage(5, 20, 24 * r + 4, ItemName(item), 0, colour);
+    FacilityMessage(5, 20, 24 * r + 4, Big5View::FromBytes(ItemName(item)), 0, colour);
     DrawFacilityNumber(5, 200, 24 * r + 5, item.price, 1);
   }
   DrawScrollButtons(0);
@@ -342,7 +342,7 @@ void DrawSellList() {
     const bool bought = item.price > 0;
     SetNumberFormat(12, 6, 0, bought ? 0 : 1);
     DrawItemMark(5, 0, 24 * r + 4, item.kind, bought ? 128 : 64);
-    FacilityMessage(5, 20, 24 * r + 4, ItemName(item), 0, bought ? 0 : 1);
+    FacilityMessage(5, 20, 24 * r + 4, Big5View::FromBytes(ItemName(item)), 0, bought ? 0 : 1);
     if (bought)
       DrawFacilityNumber(5, 200, 24 * r + 4, item.price / 2, 1);
     else

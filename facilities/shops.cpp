@@ -385,6 +385,6 @@ int32_t HasBagItems() {
   if (GetBagUsedSlots(0) == 0) return 0;
   ItemData item;
   GetBagItemData(0, 0, &item);
-  const std::string& empty = ToBig5("空無一物");
+  const Big5Text& empty = ToBig5("空無一物");
   return std::strncmp(item.name.data(), empty.c_str(), item.name.size()) == 0 ? 0 : 1;
 }

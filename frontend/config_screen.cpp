@@ -5,8 +5,8 @@
 
 #include "core/game_state.h"
 #include "core/game_text.h"
+#include "core/int_math.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/pad_tests.h"
@@ -305,14 +305,14 @@ void CloseStep() {
 
 void DrawHelp(const char* text) {
   SetTextColor(0);
-  DrawTagTextEx(StagePixels(), 48, 356, 640, 480, ToBig5(text).c_str(), 27);
+  DrawTagTextEx(StagePixels(), 48, 356, 640, 480, ToBig5(text), 27);
 }
 
 // The help window's fourth line, under the three lines of the longest help text.
 void DrawNoControllerNote() {
   if (SubScreenState.working_key_mode != kKeyModeJoystick || platform::JoystickAttached()) return;
   SetTextColor(0);
-  DrawTagTextEx(StagePixels(), 48, 428, 640, 480, ToBig5(kNoControllerNote).c_str(), 27);
+  DrawTagTextEx(StagePixels(), 48, 428, 640, 480, ToBig5(kNoControllerNote), 27);
 }
 
 void DrawCaption() { DrawPicturePart(248, 32, 144, 0, 144, 24, kLabels, 0, 0, 128); }

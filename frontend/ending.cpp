@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/int_math.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/sound_front.h"

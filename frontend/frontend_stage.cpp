@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/game_state.h"
+#include "core/int_math.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "engine/bmp_picture.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -321,7 +321,7 @@ void DrawSubWindowText(int32_t n, int32_t x, int32_t y, const char* text) {
   if (!IsWindow(n)) return;
   ImageBuf& img = SubScreenState.windows[static_cast<size_t>(n)].text;
   if (img.pixels16.empty()) return;
-  DrawTagText(img.pixels16.data(), x, y, img.width, img.height, text);
+  DrawTagText(img.pixels16.data(), x, y, img.width, img.height, Big5View::FromBytes(text));
 }
 
 void DrawSubWindowTextImage(int32_t n) {
@@ -332,7 +332,7 @@ void DrawSubWindowTextImage(int32_t n) {
                       win.text.height, MakeColour16(255, 0, 255), 0, 128, nullptr);
 }
 
-void DrawSubWindowLabel(int32_t n, int32_t dx, int32_t dy, const char* text) {
+void DrawSubWindowLabel(int32_t n, int32_t dx, int32_t dy, Big5View text) {
   if (!IsWindow(n)) return;
   const SubWindowRecord& win = SubScreenState.windows[static_cast<size_t>(n)];
   DrawTagText(StagePixels(), win.x + 8 + dx, win.y + 8 + dy, kScreenW, kScreenH, text);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/game_text.h"
 #include "core/settings.h"
 #include "engine/display.h"
 #include "engine/bmp_picture.h"
@@ -144,7 +145,7 @@ void AllocSubWindowText(int32_t n);
 void FreeSubWindowText(int32_t n);
 void DrawSubWindowText(int32_t n, int32_t x, int32_t y, const char* text);
 void DrawSubWindowTextImage(int32_t n);
-void DrawSubWindowLabel(int32_t n, int32_t dx, int32_t dy, const char* text);
+void DrawSubWindowLabel(int32_t n, int32_t dx, int32_t dy, Big5View text);
 void DrawSubWindowFrame(int32_t n, int32_t dx, int32_t dy);
 void CaptureSubWindowBackdrop(int32_t n);
 void DrawSubWindowBackdrop(int32_t n);

@@ -227,7 +227,7 @@ void DrawLoadScreen(uint16_t*) {
     GetSaveSlotPlace(cursor, place, sizeof place);
     const int32_t colour = GetTextColor();
     SetTextColor(0);
-    DrawTagText(StagePixels(), 48, 332, 640, 480, place);
+    DrawTagText(StagePixels(), 48, 332, 640, 480, Big5View::FromBytes(place));
     SetTextColor(colour);
   }
 }

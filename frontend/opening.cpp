@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/int_math.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
 #include "engine/music_window.h"

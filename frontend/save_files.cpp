@@ -7,9 +7,9 @@
 
 #include "casino/casino_purse.h"
 #include "core/byte_reader.h"
+#include "core/game_files.h"
 #include "core/game_text.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "facilities/home_base.h"
 #include "party/gold.h"
 #include "party/growth.h"
@@ -104,12 +104,6 @@ void LoadGear(std::span<const uint8_t, kSaveImageBytes> image, uint8_t format) {
   RestoreUltimateGear(gear);
 }
 
-PartyMemberRecord* Leader() {
-  const FieldPartyEntry& lead = FieldParty[0];
-  if (lead.used == 0 || !IsMemberId(static_cast<int32_t>(lead.member))) return nullptr;
-  return &PartyMember[lead.member];
-}
-
 // ---- Range checks of a stored image ----
 
 bool InRange(int64_t v, int64_t low, int64_t high) { return v >= low && v <= high; }
@@ -141,7 +135,7 @@ PartyMemberRecord StoredMember(std::span<const uint8_t, kSaveImageBytes> image, 
 // record's field slot agree, as the roster keeps them in play.
 bool IsPartyConsistent(std::span<const uint8_t, kSaveImageBytes> image,
                        const std::array<StoredRosterEntry, 8>& roster,
-                       const std::array<StoredFieldEntry, 3>& field) {
+                       const std::array<StoredFieldEntry, kFieldSlots>& field) {
   for (size_t s = 0; s < field.size(); ++s) {
     const StoredFieldEntry& f = field[s];
     if (!f.used) continue;
@@ -166,7 +160,7 @@ bool IsPartySound(std::span<const uint8_t, kSaveImageBytes> image) {
     if (e.used > 1) return false;
     if (e.used && (e.member >= kPlayableMemberCount || !InRange(e.field_slot, -1, 2))) return false;
   }
-  std::array<StoredFieldEntry, 3> field{};
+  std::array<StoredFieldEntry, kFieldSlots> field{};
   for (StoredFieldEntry& e : field) {
     e = {r.U32(), r.U32(), r.U32()};
     if (e.used > 1) return false;
@@ -282,8 +276,9 @@ const char* SavePlaceName(int32_t place) {
 
 std::string EpisodeTitle(int32_t episode) {
   if (episode < 0 || episode >= kEpisodeCount) return {};
-  if (episode != 2) return ToBig5(kEpisodeTitles[episode]);
-  return ToBig5("第二話　：") + GetCharacterName(2) + ToBig5("對") + GetCharacterName(1);
+  if (episode != 2) return ToBig5(kEpisodeTitles[episode]).bytes();
+  return ToBig5("第二話　：").bytes() + GetCharacterName(2) + ToBig5("對").bytes() +
+         GetCharacterName(1);
 }
 
 void CopyText(const std::string& text, char* out, size_t capacity) {
@@ -399,9 +394,9 @@ uint8_t SlotLine(int32_t slot, const char* damaged, const std::string& used, con
   if (!IsSlot(slot)) return CopyText({}, text, capacity), 0;
   const uint8_t format = SaveSlotHeaders[static_cast<size_t>(slot)].format;
   if (SaveSlotStates[static_cast<size_t>(slot)] == kSlotDamaged)
-    CopyText(ToBig5(damaged), text, capacity);
+    CopyText(ToBig5(damaged).bytes(), text, capacity);
   else
-    CopyText(format != kSaveFormatEmpty ? used : ToBig5(empty), text, capacity);
+    CopyText(format != kSaveFormatEmpty ? used : ToBig5(empty).bytes(), text, capacity);
   return format;
 }
 
@@ -417,7 +412,8 @@ uint8_t GetSaveSlotTitle(int32_t slot, char* text, size_t capacity) {
 }
 
 uint8_t GetSaveSlotPlace(int32_t slot, char* text, size_t capacity) {
-  const std::string place = ToBig5("儲存場所：<c3") + ToBig5(SavePlaceName(SlotHeader(slot).place)) + ">";
+  const std::string place =
+      ToBig5("儲存場所：<c3").bytes() + ToBig5(SavePlaceName(SlotHeader(slot).place)).bytes() + ">";
   return SlotLine(slot, "這個進度已經損毀，無法讀取。", place, "此處尚未使用。可以儲存新的進度。",
                   text, capacity);
 }
@@ -443,7 +439,7 @@ void AssembleSaveImage(std::span<uint8_t, kSaveImageBytes> image) {
   PutI32(image, kSaveCoinsAt, GetCasinoPurse());
   StoreUltimateGear(image.subspan<kSaveGearAt, kStoredUltimateGearBytes>());
   PutU32(image, kSaveMapAt, static_cast<uint32_t>(CurrentMapNo));
-  if (const PartyMemberRecord* lead = Leader()) {
+  if (const PartyMemberRecord* lead = FieldLeaderRecord()) {
     PutI32(image, kSaveLeaderXAt, lead->x & ~1);
     PutI32(image, kSaveLeaderYAt, lead->y & ~1);
     PutI32(image, kSaveLeaderZAt, lead->z);

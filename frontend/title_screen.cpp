@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/game_text.h"
+#include "core/int_math.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "engine/digits.h"
 #include "engine/input.h"
 #include "engine/mouse_regions.h"
@@ -124,8 +124,8 @@ void DrawConfirmWindow(const ConfirmWindow& w) {
   const int32_t k = SubScreenSlideIndex();
   const int32_t dx = 400 * OpenCurve[static_cast<size_t>(k)] / 144;
   DrawSubWindowFrame(0, dx, 0);
-  DrawSubWindowLabel(0, dx, 0, ToBig5(w.yes_text).c_str());
-  DrawSubWindowLabel(0, dx + w.cancel_dx, 24, ToBig5(w.cancel_text).c_str());
+  DrawSubWindowLabel(0, dx, 0, ToBig5(w.yes_text));
+  DrawSubWindowLabel(0, dx + w.cancel_dx, 24, ToBig5(w.cancel_text));
   if (k == 0) DrawHotspotCursor(1, SubScreenState.sub_cursor, SequenceState.tick_counter);
 }
 

@@ -17,6 +17,7 @@
 
 #include "dungeon/chests_switches.h"
 #include "dungeon/floor_builder.h"
+#include "modes/mode_links.h"
 #include "party/party_member.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -36,6 +37,7 @@ std::filesystem::path DataDir() {
     platform::BackendOptions options;
     options.kind = platform::BackendKind::Headless;
     platform::SelectBackend(options);
+    LinkSubsystems();
     std::filesystem::path d = made;
     std::filesystem::create_directories(d / "DAT");
     platform::SetDataDir(d);

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FieldTileset.height = 32;
   FieldTileset.pixels.assign(48 * 32, 1);
   FieldTileset.palette.assign(256, 0);
-  FieldViewBuffer.assign(static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight, 0);
+  FieldViewBuffer.assign(static_cast<size_t>(kFieldViewBufferWidth) * kFieldViewBufferHeight, 0);
   SetFieldCamera(static_cast<int32_t>(Byte(data, size, 0)) * 4 - 64,
                  static_cast<int32_t>(Byte(data, size, 1)) * 4 - 64, 0);
   ScrollAccumulator = {static_cast<int32_t>(Byte(data, size, 2)) - 128,

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "modes/mode_links.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 
@@ -24,6 +25,7 @@ inline void MakeDataFolder() {
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
   platform::SelectBackend(options);
+  LinkSubsystems();
   std::string pattern = (std::filesystem::temp_directory_path() / "vostrim-fuzz-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) ::abort();
   Folder() = pattern;

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "modes/mode_links.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "world/event_host.h"
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::BackendOptions options;
     options.kind = platform::BackendKind::Headless;
     platform::SelectBackend(options);
+    LinkSubsystems();
     SetScriptTickWork(kFuzzTickWork);
     return true;
   }();

@@ -18,6 +18,7 @@
 #include "monsters/monster_data.h"
 #include "monsters/monster_placement.h"
 #include "party/growth.h"
+#include "party/party_member.h"
 #include "party/roster.h"
 
 std::array<uint32_t, 63> MagicTargetGrid{};
@@ -36,10 +37,9 @@ struct TargetChoiceState {
 TargetChoiceState g_choice;
 [[maybe_unused]] const bool kStateListed = ListGameState(MagicTargetGrid, g_choice);
 
-constexpr int32_t kFieldSlotCount = 3;
 
 bool FieldSlotUsed(int32_t s) {
-  return s >= 0 && s < kFieldSlotCount && FieldParty[static_cast<size_t>(s)].used &&
+  return s >= 0 && s < kFieldSlots && FieldParty[static_cast<size_t>(s)].used &&
          IsMemberId(static_cast<int32_t>(FieldParty[static_cast<size_t>(s)].member));
 }
 int32_t FieldSlotMember(int32_t s) {
@@ -202,7 +202,7 @@ void RunMemberTargetPhase() {
   if (PadPressed.left) {
     if (--g_choice.chosen < 1) {
       int32_t highest = 0;
-      for (int32_t s = 0; s < kFieldSlotCount; ++s)
+      for (int32_t s = 0; s < kFieldSlots; ++s)
         if (FieldSlotUsed(s)) highest = s;
       g_choice.chosen = highest + 1;
     }
@@ -228,7 +228,7 @@ void RunMemberTargetPhase() {
 
 void RunPartyTargetPhase() {
   ClearTargets();
-  for (int32_t s = 0; s < kFieldSlotCount; ++s)
+  for (int32_t s = 0; s < kFieldSlots; ++s)
     if (FieldSlotUsed(s)) AddTarget(s);
   if (MagicCast.step == 0) {
     MagicCast.step = 1;
@@ -478,6 +478,4 @@ void AddMagicCursorOverlays(uint32_t* count) {
   });
 }
 
-namespace {
-[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMagicCursor, AddMagicCursorOverlays), true);
-}  // namespace
+void RegisterMagicCursorOverlays() { SetMapOverlaySource(kOverlaysOfMagicCursor, AddMagicCursorOverlays); }

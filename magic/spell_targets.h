@@ -56,3 +56,5 @@ void DrawMagicPrompt(platform::Surface* surface);
 void DrawCastMarker(platform::Surface* surface, int32_t x, int32_t y);
 // The magic target cursor's overlay pieces (count in and out); nothing outside phases 7 and 9.
 void AddMagicCursorOverlays(uint32_t* count);
+// Makes the map view take the cursor's pieces from AddMagicCursorOverlays.
+void RegisterMagicCursorOverlays();

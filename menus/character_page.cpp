@@ -99,12 +99,12 @@ void DrawField(int32_t x, int32_t y, int32_t slot, int32_t width, const char *te
   std::snprintf(format, sizeof format, "%%%ds", std::clamp(width, 1, 64));
   char line[kFontTextBytes];
   std::snprintf(line, sizeof line, format, text);
-  DrawFontString(fg_buf[1].data(), x, y, kScreenW, kScreenH, slot, line);
+  DrawFontString(fg_buf[1].data(), x, y, kScreenW, kScreenH, slot, Big5View::FromBytes(line));
 }
 
 // The name of an equipped item (forged gear with its level), or the empty-slot word.
 std::string SlotItemName(int32_t id, const char *empty) {
-  if (id <= 0) return ToBig5(empty);
+  if (id <= 0) return ToBig5(empty).bytes();
   return GetItemDisplayName(id);
 }
 

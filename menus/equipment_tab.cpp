@@ -60,7 +60,7 @@ void DrawPanelAt(uint16_t *dst, int32_t pitch, int32_t height, int32_t fg, int32
                  StatusBuf[static_cast<size_t>(fg) + 1], w, h, 0, 0, w, h, x, y);
 }
 
-void Name(int32_t fg, int32_t w, int32_t h, int32_t slot, int32_t x, int32_t y, std::string_view text) {
+void Name(int32_t fg, int32_t w, int32_t h, int32_t slot, int32_t x, int32_t y, Big5View text) {
   DrawFontString(StatusBuf[static_cast<size_t>(fg)].data(), x, y, w, h, slot, text);
 }
 
@@ -100,7 +100,7 @@ int32_t ForEachEntry(int32_t member, int32_t slot, Each each) {
       if (ItemFitsSlot(id, slot, member)) each(n++, id, KindIconColumn(id), std::string(GetItemDisplayName(id)));
     }
   }
-  each(n++, 0, -1, ToBig5(slot == 0 ? "空手" : "未裝備"));
+  each(n++, 0, -1, ToBig5(slot == 0 ? "空手" : "未裝備").bytes());
   return n;
 }
 
@@ -276,13 +276,15 @@ void DrawEquipmentSlots(int32_t flags) {
     for (int32_t k = 0; k < 3; ++k) {
       const int32_t id = r.equipment[static_cast<size_t>(k)];
       const auto &p = items[static_cast<size_t>(k)];
-      Name(0, kSlotsW, kSlotsH, 1, p[0], p[1], id > 0 ? GetItemDisplayName(id) : ToBig5(k == 0 ? "空手" : "未裝備"));
+      Name(0, kSlotsW, kSlotsH, 1, p[0], p[1],
+           id > 0 ? Big5View::FromBytes(GetItemDisplayName(id))
+                  : Big5View(ToBig5(k == 0 ? "空手" : "未裝備")));
       Icon(0, kSlotsW, kSlotsH, p[2], p[3], KindIconColumn(id));
     }
     const int32_t spell = r.equipment[kEquipSpell];
     if (spell != 0) {
       Icon(0, kSlotsW, kSlotsH, 24, 82, 40);
-      Name(0, kSlotsW, kSlotsH, 1, 46, 92, SpellName(spell - 1));
+      Name(0, kSlotsW, kSlotsH, 1, 46, 92, Big5View::FromBytes(SpellName(spell - 1)));
     } else {
       Name(0, kSlotsW, kSlotsH, 1, 46, 92, ToBig5("未裝備"));
     }
@@ -330,7 +332,7 @@ void DrawEquipmentList(int32_t flags) {
       const int32_t row = n - w.PRM2;
       if (row < 0 || row >= kEquipListRows) return;
       Icon(2, kListW, kListH, 12, 20 * row + 10, icon);
-      Name(2, kListW, kListH, 2, 32, 20 * row + 12, name);
+      Name(2, kListW, kListH, 2, 32, 20 * row + 12, Big5View::FromBytes(name));
       EquipCandidates[static_cast<size_t>(row)] = candidate;
     });
     w.PRM1 = static_cast<uint8_t>(std::min(EquipListCount, 255));

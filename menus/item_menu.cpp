@@ -376,8 +376,8 @@ void DrawPageArrows(uint16_t *pixels, int32_t pitch, int32_t height) {
 
 void DrawForegroundView(uint16_t *pixels, int32_t pitch, int32_t height) {
   if (!CanvasesReady()) return;
-  Blit16(pixels, 32, 16, pitch, height, 576, 448, fg_buf[0].data(), 32, 16, kScreenW,
-         MenuKeyColor());
+  Blit16(pixels, kFieldViewLeft, kFieldViewTop, pitch, height, kFieldViewWidth, kFieldViewHeight,
+         fg_buf[0].data(), kFieldViewLeft, kFieldViewTop, kScreenW, MenuKeyColor());
 }
 
 }  // namespace
@@ -590,7 +590,7 @@ void DrawItemList(int32_t flags) {
     if (marks_ok && column >= 0 && column + 20 <= marks.width && marks.height >= 20)
       BlitIndexed(fg, x - 20, y, kScreenW, kScreenH, 20, 20, marks.pixels.data(), column, 0,
                   marks.width, plain_icons ? marks.palette.data() : palette.data(), 0, nullptr);
-    DrawFontString(fg, x, y, kScreenW, kScreenH, 0, GetItemDisplayName(id));
+    DrawFontString(fg, x, y, kScreenW, kScreenH, 0, Big5View::FromBytes(GetItemDisplayName(id)));
     DrawFontString(fg, x + 176, y, kScreenW, kScreenH, 0, ToBig5("×"));
     DrawNumber(Foreground(), x + 200, y, GetBagSlotCount(0, slot), 0);
     ItemPageIds[static_cast<size_t>(p)] = static_cast<uint16_t>(id);
@@ -645,7 +645,8 @@ void DrawItemMenu(platform::Surface *surface) {
     case kItemMenuResult:
       OnSurface(surface, [&](uint16_t *px, int32_t pitch, int32_t height) {
         if (!w.settled && MenuScreen.size() == static_cast<size_t>(kScreenW) * kScreenH)
-          Blit16(px, 32, 16, pitch, height, 576, 448, MenuScreen.data(), 32, 16, kScreenW, 0);
+          Blit16(px, kFieldViewLeft, kFieldViewTop, pitch, height, kFieldViewWidth,
+                 kFieldViewHeight, MenuScreen.data(), kFieldViewLeft, kFieldViewTop, kScreenW, 0);
         DrawCommandHighlight(px, pitch, height);
         DrawEntryHighlight(px, pitch, height, w.PRM1);
         DrawPageArrows(px, pitch, height);

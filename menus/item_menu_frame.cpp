@@ -34,13 +34,13 @@ void Release() {
   FreeCanvas16(&bg_buf[0]);
   SetScreenTintPercent(100, 100, 100);
   if (s.current == kTransitionWindow && s.transition_target == kItemMenuWindow)
-    OpenMenuTransition(-1);
+    OpenMenuTransition(kEndMenuTransition);
   RestoreScreenTint();
 }
 
 }  // namespace
 
-std::string_view YesNoPromptLine(int32_t item, int32_t line) {
+Big5View YesNoPromptLine(int32_t item, int32_t line) {
   if (item != kItemCallHelper && item != kItemLeaveDungeon) return {};
   if (line == 1)
     return ToBig5(item == kItemCallHelper ? "要叫旅行商人來嗎？" : "要回到地上嗎？");
@@ -86,7 +86,7 @@ void YesNoPrompt() {
   const int32_t position = ItemMenuState.picked_position;
   if (position < 0 || position >= kItemPageIdCount) return;
   const int32_t item = ItemPageIds[static_cast<size_t>(position)];
-  const std::string_view question = YesNoPromptLine(item, 1);
+  const Big5View question = YesNoPromptLine(item, 1);
   Canvas16 &fg = fg_buf[0];
   if (question.empty() || fg.size() != static_cast<size_t>(kMenuScreenWidth) * kMenuScreenHeight)
     return;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/game_text.h"
+
 // Window 4's routine while it is the closing window.
 void UpdateItemMenu();
 // The step of the open item menu by its STATE (also run while it is the current window).
@@ -15,4 +17,4 @@ void RunItemMenuState();
 // foreground and puts the message panel up; other items draw nothing.
 void YesNoPrompt();
 // The prompt's two lines for an item (Big5), empty for an item without a prompt.
-std::string_view YesNoPromptLine(int32_t item, int32_t line);
+Big5View YesNoPromptLine(int32_t item, int32_t line);

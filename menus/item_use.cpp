@@ -9,7 +9,6 @@
 #include "core/game_text.h"
 #include "core/random.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "engine/digits.h"
 #include "engine/font_engine.h"
 #include "engine/sound_front.h"
@@ -165,7 +164,8 @@ void DrawMessageText(std::string_view text) {
       if (end - at <= static_cast<size_t>(kLineBytes)) last_whole = end;
     }
     if (last_whole == at && at < text.size()) last_whole = std::min(text.size(), at + 1);
-    DrawFontString(fg, 48, 376 + 22 * line, kScreenW, kScreenH, 0, text.substr(at, last_whole - at));
+    DrawFontString(fg, 48, 376 + 22 * line, kScreenW, kScreenH, 0,
+                   Big5View::FromBytes(text.substr(at, last_whole - at)));
     at = last_whole;
     ++line;
   } while (at < text.size() && 376 + 22 * line < kItemMessageY + kItemMessageH);
@@ -186,9 +186,9 @@ std::string ResultText() {
       case 0x1: with_name("%s的ＨＰ回復了。"); break;
       case 0x2: with_name("%s的ＳＰ回復了。"); break;
       case 0x3: with_name("%s的ＨＰ及ＳＰ回復了。"); break;
-      case 0x4: return ToBig5("隊伍的ＨＰ回復了。");
-      case 0x8: return ToBig5("隊伍的ＳＰ回復了。");
-      case 0xC: return ToBig5("隊伍的ＨＰ及ＳＰ回復了。");
+      case 0x4: return ToBig5("隊伍的ＨＰ回復了。").bytes();
+      case 0x8: return ToBig5("隊伍的ＳＰ回復了。").bytes();
+      case 0xC: return ToBig5("隊伍的ＨＰ及ＳＰ回復了。").bytes();
       case 0x10: with_name("%s的中毒醫好了。"); break;
       case 0x20: with_name("%s的麻痺醫好了。"); break;
       case 0x40: with_name("%s醒過來了。"); break;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/game_observer.h"
 #include "core/state_registry.h"
 #include "engine/digits.h"
 #include "engine/raster_blend.h"
@@ -12,8 +11,8 @@
 #include "party/party_member.h"
 
 Canvas16 LifeBarCanvas;
-std::array<int32_t, 3> LifeBarHpTrail{};
-std::array<int32_t, 3> LifeBarMpTrail{};
+std::array<int32_t, kFieldSlots> LifeBarHpTrail{};
+std::array<int32_t, kFieldSlots> LifeBarMpTrail{};
 int32_t LifeBarTrailClock = 0;
 [[maybe_unused]] const bool kStateListed =
     ListGameState(LifeBarCanvas, LifeBarHpTrail, LifeBarMpTrail, LifeBarTrailClock);
@@ -111,9 +110,8 @@ void SetLifeBarVisible(int32_t flag) {
 }
 
 void DrawLifeBar() {
-  NotifyObserver("DrawLifeBar", {});
   AllocCanvas16(&LifeBarCanvas, kLifeBarWidth, kLifeBarHeight, MenuKeyColor());
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     const int32_t m = SlotMember(s);
     if (m < 0) continue;
     const PartyMemberRecord &r = PartyMember[static_cast<size_t>(m)];
@@ -165,7 +163,7 @@ void DrawLifeBarWindow(platform::Surface *surface) {
   ++LifeBarTrailClock;
   bool any_trail = false;
   if (w.PRM4 == 1) {
-    for (int32_t s = 0; s < 3; ++s) {
+    for (int32_t s = 0; s < kFieldSlots; ++s) {
       const int32_t m = SlotMember(s);
       if (m < 0) continue;
       const size_t i = static_cast<size_t>(s);
@@ -222,10 +220,6 @@ void ResetLifeBarTrails() {
 
 void FreeLifeBarCanvas() { FreeCanvas16(&LifeBarCanvas); }
 
-namespace {
-// The party's records and the script commands reach the bar through the party's link.
-[[maybe_unused]] const bool g_life_bar_registered = [] {
+void RegisterLifeBarLink() {
   RegisterLifeBar({DrawLifeBar, AddLifeBarDamage, CutLifeBarDamage, SetLifeBarVisible});
-  return true;
-}();
-}  // namespace
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/raster16.h"
+#include "party/party_member.h"
 
 namespace platform {
 struct Surface;
@@ -19,8 +20,8 @@ constexpr int32_t kLifeBarWidth = 576, kLifeBarHeight = 48;
 // The canvas the bar is composed into (empty until the first DrawLifeBar).
 extern Canvas16 LifeBarCanvas;
 // Per field slot, the trails of lost HP and MP in 1/1024 pixel.
-extern std::array<int32_t, 3> LifeBarHpTrail;
-extern std::array<int32_t, 3> LifeBarMpTrail;
+extern std::array<int32_t, kFieldSlots> LifeBarHpTrail;
+extern std::array<int32_t, kFieldSlots> LifeBarMpTrail;
 // Draws since the last loss or recomposition; the HP trail waits while it is
 // below 16.
 extern int32_t LifeBarTrailClock;
@@ -41,4 +42,6 @@ void CutLifeBarDamage(int32_t field_slot, int32_t hp_gained, int32_t mp_gained);
 // The window's draw routine: trails, slide, and the copy onto the surface.
 void DrawLifeBarWindow(platform::Surface *surface);
 void ResetLifeBarTrails();
+// The party's records and the script commands reach the bar through the party's link.
+void RegisterLifeBarLink();
 void FreeLifeBarCanvas();

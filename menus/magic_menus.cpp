@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/game_text.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "dungeon/dungeon_state.h"
 #include "engine/font_engine.h"
 #include "engine/mouse_regions.h"
@@ -193,7 +193,7 @@ void DrawList(const ListMenuKind &kind) {
     SetSlot0Colours(Usable(kind, m.id, entry) ? White() : Grey());
     const int32_t y = 30 + kRowPitch * r;
     DrawFontString(canvas.data(), 16, y, kMenuListWidth, kMenuListHeight, 0,
-                   EntryName(kind, entry));
+                   Big5View::FromBytes(EntryName(kind, entry)));
     std::array<char, 16> cost{};
     FormatFullWidth(EntryCost(kind, entry), 2, cost.data(), cost.size());
     DrawFontText(canvas.data(), 192, y, kMenuListWidth, kMenuListHeight, 0, "%s", cost.data());
@@ -243,7 +243,7 @@ void DrawDetail(const ListMenuKind &kind, int32_t flags) {
   for (size_t first = 0, line = 0; first < chars; first += per_line, ++line) {
     const std::string_view part = text.substr(2 * first, 2 * per_line);
     DrawFontString(canvas.data(), 24, 12 + 20 * static_cast<int32_t>(line), kMenuDetailWidth,
-                   kMenuDetailHeight, 0, part);
+                   kMenuDetailHeight, 0, Big5View::FromBytes(part));
   }
   SetSlot0Colours(White());
 }

@@ -362,7 +362,7 @@ void DrawWrappedText(uint16_t *dst, int32_t x, int32_t y, int32_t dst_w, int32_t
   const size_t line_bytes = 2 * static_cast<size_t>(per_line);
   for (size_t at = 0, line = 0; at < all.size(); at += line_bytes, ++line)
     DrawFontString(dst, x, y + 16 * static_cast<int32_t>(line), dst_w, dst_h, font_slot,
-                   all.substr(at, line_bytes));
+                   Big5View::FromBytes(all.substr(at, line_bytes)));
 }
 
 void DrawMenuHighlight(uint16_t *dst, int32_t x, int32_t y, int32_t dst_w, int32_t dst_h, int32_t w,

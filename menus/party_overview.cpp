@@ -234,7 +234,7 @@ void UpdatePartyOverview() {
   o.life_bar_returned = 0;
   SetScreenTintPercent(100, 100, 100);
   if (s.current == kTransitionWindow && s.transition_target == kPartyOverviewWindow)
-    OpenMenuTransition(-1);
+    OpenMenuTransition(kEndMenuTransition);
   RestoreScreenTint();
 }
 
@@ -350,8 +350,9 @@ void DrawPartyPanels(int32_t to_screen) {
   }
   if (!to_screen || MenuScreen.size() != static_cast<size_t>(kScreenW) * kScreenH) return;
   if (BackdropSnapshot.size() == MenuScreen.size())
-    Blit16(MenuScreen.data(), 32, 16, kScreenW, kScreenH, 576, 448, BackdropSnapshot.data(), 32, 16,
-           kScreenW, BlitOpaque);
+    Blit16(MenuScreen.data(), kFieldViewLeft, kFieldViewTop, kScreenW, kScreenH, kFieldViewWidth,
+           kFieldViewHeight, BackdropSnapshot.data(), kFieldViewLeft, kFieldViewTop, kScreenW,
+           BlitOpaque);
   PutPanelsOnMenuScreen();
 }
 

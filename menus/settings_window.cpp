@@ -48,7 +48,7 @@ void EndForTargetWithoutRelease() {
   ShowAllSprites();
   ToggleLifeBar();
   SetScreenTintPercent(100, 100, 100);
-  OpenMenuTransition(-1);
+  OpenMenuTransition(kEndMenuTransition);
   RestoreScreenTint();
 }
 
@@ -58,7 +58,7 @@ void OpenMenuTransition(int32_t target) {
   MenuWindowStackRecord &s = MenuWindowStack;
   if (target == -1) {
     // Only a transition still up can end; one already closing is left to finish.
-    if (s.transition_target != -1 && Transition().active) ToggleMenuTransition(-1);
+    if (s.transition_target != -1 && Transition().active) ToggleMenuTransition(kEndMenuTransition);
     return;
   }
   if (s.transition_target != -1 || s.top >= kMenuStackDepth - 1) return;
@@ -179,7 +179,7 @@ void UpdateSettingsWindow() {
   s.closing = -1;
   SetMenuHotspots();
   SetScreenTintPercent(100, 100, 100);
-  if (TransitionWaitsFor(kSettingsWindow)) OpenMenuTransition(-1);
+  if (TransitionWaitsFor(kSettingsWindow)) OpenMenuTransition(kEndMenuTransition);
   RestoreScreenTint();
 }
 

@@ -10,8 +10,12 @@ namespace platform {
 struct Surface;
 }
 
-// With a target: starts a transition when none is pending and the stack has room. With -1 while
-// one is pending: ends it. Every other call does nothing.
+// The transition's targets are the windows kPartyOverviewWindow, kItemMenuWindow and
+// kSettingsWindow (menus/menu_windows.h); this one ends a pending transition.
+constexpr int32_t kEndMenuTransition = -1;
+
+// With a target: starts a transition when none is pending and the stack has room. With
+// kEndMenuTransition while one is pending: ends it. Every other call does nothing.
 void OpenMenuTransition(int32_t target);
 int32_t ToggleMenuTransition(int32_t target);
 void UpdateMenuTransition();

@@ -46,7 +46,7 @@ void ComposeList(int32_t flags, bool spells, Name name_of) {
                                    : TechLearnTable[static_cast<size_t>(m)][static_cast<size_t>(e)];
       if (!(row.flags & kLearned)) continue;
       DrawFontString(fg_buf[0].data(), 16 + 108 * (n % 5), 12 + 18 * (n / 5), kListW, kListH, 1,
-                     name_of(e));
+                     Big5View::FromBytes(name_of(e)));
       ++n;
     }
   }

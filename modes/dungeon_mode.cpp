@@ -88,11 +88,6 @@ void UpdateDungeonCursorAtMouse() {
   UpdateDungeonCursor(x, y);
 }
 
-PartyMemberRecord* Leader() {
-  const FieldPartyEntry& e = FieldParty[0];
-  if (!e.used || !IsMemberId(static_cast<int32_t>(e.member))) return nullptr;
-  return &PartyMember[e.member];
-}
 }  // namespace
 
 
@@ -145,9 +140,9 @@ void HandleDungeonKeys() {
   if (GetDungeonPhase() == kPhaseCommand) {
     if (AutoEndPartyCommand() == 1) return;
     if (GetBusyActivity() == 0) {
-      if (IsKeyHeldNow(kKeyF1)) OpenMenuTransition(4);
-      if (IsKeyHeldNow(kKeyF2)) OpenMenuTransition(2);
-      if (IsKeyHeldNow(kKeyF3)) OpenMenuTransition(9);
+      if (IsKeyHeldNow(kKeyF1)) OpenMenuTransition(kItemMenuWindow);
+      if (IsKeyHeldNow(kKeyF2)) OpenMenuTransition(kPartyOverviewWindow);
+      if (IsKeyHeldNow(kKeyF3)) OpenMenuTransition(kSettingsWindow);
       if ((IsKeyHeldNow(kKeyF4) || PadPressed.button[8]) && !IsFieldBattle() &&
           !IsGiantMonsterFloor()) {
         SelectCursor(17);
@@ -170,7 +165,7 @@ void HandleDungeonKeys() {
     ReadPartyCommandKeys();
     if (KeyModeInForce() == kKeyModeKeyMouse) UpdateDungeonCursorAtMouse();
   }
-  const PartyMemberRecord* leader = Leader();
+  const PartyMemberRecord* leader = FieldLeaderRecord();
   if (leader && leader->action == kActionIdle && GetDungeonPhase() == kPhaseCommand) {
     SetRunFlag(0);
     SetCommandFlagB(0);

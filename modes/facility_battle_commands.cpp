@@ -49,7 +49,6 @@ const std::array<ArenaPlace, 5>& ArenaPlacesFor(int32_t entrants) {
 }
 
 int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
-  NotifyObserver(__func__, {kind, sub_kind});
   if (!ScreenCommands.facility_running) {
     StartFacility(kind, sub_kind);
     ScreenCommands.facility_running = 1;
@@ -60,7 +59,6 @@ int32_t RunFacilityCmd(int32_t kind, int32_t sub_kind) {
 }
 
 int32_t RunSlotMachineCmd(int32_t machine, int32_t bet) {
-  NotifyObserver(__func__, {machine, bet});
   if (!ScreenCommands.slot_machine_running) {
     StartSlotMachine(machine, bet);
     ScreenCommands.slot_machine_running = 1;
@@ -102,7 +100,6 @@ int32_t RunFieldBattle() {
 }
 
 void SetupMonsterBetArena() {
-  NotifyObserver(__func__, {});
   SetMonsterBetActive(1);
   const std::array<int16_t, 5> entrants = GetMonsterBetEntrants();
   std::array<int32_t, 5> types{};
@@ -124,7 +121,6 @@ void SetupMonsterBetArena() {
 }
 
 void ShowMonsterBetResult() {
-  NotifyObserver(__func__, {});
   const int32_t result = CheckBetResult();
   SetMonsterBetActive(0);
   const int32_t payout = CalcBetPayout();
@@ -132,29 +128,26 @@ void ShowMonsterBetResult() {
   char text[256];
   switch (result) {
     case -1:
-      SetText(kNarratorUnit, ToBig5("時間超過、退回下注的硬幣").c_str());
+      SetText(kNarratorUnit, ToBig5("時間超過、退回下注的硬幣"));
       AddCasinoPurse(payout);
       break;
     case 1:
       std::snprintf(text, sizeof text, ToBig5("中了！\n得到了<c3硬幣<d%d>枚。>").c_str(), payout);
-      SetText(kNarratorUnit, text);
+      SetText(kNarratorUnit, Big5View::FromBytes(text));
       AddCasinoPurse(payout);
       break;
     case 0:
       std::snprintf(text, sizeof text, ToBig5("下注的魔物輸了。\n失去了<c3硬幣<d%d>枚。>").c_str(),
                     GetBetTickets());
-      SetText(kNarratorUnit, text);
+      SetText(kNarratorUnit, Big5View::FromBytes(text));
       break;
     default:
       break;
   }
 }
 
-namespace {
 static_assert(kMonsterTypeSlotCount == 5, "the script names five monster kinds");
-[[maybe_unused]] const bool g_bodies_registered = [] {
+void RegisterFacilityBattleCommands() {
   RegisterScreenCommandBodies({RunFacilityCmd, RunSlotMachineCmd, RunFieldBattle, SetupMonsterBetArena,
                                ShowMonsterBetResult, LoadFloorMonsterTypes});
-  return true;
-}();
-}  // namespace
+}

@@ -18,6 +18,8 @@ int32_t RunFieldBattle();
 void SetupMonsterBetArena();
 // Ends the bet and tells the player the result in the narrator window, paying into the purse.
 void ShowMonsterBetResult();
+// Hands these bodies (and the floor's monster kinds) to the script machine's screen commands.
+void RegisterFacilityBattleCommands();
 
 // The arena's places (pixels) and facings by the number of entrants.
 struct ArenaPlace {

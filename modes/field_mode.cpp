@@ -32,6 +32,7 @@
 #include "world/message_commands.h"
 #include "world/sound_commands.h"
 #include "world/transfers.h"
+#include "world/unit_registry.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ constexpr std::array<int32_t, 12> kFunctionKeyCodes = {0x3B, 0x3C, 0x3D, 0x3E, 0
                                                        0x41, 0x42, 0x43, 0x44, 0x57, 0x58};
 // The pad button that asks for the return-to-title choice, as the joystick's button 9.
 constexpr size_t kTitleChoiceButton = 8;
-// The narrator of the message commands.
-constexpr int32_t kNarratorUnit = 128;
 
-// The view window inside the 640x480 screen.
-constexpr int32_t kViewLeft = 32, kViewTop = 16, kViewRight = 608, kViewBottom = 464;
-constexpr int32_t kViewWidth = kViewRight - kViewLeft, kViewHeight = kViewBottom - kViewTop;
 
 // The record zeroed whole at field start.
 void ResetFieldState() {
@@ -63,7 +59,7 @@ void ReadFieldInput() { RunInputStep(InputStep::Field); }
 
 // The cursor shapes of the field: eight pointing shapes, eight quick ones and the busy shape.
 void SetupFieldCursor() {
-  SetCursorClip(kViewLeft, kViewTop, kViewRight, kViewBottom);
+  SetCursorClip(kFieldViewLeft, kFieldViewTop, kFieldViewRight, kFieldViewBottom);
   LoadCursorImagePac("grpdata.pac", "point.bmp");
   constexpr int32_t kCell = 24;
   for (uint32_t shape = 0; shape < 16; ++shape) {
@@ -105,10 +101,10 @@ void PollFunctionKeys(int32_t script_running) {
     FunctionKeyLatch[k] = held;
   }
   if (pressed[0] && !script_running) {
-    OpenMenuTransition(4);  // the item menu
+    OpenMenuTransition(kItemMenuWindow);
     FieldSubMode = kFieldMenu;
   } else if (pressed[1] && !script_running) {
-    OpenMenuTransition(2);  // the party overview
+    OpenMenuTransition(kPartyOverviewWindow);
     FieldSubMode = kFieldMenu;
   } else if (pressed[2]) {
     OpenConfigScreen();
@@ -122,7 +118,7 @@ void PollFunctionKeys(int32_t script_running) {
 void PlayTickWork(int32_t script_running) {
   UpdateUnitMovement(script_running);
   if (!IsChoiceListReady() && IsMenuKeyPressed() && !script_running) {
-    OpenMenuWindow(0);
+    OpenMenuWindow(kCommandCrossWindow);
     FieldInputLock = 1;
     FieldSubMode = kFieldMenu;
   }
@@ -283,15 +279,16 @@ void ComposeFieldFrame() {
                                                                      : SystemBackSurface;
   SPR_SetTargetSurface(FieldBackSurface);
   const int32_t sx = ShakeOffset.x, sy = ShakeOffset.y;
-  SPR_SetClipRect(kViewLeft + sx, kViewTop + sy, kViewRight + sx, kViewBottom + sy);
+  SPR_SetClipRect(kFieldViewLeft + sx, kFieldViewTop + sy, kFieldViewRight + sx,
+                  kFieldViewBottom + sy);
   Surface* s = FieldBackSurface;
   if (sx != 0) {
-    FillRectRGB(s, 0, 0, kViewLeft + sx, 480, 0, 0, 0);
-    FillRectRGB(s, kViewRight + sx, 0, 32 - sx, 480, 0, 0, 0);
+    FillRectRGB(s, 0, 0, kFieldViewLeft + sx, 480, 0, 0, 0);
+    FillRectRGB(s, kFieldViewRight + sx, 0, 32 - sx, 480, 0, 0, 0);
   }
   if (sy != 0) {
-    FillRectRGB(s, 0, 0, 640, kViewTop + sy, 0, 0, 0);
-    FillRectRGB(s, 0, kViewBottom + sy, 640, 16 - sy, 0, 0, 0);
+    FillRectRGB(s, 0, 0, 640, kFieldViewTop + sy, 0, 0, 0);
+    FillRectRGB(s, 0, kFieldViewBottom + sy, 640, 16 - sy, 0, 0, 0);
   }
   switch (FieldSubMode) {
     case kFieldPlay:
@@ -363,8 +360,8 @@ void DrawFieldFrame() {
         FillRectRGB(DrawSurface, 32, 0, 576, 16, 0, 0, 0);
         FillRectRGB(DrawSurface, 32, 464, 576, 16, 0, 0, 0);
       }
-      BltFastClipped(DrawSurface, kViewLeft, kViewTop, kViewWidth, kViewHeight, FieldBackSurface,
-                     kViewLeft, kViewTop, 0, nullptr);
+      BltFastClipped(DrawSurface, kFieldViewLeft, kFieldViewTop, kFieldViewWidth, kFieldViewHeight,
+                     FieldBackSurface, kFieldViewLeft, kFieldViewTop, 0, nullptr);
     } else {
       FieldBorderClears = 2;
       BltFastClipped(DrawSurface, 0, 0, 640, 480, FieldBackSurface, 0, 0, 0, nullptr);

@@ -4,6 +4,6 @@
 #include "world/message_commands.h"
 
 void AddReturnToTitleChoices() {
-  AddChoiceCmd(ToBig5(" 回到標題畫面 ").c_str());
-  AddChoiceCmd(ToBig5("   繼續遊戲   ").c_str());
+  AddChoiceCmd(ToBig5(" 回到標題畫面 "));
+  AddChoiceCmd(ToBig5("   繼續遊戲   "));
 }

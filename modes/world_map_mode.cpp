@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/game_text.h"
-#include "core/utilities.h"
+#include "core/int_math.h"
 #include "engine/bmp_picture.h"
 #include "engine/digits.h"
 #include "engine/input.h"
@@ -52,7 +52,7 @@ void LoadScreen() {
   for (int32_t k = 0; k < kWorldMapConnections; ++k) {
     const int32_t n = ConnectionOf(here, k);
     if (n < 0) break;
-    AddChoiceBar(ToBig5(WorldMapLocations[static_cast<size_t>(n)].name).c_str());
+    AddChoiceBar(ToBig5(WorldMapLocations[static_cast<size_t>(n)].name));
   }
   SPR_SetBright2(128, 128, 128);
   w.sub_state = kWorldMapRun;

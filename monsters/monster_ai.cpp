@@ -1,6 +1,5 @@
 #include "monsters/monster_ai.h"
 
-#include "combat/damage_formula.h"
 #include "core/debug_messages.h"
 #include "core/random.h"
 #include "core/state_registry.h"
@@ -256,6 +255,45 @@ bool PlanWeightedSlots(int32_t m, bool* giant_order) {
 
 }  // namespace
 
+int32_t GetMonsterBestFacing(int32_t monster) {
+  if (!IsMonsterUnit(monster)) return -1;
+  const MonsterUnitRecord& u = MonsterUnit[static_cast<size_t>(monster)];
+  const int32_t x = u.x, y = u.y;
+  struct Side {
+    int32_t direction;
+    // The block of ring d at lateral offset k on this side.
+    int32_t (*bx)(int32_t x, int32_t d, int32_t k);
+    int32_t (*by)(int32_t y, int32_t d, int32_t k);
+  };
+  static constexpr Side kSides[] = {
+      {0, [](int32_t x, int32_t, int32_t k) { return x + 4 * k; },
+       [](int32_t y, int32_t d, int32_t) { return y + 4 * d + 4; }},
+      {2, [](int32_t x, int32_t d, int32_t) { return x - 4 * d - 4; },
+       [](int32_t y, int32_t, int32_t k) { return y + 4 * k; }},
+      {4, [](int32_t x, int32_t, int32_t k) { return x - 4 * k; },
+       [](int32_t y, int32_t d, int32_t) { return y - 4 * d - 4; }},
+      {6, [](int32_t x, int32_t d, int32_t) { return x + 4 * d + 4; },
+       [](int32_t y, int32_t, int32_t k) { return y + 4 * k; }},
+  };
+  int32_t best = -1, best_count = 0;
+  for (const Side& s : kSides) {
+    int32_t count = 0;
+    for (int32_t d = 0; d <= 1; ++d) {
+      for (int32_t k = -d; k <= d; ++k) {
+        if (FieldMemberNear(s.bx(x, d, k), s.by(y, d, k))) {
+          ++count;
+          break;
+        }
+      }
+    }
+    if (count > best_count) {
+      best_count = count;
+      best = s.direction;
+    }
+  }
+  return best;
+}
+
 int32_t WeightedAttackSlot(int32_t r) {
   constexpr std::array<int32_t, 4> kWeights = {60, 30, 10, 0};
   for (int32_t i = 0; i < 4; ++i)
@@ -393,7 +431,7 @@ int32_t FindMonsterMeleeTargets(int32_t, int32_t monster) {
   int32_t count = 0;
   for (int32_t d = 0; d < 8; ++d) {
     const DirectionStep step = DirectionTable[static_cast<size_t>(d)];
-    for (int32_t s = 0; s < 3; ++s) {
+    for (int32_t s = 0; s < kFieldSlots; ++s) {
       int32_t cx = 0, cy = 0;
       if (GetFieldMemberCell(s, &cx, &cy) && cx == u.x + 4 * step.dx && cy == u.y + 4 * step.dy)
         count = AddCandidate(count, s, d, 1);
@@ -415,7 +453,7 @@ int32_t FindMonsterLineTargets(int32_t monster, int32_t reach) {
       if (cx < 0 || cy < 0 || cx >= MapWidth || cy >= MapHeight) break;
       if (GetMapObstacleAttr(cx, cy) != 0) break;
       if (FindMonsterAfterMoves(monster, cx, cy) != -1) break;
-      for (int32_t s = 0; s < 3; ++s) {
+      for (int32_t s = 0; s < kFieldSlots; ++s) {
         int32_t mx = 0, my = 0;
         if (GetFieldMemberCell(s, &mx, &my) && mx == cx && my == cy)
           count = AddCandidate(count, s, d, n);

@@ -46,6 +46,9 @@ void ThinkMonsterType2(int32_t monster);
 void ThinkMonsterType5(int32_t monster);
 void ThinkAlliedMonster(int32_t monster, int32_t mode);
 
+// The direction (0, 2, 4 or 6) on whose side the most field members stand near the monster,
+// -1 when none does.
+int32_t GetMonsterBestFacing(int32_t monster);
 // The first attack slot the weighted choice tries for a draw r of rand() % 100.
 int32_t WeightedAttackSlot(int32_t r);
 int32_t GetMonsterAttackNo(int32_t slot, int32_t type_slot);

@@ -7,9 +7,9 @@
 
 #include "core/byte_reader.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "core/data_notices.h"
 #include "core/debug_messages.h"
+#include "core/game_files.h"
 #include "core/random.h"
 #include "engine/sprite_anime_file.h"
 #include "engine/sprite_tables.h"

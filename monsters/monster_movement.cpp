@@ -178,7 +178,7 @@ void PlanMonsterChase(int32_t monster, int32_t mode) {
     PlanMonsterWander(monster, mode);
     return;
   }
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     int32_t cx = 0, cy = 0;
     if (GetFieldMemberCell(s, &cx, &cy) && cx == u.x + 4 * Step(d).dx &&
         cy == u.y + 4 * Step(d).dy) {

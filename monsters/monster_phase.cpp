@@ -465,9 +465,8 @@ int32_t StepMonsterWalk(int32_t monster) {
   }
   u.offset_x = 8 * s.dx;
   u.offset_y = 8 * s.dy;
-  int32_t leader_state = kActionIdle;
-  if (FieldParty[0].used && FieldParty[0].member < 8)
-    leader_state = PartyMember[FieldParty[0].member].action;
+  const PartyMemberRecord* leader = FieldLeaderRecord();
+  const int32_t leader_state = leader ? leader->action : kActionIdle;
   u.action_frame += leader_state == kActionRun ? 16 : 8;
   if (u.action_frame % 16 == 0) {
     if (s.dx) u.offset_x = 0, u.x += s.dx;

@@ -271,7 +271,7 @@ int32_t GetCellOccupancy(int32_t x, int32_t y) {
   int32_t bits = 0;
   for (int32_t i = 0; i < kMonsterUnitCount; ++i)
     if (Unit(i).active && Unit(i).x == x && Unit(i).y == y) bits |= 1;
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     int32_t cx = 0, cy = 0;
     if (GetFieldMemberCell(s, &cx, &cy) && cx == x && cy == y) bits |= 2;
   }
@@ -535,18 +535,12 @@ int32_t GetMonsterPosition(int32_t monster, int32_t* x, int32_t* y) {
   return GetMonsterCell(monster, x, y);
 }
 
-namespace {
-[[maybe_unused]] const bool g_overlays_registered = (SetMapOverlaySource(kOverlaysOfMonsters, AddMonsterOverlays), true);
-}  // namespace
+void RegisterMonsterOverlays() { SetMapOverlaySource(kOverlaysOfMonsters, AddMonsterOverlays); }
 
-namespace {
-// The party's conditions and shadows reach the monsters' units through the party's link.
-[[maybe_unused]] const bool g_units_registered = [] {
+void RegisterMonsterUnitLink() {
   RegisterMonsterUnits({kMonsterUnitCount,
                         [](int32_t unit) { return &MonsterUnit[static_cast<size_t>(unit)].conditions; },
                         [](int32_t unit) { return MonsterUnit[static_cast<size_t>(unit)].active != 0; },
                         [] { return IsFieldBattle() != 0 || IsGiantMonsterFloor() != 0; },
                         [] { return IsGiantMonsterFloor() != 0; }});
-  return true;
-}();
-}  // namespace
+}

@@ -70,6 +70,10 @@ void GetMonsterScreenPos(int32_t monster, int32_t* sx, int32_t* sy);
 void UpdateMonsters();
 // Overlay pieces of the active monsters on the map (count in and out).
 void AddMonsterOverlays(uint32_t* count);
+// Makes the map view take the monsters' pieces from AddMonsterOverlays.
+void RegisterMonsterOverlays();
+// The party's conditions and shadows reach the monsters' units through the party's link.
+void RegisterMonsterUnitLink();
 void SetMonsterSpriteAttr(int32_t monster, int32_t shown);
 void SetMonsterBrightness(int32_t monster, int32_t brightness);
 void DrawMonsterInfoPanel(platform::Surface* surface, int32_t panel);

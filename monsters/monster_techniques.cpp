@@ -10,6 +10,7 @@
 #include "monsters/technique_effects_area.h"
 #include "monsters/technique_effects_lines.h"
 #include "monsters/technique_effects_status.h"
+#include "party/party_member.h"
 #include "party/roster.h"
 #include "world/map_view.h"
 
@@ -18,7 +19,6 @@ int32_t MonsterTechSummoned = -1;
 
 namespace {
 
-constexpr int32_t kFieldSlotCount = 3;
 constexpr int32_t kSummonedType = 12;
 
 // The last frame's case of a technique number without an effect, so it is reported once.
@@ -33,7 +33,7 @@ void ResetRecord() {
 
 // The member now standing in a field slot, -1 for a free or out-of-range slot.
 int32_t FieldSlotMember(int32_t slot) {
-  if (slot < 0 || slot >= kFieldSlotCount) return -1;
+  if (slot < 0 || slot >= kFieldSlots) return -1;
   const FieldPartyEntry& f = FieldParty[static_cast<size_t>(slot)];
   if (!f.used || f.member >= static_cast<uint32_t>(kPartyMemberCount)) return -1;
   if (!PartyMember[f.member].used) return -1;
@@ -62,7 +62,7 @@ void StartMonsterTech(int32_t monster, int32_t technique) {
   e.user = monster;
   e.target_count = 0;
   e.targets.fill(-1);
-  for (int32_t s = 0; s < kFieldSlotCount; ++s)
+  for (int32_t s = 0; s < kFieldSlots; ++s)
     e.party_snapshot[static_cast<size_t>(s)] = FieldParty[static_cast<size_t>(s)].member;
   ResetMonsterTechEffectState();
 }

@@ -27,7 +27,7 @@ struct MonsterTechEffectRecord {
   int32_t target_count = 0;
   // Field slots for a hostile user; the user itself for a self-directed technique. -1 empty.
   std::array<int32_t, kMonsterTechTargetCount> targets{};
-  std::array<uint32_t, 3> party_snapshot{};  // the member of each field slot at the start
+  std::array<uint32_t, kFieldSlots> party_snapshot{};  // the member of each field slot at the start
   int32_t ticks = 0;          // every tick since the start, against kMonsterTechTickLimit
 };
 extern MonsterTechEffectRecord MonsterTechEffect;

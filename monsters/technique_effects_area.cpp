@@ -17,13 +17,13 @@
 #include "monsters/monster_placement.h"
 #include "monsters/technique_effects_lines.h"
 #include "monsters/technique_effects_status.h"
+#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "party/roster.h"
 #include "world/map_view.h"
 
 namespace {
 
-constexpr int32_t kFieldSlotCount = 3;
 constexpr int32_t kHitsMember = 1;  // side kind: monster hits member
 constexpr int32_t kGridPixels = 64;  // one grid step (four cells) on the screen
 constexpr int32_t kProbeFrameLimit = 47;
@@ -266,9 +266,9 @@ void ReleaseSwallowed() {
 
 // The field slot of one used entry drawn at random; 0 when none is used.
 int32_t RandomUsedSlot() {
-  std::array<int32_t, kFieldSlotCount> used{};
+  std::array<int32_t, kFieldSlots> used{};
   int32_t n = 0;
-  for (int32_t s = 0; s < kFieldSlotCount; ++s)
+  for (int32_t s = 0; s < kFieldSlots; ++s)
     if (FieldParty[static_cast<size_t>(s)].used) used[static_cast<size_t>(n++)] = s;
   return n > 0 ? used[static_cast<size_t>(GameRand() % n)] : 0;
 }

@@ -19,6 +19,7 @@
 #include "monsters/monster_placement.h"
 #include "monsters/technique_effects_area.h"
 #include "monsters/technique_effects_status.h"
+#include "party/party_member.h"
 #include "party/roster.h"
 #include "world/map_view.h"
 
@@ -100,7 +101,6 @@ void DrawMonsterTechOverlay(platform::Surface* surface) {
 
 namespace {
 
-constexpr int32_t kFieldSlots = 3;
 constexpr int32_t kHitSideMonster = 1;  // monster hits member
 constexpr int32_t kTrailLength = 16;
 constexpr int32_t kTrailNone = -1;

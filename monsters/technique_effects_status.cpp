@@ -21,12 +21,12 @@
 #include "monsters/technique_effects_lines.h"
 #include "party/gold.h"
 #include "party/items.h"
+#include "party/party_member.h"
 #include "world/field_state.h"
 #include "world/message_window.h"
 
 namespace {
 
-constexpr int32_t kFieldSlotCount = 3;
 constexpr int32_t kTechSideMonster = 1;  // monster hits member
 constexpr int32_t kStealCandidateMax = 32;
 
@@ -193,7 +193,7 @@ void SetMonsterTechUserFlags(uint16_t flags) {
   if (MonsterTechUserUnit()) SPR_SetSpriteAnimeFlags(MonsterTechUserInstance(), flags);
 }
 int32_t MonsterTechSlotMember(int32_t slot) {
-  if (slot < 0 || slot >= kFieldSlotCount) return -1;
+  if (slot < 0 || slot >= kFieldSlots) return -1;
   const FieldPartyEntry& f = FieldParty[static_cast<size_t>(slot)];
   if (!f.used || f.member >= static_cast<uint32_t>(kPartyMemberCount)) return -1;
   return PartyMember[f.member].used ? static_cast<int32_t>(f.member) : -1;
@@ -441,7 +441,7 @@ void MonsterTechStealEffect() {
           const char* text = StealFromParty();
           int32_t x = 0, y = 0;
           MonsterTechUserScreenPos(&x, &y);
-          OpenPopupBox(0, 160, 200, 320, 40, x, y, 1, text);
+          OpenPopupBox(0, 160, 200, 320, 40, x, y, 1, Big5View::FromBytes(text));
           LoadWindowSheet();
           g.popup_open = g.sheet_loaded = 1;
         }
@@ -476,9 +476,9 @@ void MonsterTechCountdownEffect() {
   int32_t phase = e.phase;
   if (phase == 1) {
     BeginMonsterHitSequence(kTechSideMonster, e.user);
-    std::array<int32_t, kFieldSlotCount> used{};
+    std::array<int32_t, kFieldSlots> used{};
     int32_t n = 0;
-    for (int32_t s = 0; s < kFieldSlotCount; ++s)
+    for (int32_t s = 0; s < kFieldSlots; ++s)
       if (FieldParty[static_cast<size_t>(s)].used) used[static_cast<size_t>(n++)] = s;
     g.victim = n > 0 ? used[static_cast<size_t>(GameRand() % n)] : 0;
     Next(2);

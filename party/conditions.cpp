@@ -434,7 +434,7 @@ void HideConditionIcon(int32_t side, int32_t unit, int32_t icon) {
 }
 
 void DrawConditionIcons() {
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     SPR_FreeSpriteAnime(kMemberIconFirst + s);
     SPR_SetSpriteAnimeFlags(s, kAnimeEndLoop);
   }

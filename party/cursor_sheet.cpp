@@ -35,7 +35,7 @@ void SetupCursorSheet() {
   DefineRow(19, 12, 12, 96, 216, 2, 10); // a chest in reach
   SelectCursor(0);
   ShowCursorSprite(1);
-  SetCursorClip(32, 16, 608, 464);
+  SetCursorClip(kFieldViewLeft, kFieldViewTop, kFieldViewRight, kFieldViewBottom);
 }
 
 void FreeCursorSheet() {

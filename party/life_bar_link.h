@@ -1,6 +1,6 @@
 // The life bar, drawn by the menus, shows the field party's points. The party's records and the
 // script commands tell it of a change through these calls, which reach the functions the life
-// bar registers at program start; with none registered they do nothing.
+// bar registers at start-up (LinkSubsystems); with none registered they do nothing.
 #pragma once
 
 #include <cstdint>

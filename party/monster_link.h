@@ -1,5 +1,5 @@
 // What the party's condition machinery and its shadows need of the monsters' units, which the
-// monsters keep in their own records: the monsters register the look-ups at program start.
+// monsters keep in their own records: the monsters register the look-ups at start-up (LinkSubsystems).
 // Unregistered, there are no monster units.
 #pragma once
 

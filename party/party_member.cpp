@@ -23,7 +23,7 @@
 
 std::array<PartyMemberRecord, kPartyMemberCount> PartyMember{};
 std::array<PartyRosterEntry, 8> PartyRoster{};
-std::array<FieldPartyEntry, 3> FieldParty{};
+std::array<FieldPartyEntry, kFieldSlots> FieldParty{};
 std::array<CharacterDefaultsRecord, kCharacterCapacity> CharacterDefaults{};
 std::array<ClassDataRecord, kClassCapacity> ClassData{};
 std::array<ClassChangeRuleRecord, kClassChangeCapacity> ClassChangeRule{};
@@ -447,7 +447,7 @@ void LoadPartyRoster(std::span<const uint8_t, kPartyRosterBytes> in) {
 }
 void StoreFieldParty(std::span<uint8_t, kFieldPartyBytes> out) {
   StoredWriter w(out);
-  std::array<FieldPartyEntry, 3> copy = FieldParty;
+  std::array<FieldPartyEntry, kFieldSlots> copy = FieldParty;
   TransferEntries(w, copy);
 }
 void LoadFieldParty(std::span<const uint8_t, kFieldPartyBytes> in) {
@@ -461,6 +461,17 @@ PartyMemberRecord* ExistingMember(int32_t member) {
   if (!IsMemberId(member)) return nullptr;
   PartyMemberRecord& r = PartyMember[static_cast<size_t>(member)];
   return r.used ? &r : nullptr;
+}
+
+int32_t FieldLeader() {
+  const FieldPartyEntry& lead = FieldParty[0];
+  if (!lead.used || !IsMemberId(static_cast<int32_t>(lead.member))) return -1;
+  return static_cast<int32_t>(lead.member);
+}
+
+PartyMemberRecord* FieldLeaderRecord() {
+  const int32_t leader = FieldLeader();
+  return leader < 0 ? nullptr : &PartyMember[static_cast<size_t>(leader)];
 }
 
 const ClassDataRecord* FindClassData(int32_t class_no) {

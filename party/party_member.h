@@ -125,7 +125,9 @@ struct FieldPartyEntry {
   uint32_t roster_slot;  // 0xFFFFFFFF when free
 };
 extern std::array<PartyRosterEntry, 8> PartyRoster;
-extern std::array<FieldPartyEntry, 3> FieldParty;
+// The members on the map: the field party's slots.
+constexpr int32_t kFieldSlots = 3;
+extern std::array<FieldPartyEntry, kFieldSlots> FieldParty;
 
 // All 72 records back to their empty state.
 void ClearPartyMembers();
@@ -137,6 +139,10 @@ inline bool IsPartyMemberIndex(int32_t record) {
 inline bool IsMemberId(int32_t member) { return member >= 0 && member < kPlayableMemberCount; }
 // The record of a member id whose record exists; nullptr otherwise.
 PartyMemberRecord* ExistingMember(int32_t member);
+// The leader is the member of field slot 0: its member id, or -1 while the slot holds none.
+int32_t FieldLeader();
+// The leader's record (its place, facing and action on the map), nullptr without a leader.
+PartyMemberRecord* FieldLeaderRecord();
 
 // ---- Stored forms (little-endian, field by field at the offsets above) ----
 void StoreUnitStats(const UnitStats& stats, std::span<uint8_t, kUnitStatsBytes> out);

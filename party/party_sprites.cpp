@@ -17,8 +17,6 @@ std::array<ShadowEntry, kUnitShadowCount> MonsterShadow{};
 namespace {
 
 constexpr const char* kArchive = "grpdata.pac";
-constexpr int32_t kFieldModeState = 4;
-constexpr int32_t kFieldSlots = 3;
 constexpr int32_t kDungeonMonsterCount = 32;
 constexpr int32_t kOffScreen = -999;
 constexpr char kSetCodes[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -93,7 +91,7 @@ bool BuildMemberSpriteName(char* out, size_t out_size, int32_t member, int32_t s
                            int32_t allow_field_look) {
   if (!out || out_size == 0) return false;
   int32_t look = WeaponLook(member);
-  const bool field_look = allow_field_look && GetGameState() == kFieldModeState;
+  const bool field_look = allow_field_look && GetGameState() == kStateField;
   if (field_look) {
     look = 0;
     if (member == 0) set = kFieldLeaderSet;

@@ -19,9 +19,7 @@ PartyCommandRecord PartyCommand;
 
 namespace {
 
-constexpr int32_t kFieldSlots = 3;
 constexpr int32_t kRosterSlots = 8;
-constexpr int32_t kParalysed = 201, kAsleep = 202, kPetrified = 206;
 constexpr int32_t kPhaseAfterFlash = 13;
 constexpr int32_t kFirstPartyEffectSprite = 139, kLastPartyEffectSprite = 170;
 constexpr int32_t kFirstPortraitSprite = 538;
@@ -66,7 +64,7 @@ int32_t MemberOfSlot(int32_t s) { return static_cast<int32_t>(Field(s).member); 
 
 bool FreeOf(int32_t member, std::initializer_list<int32_t> conditions) {
   for (int32_t c : conditions)
-    if (GetUnitCondition(0, member, c)) return false;
+    if (GetUnitCondition(kSideMember, member, c)) return false;
   return true;
 }
 
@@ -214,7 +212,7 @@ int32_t LeaveFieldParty(int32_t s) {
   if (!IsFieldSlot(s) || !Field(s).used) return -1;
   bool other_free = false;
   for (int32_t k = 0; k < kFieldSlots; ++k)
-    if (k != s && Field(k).used && FreeOf(MemberOfSlot(k), {kParalysed, kPetrified}))
+    if (k != s && Field(k).used && FreeOf(MemberOfSlot(k), {kCondParalysis, kCondPetrified}))
       other_free = true;
   if (!other_free) return -1;
   if (s == 2) {
@@ -265,7 +263,7 @@ int32_t RemoveDownedMember(int32_t s) {
   for (int32_t r = 0; r < kRosterSlots && newcomer < 0; ++r) {
     const PartyMemberRecord* m = RosterMember(r);
     if (!m || Roster(r).field_slot >= 0 || m->action >= kActionDown ||
-        GetUnitCondition(0, static_cast<int32_t>(Roster(r).member), kPetrified))
+        GetUnitCondition(kSideMember, static_cast<int32_t>(Roster(r).member), kCondPetrified))
       continue;
     newcomer = r;
   }
@@ -523,7 +521,7 @@ void PassSelectedMember() {
     PartyCommand.selected = -1;
     return;
   }
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     if (!PartyCommand.acted[static_cast<size_t>(s)]) {
       PartyCommand.selected = s;
       break;
@@ -558,7 +556,7 @@ void SelectNextAbleMember() {
 void SelectAbleLeader() {
   for (int32_t s = 0; s < kFieldSlots; ++s) {
     if (!Field(s).used) continue;
-    if (!FreeOf(MemberOfSlot(s), {kParalysed, kAsleep, kPetrified})) {
+    if (!FreeOf(MemberOfSlot(s), {kCondParalysis, kCondSleep, kCondPetrified})) {
       PassSelectedMember();
       continue;
     }

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "core/byte_reader.h"
+#include "core/game_files.h"
 #include "core/game_state.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "dungeon/field_battle.h"
 #include "party/party_member.h"
 #include "party/roster.h"

@@ -14,6 +14,7 @@
 #include "magic/spell_data.h"
 #include "menus/menu_windows.h"
 #include "modes/game_states.h"
+#include "modes/mode_links.h"
 #include "monsters/monster_data.h"
 #include "party/cursor_sheet.h"
 #include "party/items.h"
@@ -109,6 +110,7 @@ void InitGame() {
   g_shut_down = false;
   // Raising the process priority is left to the desktop here.
   KeyMode = 3;
+  LinkSubsystems();
   SetSettingsApplier(ApplySettings);
   for (const StartUpStep& step : kStartUpSteps) {
     g_startup_trace.emplace_back(step.name);

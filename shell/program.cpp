@@ -7,9 +7,9 @@
 
 #include "casino/casino_purse.h"
 #include "core/data_notices.h"
+#include "core/desktop_depth.h"
 #include "core/game_text.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "dungeon/field_battle.h"
 #include "engine/input.h"
 #include "engine/music_window.h"
@@ -179,8 +179,7 @@ int GameMain() {
   if (platform::ShiftHeldAtStart()) FullScreen = 0;
   if (FullScreen == 1) WindowedStart = 0;
   if (FullScreen == 0 && !IsDesktopDepth(16)) {
-    platform::ShowMessageBox(ToBig5("警告"), ToBig5("這不是16BitsColor模式\n請起動16BitsColor模式"),
-                             platform::TextEncoding::Big5);
+    ShowGameMessageBox(ToBig5("警告"), ToBig5("這不是16BitsColor模式\n請起動16BitsColor模式"));
     LeaveProgram();
     return 0;
   }

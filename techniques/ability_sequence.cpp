@@ -259,8 +259,8 @@ void Zoom(int32_t f) {
     return;
   }
   if (f < 10)
-    SetDungeonZoomRects(32, 16, 576, 448, 32 + (giant ? 8 : 16) * f, 16 + 12 * f, 576 - 32 * f,
-                        448 - 24 * f);
+    ZoomDungeonViewFrom(kFieldViewLeft + (giant ? 8 : 16) * f, kFieldViewTop + 12 * f,
+                        kFieldViewWidth - 32 * f, kFieldViewHeight - 24 * f);
   if (f < 9) {
     const Point actor_to = giant ? Point{352, 352} : Point{352, 288};
     g.actor_fine.x += ((actor_to.x << 8) - g.actor_start.x) / 8;
@@ -337,7 +337,7 @@ void FadeOut(int32_t f) {
   const auto v = static_cast<uint8_t>(factor);
   FadeAbilityBackdrop(v, v, v);
   if (factor != 0) return;
-  SetDungeonZoomRects(32, 16, 576, 448, 32, 16, 576, 448);
+  ResetDungeonZoomRects();
   RequestTechniqueStep(6);
   SetDungeonSubMode(kSubModePlay);
   AbilityBackdrop.mode = 0;

@@ -66,7 +66,7 @@ void SetAbilityStage(int32_t on, int32_t isolate) {
     return;
   }
   SetDungeonSubMode(kSubModePlay);
-  SetDungeonZoomRects(32, 16, 576, 448, 32, 16, 576, 448);
+  ResetDungeonZoomRects();
   SetDungeonZoom(0);
   SetChestSpriteAttr(-1, 1);
   SetSwitchSpriteAttr(-1, 1);

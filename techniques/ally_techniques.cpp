@@ -149,7 +149,7 @@ void FadeOutTechnique(int32_t target, int32_t x, int32_t y) {
   if (t == 48) {
     TechniqueSoundCounter = 0;
     SetScreenTintPercent(100, 100, 100);
-    SetUnitCondition(0, target, 19, 1, 0);
+    SetUnitCondition(kSideMember, target, 19, 1, 0);
     m.action = 22;
     EndEffect();
   }

@@ -26,7 +26,6 @@ constexpr uint8_t kEffectLayer = 200;
 constexpr int32_t kScreenTintMask = 63;
 constexpr int32_t kResetMask = 159;
 constexpr int32_t kSoundTick = 10;
-constexpr int32_t kFieldSlots = 3;
 constexpr int32_t kActionDoneState = 22;
 constexpr int32_t kScreenCentreX = 320, kScreenCentreY = 240;
 constexpr int32_t kHealingRain = 86;

@@ -71,7 +71,9 @@ void LeapAndRoll(int32_t f, int32_t* ax, int32_t* ay, int32_t tx, int32_t ty) {
     *ax += giant ? -48 : -36;
     *ay += giant ? -6 : -25;
   }
-  if (f < 11 && !giant) SetDungeonZoomRects(32, 16, 576, 448, 32, 16, 576 - 32 * f, 448 - 256 * f / 10);
+  if (f < 11 && !giant)
+    ZoomDungeonViewFrom(kFieldViewLeft, kFieldViewTop, kFieldViewWidth - 32 * f,
+                        kFieldViewHeight - 256 * f / 10);
   if (f == 14) {
     ResetEffectPopups();
     if (RollInstantKill(TechniqueState.id, TechniqueState.actor, GameRand() % 100)) {
@@ -105,7 +107,8 @@ void LeapAndRoll(int32_t f, int32_t* ax, int32_t* ay, int32_t tx, int32_t ty) {
   }
   if (AbilityBackdrop.mode == 0 && g.zoom_out >= 0 && f >= g.zoom_out) {
     const int32_t k = f - g.zoom_out;
-    if (!giant && k <= 10) SetDungeonZoomRects(32, 16, 576, 448, 32, 16, 256 + 32 * k, 192 + 256 * k / 10);
+    if (!giant && k <= 10)
+      ZoomDungeonViewFrom(kFieldViewLeft, kFieldViewTop, 256 + 32 * k, 192 + 256 * k / 10);
     if (k >= 10) {
       if (g.missed && !giant)
         CreateAbilityTrail(1, kTargetTrailInstance, tx, ty,

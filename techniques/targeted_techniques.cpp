@@ -278,7 +278,7 @@ void Steal(int32_t f) {
   TargetedState& s = g_targeted;
   int32_t& r = s.result[0];
   if (f == 0) {
-    const int32_t threshold = GetUnitCondition(0, 0, kStealBoosted) ? 40 : 70;
+    const int32_t threshold = GetUnitCondition(kSideMember, 0, kStealBoosted) ? 40 : 70;
     if (GameRand() % 100 > threshold) {
       r = kSucceeded;
       s.item_choice = GameRand() % 100 > threshold ? 1 : 0;
@@ -314,7 +314,7 @@ void Steal(int32_t f) {
     std::snprintf(text, sizeof text, ToBig5("<c3%s>被偷了！").c_str(), GetItemDisplayName(item));
     int32_t x = 0, y = 0;
     GetMemberScreenPos(static_cast<uint32_t>(TechniqueState.actor), &x, &y);
-    OpenPopupBox(0, 160, 200, 320, 40, x, y, 1, text);
+    OpenPopupBox(0, 160, 200, 320, 40, x, y, 1, Big5View::FromBytes(text));
     LoadWindowSheet();
     s.item_choice = 0;
   } else if (f >= 32 && IsPopupBoxSettled()) {

@@ -18,6 +18,7 @@
 #include "monsters/monster_data.h"
 #include "party/growth.h"
 #include "party/items.h"
+#include "party/party_member.h"
 #include "party/party_sprites.h"
 #include "techniques/ability_sequence.h"
 #include "techniques/ally_techniques.h"
@@ -43,7 +44,6 @@ namespace {
 // Weapon item kinds that a technique's weapon mask counts from.
 constexpr int32_t kFirstWeaponKind = 7;
 constexpr int32_t kWeaponMaskBits = 16;
-constexpr int32_t kTechniqueSealed = 205;
 constexpr int32_t kRandomPickTechnique = 87;
 constexpr int32_t kRandomPickFirst = 81;
 constexpr int32_t kRandomPickCount = 5;
@@ -54,7 +54,6 @@ constexpr int32_t kCursorLayer = 129;
 constexpr int32_t kSharedMember = 9;
 constexpr uint16_t kLoopFlags = 3;
 constexpr int32_t kTintResetMask = 159;
-constexpr int32_t kFieldSlots = 3;
 // The colour-cycling slots the techniques may switch on.
 constexpr int32_t kTechniqueCycleSlots[] = {14, 15};
 
@@ -182,7 +181,7 @@ int32_t CanUseTechnique(int32_t member, int32_t id) {
   const int32_t bit = GetItemKind(m->equipment[kEquipWeapon]) - kFirstWeaponKind;
   if (bit < 0 || bit >= kWeaponMaskBits || !(t.weapon_kinds & (1u << bit))) return 0;
   if (m->stats.mp < t.mp_cost) return 0;
-  if (GetUnitCondition(0, member, kTechniqueSealed) != 0) return 0;
+  if (GetUnitCondition(kSideMember, member, kCondAmnesia) != 0) return 0;
   return 1;
 }
 

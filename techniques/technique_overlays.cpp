@@ -15,8 +15,6 @@ AbilityBackdropRecord AbilityBackdrop{};
 namespace {
 
 constexpr int32_t kPromptX = 32, kPromptY = 448;
-constexpr int32_t kViewX = 32, kViewY = 16;
-constexpr int32_t kViewWidth = 576, kViewHeight = 448;
 constexpr int32_t kPartX = 160, kPartY = 128, kPartWidth = 256, kPartHeight = 192;
 
 // Big5 texts of the member-choice prompts.
@@ -37,11 +35,13 @@ void Blit(platform::Surface* surface, int32_t src_x, int32_t src_y, int32_t widt
   int32_t pitch = 0;
   if (platform::SurfaceLock(surface, &pixels, &pitch) != 0 || !pixels) return;
   if (added)
-    AddBlitIndexed(pixels, kViewX, kViewY, pitch / 2, surface->height, width, height, p.pixels.data(),
-                   src_x, src_y, p.width, AbilityBackdrop.faded.data(), 0, nullptr);
+    AddBlitIndexed(pixels, kFieldViewLeft, kFieldViewTop, pitch / 2, surface->height, width, height,
+                   p.pixels.data(), src_x, src_y, p.width, AbilityBackdrop.faded.data(), 0,
+                   nullptr);
   else
-    BlitIndexed(pixels, kViewX, kViewY, pitch / 2, surface->height, width, height, p.pixels.data(),
-                src_x, src_y, p.width, AbilityBackdrop.faded.data(), BlitOpaque, nullptr);
+    BlitIndexed(pixels, kFieldViewLeft, kFieldViewTop, pitch / 2, surface->height, width, height,
+                p.pixels.data(), src_x, src_y, p.width, AbilityBackdrop.faded.data(), BlitOpaque,
+                nullptr);
   platform::SurfaceUnlock(surface);
 }
 
@@ -82,9 +82,9 @@ void DrawTechniquePromptText(platform::Surface* surface) {
 void DrawTechniquePicture(platform::Surface* surface) {
   if (AbilityBackdrop.mode == 0 || IsGiantMonsterFloor() || !surface) return;
   switch (AbilityBackdrop.mode) {
-    case 1: Blit(surface, 0, 0, kViewWidth, kViewHeight, false); break;
+    case 1: Blit(surface, 0, 0, kFieldViewWidth, kFieldViewHeight, false); break;
     case 2: Blit(surface, kPartX, kPartY, kPartWidth, kPartHeight, false); break;
-    case 3: Blit(surface, 0, 0, kViewWidth, kViewHeight, true); break;
+    case 3: Blit(surface, 0, 0, kFieldViewWidth, kFieldViewHeight, true); break;
     default: break;
   }
 }

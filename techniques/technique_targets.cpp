@@ -20,7 +20,6 @@ namespace {
 constexpr int32_t kCentreX = 320, kCentreY = 240;
 constexpr int32_t kGiantCentreX = 160, kGiantCentreY = 272;
 constexpr int32_t kSquare = 64;
-constexpr int32_t kViewLeft = 32, kViewTop = 16;
 constexpr int32_t kGiantSpotX = 20, kGiantSpotY = 8;
 constexpr int32_t kMarkerLayer = 128;
 
@@ -44,8 +43,8 @@ int32_t OffsetX() { return IsFieldBattle() ? 16 : 18; }
 int32_t OffsetY() { return IsFieldBattle() ? 12 : 14; }
 
 // The corner of the screen-grid square under a screen point.
-int32_t SquareCornerX(int32_t x) { return ((x - kViewLeft) >> 6) * kSquare + kViewLeft; }
-int32_t SquareCornerY(int32_t y) { return ((y - kViewTop) >> 6) * kSquare + kViewTop; }
+int32_t SquareCornerX(int32_t x) { return ((x - kFieldViewLeft) >> 6) * kSquare + kFieldViewLeft; }
+int32_t SquareCornerY(int32_t y) { return ((y - kFieldViewTop) >> 6) * kSquare + kFieldViewTop; }
 
 bool SquareOpen(int32_t corner_x, int32_t corner_y) {
   int32_t cx = 0, cy = 0;

@@ -21,9 +21,7 @@ std::array<TechniqueColorFadeRecord, kTechniqueFadeSlots> TechniqueColorFade{};
 
 namespace {
 
-constexpr int32_t kSideParty = 0;
-constexpr int32_t kSideMonster = 1;
-constexpr int32_t kFirstAilment = 200;
+constexpr int32_t kFirstAilment = kCondPoison;
 constexpr int32_t kAilmentCount = 8;
 constexpr int32_t kScreenTintMask = 63;
 constexpr uint32_t kFadeBack = 1, kFadeEnd = 128;
@@ -51,7 +49,7 @@ const FieldPartyEntry* FieldEntry(int32_t slot) {
 int32_t HitSlot0Unit() { return TechniqueState.hits.slot[0].unit; }
 
 void SetActorCondition(int32_t id, int32_t value, int32_t turns) {
-  SetUnitCondition(kSideParty, TechniqueState.actor, id, value, turns);
+  SetUnitCondition(kSideMember, TechniqueState.actor, id, value, turns);
 }
 void SetMonsterCondition(int32_t monster, int32_t id, int32_t value, int32_t turns) {
   if (IsMonsterUnit(monster)) SetUnitCondition(kSideMonster, monster, id, value, turns);
@@ -59,11 +57,11 @@ void SetMonsterCondition(int32_t monster, int32_t id, int32_t value, int32_t tur
 
 void ClearCondition(int32_t member, int32_t id) {
   if (id >= 0) {
-    SetUnitCondition(kSideParty, member, id, 0, 0);
+    SetUnitCondition(kSideMember, member, id, 0, 0);
     return;
   }
   for (int32_t a = kFirstAilment; a < kFirstAilment + kAilmentCount; ++a)
-    SetUnitCondition(kSideParty, member, a, 0, 0);
+    SetUnitCondition(kSideMember, member, a, 0, 0);
 }
 
 int32_t HealAmount(int32_t max_hp, int32_t percent) {
@@ -196,7 +194,7 @@ void SetTechniqueTint(int32_t mask, int32_t r, int32_t g, int32_t b) {
   const auto r8 = static_cast<uint8_t>(std::clamp(r, 0, 255));
   const auto g8 = static_cast<uint8_t>(std::clamp(g, 0, 255));
   const auto b8 = static_cast<uint8_t>(std::clamp(b, 0, 255));
-  for (int32_t s = 0; s < 3; ++s) {
+  for (int32_t s = 0; s < kFieldSlots; ++s) {
     if (!(mask & (1 << s))) continue;
     const FieldPartyEntry* e = FieldEntry(s);
     if (e && static_cast<int32_t>(e->member) != TechniqueState.actor)
@@ -244,9 +242,9 @@ void SetConditionByTechnique(int32_t effect_type, int32_t condition, int32_t tur
     return;
   }
   if (effect_type != 4 && effect_type != 5) return;
-  for (int32_t s = 0; s < 3; ++s)
+  for (int32_t s = 0; s < kFieldSlots; ++s)
     if (const FieldPartyEntry* e = FieldEntry(s))
-      SetUnitCondition(kSideParty, static_cast<int32_t>(e->member), condition, effect_type == 5 ? 1 : 0, turns);
+      SetUnitCondition(kSideMember, static_cast<int32_t>(e->member), condition, effect_type == 5 ? 1 : 0, turns);
 }
 
 void CureByTechnique(int32_t effect_type, int32_t field_slot, int32_t condition) {
@@ -256,7 +254,7 @@ void CureByTechnique(int32_t effect_type, int32_t field_slot, int32_t condition)
       if (const FieldPartyEntry* e = FieldEntry(field_slot)) ClearCondition(static_cast<int32_t>(e->member), condition);
       break;
     case 4:
-      for (int32_t s = 0; s < 3; ++s)
+      for (int32_t s = 0; s < kFieldSlots; ++s)
         if (const FieldPartyEntry* e = FieldEntry(s)) ClearCondition(static_cast<int32_t>(e->member), condition);
       break;
     default: break;
@@ -281,7 +279,7 @@ void ApplyTechniqueHits() {
     case 21: case 22: SetActorCondition(50 + (id - 21), 1, 10); break;
     case 24: SetActorCondition(13, 5, 0); break;
     case 25: case 26: SetActorCondition(14 + (id - 25), 8, 0); break;
-    case 28: SetUnitCondition(kSideParty, 0, 30, 1, 10); break;
+    case 28: SetUnitCondition(kSideMember, 0, 30, 1, 10); break;
     case 30: SetAutomapFlags(4, 1); break;
     case 31: SetAutomapFlags(2, 1); break;
     case 32: SetAutomapFlags(1, 1); break;
@@ -289,9 +287,9 @@ void ApplyTechniqueHits() {
       HealByTechnique(3, 100);
       CureByTechnique(3, HitSlot0Unit(), -1);
       break;
-    case 64: case 65: case 66: SetConditionByTechnique(type, 2 + (id - 64), 10); break;
-    case 88: SetUnitCondition(kSideParty, 0, 31, 1, 3); break;
-    case 89: SetUnitCondition(kSideParty, 0, 32, 1, 10); break;
+    case 64: case 65: case 66: SetConditionByTechnique(type, kCondAttackMod + (id - 64), 10); break;
+    case 88: SetUnitCondition(kSideMember, 0, kCondPartyMagicHalved, 1, 3); break;
+    case 89: SetUnitCondition(kSideMember, 0, kCondPartyAttributesHalved, 1, 10); break;
     default: break;
   }
 }
@@ -311,7 +309,7 @@ void ApplyTechniqueHitOnTarget(int32_t target) {
       const int32_t ailment = id == 67 ? 203 : 202;
       if (target < 3) {
         if (const FieldPartyEntry* e = FieldEntry(target))
-          SetUnitCondition(kSideParty, static_cast<int32_t>(e->member), ailment, 1, 0);
+          SetUnitCondition(kSideMember, static_cast<int32_t>(e->member), ailment, 1, 0);
       } else {
         SetMonsterCondition(target - 3, ailment, 1, 0);
       }

@@ -21,6 +21,7 @@
 #include "platform/headless.h"
 #include "shell/debug_dialog.h"
 #include "shell/program.h"
+#include "tools/lib/command_line.h"
 #include "tools/lib/replay_planner.h"
 #include "tools/lib/replay_script.h"
 
@@ -35,13 +36,6 @@ int Usage(const char* why) {
   return 2;
 }
 
-// A whole number of milliseconds from least to 2^31 - 1 (the clock compares by signed
-// difference).
-bool ParseMs(const char* text, long least, long* out) {
-  char* end = nullptr;
-  *out = std::strtol(text, &end, 10);
-  return end && end != text && !*end && *out >= least && *out <= INT32_MAX;
-}
 
 }  // namespace
 
@@ -67,9 +61,10 @@ int main(int argc, char** argv) {
     else if (arg == "--input") input_file = v;
     else if (arg == "--debug-start") debug_start = v;
     else if (arg == "--trace") {
-      if (!ParseMs(v, 10, &trace_ms)) return Usage("--trace needs a number of ms, 10 or more");
+      if (!ParseMilliseconds(v, 10, &trace_ms))
+        return Usage("--trace needs a number of ms, 10 or more");
     } else {
-      if (!ParseMs(v, 1, &run_ms)) return Usage("--ms needs a number of milliseconds");
+      if (!ParseMilliseconds(v, 1, &run_ms)) return Usage("--ms needs a number of milliseconds");
     }
   }
   if (data_dir.empty() || plan_file.empty() || out_file.empty())

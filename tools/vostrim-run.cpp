@@ -34,6 +34,7 @@
 #include "shell/debug_dialog.h"
 #include "shell/game_reset.h"
 #include "shell/program.h"
+#include "tools/lib/command_line.h"
 #include "tools/lib/replay_script.h"
 
 namespace {
@@ -49,14 +50,6 @@ int Usage(const char* why) {
   return 2;
 }
 
-bool ParseNumber(std::string_view text, long& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  std::string s(text);
-  out = std::strtol(s.c_str(), &end, 10);
-  // Times are compared by signed difference on the 32-bit clock: keep them below 2^31 ms.
-  return end && *end == 0 && out >= 0 && out <= INT32_MAX;
-}
 
 // The CPU time of each presented frame: what the game's thread spent from the end of the last
 // present (or the start) to the start of this one, the headless backend's own copy of the frame
@@ -139,7 +132,8 @@ int main(int argc, char** argv) {
       data_dir = v;
     } else if (arg == "--ms") {
       const char* v = value();
-      if (!v || !ParseNumber(v, run_ms)) return Usage("--ms needs a number of milliseconds");
+      if (!v || !ParseMilliseconds(v, 0, &run_ms))
+        return Usage("--ms needs a number of milliseconds");
     } else if (arg == "--input") {
       const char* v = value();
       if (!v) return Usage("--input needs a file");
@@ -149,7 +143,7 @@ int main(int argc, char** argv) {
       std::string_view s = v ? v : "";
       size_t colon = s.find(':');
       long ms = 0;
-      if (colon == std::string_view::npos || !ParseNumber(s.substr(0, colon), ms) ||
+      if (colon == std::string_view::npos || !ParseMilliseconds(s.substr(0, colon), 0, &ms) ||
           colon + 1 >= s.size())
         return Usage("--shot needs MS:FILE.png");
       shots.push_back({ms, std::string(s.substr(colon + 1))});
@@ -164,7 +158,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--desktop-bpp") {
       const char* v = value();
       long bpp = 0;
-      if (!v || !ParseNumber(v, bpp)) return Usage("--desktop-bpp needs a number");
+      if (!v || !ParseWholeNumber(v, 0, INT32_MAX, &bpp))
+        return Usage("--desktop-bpp needs a number");
       options.desktop_bits_per_pixel = static_cast<int>(bpp);
     } else if (arg == "--single-instance") {
       options.single_instance = true;

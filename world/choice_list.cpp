@@ -34,7 +34,7 @@ int32_t ChoiceBarY(int32_t k, int32_t n) {
 
 void ClearChoices() { ChoiceList = ChoiceListRecord{}; }
 
-void AddChoiceBar(const char* text) {
+void AddChoiceBar(Big5View text) {
   ChoiceListRecord& c = ChoiceList;
   if (c.state != 0) return;
   if (c.count >= kChoiceBarCount) {
@@ -46,7 +46,7 @@ void AddChoiceBar(const char* text) {
   std::fill(bar.pixels16.begin(), bar.pixels16.end(), WindowKeyColour());
   LayWindowFrame(&bar);
   SetTextColor(9);
-  DrawTagText(bar.pixels16.data(), 8, 8, kChoiceBarWidth, kChoiceBarHeight, text ? text : "");
+  DrawTagText(bar.pixels16.data(), 8, 8, kChoiceBarWidth, kChoiceBarHeight, text);
   ++c.count;
 }
 
@@ -174,8 +174,9 @@ void DrawChoices(Surface* surface) {
   UnlockSurface(surface);
 }
 
-void MeasureTagText(const char* text_in, int32_t* widest, int32_t* lines) {
-  const auto* text = reinterpret_cast<const uint8_t*>(text_in ? text_in : "");
+void MeasureTagText(Big5View big5, int32_t* widest, int32_t* lines) {
+  const auto bytes = TagTextBytes(big5);
+  const uint8_t* text = bytes.data();
   int32_t w = 0, n = 1, line = 0;
   for (int32_t i = 0; i < kTagTextBytes && text[i] != 0;) {
     const uint8_t c = text[i];

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/game_text.h"
 #include "engine/display.h"
 #include "engine/image_buf.h"
 
@@ -33,7 +34,7 @@ extern const std::array<int16_t, 9> ChoiceSlideOffsets;
 int32_t ChoiceBarY(int32_t k, int32_t n);
 
 void ClearChoices();
-void AddChoiceBar(const char* text);
+void AddChoiceBar(Big5View text);
 // Ready (1 once every bar has slid in).
 int32_t StepChoices();
 int32_t IsChoiceListReady();
@@ -43,4 +44,4 @@ void CloseChoices();
 void DrawChoices(Surface* surface);
 
 // The widest line in Big5 characters and the number of lines (1 + backslash-"n" pairs).
-void MeasureTagText(const char* text, int32_t* widest, int32_t* lines);
+void MeasureTagText(Big5View text, int32_t* widest, int32_t* lines);

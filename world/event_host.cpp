@@ -101,7 +101,7 @@ int32_t RunEventLabel(int32_t label) {
 
 void RegisterParty() {
   for (int32_t unit = kFirstPartyUnit; unit < kUnitCount; ++unit) UnregisterUnit(unit);
-  for (int32_t k = 0; k < 3; ++k) {
+  for (int32_t k = 0; k < kFieldSlots; ++k) {
     const FieldPartyEntry& slot = FieldParty[k];
     if (!slot.used) continue;
     const int32_t member = static_cast<int32_t>(slot.member);
@@ -138,7 +138,7 @@ void RunScriptFile(const char* name) {
 
 void UpdateUnitMovement(int32_t state) {
   if (state != 0) {
-    for (int32_t k = 0; k < 3; ++k)
+    for (int32_t k = 0; k < kFieldSlots; ++k)
       if (FieldParty[k].used) UnitMoveStep(static_cast<int32_t>(FieldParty[k].member), state);
     UpdateCameraMove();
   } else {
@@ -193,7 +193,7 @@ void EnterBaseMap() {
 }
 
 void PlaceBasePeople() {
-  const std::string& resident_name = ToBig5("據點裡的人");
+  const Big5Text& resident_name = ToBig5("據點裡的人");
   for (int32_t i = 0; i < 7; ++i) {
     const int32_t f = BaseRoom[i].facility_id;
     const int32_t level = BaseRoom[i].level;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/debug_messages.h"
-#include "core/game_observer.h"
 #include "core/state_registry.h"
 #include "engine/bmp_picture.h"
 #include "engine/picture_draw.h"
@@ -22,7 +21,6 @@ namespace {
 
 constexpr const char* kArchive = "grpdata.pac";
 constexpr int32_t kScreenW = 640, kScreenH = 480;
-constexpr int32_t kViewX = 32, kViewY = 16, kViewW = 576, kViewH = 448;
 constexpr uint8_t kOrderCount = 8;
 // Working layers of the transitions.
 constexpr int32_t kWorkFirst = 64;
@@ -226,7 +224,7 @@ void LoadEventPictureHiColour(int32_t slot, int32_t number) {
 
 void MakeEventPictureWorkBuffer(int32_t slot) {
   if (!ValidSlot(slot)) return;
-  AllocImage16(kViewW, kViewH, &EventPicture16[static_cast<size_t>(slot)]);
+  AllocImage16(kFieldViewWidth, kFieldViewHeight, &EventPicture16[static_cast<size_t>(slot)]);
   EventPictures.capture_pending = 1;
   EventPictures.capture_slot = Byte(slot);
 }
@@ -406,10 +404,11 @@ void DrawEventLayers(uint16_t* screen) {
 
 void DrawEventPictures(Surface* surface) {
   if (!EventPictures.open || !surface) return;
-  FillRectRGB(surface, 0, 0, kViewX, kScreenH, 0, 0, 0);
-  FillRectRGB(surface, kViewX + kViewW, 0, kScreenW - kViewX - kViewW, kScreenH, 0, 0, 0);
-  FillRectRGB(surface, kViewX, 0, kViewW, kViewY, 0, 0, 0);
-  FillRectRGB(surface, kViewX, kViewY + kViewH, kViewW, kScreenH - kViewY - kViewH, 0, 0, 0);
+  FillRectRGB(surface, 0, 0, kFieldViewLeft, kScreenH, 0, 0, 0);
+  FillRectRGB(surface, kFieldViewRight, 0, kScreenW - kFieldViewRight, kScreenH, 0, 0, 0);
+  FillRectRGB(surface, kFieldViewLeft, 0, kFieldViewWidth, kFieldViewTop, 0, 0, 0);
+  FillRectRGB(surface, kFieldViewLeft, kFieldViewBottom, kFieldViewWidth,
+              kScreenH - kFieldViewBottom, 0, 0, 0);
   SurfaceDesc desc;
   if (LockSurface(surface, &desc) != 0) return;
   // The picture operations work on 640x480 screen memory without gaps between rows.
@@ -419,8 +418,8 @@ void DrawEventPictures(Surface* surface) {
     if (EventPictures.capture_pending) {
       EventPictures.capture_pending = 0;
       const size_t slot = EventPictures.capture_slot % kEventPictureSlots;
-      CopyScreenToImage(&EventPicture16[slot], 0, 0, desc.pixels, kViewX, kViewY, kViewW, kViewH,
-                        BlitOpaque, 0, 128, nullptr);
+      CopyScreenToImage(&EventPicture16[slot], 0, 0, desc.pixels, kFieldViewLeft, kFieldViewTop,
+                        kFieldViewWidth, kFieldViewHeight, BlitOpaque, 0, 128, nullptr);
     }
   }
   UnlockSurface(surface);
@@ -429,70 +428,54 @@ void DrawEventPictures(Surface* surface) {
 // ---- Script shims ----------------------------------------------------------------------------
 
 void OpenEventPicturesCmd(int32_t full_screen) {
-  NotifyObserver(__func__, {full_screen});
   OpenEventPictures(full_screen);
 }
 void CloseEventPicturesCmd() {
-  NotifyObserver(__func__, {});
   CloseEventPictures();
 }
 void SetEventPictureFullScreenCmd(int32_t full_screen) {
-  NotifyObserver(__func__, {full_screen});
   SetEventPictureFullScreen(full_screen);
 }
 void LoadEventPictureCmd(int32_t slot, int32_t number, int32_t letter) {
-  NotifyObserver(__func__, {slot, number, letter});
   LoadEventPicture(slot, number, letter);
 }
 void LoadEventPictureHiColourCmd(int32_t slot, int32_t number) {
-  NotifyObserver(__func__, {slot, number});
   LoadEventPictureHiColour(slot, number);
 }
 void MakeEventPictureWorkBufferCmd(int32_t slot) {
-  NotifyObserver(__func__, {slot});
   MakeEventPictureWorkBuffer(slot);
 }
 void FreeEventPictureCmd(int32_t slot) {
-  NotifyObserver(__func__, {slot});
   FreeEventPicture(slot);
 }
 void FreeEventPictureHiColourCmd(int32_t slot) {
-  NotifyObserver(__func__, {slot});
   FreeEventPictureHiColour(slot);
 }
 void SetEventPictureLayerCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible,
                              int32_t transparent) {
-  NotifyObserver(__func__, {layer, slot, order, visible, transparent});
   SetEventPictureLayer(layer, slot, order, visible, transparent);
 }
 void SetEventPictureLayerHiColourCmd(int32_t layer, int32_t slot, int32_t order, int32_t visible) {
-  NotifyObserver(__func__, {layer, slot, order, visible});
   SetEventPictureLayerHiColour(layer, slot, order, visible, BlitOpaque);
 }
 void SetEventColourLayerCmd(int32_t layer, int32_t order, int32_t visible, int32_t operation,
                             int32_t level, int32_t r, int32_t g, int32_t b) {
-  NotifyObserver(__func__, {layer, order, visible, operation, level, r, g, b});
   SetEventColourLayer(layer, order, visible, operation, level, r, g, b);
 }
 void ShowEventLayerCmd(int32_t layer, int32_t shown) {
-  NotifyObserver(__func__, {layer, shown});
   ShowEventLayer(layer, shown);
 }
 void SetEventLayerBlendCmd(int32_t layer, int32_t order) {
-  NotifyObserver(__func__, {layer, order});
   SetEventLayerBlend(layer, order);
 }
 void SetEventLayerColourCmd(int32_t layer, int32_t operation, int32_t level, int32_t r, int32_t g,
                             int32_t b, int32_t fixed) {
-  NotifyObserver(__func__, {layer, operation, level, r, g, b, fixed});
   SetEventLayerColour(layer, operation, level, r, g, b, fixed);
 }
 void SetEventLayerRectsCmd(int32_t layer, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                            int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
-  NotifyObserver(__func__, {layer, sx, sy, dx, dy, sw, sh, dw, dh});
   SetEventLayerRects(layer, sx, sy, dx, dy, sw, sh, dw, dh);
 }
 int32_t EventPictureTransitionCmd(int32_t layer, int32_t slot, int32_t kind, int32_t speed) {
-  NotifyObserver(__func__, {layer, slot, kind, speed});
   return EventPictureTransition(layer, slot, kind, speed);
 }

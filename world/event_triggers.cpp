@@ -5,8 +5,8 @@
 
 #include "core/debug_messages.h"
 #include "core/game_observer.h"
+#include "core/int_math.h"
 #include "core/state_registry.h"
-#include "core/utilities.h"
 #include "engine/pad_tests.h"
 #include "engine/sound_front.h"
 #include "engine/sprite_tables.h"
@@ -46,15 +46,8 @@ constexpr int32_t kChestPopupTicks = 16;
 int16_t I16(int32_t v) { return static_cast<int16_t>(v); }
 int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
-// The leader's map object, or null when the field party is empty.
-const PartyMemberRecord* Leader() {
-  if (!FieldParty[0].used || FieldParty[0].member >= static_cast<uint32_t>(kPartyMemberCount))
-    return nullptr;
-  return &PartyMember[FieldParty[0].member];
-}
-
 int32_t LeaderFacing() {
-  const PartyMemberRecord* r = Leader();
+  const PartyMemberRecord* r = FieldLeaderRecord();
   return r ? r->direction : 0;
 }
 
@@ -108,7 +101,6 @@ void ResetEventTriggers() {
 
 void SetEventArea(int32_t area, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
                   int32_t z2, int32_t label, int32_t kind) {
-  NotifyObserver(__func__, {area, x1, y1, z1, x2, y2, z2, label, kind});
   if (!InArea(area, "SetEventArea")) return;
   auto times16 = [](int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) * 16u); };
   EventArea[static_cast<size_t>(area)] =
@@ -118,7 +110,6 @@ void SetEventArea(int32_t area, int32_t x1, int32_t y1, int32_t z1, int32_t x2, 
 }
 
 void ClearEventArea(int32_t area) {
-  NotifyObserver(__func__, {area});
   if (!InArea(area, "ClearEventArea")) return;
   EventAreaEntry& e = EventArea[static_cast<size_t>(area)];
   if (e.kind == 4) FillCollisionRect(e.x1, e.y1, e.x2, e.y2, 0);
@@ -128,7 +119,6 @@ void ClearEventArea(int32_t area) {
 void SetMapExit(int32_t exit, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
                 int32_t z2, int32_t dx, int32_t dy, int32_t dz, int32_t trigger, int32_t label,
                 int32_t sound) {
-  NotifyObserver(__func__, {exit, x1, y1, z1, x2, y2, z2, dx, dy, dz, trigger, label, sound});
   if (exit < 0 || exit >= kMapExitCount) {
     DebugPrint("SetMapExit : exit %d does not exist", exit);
     return;
@@ -141,7 +131,6 @@ void SetMapExit(int32_t exit, int32_t x1, int32_t y1, int32_t z1, int32_t x2, in
 
 void SetDoor(int32_t door, int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int32_t dz,
              int32_t animation, int32_t label, int32_t opens, int32_t sound) {
-  NotifyObserver(__func__, {door, x, y, z, dx, dy, dz, animation, label, opens, sound});
   if (!InDoors(door, "SetDoor")) return;
   AddMapObject(kDoorObjectFirst + door, kDoorObjectSet, x / 2, y / 2, animation);
   SetMapObjectMode(kDoorObjectFirst + door, 0);
@@ -152,19 +141,16 @@ void SetDoor(int32_t door, int32_t x, int32_t y, int32_t z, int32_t dx, int32_t 
 }
 
 void OpenDoorCmd(int32_t door) {
-  NotifyObserver(__func__, {door});
   if (InDoors(door, "OpenDoorCmd")) SetMapObjectMode(kDoorObjectFirst + door, 2);
 }
 
 void CloseDoorCmd(int32_t door) {
-  NotifyObserver(__func__, {door});
   if (!InDoors(door, "CloseDoorCmd")) return;
   RestartMapObject(kDoorObjectFirst + door);
   SetMapObjectMode(kDoorObjectFirst + door, 0);
 }
 
 void SetChest(int32_t flag, int32_t x, int32_t y, int32_t z, int32_t item, int32_t gold) {
-  NotifyObserver(__func__, {flag, x, y, z, item, gold});
   // The table, the gimmick records and the sprite instances hold 32 chests, the opened flags
   // 256: a chest beyond either is not placed.
   if (ChestCount >= kChestCount) {
@@ -188,7 +174,6 @@ void SetChest(int32_t flag, int32_t x, int32_t y, int32_t z, int32_t item, int32
 
 void SetNpcTalkBox(int32_t unit, int32_t label, int32_t explicit_box, int32_t width,
                    int32_t depth) {
-  NotifyObserver(__func__, {unit, label, explicit_box, width, depth});
   const int32_t slot = TalkBoxOf(unit, "SetNpcTalkBox");
   if (slot < 0) return;
   NpcTalkBoxRecord& box = NpcTalkBox[static_cast<size_t>(slot)];
@@ -201,13 +186,11 @@ void SetNpcTalkBox(int32_t unit, int32_t label, int32_t explicit_box, int32_t wi
 }
 
 void ClearNpcTalkBox(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   const int32_t slot = TalkBoxOf(unit, "ClearNpcTalkBox");
   if (slot >= 0) NpcTalkBox[static_cast<size_t>(slot)].active = 0;
 }
 
 void ClearEventTables() {
-  NotifyObserver(__func__, {});
   EventArea.fill(EventAreaEntry{});
   NpcTalkBox.fill(NpcTalkBoxRecord{});
   MapExit.fill(MapExitRecord{});
@@ -226,7 +209,7 @@ int32_t BoxesOverlap(int32_t direction, int32_t x, int32_t y, int32_t z, int32_t
   if (kind == 1) return x1 <= x && x <= x2 && y1 <= y && y <= y2 ? 1 : 0;
   if (kind != 2 && kind != 3 && kind != 4) return 0;
   if (kind == 3 && !IsDecidePressed()) return 0;
-  const PartyMemberRecord* leader = Leader();
+  const PartyMemberRecord* leader = FieldLeaderRecord();
   const int32_t hw = leader ? leader->box_width / 2 : 0;
   const int32_t hh = leader ? leader->box_depth / 2 : 0;
   int32_t fx = x, fy = y;
@@ -290,7 +273,7 @@ void CheckTouchEvents(int32_t direction, int32_t x, int32_t y, int32_t z) {
 void CheckDecideEvents(int32_t direction, int32_t x, int32_t y, int32_t z) {
   int32_t fx = x, fy = y;
   StepInDirection(direction, &fx, &fy, 1);
-  const PartyMemberRecord* leader = Leader();
+  const PartyMemberRecord* leader = FieldLeaderRecord();
   const int32_t lw = leader ? leader->box_width : 0;
   const int32_t lh = leader ? leader->box_depth : 0;
   const bool decide = IsDecidePressed() != 0;
@@ -399,7 +382,6 @@ int32_t RunDoorSequence() {
 }
 
 int32_t RunChestSequence() {
-  NotifyObserver(__func__, {});
   ChestSequenceState& s = ChestSequence;
   if (s.step == 0) return 0;
   if (s.chest >= kChestCount) {

@@ -20,7 +20,7 @@ constexpr int32_t kNoSound = 255;
 constexpr int32_t kDoorObjectFirst = 256;   // door n is map object 256 + n of set 48
 constexpr int32_t kDoorObjectSet = 48;
 constexpr int32_t kChestAnimeSlot = 84;     // chest n: gimmick n of set 84
-// Chest n is shown by sprite-animation instance kChestInstanceFirst + n (dungeon/chests_switches.h).
+// Chest n is shown by sprite-animation instance kChestInstanceFirst + n (world/map_view.h).
 
 struct EventAreaEntry {
   int32_t x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, label = 0, kind = 0;  // kind 0 = free

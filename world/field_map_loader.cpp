@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/utilities.h"
+#include "core/run_length.h"
 #include "engine/bmp_picture.h"
 #include "engine/color_cycle.h"
 #include "engine/pac_archive.h"
@@ -103,7 +103,7 @@ void LoadFieldGraphics(int32_t set) {
 }
 
 void NewViewBuffer() {
-  FieldViewBuffer.assign(static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight, 0);
+  FieldViewBuffer.assign(static_cast<size_t>(kFieldViewBufferWidth) * kFieldViewBufferHeight, 0);
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ extern uint16_t ParallaxFactor;
 extern uint16_t SeeThroughTile;
 extern uint16_t IrisRadius;
 // The wrap-around view buffer of palette indices, 608 x 480 bytes; empty when released.
-constexpr int32_t kFieldViewWidth = 608;
-constexpr int32_t kFieldViewHeight = 480;
+constexpr int32_t kFieldViewBufferWidth = 608;
+constexpr int32_t kFieldViewBufferHeight = 480;
 extern std::vector<uint8_t> FieldViewBuffer;
 
 // Animation slots and first cells of the field's sprite sets.

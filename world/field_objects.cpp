@@ -19,8 +19,8 @@ std::array<MapObjectRecord, kMapObjectCount> MapObject{};
 
 namespace {
 
-constexpr int32_t kRingW = kFieldViewWidth;   // 608
-constexpr int32_t kRingH = kFieldViewHeight;  // 480
+constexpr int32_t kRingW = kFieldViewBufferWidth;   // 608
+constexpr int32_t kRingH = kFieldViewBufferHeight;  // 480
 constexpr int32_t kRingColumns = 38;
 constexpr int32_t kRingRows = 30;
 

@@ -16,7 +16,7 @@ std::array<uint8_t, kIrisGridColumns * kIrisGridRows> IrisCellGrid{};
 
 namespace {
 
-constexpr int32_t kRingW = kFieldViewWidth, kRingH = kFieldViewHeight;
+constexpr int32_t kRingW = kFieldViewBufferWidth, kRingH = kFieldViewBufferHeight;
 constexpr int32_t kCell = 16;
 
 int32_t Wrap(int32_t v, int32_t n) {

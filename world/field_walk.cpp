@@ -325,12 +325,6 @@ uint16_t GetEventAt(int32_t x, int32_t y, int32_t w, int32_t h) {
   return 0;
 }
 
-int32_t FieldLeader() {
-  if (!FieldParty[0].used || !IsPartyMemberIndex(static_cast<int32_t>(FieldParty[0].member)))
-    return -1;
-  return static_cast<int32_t>(FieldParty[0].member);
-}
-
 int32_t FindHorizontalSlide(int32_t d) {
   const PartyMemberRecord* r = Leader();
   if (!r || (d != 0 && d != 4)) return -1;

@@ -63,8 +63,6 @@ struct CameraMoveRecord {
 };
 extern CameraMoveRecord CameraMove;
 
-// The leader's record (FieldParty[0]), or -1 when there is none.
-int32_t FieldLeader();
 // One step of the leader with sliding along walls: the direction taken, or -1.
 int32_t WalkUnit(int32_t direction);
 // When the straight step down (0) or up (4) is walled: 2 or 6 to slide toward the nearer opening

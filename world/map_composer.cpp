@@ -25,7 +25,6 @@ uint16_t MapBackChip = 0;
                   MapObjectPicture, MapTint, MapTintedPalette, MapType);
 
 namespace {
-constexpr Rect kMapViewClip{32, 16, 608, 464};
 std::array<MapEngineListener, kMapEngineListenerCount> g_listeners{};
 int32_t Wrap16(int32_t v, int32_t n) { return ((v % n) + n) % n; }
 }  // namespace
@@ -40,7 +39,8 @@ void NotifyMapUnloaded() {
 }
 
 void InitMapEngine() {
-  SPR_SetClipRect(kMapViewClip.left, kMapViewClip.top, kMapViewClip.right, kMapViewClip.bottom);
+  SPR_SetClipRect(kFieldViewRect.left, kFieldViewRect.top, kFieldViewRect.right,
+                  kFieldViewRect.bottom);
   LoadWeatherSheet();
   for (MapAnimSlotRecord& s : MapAnimSlot) s.used = 0;
   MapView.scroll_pending = 0;
@@ -97,7 +97,7 @@ void SetMapViewSize(int32_t width, int32_t height) {
 void SetMapTintRaw(uint8_t r, uint8_t g, uint8_t b) { MapTint = {r, g, b}; }
 
 void SetMapTint(uint8_t r, uint8_t g, uint8_t b) {
-  if (GetGameState() == 4) {
+  if (GetGameState() == kStateField) {
     FieldTint.red = r;
     FieldTint.green = g;
     FieldTint.blue = b;
@@ -136,7 +136,7 @@ void ComposeBackground(const SurfaceDesc& d, int32_t sx0, int32_t sy0) {
   int32_t p = 0;
   if (MapView.origin_x != 0 && MapWidth != 40) p = (MapView.origin_x * 64) / (MapWidth - 40);
   int32_t fx = MapView.ring_x % 16, fy = MapView.ring_y % 16;
-  const Rect clip = kMapViewClip;
+  const Rect clip = kFieldViewRect;
   for (int32_t r = 0; r < 30; ++r) {
     for (int32_t c = 0; c < 38; ++c) {
       int32_t mx = MapView.origin_x + c - 1, my = MapView.origin_y + r - 1;
@@ -190,7 +190,7 @@ namespace {
 template <typename CopyPart>
 void ComposeView(Surface* surface, CopyPart copy_part) {
   const int32_t vw = MapView.view_width, vh = MapView.view_height;
-  const int32_t bw = (576 - vw) / 2, bh = (448 - vh) / 2;
+  const int32_t bw = (kFieldViewWidth - vw) / 2, bh = (kFieldViewHeight - vh) / 2;
   const int32_t sx0 = (MapView.ring_x + bw + 16) % 608;
   const int32_t sy0 = (MapView.ring_y + bh + 16) % 480;
   const int32_t w1 = std::max(std::min(vw, 608 - sx0), 0);

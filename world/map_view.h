@@ -121,7 +121,7 @@ uint32_t AddInstanceOverlays(int32_t instance, uint32_t count, int32_t cx, int32
 
 // Who adds foreground overlay pieces, in the order they are added: the chests and switches, the
 // map's own animated objects, the members, the monsters, the magic cursor. Each adds its pieces
-// and moves the running count on; the owners above the map engine register theirs at start-up.
+// and moves the running count on; the owners above the map engine register theirs at start-up (LinkSubsystems).
 enum MapOverlaySource : int32_t {
   kOverlaysOfChestsAndSwitches = 0,
   kOverlaysOfMapAnims = 1,

@@ -1,5 +1,7 @@
 #include "world/message_commands.h"
 
+#include <algorithm>
+
 #include "core/debug_messages.h"
 #include "core/game_observer.h"
 #include "core/state_registry.h"
@@ -36,7 +38,7 @@ bool UnitCellOnScreen(int32_t unit, int32_t* x, int32_t* y) {
 void NameLine(const UnitIdEntry& e) {
   char name[sizeof e.name + 1] = {};
   for (size_t i = 0; i < e.name.size(); ++i) name[i] = e.name[i];
-  SetSpeakerMessage(name, static_cast<int32_t>(e.name_colour));
+  SetSpeakerMessage(Big5View::FromBytes(name), static_cast<int32_t>(e.name_colour));
 }
 
 }  // namespace
@@ -61,14 +63,14 @@ void ShowUnitMessage(int32_t unit, int32_t expression, int32_t curve, int32_t sh
   if (e)
     NameLine(*e);
   else
-    SetSpeakerMessage("", 0);
+    SetSpeakerMessage({}, 0);
 }
 
-void ShowMessageAt(int32_t member, int32_t expression, int32_t curve, const char* name,
+void ShowMessageAt(int32_t member, int32_t expression, int32_t curve, Big5View name,
                    int32_t colour) {
-  NotifyObserver("ShowMessageAt", {member, expression, curve, colour}, name);
+  NotifyObserver("ShowMessageAt", {member, expression, curve, colour}, name.view());
   ShowMessageWindow(1);
-  if (member == 255) member = FieldParty[0].used ? static_cast<int32_t>(FieldParty[0].member) : 0;
+  if (member == 255) member = std::max(FieldLeader(), 0);
   const int32_t character = member == 8 ? 0 : member;
   int32_t zx = 320, zy = 400;
   const int32_t roster = FindRosterSlotOfMember(character);
@@ -97,10 +99,10 @@ void ChangeFace(int32_t unit, int32_t expression) {
     ShowMessageFace(static_cast<int32_t>(e->face), expression);
 }
 
-void SetText(int32_t unit, const char* text) {
-  NotifyObserver("SetText", {unit}, text);
+void SetText(int32_t unit, Big5View text) {
+  NotifyObserver("SetText", {unit}, text.view());
   if (IsNarrator(unit)) {
-    SetSpeakerMessage("", 0);
+    SetSpeakerMessage({}, 0);
   } else {
     const UnitIdEntry* e = RegisteredUnit(unit, "SetText");
     if (!e) return;
@@ -110,12 +112,10 @@ void SetText(int32_t unit, const char* text) {
 }
 
 void SetNoSpeakerCmd() {
-  NotifyObserver("SetNoSpeakerCmd", {});
-  SetSpeakerMessage("", 0);
+  SetSpeakerMessage({}, 0);
 }
 
 void SetMessageFrameCmd(int32_t frame) {
-  NotifyObserver("SetMessageFrameCmd", {frame});
   SetMessageFrame(frame == 0 ? 1 : 0, frame);
 }
 
@@ -133,8 +133,8 @@ int32_t StepMessageFaceCmd(int32_t target) { return StepMessageFace(target); }
 int32_t ShowMessageFaceCmd(int32_t face, int32_t expression) {
   return ShowMessageFace(face, expression);
 }
-void AppendMessageTextCmd(const char* text) { AppendMessageText(text); }
-void AddChoiceCmd(const char* text) { AddChoiceBar(text); }
+void AppendMessageTextCmd(Big5View text) { AppendMessageText(text); }
+void AddChoiceCmd(Big5View text) { AddChoiceBar(text); }
 int32_t ChoiceInputCmd() { return ChoiceInput(); }
 
 // ---- The yes/no box --------------------------------------------------------------------------
@@ -148,8 +148,8 @@ bool g_yes_no_opening = false;
 void ResetYesNo() { g_yes_no_opening = false; }
 
 int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,
-                 const char* text) {
-  NotifyObserver(__func__, {kind, x, y, width, height, style}, text);
+                 Big5View text) {
+  NotifyObserver(__func__, {kind, x, y, width, height, style}, text.view());
   if (!g_yes_no_opening) {
     OpenPopupBox(kind, x, y, width, height, 320, 264, style, text);
     g_yes_no_opening = true;
@@ -160,6 +160,5 @@ int32_t AskYesNo(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t heig
 }
 
 void CloseYesNo() {
-  NotifyObserver(__func__, {});
   HidePopupBox();
 }

@@ -33,8 +33,6 @@ const std::array<std::array<int16_t, 11>, 4> MessageOpenCurve = {{
 namespace {
 
 constexpr const char* kGrpArchive = "grpdata.pac";
-constexpr int32_t kViewLeft = 32, kViewTop = 16, kViewWidth = 576, kViewHeight = 448;
-constexpr Rect kViewClip{kViewLeft, kViewTop, kViewLeft + kViewWidth, kViewTop + kViewHeight};
 constexpr int32_t kScreenW = 640, kScreenH = 480;
 
 constexpr std::array<std::array<int16_t, 12>, 2> kWindowShake = {{
@@ -49,9 +47,11 @@ uint8_t Byte(int32_t i) {
 }
 
 // Copies a text into a 256-byte buffer, cut at 255 bytes.
-void CopyText(std::array<char, kTagTextBytes>* to, const char* text) {
+void CopyText(std::array<char, kTagTextBytes>* to, Big5View text) {
   to->fill(0);
-  if (text) std::memcpy(to->data(), text, strnlen(text, kTagTextBytes - 1));
+  if (!text.empty())
+    std::memcpy(to->data(), text.data(),
+                strnlen(text.data(), std::min<size_t>(text.size(), kTagTextBytes - 1)));
 }
 
 bool Usable16(const ImageBuf& image) {
@@ -68,8 +68,8 @@ bool Usable8(const ImageBuf& image) {
 
 // True when the rectangle has a part inside the view window.
 bool MeetsView(int32_t x, int32_t y, int32_t w, int32_t h) {
-  return w > 0 && h > 0 && x < kViewLeft + kViewWidth && y < kViewTop + kViewHeight &&
-         x + w > kViewLeft && y + h > kViewTop;
+  return w > 0 && h > 0 && x < kFieldViewRight && y < kFieldViewBottom &&
+         x + w > kFieldViewLeft && y + h > kFieldViewTop;
 }
 
 void LoadPicture(const char* name, ImageBuf* image) {
@@ -239,29 +239,31 @@ void ResetMessageWriter() {
   m.redraw = 1;
 }
 
-void SetMessageText(const char* text) {
+void SetMessageText(Big5View text) {
   MessageWindow.speed = static_cast<int16_t>(GameSettings.MessageWait);
   CopyText(&MessageWindow.text, text);
   ResetMessageWriter();
 }
 
-void SetSpeakerMessage(const char* name, int32_t colour) {
-  if (name && name[0]) {
+void SetSpeakerMessage(Big5View name, int32_t colour) {
+  if (!name.empty()) {
     char line[kTagTextBytes];
-    std::snprintf(line, sizeof line, "<w0<c%d%s\n>>", colour, name);
-    CopyText(&MessageWindow.text, line);
+    std::snprintf(line, sizeof line, "<w0<c%d%.*s\n>>", colour, static_cast<int>(name.size()),
+                  name.data());
+    CopyText(&MessageWindow.text, Big5View::FromBytes(line));
   } else {
     MessageWindow.text.fill(0);
   }
   ResetMessageWriter();
 }
 
-void AppendMessageText(const char* text) {
+void AppendMessageText(Big5View text) {
   MessageWindowRecord& m = MessageWindow;
   m.speed = static_cast<int16_t>(GameSettings.MessageWait);
   const size_t used = std::strlen(m.text.data());
-  if (text && used < kTagTextBytes - 1)
-    std::memcpy(m.text.data() + used, text, strnlen(text, kTagTextBytes - 1 - used));
+  if (!text.empty() && used < kTagTextBytes - 1)
+    std::memcpy(m.text.data() + used, text.data(),
+                strnlen(text.data(), std::min<size_t>(text.size(), kTagTextBytes - 1 - used)));
   m.skip = 0;
   m.text_pending = 1;
   m.append_state = 1;
@@ -299,7 +301,7 @@ void WriteMessageChar() {
       const char glyph[2] = {static_cast<char>(c), static_cast<char>(trail)};
       DrawFontString(m.surface.pixels16.data(), 16 + kTextCellWidth * m.column,
                      16 + kTextCellHeight * m.row, m.surface.width, m.surface.height, 0,
-                     std::string_view(glyph, 2));
+                     Big5View::FromBytes(std::string_view(glyph, 2)));
     }
     m.column = static_cast<int16_t>(m.column + advance);
     m.read_index = static_cast<int16_t>(i + 2);
@@ -529,8 +531,8 @@ void DrawMessageWindow(uint16_t* screen) {
   int32_t sx = 0, sy = 0, sw = s.width, sh = s.height;
   const bool window_seen = MeetsView(wx, wy, ww, wh);
   if (window_seen)
-    ClipScaledBlitRect(&wx, &wy, &ww, &wh, &sx, &sy, &sw, &sh, kViewLeft, kViewTop, kViewWidth,
-                       kViewHeight);
+    ClipScaledBlitRect(&wx, &wy, &ww, &wh, &sx, &sy, &sw, &sh, kFieldViewLeft, kFieldViewTop,
+                       kFieldViewWidth, kFieldViewHeight);
   const uint16_t key = WindowKeyColour();
   if (window_seen) {
     if (!m.framed) {
@@ -549,10 +551,10 @@ void DrawMessageWindow(uint16_t* screen) {
     if (m.face_step != 10) {
       if (MeetsView(fx, fy, fw, fh))
         ScaleBlitIndexed(screen, fx, fy, kScreenW, kScreenH, fw, fh, f.pixels.data(), 0, 0, f.width,
-                         f.height, f.width, f.palette.data(), 0, &kViewClip);
+                         f.height, f.width, f.palette.data(), 0, &kFieldViewRect);
     } else {
       BlitIndexed(screen, fx, fy, kScreenW, kScreenH, f.width, f.height, f.pixels.data(), 0, 0,
-                  f.width, f.palette.data(), 0, &kViewClip);
+                  f.width, f.palette.data(), 0, &kFieldViewRect);
     }
   }
   if (m.append_state == 2 && Usable8(m.end_cursor)) {
@@ -562,7 +564,8 @@ void DrawMessageWindow(uint16_t* screen) {
       cx = m.x + 16;
       cy = m.y + 40 + kTextCellHeight * m.row;
     }
-    DrawImage8ToScreen(screen, cx, cy, &m.end_cursor, 20 * frame, 0, 20, 20, 0, 0, 128, &kViewClip);
+    DrawImage8ToScreen(screen, cx, cy, &m.end_cursor, 20 * frame, 0, 20, 20, 0, 0, 128,
+                       &kFieldViewRect);
   }
 }
 
@@ -587,7 +590,7 @@ void DrawMessageWindows(Surface* surface) {
 // ---- The popup box ---------------------------------------------------------------------------
 
 void OpenPopupBox(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t zoom_x,
-                  int32_t zoom_y, int32_t style, const char* text) {
+                  int32_t zoom_y, int32_t style, Big5View text) {
   PopupBoxRecord& p = PopupBox;
   p.kind = static_cast<int16_t>(kind);
   p.x = x;
@@ -633,7 +636,7 @@ int32_t ShowItemGetMessage(int32_t item, int32_t style) {
       result = 0;
     }
   }
-  OpenPopupBox(1, x, y, w, h, 320, 264, style, text);
+  OpenPopupBox(1, x, y, w, h, 320, 264, style, Big5View::FromBytes(text));
   PopupBox.icon = icon;
   LoadPicture("itmmrk.bmp", &PopupBox.icon_sheet);
   return result;
@@ -643,7 +646,7 @@ void ShowGoldGetMessage(int32_t amount, int32_t style) {
   AddMoney(amount, 0);
   char text[kTagTextBytes];
   std::snprintf(text, sizeof text, ToBig5("得到了<c3<d%dＧ>>。").c_str(), amount);
-  OpenPopupBox(2, 185, 160, 270, 40, 320, 264, style, text);
+  OpenPopupBox(2, 185, 160, 270, 40, 320, 264, style, Big5View::FromBytes(text));
   PopupBox.icon = amount;
 }
 
@@ -656,7 +659,8 @@ void DrawPopupBox(uint16_t* screen) {
       DrawShadedMask(box, 0, 0, w, h, &WindowSheet, 0, 0, 255, 255, 255, 255, kRectBlend);
     });
     SetTextColor(0);
-    DrawTagTextEx(screen, p.x + 8, p.y + 8, kScreenW, kScreenH, p.text.data(), (w - 16) / 20);
+    DrawTagTextEx(screen, p.x + 8, p.y + 8, kScreenW, kScreenH, Big5View::FromField(p.text),
+                  (w - 16) / 20);
     if (p.kind == 1 && p.icon > 0 && Usable8(p.icon_sheet))
       DrawImage8ToScreen(screen, p.x + 8, p.y + 8, &p.icon_sheet, 20 * (p.icon - 1), 0, 20, 20, 0,
                          0, 128, nullptr);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/game_text.h"
 #include "engine/display.h"
 #include "engine/image_buf.h"
 #include "world/tag_text.h"
@@ -84,9 +85,9 @@ void SetMessageFrameKind(int32_t framed);
 void BuildMessageFrame(int32_t n);
 void ClearMessageSurface();
 
-void SetMessageText(const char* text);
-void SetSpeakerMessage(const char* name, int32_t colour);
-void AppendMessageText(const char* text);
+void SetMessageText(Big5View text);
+void SetSpeakerMessage(Big5View name, int32_t colour);
+void AppendMessageText(Big5View text);
 void ResetMessageWriter();
 void SetSkipToEnd(int32_t flag);
 int32_t IsMessageWindowIdle();
@@ -108,7 +109,7 @@ void DrawMessageWindows(Surface* surface);
 void DrawMessageWindow(uint16_t* screen);
 
 void OpenPopupBox(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t zoom_x,
-                  int32_t zoom_y, int32_t style, const char* text);
+                  int32_t zoom_y, int32_t style, Big5View text);
 int32_t IsPopupBoxOpen();
 int32_t IsPopupBoxSettled();
 void HidePopupBox();

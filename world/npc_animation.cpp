@@ -218,7 +218,7 @@ void FieldScreenPos(int32_t object, int32_t* x, int32_t* y) {
 }
 
 void UpdateFieldSprites() {
-  for (int32_t k = 0; k < 3; ++k) {
+  for (int32_t k = 0; k < kFieldSlots; ++k) {
     if (!FieldParty[k].used || !IsPartyMemberIndex(static_cast<int32_t>(FieldParty[k].member)))
       continue;
     const int32_t object = static_cast<int32_t>(FieldParty[k].member);
@@ -305,8 +305,8 @@ void ResetPartyFollow() {
 }
 
 void UpdatePartyFollow() {
-  if (FieldParty[0].used && IsPartyMemberIndex(static_cast<int32_t>(FieldParty[0].member))) {
-    const int16_t action = PartyMember[FieldParty[0].member].action;
+  if (const PartyMemberRecord* leader = FieldLeaderRecord()) {
+    const int16_t action = leader->action;
     const int32_t wanted = action == kActionIdle ? 6
                            : action == kActionWalk ? 9
                            : action == kActionRun  ? 12
@@ -340,8 +340,8 @@ void UpdatePartyFollow() {
 }
 
 void ResetPartyFieldUnits() {
-  if (GetGameState() != 4) return;
-  for (int32_t k = 0; k < 3; ++k) {
+  if (GetGameState() != kStateField) return;
+  for (int32_t k = 0; k < kFieldSlots; ++k) {
     if (!FieldParty[k].used || !IsPartyMemberIndex(static_cast<int32_t>(FieldParty[k].member)))
       continue;
     PartyMemberRecord& r = PartyMember[FieldParty[k].member];
@@ -372,7 +372,7 @@ void ReleaseFieldAnimes(int32_t all) {
 }
 
 void ReleasePartyAnimes(int32_t all) {
-  for (int32_t k = 0; k < 3; ++k) {
+  for (int32_t k = 0; k < kFieldSlots; ++k) {
     if (!FieldParty[k].used) continue;
     if (all) {
       SetMemberShadow(static_cast<int32_t>(FieldParty[k].roster_slot), 0);

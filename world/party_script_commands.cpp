@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "core/debug_messages.h"
-#include "core/game_observer.h"
 #include "party/gold.h"
 #include "party/growth.h"
 #include "party/items.h"
@@ -27,7 +26,6 @@ void ReportNoSuchMember(int32_t member) { DebugPrint("そんな奴ぁ、いね�
 }  // namespace
 
 void AddCharacterStat(int32_t member, int32_t value) {
-  NotifyObserver(__func__, {member, value});
   if (!IsCharacter(member)) {
     ReportNoSuchMember(member);
     return;
@@ -37,15 +35,15 @@ void AddCharacterStat(int32_t member, int32_t value) {
 }
 
 static void ClearConditions(int32_t member, int32_t first, int32_t last) {
-  for (int32_t id = first; id >= last; --id) SetUnitCondition(0, member, id, 0, 0);
+  for (int32_t id = first; id >= last; --id) SetUnitCondition(kSideMember, member, id, 0, 0);
 }
 
 static void CureCharacter(int32_t member, int32_t cure) {
   PartyMemberRecord& record = PartyMember[static_cast<size_t>(member)];
-  if (cure == 3) SetUnitCondition(0, member, 207, 0, 0);
+  if (cure == 3) SetUnitCondition(kSideMember, member, kCondPossessed, 0, 0);
   if (cure == 1 || cure == 3) {
     if (record.action >= kActionDown) {
-      SetUnitCondition(0, member, 208, 0, 0);
+      SetUnitCondition(kSideMember, member, kCondUnconscious, 0, 0);
       record.stats.hp = 1;
     }
   }
@@ -70,7 +68,6 @@ static void ChangeHpOrMp(int32_t member, int32_t amount, bool mp) {
 }
 
 void HealCharacter(int32_t member, int32_t hp, int32_t mp, int32_t cure) {
-  NotifyObserver(__func__, {member, hp, mp, cure});
   int32_t first = member, last = member;
   if (member == 255) {
     first = 0;
@@ -137,7 +134,6 @@ static void LeaveMember(int32_t member) {
 }
 
 void SetPartyMember(int32_t member, int32_t level, int32_t join) {
-  NotifyObserver(__func__, {member, level, join});
   const int32_t was_visible = GetPartyVisible();
   SetPartyVisible(1);
   if (join != 0)
@@ -150,12 +146,10 @@ void SetPartyMember(int32_t member, int32_t level, int32_t join) {
 // ---- Money and items -------------------------------------------------------------------------
 
 void SetMoneyCmd(int32_t amount) {
-  NotifyObserver(__func__, {amount});
   SetMoney(amount);
 }
 
 void AddMoneyCmd(int32_t amount) {
-  NotifyObserver(__func__, {amount});
   if (amount >= 0)
     AddMoney(amount, 0);
   else
@@ -165,7 +159,6 @@ void AddMoneyCmd(int32_t amount) {
 int32_t GetMoneyCmd() { return GetMoney(); }
 
 void AddItemCmd(int32_t item, int32_t count) {
-  NotifyObserver(__func__, {item, count});
   if (count >= 1)
     AddItemToBag(0, item, count, 0);
   else
@@ -173,6 +166,5 @@ void AddItemCmd(int32_t item, int32_t count) {
 }
 
 int32_t CountItemAllCmd(int32_t item) {
-  NotifyObserver(__func__, {item});
   return CountItemInBag(0, item) + CountItemEquipped(item);
 }

@@ -1,6 +1,5 @@
 #include "world/screen_commands.h"
 
-#include "core/game_observer.h"
 #include "core/state_registry.h"
 
 ScreenCommandFlags ScreenCommands;
@@ -30,7 +29,6 @@ void ScriptLoadMonsterKinds(const std::array<int32_t, 5>& kinds) {
 }
 
 int32_t NopCmd() {
-  NotifyObserver(__func__, {});
   return 0;
 }
 

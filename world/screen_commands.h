@@ -1,7 +1,7 @@
 // The script commands that hand control to a screen or a battle owned by the floors above the
 // script machine (a facility screen, the slot machine, a battle on the current field map, the
 // monster-bet arena's set-up and pay-out, the monster kinds of a floor): their bodies are
-// registered at program start by the floor that owns them. A command without a body does
+// registered at start-up (LinkSubsystems) by the floor that owns them. A command without a body does
 // nothing, and a resumable one reports at once that it has finished.
 #pragma once
 

@@ -7,11 +7,9 @@
 #include "world/map_view.h"
 
 void ShakeScreenCmd(int32_t mode, int32_t wave, int32_t speed, int32_t percent) {
-  NotifyObserver(__func__, {mode, wave, speed, percent});
   SetScreenShake(mode, wave, speed, percent);
 }
 void StartFieldTintFadeCmd(int32_t r, int32_t g, int32_t b, int32_t frames, int32_t flag) {
-  NotifyObserver(__func__, {r & 255, g & 255, b & 255, frames & 255, flag});
   StartFieldTintFade(r & 255, g & 255, b & 255, frames & 255, flag);
 }
 int32_t IsFieldTintFadingCmd() {
@@ -24,12 +22,10 @@ void SetFieldPaletteLevelCmd(int32_t level) {
 }
 
 void SetLifeBarVisibleCmd(int32_t flag) {
-  NotifyObserver(__func__, {flag});
   LifeBarSetVisible(flag);
 }
 
 void SetFieldEffect(int32_t n) {
-  NotifyObserver(__func__, {n});
   switch (n) {
     case 0:
       StopWeather();

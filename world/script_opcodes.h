@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "world/script_opcode_list.h"
+
 // Operand kinds, one letter each:
 //   machine opcodes 1-40:
 //     'v' variable number (1 byte)      'i' signed 32-bit value      'a' code offset (4 bytes)
@@ -24,6 +26,11 @@ struct ScriptOpcodeInfo {
   std::string_view name;      // empty for an undefined opcode
   std::string_view operands;  // operand kind letters
 };
+
+// Every opcode by its name (ScriptOp::SetGameVar is 0x40), made from the same list as the table.
+#define VOSTRIM_SCRIPT_OP_VALUE(opcode, name, operands) name = opcode,
+enum class ScriptOp : uint8_t { VOSTRIM_SCRIPT_OPCODES(VOSTRIM_SCRIPT_OP_VALUE) };
+#undef VOSTRIM_SCRIPT_OP_VALUE
 
 constexpr int32_t kFirstGameCommand = 0x40;
 constexpr int32_t kLastGameCommand = 0xD3;

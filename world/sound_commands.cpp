@@ -11,25 +11,21 @@
 // ---- Music -----------------------------------------------------------------------------------
 
 void PlayBgmCmd(int32_t number, int32_t loop) {
-  NotifyObserver(__func__, {number, loop});
   // Mode 1: remembered as the field's music.
   PlayBgm(static_cast<uint32_t>(number), static_cast<uint32_t>(loop), 240, 1);
 }
 
 void StopBgmCmd() {
-  NotifyObserver(__func__, {});
   StopBgm();
 }
 
 void FadeBgmCmd(int32_t volume, int32_t frames) {
-  NotifyObserver(__func__, {volume, frames});
   FadeBgm(static_cast<uint16_t>(volume), static_cast<uint16_t>(frames));
 }
 
 int32_t GetBgmFadeFramesCmd() { return GetBgmFadeFrames(); }
 
 int32_t PlayVoiceCmd(const char* name) {
-  NotifyObserver(__func__, {}, name);
   // The player holding cancel skips the voice.
   if (PadLevel.button[1] || MouseState.right.held) return 0;
   if (!IsMessageWindowOpen()) return 1;
@@ -40,7 +36,6 @@ int32_t PlayVoiceCmd(const char* name) {
 }
 
 void ReleaseSoundChannel0Cmd() {
-  NotifyObserver(__func__, {});
   ReleaseSoundChannel(0);
 }
 
@@ -61,7 +56,6 @@ void ReleaseAllSoundChannels() {
 
 void FadeSoundChannelCmd(int32_t channel, int32_t volume, int32_t frames) {
   frames = std::min(frames, 255);
-  NotifyObserver(__func__, {channel, volume, frames});
   FadeSoundChannel(channel, static_cast<uint16_t>(volume), static_cast<uint16_t>(frames));
 }
 

@@ -72,8 +72,16 @@ void ResetTextColors() {
   g_text_colour = 0;
 }
 
+std::array<uint8_t, kTagTextBytes + 1> TagTextBytes(Big5View text) {
+  std::array<uint8_t, kTagTextBytes + 1> bytes{};
+  const size_t n = std::min<size_t>(text.size(), kTagTextBytes);
+  for (size_t i = 0; i < n && text.data()[i] != '\0'; ++i)
+    bytes[i] = static_cast<uint8_t>(text.data()[i]);
+  return bytes;
+}
+
 bool IsHangingCharacter(uint8_t lead, uint8_t trail) {
-  static const std::string hanging = ToBig5("。、？！　）」");
+  static const std::string hanging = ToBig5("。、？！　）」").bytes();
   for (size_t i = 0; i + 1 < hanging.size(); i += 2)
     if (static_cast<uint8_t>(hanging[i]) == lead && static_cast<uint8_t>(hanging[i + 1]) == trail)
       return true;
@@ -117,9 +125,10 @@ void DrawTagNumber(uint16_t* pixels, int32_t width, int32_t height, int32_t x, i
 }
 
 void DrawTagTextEx(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height,
-                   const char* text_in, int32_t columns) {
-  if (!pixels || !text_in || columns < 1) return;
-  const auto* text = reinterpret_cast<const uint8_t*>(text_in);
+                   Big5View big5, int32_t columns) {
+  if (!pixels || columns < 1) return;
+  const auto bytes = TagTextBytes(big5);
+  const uint8_t* text = bytes.data();
   int32_t i = 0, column = 0, row = 0, depth = 0;
   std::array<int16_t, kTagMaxDepth + 1> kinds{}, saved{};
   while (i < kTagTextBytes) {
@@ -135,8 +144,8 @@ void DrawTagTextEx(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_
       }
       const int32_t cx = x + kTextCellWidth * column, cy = y + kTextCellHeight * row;
       if (cx + 20 > width || cy + 20 > height) return;
-      const char glyph[2] = {static_cast<char>(c), static_cast<char>(trail)};
-      DrawFontString(pixels, cx, cy, width, height, 0, std::string_view(glyph, 2));
+      const char glyph[3] = {static_cast<char>(c), static_cast<char>(trail), 0};
+      DrawFontString(pixels, cx, cy, width, height, 0, Big5View::FromBytes(glyph));
       ++column;
       i += 2;
       continue;
@@ -198,6 +207,6 @@ void DrawTagTextEx(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_
 }
 
 void DrawTagText(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height,
-                 const char* text) {
+                 Big5View text) {
   DrawTagTextEx(pixels, x, y, width, height, text, width / kTextCellWidth);
 }

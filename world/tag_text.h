@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/game_text.h"
+
 constexpr int32_t kTagTextBytes = 256;
 constexpr int32_t kTagMaxDepth = 15;
 constexpr int32_t kTextCellWidth = 20;
@@ -45,14 +47,17 @@ void SetNumberColours(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2
 // Back to the built-in table and colour 0 remembered (a fresh start).
 void ResetTextColors();
 
+// The first kTagTextBytes bytes of a text, padded with NULs: what the tag readers scan.
+std::array<uint8_t, kTagTextBytes + 1> TagTextBytes(Big5View text);
+
 // Draws the whole tagged text at once: cell (c, r) at (x + 20c, y + 24r) of a 16-bit buffer of
 // width x height pixels. Stops for good at the first character whose 20x20 cell would pass the
 // right or bottom edge. Nothing is drawn when columns < 1.
 void DrawTagTextEx(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height,
-                   const char* text, int32_t columns);
+                   Big5View text, int32_t columns);
 // DrawTagTextEx with width / 20 columns.
 void DrawTagText(uint16_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height,
-                 const char* text);
+                 Big5View text);
 
 // --- Pieces the message window's writer shares -------------------------------------------------
 // True for the seven characters that may hang in the column beyond a full line.

@@ -1,6 +1,5 @@
 #include "world/transfers.h"
 
-#include "core/game_observer.h"
 #include "core/state_registry.h"
 #include "engine/input.h"
 #include "party/life_bar_link.h"
@@ -72,13 +71,11 @@ void SetTransferToDungeon(int32_t origin_kind, int32_t origin_map, int32_t origi
 }
 
 void TransferToMoveScreen(int32_t location) {
-  NotifyObserver(__func__, {location});
   TransferPending = 1;
   SetTransferToWorldMap(1, CurrentMapNo, 0, location);
 }
 
 void TransferToDungeon(int32_t dungeon, int32_t parameter1, int32_t parameter2) {
-  NotifyObserver(__func__, {dungeon, parameter1, parameter2});
   TransferPending = 1;
   SetPartyVisible(1);
   LifeBarSetVisible(0);
@@ -86,7 +83,7 @@ void TransferToDungeon(int32_t dungeon, int32_t parameter1, int32_t parameter2) 
 }
 
 void GoToEnding(int32_t flag) {
-  NotifyObserver(__func__, {flag});
+  (void)flag;  // given by the scripts; the ending is the same either way
   StopAllEvents();
   ClearCameraMove();
   WriteRegistryDword("EndingFlag", 1);

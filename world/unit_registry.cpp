@@ -27,7 +27,6 @@ std::array<uint8_t, kEventSpriteCount> EventSpriteUsed{};
 
 namespace {
 
-constexpr int32_t kFieldModeState = 4;
 constexpr int16_t kDownState = kActionDown;
 constexpr int16_t kExtraAnimeState = kActionExtraSet;
 
@@ -178,7 +177,6 @@ void ResetUnitRegistry() {
 // ---- Registry --------------------------------------------------------------------------------
 
 void RegisterPc(int32_t unit, int32_t field_slot, int32_t face, const char* name, int32_t colour) {
-  NotifyObserver(__func__, {unit, field_slot, face, colour}, name);
   UnitIdEntry* e = FreeUnit(unit);
   if (!e) return;
   CopyName(*e, name);
@@ -190,17 +188,14 @@ void RegisterPc(int32_t unit, int32_t field_slot, int32_t face, const char* name
 }
 
 void RegisterNpc(int32_t unit, int32_t animation, int32_t face, const char* name, int32_t colour) {
-  NotifyObserver(__func__, {unit, animation, face, colour}, name);
   RegisterNpcEntry(unit, false, animation, 0, static_cast<uint32_t>(face), name, colour);
 }
 
 void RegisterNpcMonster(int32_t unit, int32_t kind_slot, int32_t level) {
-  NotifyObserver(__func__, {unit, kind_slot, level});
   RegisterNpcEntry(unit, true, kind_slot, level, kNoFace, nullptr, 0);
 }
 
 void RegisterEventSprite(int32_t unit, int32_t animation) {
-  NotifyObserver(__func__, {unit, animation});
   UnitIdEntry* e = FreeUnit(unit);
   if (!e) return;
   auto it = std::find(EventSpriteUsed.begin(), EventSpriteUsed.end(), 0);
@@ -225,7 +220,6 @@ void RemoveNpcSprite(int32_t n) {
 }
 
 void UnregisterUnit(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
   if (!e.used) return;
@@ -249,7 +243,6 @@ void UnregisterUnit(int32_t unit) {
 }
 
 void UnregisterEventSprite(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
   if (!e.used) return;
@@ -269,12 +262,10 @@ int32_t IsUnitRegistered(int32_t unit) {
 }
 
 void ClearUnitRegistry() {
-  NotifyObserver(__func__, {});
   UnitIdTable.fill(UnitIdEntry{});
 }
 
 void ClearNpcAndEventSpriteFlags() {
-  NotifyObserver(__func__, {});
   NpcSlotUsed.fill(0);
   EventSpriteUsed.fill(0);
 }
@@ -359,7 +350,6 @@ void SetEventSpritePos(int32_t n, int32_t x, int32_t y, int32_t z, int32_t anime
 // ---- Unit commands ---------------------------------------------------------------------------
 
 void SetMapCenter(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   const int32_t object = ObjectOf(unit, "SetMapCenter");
   if (object < 0) return;
   const PartyMemberRecord& r = Object(object);
@@ -367,7 +357,6 @@ void SetMapCenter(int32_t unit) {
 }
 
 void GetUnitPos(int32_t unit, int32_t* x, int32_t* y, int32_t* z, int32_t* direction) {
-  NotifyObserver(__func__, {unit});
   // A unit that cannot be resolved reads as 0 everywhere rather than leaving the caller's
   // variables unset.
   int32_t px = 0, py = 0, pz = 0, pd = 0;
@@ -400,19 +389,16 @@ void SetUnitPos(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t direction
 }
 
 void SetUnitPose(int32_t unit, int32_t pose) {
-  NotifyObserver(__func__, {unit, pose});
   const int32_t object = ObjectOf(unit, "SetUnitPose");
   if (object >= 0) Object(object).action = static_cast<int16_t>(pose);
 }
 
 void SetUnitDir(int32_t unit, int32_t direction) {
-  NotifyObserver(__func__, {unit, direction});
   const int32_t object = ObjectOf(unit, "SetUnitDir");
   if (object >= 0) SetUnitTurn(object, direction);
 }
 
 void SetUnitDel(int32_t unit, int32_t ticks, int32_t keep) {
-  NotifyObserver(__func__, {unit, ticks, keep});
   const UnitIdEntry* e = Registered(unit, "SetUnitDel");
   if (!e) return;
   if (e->kind == kUnitKindEventSprite) {
@@ -431,20 +417,17 @@ void SetUnitMove(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t kind, in
   if (script)
     for (char* p = script; *p; ++p)
       *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  NotifyObserver(__func__, {unit, x, y, z, kind, speed}, script);
   const int32_t object = ObjectOf(unit, "SetUnitMove系");
   if (object >= 0) StartUnitMove(object, x, y, z, kind, 0, speed, script);
 }
 
 void SetUnitJump(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t parameter, int32_t speed) {
-  NotifyObserver(__func__, {unit, x, y, z, parameter, speed});
   const int32_t object = ObjectOf(unit, "SetUnitJump");
   if (object >= 0) StartUnitMove(object, x, y, z, kMoveJump, parameter, speed, nullptr);
 }
 
 void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t y1, int32_t x2,
                    int32_t y2, int32_t speed) {
-  NotifyObserver(__func__, {unit, leg, pause, x1, y1, x2, y2, speed});
   const int32_t object = ObjectOf(unit, "SetUnitRandom");
   if (object < 0) return;
   if (x1 == -1) x1 = 0;
@@ -455,23 +438,19 @@ void SetUnitRandom(int32_t unit, int32_t leg, int32_t pause, int32_t x1, int32_t
 }
 
 int32_t WaitUnitMove(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   const int32_t object = ObjectOf(unit, "WaitUnitMove");
   return object >= 0 ? IsUnitMoving(object) : 0;
 }
 
 void SetUnitEx(int32_t unit, int32_t direction) {
-  NotifyObserver(__func__, {unit, direction});
   RestartUnitSet(unit, direction, 1, kExtraAnimeState, "SetUnitEx");
 }
 
 void ResetUnitEx(int32_t unit, int32_t direction) {
-  NotifyObserver(__func__, {unit, direction});
   RestartUnitSet(unit, direction, 0, 0, "ResetUnitEx");
 }
 
 void SetAnimeNo(int32_t unit, int32_t number) {
-  NotifyObserver(__func__, {unit, number});
   const UnitIdEntry* e = Registered(unit, "SetAnimeNo");
   if (!e) return;
   // A party or NPC unit whose object is gone has nothing to change.
@@ -480,7 +459,6 @@ void SetAnimeNo(int32_t unit, int32_t number) {
 }
 
 void SetAnimeMode(int32_t unit, int32_t mode) {
-  NotifyObserver(__func__, {unit, mode});
   if (!IsUnit(unit) || !UnitIdTable[static_cast<size_t>(unit)].used) {
     DebugMessage("登録されていない ＩＤを使用しました[%d]", unit);
     return;
@@ -490,14 +468,12 @@ void SetAnimeMode(int32_t unit, int32_t mode) {
 }
 
 void SetAnimePri(int32_t unit, int32_t priority) {
-  NotifyObserver(__func__, {unit, priority});
   const UnitIdEntry* e = Registered(unit, "SetAnimePri");
   if (!e) return;
   SetUnitSpritePriority(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind), priority);
 }
 
 int32_t WaitAnime(int32_t unit) {
-  NotifyObserver(__func__, {unit});
   const UnitIdEntry* e = Registered(unit, "WaitAnime");
   if (!e) return 0;
   return IsUnitSpriteAnimating(static_cast<int32_t>(e->slot), static_cast<int32_t>(e->kind));
@@ -512,7 +488,6 @@ void SetAnimeDisp(int32_t unit, int32_t shown) {
 }
 
 void SetAnimeShadow(int32_t unit, int32_t on) {
-  NotifyObserver(__func__, {unit, on});
   const int32_t object = ObjectOf(unit, "SetAnimeShadow");
   if (object < 0) return;
   const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
@@ -520,9 +495,8 @@ void SetAnimeShadow(int32_t unit, int32_t on) {
 }
 
 void SetPartyVisible(int32_t shown) {
-  NotifyObserver(__func__, {shown});
   g_party_visible = shown;
-  for (int32_t k = 0; k < 3; ++k) {
+  for (int32_t k = 0; k < kFieldSlots; ++k) {
     if (!FieldParty[static_cast<size_t>(k)].used) continue;
     SetAnimeShadow(kFirstPartyUnit + k, shown);
     SetAnimeDisp(kFirstPartyUnit + k, shown);
@@ -532,7 +506,6 @@ void SetPartyVisible(int32_t shown) {
 int32_t GetPartyVisible() { return g_party_visible; }
 
 void SetName(int32_t unit, const char* name, int32_t colour) {
-  NotifyObserver(__func__, {unit, colour}, name);
   Registered(unit, "SetName");
   if (!IsUnit(unit)) return;
   UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
@@ -541,7 +514,6 @@ void SetName(int32_t unit, const char* name, int32_t colour) {
 }
 
 void SetNpcNoTurn(int32_t unit, int32_t flag) {
-  NotifyObserver(__func__, {unit, flag});
   // Only an NPC has a talk box; the slot of any other unit names another NPC's box.
   const UnitIdEntry* e = Registered(unit, "SetNpcNoTurn");
   if (!e) return;
@@ -581,8 +553,7 @@ void AdvanceFeelCmd(int32_t mark) {
 }
 
 void RefreshFieldView() {
-  NotifyObserver(__func__, {});
-  if (GetGameState() != kFieldModeState) return;
+  if (GetGameState() != kStateField) return;
   JumpLeaderToCamera();
   UpdatePartyFollow();
 }
@@ -590,8 +561,8 @@ void RefreshFieldView() {
 void JumpViewTo(int32_t x, int32_t y, int32_t z, int32_t direction) {
   NotifyObserver(__func__, {x, y, z, direction});
   SetFieldCamera((x & ~15) - 288, (y & ~15) - 240, z);
-  if (FieldParty[0].used && IsObject(static_cast<int32_t>(FieldParty[0].member)))
-    PartyMember[FieldParty[0].member].direction = static_cast<int16_t>(direction);
+  if (PartyMemberRecord* leader = FieldLeaderRecord())
+    leader->direction = static_cast<int16_t>(direction);
   RefreshFieldView();
 }
 
@@ -609,7 +580,6 @@ void StartCameraMoveCmd(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t s
 }
 
 int32_t IsCameraMovingCmd() {
-  NotifyObserver(__func__, {});
   return IsCameraMoving() ? 1 : 0;
 }
 
@@ -619,7 +589,7 @@ void ReloadPartySprites(int32_t flag) {
     ReloadFieldPartySprites();
     return;
   }
-  for (int32_t k = 0; k < 3; ++k) {
+  for (int32_t k = 0; k < kFieldSlots; ++k) {
     const FieldPartyEntry& slot = FieldParty[static_cast<size_t>(k)];
     if (!slot.used) continue;
     const int32_t member = static_cast<int32_t>(slot.member);
@@ -650,18 +620,14 @@ void UnloadNpcAnimeCmd(int32_t target, int32_t kind) {
 }
 
 void LoadFeelMarksCmd() {
-  NotifyObserver(__func__, {});
   LoadFeelMarks();
 }
 
 void ClearFeelMarksCmd() {
-  NotifyObserver(__func__, {});
   ClearFeelMarkSprites();
 }
 
 void SetLeaderFacing(int32_t direction) {
-  NotifyObserver(__func__, {direction});
-  const FieldPartyEntry& leader = FieldParty[0];
-  if (leader.used && leader.member < 8)
-    PartyMember[leader.member].direction = static_cast<int16_t>(direction);
+  if (PartyMemberRecord* leader = FieldLeaderRecord())
+    leader->direction = static_cast<int16_t>(direction);
 }

@@ -201,7 +201,7 @@ class CasinoTest : public testing_support::HeadlessTest {
 
   uint16_t Pixel(int x, int y) const { return screen_->pixels[static_cast<size_t>(y) * 640 + x]; }
   static uint16_t Colour(uint8_t r, uint8_t g, uint8_t b) { return MakeColour16(r, g, b); }
-  static std::string B5(const char* utf8) { return ToBig5(utf8); }
+  static std::string B5(const char* utf8) { return ToBig5(utf8).bytes(); }
 
   std::unique_ptr<platform::Surface> screen_ =
       platform::CreateSurface(640, 480, platform::PixelLayout::Rgb565);

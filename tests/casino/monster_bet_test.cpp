@@ -110,7 +110,7 @@ class BetScreenTest : public CasinoTest {
     MonsterBetState = MonsterBetStateRecord{};
     MonsterFiles files;
     MonsterRecordData arena;
-    const std::string name = ToBig5("星砂史萊姆");
+    const std::string name = ToBig5("星砂史萊姆").bytes();
     std::memcpy(arena.name.data(), name.data(), std::min(name.size(), arena.name.size() - 1));
     files.records[kArenaMonsterType + 1] = arena;
     const std::vector<uint8_t> file = BuildMonsterRecordFile(files);

@@ -342,40 +342,4 @@ TEST(ChanceRule, ADrawSucceedsAboveItsBound) {
   }
 }
 
-class BestFacingTest : public DamageFormulaTest {
- protected:
-  // Member m on the map in field slot s at a cell.
-  static void Field(int32_t s, int32_t m, int16_t x, int16_t y) {
-    PartyMemberRecord& r = Member(m, 0, 0, 0);
-    r.x = x;
-    r.y = y;
-    r.field_slot = static_cast<uint16_t>(s);
-    FieldParty[static_cast<size_t>(s)] = {1, static_cast<uint32_t>(m), static_cast<uint32_t>(s)};
-  }
-};
-
-TEST_F(BestFacingTest, TheSideWithTheMostMembersNear) {
-  MonsterUnitRecord& u = Monster(0, 0, 0, 0);
-  u.x = 20;
-  u.y = 21;
-  EXPECT_EQ(GetMonsterBestFacing(0), -1);
-  Field(0, 1, 24, 21);  // the block right of it
-  EXPECT_EQ(GetMonsterBestFacing(0), 6);
-  Field(1, 2, 20, 25);  // the block below: a tie, down comes first
-  EXPECT_EQ(GetMonsterBestFacing(0), 0);
-  Field(2, 3, 28, 17);  // ring 1 on the right, one block up: right counts 2
-  EXPECT_EQ(GetMonsterBestFacing(0), 6);
-  // Alone, two blocks up and one to the right (ring 1 of the up side, offset k = -1).
-  for (auto& e : FieldParty) e = {0, 0xFFFFFFFFu, 0xFFFFFFFFu};
-  Field(0, 1, 24, 13);
-  EXPECT_EQ(GetMonsterBestFacing(0), 4);
-  // Two blocks left and two down is on no ring.
-  Field(0, 1, 12, 29);
-  EXPECT_EQ(GetMonsterBestFacing(0), -1);
-  // Two blocks left, one down: ring 1 of the left side.
-  Field(0, 1, 12, 25);
-  EXPECT_EQ(GetMonsterBestFacing(0), 2);
-  EXPECT_EQ(GetMonsterBestFacing(32), -1);
-}
-
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(FontDrawTest, TwoByteUnitsAndAdvance) {
   };
   for (const auto& c : cases) {
     Canvas canvas(32, 12);
-    DrawFontString(canvas.pixels(), 0, 0, 32, 12, 0, c.text);
+    DrawFontString(canvas.pixels(), 0, 0, 32, 12, 0, Big5View::FromBytes(c.text));
     std::set<std::pair<int, int>> ink;
     for (const auto& [p, colour] : canvas.Marked()) {
       EXPECT_EQ(colour, kInk);
@@ -146,7 +146,7 @@ TEST_F(FontDrawTest, EachDrawingMode) {
   for (const auto& c : cases) {
     MakeTinyFont(2, 2, c.flags);
     Canvas canvas(24, 24);
-    DrawFontString(canvas.pixels(), 2, 2, 24, 24, 0, "\xA1\xA1");
+    DrawFontString(canvas.pixels(), 2, 2, 24, 24, 0, Big5View::FromBytes("\xA1\xA1"));
     EXPECT_EQ(canvas.Marked(), c.expected) << "flags " << c.flags;
   }
 }
@@ -154,7 +154,7 @@ TEST_F(FontDrawTest, EachDrawingMode) {
 TEST_F(FontDrawTest, DoubleSizeOutline) {
   MakeTinyFont(0, 0, kFontDoubleSize | kFontOutline);
   Canvas canvas(16, 16);
-  DrawFontString(canvas.pixels(), 4, 4, 16, 16, 0, "\xA1\xA1");
+  DrawFontString(canvas.pixels(), 4, 4, 16, 16, 0, Big5View::FromBytes("\xA1\xA1"));
   auto marked = canvas.Marked();
   EXPECT_EQ(marked.size(), 4u * 5);  // the ink block and four shadow blocks
   for (auto [dx, dy] : {std::pair{0, 0}, {-2, 0}, {2, 0}, {0, -2}, {0, 2}})
@@ -168,7 +168,7 @@ TEST_F(FontDrawTest, DoubleSizeWithOutlineClearsTheShadowFlagForGood) {
   EXPECT_EQ(SetFontShadowColor(0, kShade), -1);
   EXPECT_EQ(FontSlots[0].flags, 0xDu);
   Canvas canvas(16, 16);
-  DrawFontString(canvas.pixels(), 4, 4, 16, 16, 0, "\xA1\xA1");
+  DrawFontString(canvas.pixels(), 4, 4, 16, 16, 0, Big5View::FromBytes("\xA1\xA1"));
   EXPECT_EQ(FontSlots[0].flags, 0xCu);
   EXPECT_EQ(canvas.at(6, 4), kShade);  // drawn as the outline
   EXPECT_EQ(canvas.at(6, 6), kBack);   // not as the drop shadow
@@ -180,7 +180,7 @@ TEST_F(FontDrawTest, GradientRows) {
   s.text_colour = MakeColour16(255, 255, 255);  // 31, 63, 31
   s.second_colour = MakeColour16(255, 0, 0);    // 31, 0, 0
   Canvas canvas(16, 16);
-  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 0, "\xA1\xA1");
+  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 0, Big5View::FromBytes("\xA1\xA1"));
   EXPECT_EQ(s.row_colours[0], s.text_colour);
   for (int r = 0; r < 8; ++r) {
     int green = 63 + (0 - 63) * r / 8, blue = 31 + (0 - 31) * r / 8;
@@ -189,7 +189,7 @@ TEST_F(FontDrawTest, GradientRows) {
   EXPECT_EQ(canvas.at(0, 0), s.text_colour);
   // Without the flag every row has the text colour again.
   ClearFontFlags(0, kFontGradient);
-  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 0, "\xA1\xA1");
+  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 0, Big5View::FromBytes("\xA1\xA1"));
   EXPECT_EQ(s.row_colours[7], s.text_colour);
 }
 
@@ -201,15 +201,15 @@ TEST_F(FontDrawTest, ClipsEveryPixelToTheDestination) {
     MakeTinyFont(0, 0, flags);
     FontSlots[0].glyph_data[65 * 8 + 7] = 0x81;  // ink in the bottom corners too
     Canvas canvas(12, 20);
-    DrawFontString(canvas.pixels(), 0, 0, 12, 20, 0, "\xA1\xA1");
+    DrawFontString(canvas.pixels(), 0, 0, 12, 20, 0, Big5View::FromBytes("\xA1\xA1"));
     EXPECT_TRUE(canvas.GuardsUntouched()) << flags;
     EXPECT_EQ(canvas.at(0, 0), kInk);
     // Nothing wrapped from left of the edge into the last columns of the row above.
     for (int y = 0; y < 20; ++y)
       for (int x : {10, 11}) EXPECT_EQ(canvas.at(x, y), kBack) << flags << " at " << x << "," << y;
     Canvas far(10, 8);
-    DrawFontString(far.pixels(), -30, 40, 10, 8, 0, "\xA1\xA1");
-    DrawFontString(far.pixels(), 9, 7, 10, 8, 0, "\xA1\xA2\xA1\xA1");
+    DrawFontString(far.pixels(), -30, 40, 10, 8, 0, Big5View::FromBytes("\xA1\xA1"));
+    DrawFontString(far.pixels(), 9, 7, 10, 8, 0, Big5View::FromBytes("\xA1\xA2\xA1\xA1"));
     EXPECT_TRUE(far.GuardsUntouched()) << flags;
   }
 }
@@ -218,16 +218,16 @@ TEST_F(FontDrawTest, NothingIsDrawnWithoutGlyphs) {
   MakeTinyFont();
   Canvas canvas(16, 16);
   FontSlots[0].glyph_data.clear();
-  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 0, "\xA1\xA1");
+  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 0, Big5View::FromBytes("\xA1\xA1"));
   // A size that does not fit the glyph data reads none of it past its end.
   MakeTinyFont();
   FontSlots[0].glyph_data.resize(65 * 8 + 4);
-  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 0, "\xA1\xA1");
+  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 0, Big5View::FromBytes("\xA1\xA1"));
   MakeTinyFont();
   FontSlots[0].size = 40;
-  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 0, "\xA1\xA1");
-  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 5, "\xA1\xA1");
-  DrawFontString(nullptr, 0, 0, 16, 16, 1, "\xA1\xA1");
+  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 0, Big5View::FromBytes("\xA1\xA1"));
+  DrawFontString(canvas.pixels(), 0, 0, 16, 16, 5, Big5View::FromBytes("\xA1\xA1"));
+  DrawFontString(nullptr, 0, 0, 16, 16, 1, Big5View::FromBytes("\xA1\xA1"));
   EXPECT_TRUE(canvas.Marked().empty());
 }
 
@@ -271,7 +271,7 @@ TEST_F(FontDrawTest, GoldenFrameOfTheThreeGameFonts) {
   EXPECT_EQ(FontSlots[1].second_colour, 0xF800);
   auto surface = platform::CreateSurface(320, 96, platform::PixelLayout::Rgb565);
   std::fill(surface->pixels.begin(), surface->pixels.end(), MakeColour16(0, 0, 96));
-  const std::string& line = ToBig5("星砂守望者　起動設定");
+  const std::string& line = ToBig5("星砂守望者　起動設定").bytes();
   DrawFontTextOnSurface(surface.get(), 4, 4, 0, "%s", line.c_str());
   DrawFontTextOnSurface(surface.get(), 4, 36, 1, "%s", line.c_str());
   SetFontShadowColor(2, MakeColour16(0, 0, 0));

@@ -52,9 +52,9 @@ TEST_F(AuctionTest, TheBidPriceScalesThePriceByTheStep) {
   EXPECT_EQ(IsBidWinning(0, 3), 1);
   EXPECT_EQ(IsBidWinning(0, 46), 1);
   EXPECT_EQ(IsBidWinning(-1, 46), 0);
-  EXPECT_EQ(HeatGrade(47), nullptr);
-  EXPECT_STREQ(HeatGrade(5), ToBig5("寒冷").c_str());
-  EXPECT_STREQ(HeatGrade(26), ToBig5("爆發").c_str());
+  EXPECT_TRUE(HeatGrade(47).empty());
+  EXPECT_EQ(HeatGrade(5), ToBig5("寒冷").bytes());
+  EXPECT_EQ(HeatGrade(26), ToBig5("爆發").bytes());
 }
 
 TEST_F(AuctionTest, AStepThatReachesTheHeatWinsTheLotAtTheBidPrice) {

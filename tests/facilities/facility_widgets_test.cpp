@@ -256,11 +256,11 @@ TEST_F(WidgetsTest, WindowRequestsAndTheCloseOfAllWindows) {
 
 TEST_F(WidgetsTest, AMessageLeavesTheTextColourAsItFoundIt) {
   SetTextColor(3);
-  FacilityMessage(4, 0, 0, "x", 19, 1);  // window 4 closed: nothing drawn
+  FacilityMessage(4, 0, 0, Big5View::FromBytes("x"), 19, 1);  // window 4 closed: nothing drawn
   EXPECT_EQ(GetTextColor(), 3);
   AllocImage16(kFacilityImageWidth, kFacilityImageHeight, &FacilityState.composition);
   FacilityState.windows[4].state = kWindowChanged;
-  FacilityMessage(4, 0, 0, "x", 19, 1);
+  FacilityMessage(4, 0, 0, Big5View::FromBytes("x"), 19, 1);
   EXPECT_EQ(GetTextColor(), 3);
 }
 

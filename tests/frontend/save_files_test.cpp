@@ -619,7 +619,7 @@ TEST_F(SaveFilesTest, EpisodeTwoNamesCharactersTwoAndOne) {
   ReadSaveSlotHeaders();
   char text[128];
   GetSaveSlotTitle(0, text, sizeof text);
-  EXPECT_EQ(std::string(text), ToBig5("第二話　：") + "CD" + ToBig5("對") + "AB");
+  EXPECT_EQ(std::string(text), ToBig5("第二話　：").bytes() + "CD" + ToBig5("對").bytes() + "AB");
   CharacterDefaults[1] = {};
   CharacterDefaults[2] = {};
 }

@@ -257,7 +257,7 @@ TEST_F(CharacterFrameTest, TheTechniqueTab) {
                                                             {20, "回天術"}, {50, "裂地拳"}, {100, "流星箭"},
                                                             {113, "天雷訣"}}};
   for (auto [row, name] : learned) {
-    const std::string& big5 = ToBig5(name);
+    const std::string& big5 = ToBig5(name).bytes();
     std::copy_n(big5.begin(), std::min<size_t>(big5.size(), 16), TechniqueData[static_cast<size_t>(row)].name.begin());
     TechLearnTable[2][static_cast<size_t>(row)].flags = kLearned;
   }

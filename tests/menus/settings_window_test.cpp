@@ -154,7 +154,7 @@ TEST_F(SettingsWindowTest, WithEffectSkipTheDimIsAtOnceButTheTargetStillWaits) {
 }
 
 TEST_F(SettingsWindowTest, EndingWithoutAPendingTransitionDoesNothing) {
-  OpenMenuTransition(-1);
+  OpenMenuTransition(kEndMenuTransition);
   EXPECT_EQ(IsMenuActive(), 0);
   EXPECT_EQ(MenuWindow[kTransitionWindow].active, 0u);
   // Targets that name no window are refused.

@@ -136,7 +136,7 @@ TEST_F(ScreenCommandsTest, TheScriptWaitsBehindAFacility) {
 }
 
 TEST_F(ScreenCommandsTest, AFieldBattleHandsTheMapOverAndTakesItBack) {
-  SetGameState(4);  // the party's field units are set up again in field mode only
+  SetGameState(kStateField);  // the party's field units are set up again in field mode only
   FieldParty[0] = FieldPartyEntry{1, 0, 0};
   PartyRoster[0] = PartyRosterEntry{1, 0, 0};
   PartyMember[0].used = 1;
@@ -154,7 +154,7 @@ TEST_F(ScreenCommandsTest, AFieldBattleHandsTheMapOverAndTakesItBack) {
   EXPECT_EQ(PartyMember[kFirstNpcObject].used, 1);
   EXPECT_EQ(ScreenCommands.field_battle_started, 0u);
   EXPECT_EQ(TransferPending, 0u);
-  SetGameState(0);
+  SetGameState(kStateStartUp);
 }
 
 TEST_F(ScreenCommandsTest, AWipedOutPartyGoesToTheTitle) {
@@ -192,10 +192,15 @@ TEST_F(ScreenCommandsTest, ArenaEntrantsArePlacedByTheirCountAndHidden) {
       const int32_t type = c.entrants[static_cast<size_t>(k)] + 1;
       EXPECT_EQ(GetMonsterTypeId(k), type >= 1 ? type : -1);
     }
-    EXPECT_EQ(testing_support::Calls().Count("RegisterNpcMonster"), c.registered);
-    const testing_support::RecordedCall* monster = testing_support::Calls().FindLast("RegisterNpcMonster");
-    ASSERT_NE(monster, nullptr);
-    EXPECT_EQ(monster->args, (std::vector<int32_t>{c.registered - 1, c.registered - 1, 17}));
+    // Entrant k is unit k, a monster NPC of kind slot k at the leader's level; no more.
+    for (int32_t unit = 0; unit < c.registered; ++unit) {
+      const UnitIdEntry& e = UnitIdTable[static_cast<size_t>(unit)];
+      ASSERT_EQ(e.used, 1u) << unit;
+      ASSERT_EQ(e.kind, kUnitKindNpc) << unit;
+      EXPECT_EQ(NpcSlot[e.slot].monster_kind, static_cast<uint32_t>(unit + 1)) << unit;
+      EXPECT_EQ(NpcSlot[e.slot].monster_level, 17u) << unit;
+    }
+    for (int32_t unit = c.registered; unit < 5; ++unit) EXPECT_EQ(IsUnitRegistered(unit), 0) << unit;
     const auto& places = ArenaPlacesFor(c.placed);
     // A single entrant still takes two places; the second holds no registered unit, so
     // placing it changes nothing.

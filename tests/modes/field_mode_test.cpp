@@ -539,10 +539,10 @@ class FieldRenderTest : public FieldModeTest {
     FieldModeTest::SetUp();
     target_ = CreateOffscreenSurface(640, 480, kSurfaceCapsOffscreen);
     ASSERT_NE(target_, nullptr);
-    FieldViewBuffer.assign(static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight, 0);
-    for (int32_t y = 0; y < kFieldViewHeight; ++y)
-      for (int32_t x = 0; x < kFieldViewWidth; ++x)
-        FieldViewBuffer[static_cast<size_t>(y * kFieldViewWidth + x)] = RingIndex(x, y);
+    FieldViewBuffer.assign(static_cast<size_t>(kFieldViewBufferWidth) * kFieldViewBufferHeight, 0);
+    for (int32_t y = 0; y < kFieldViewBufferHeight; ++y)
+      for (int32_t x = 0; x < kFieldViewBufferWidth; ++x)
+        FieldViewBuffer[static_cast<size_t>(y * kFieldViewBufferWidth + x)] = RingIndex(x, y);
     FieldTileset.palette.resize(256);
     for (int i = 0; i < 256; ++i) FieldTileset.palette[static_cast<size_t>(i)] = Pal(i);
     FieldTint = FieldTintRecord{};

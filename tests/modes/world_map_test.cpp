@@ -220,7 +220,7 @@ TEST_F(WorldMapTest, LoadingShowsTheConnectedPlacesInTableOrder) {
   CloseChoices();
   ClearChoices();
   for (int32_t n : {1, 3, 4, 5, 7})
-    AddChoiceBar(ToBig5(WorldMapLocations[static_cast<size_t>(n)].name).c_str());
+    AddChoiceBar(ToBig5(WorldMapLocations[static_cast<size_t>(n)].name));
   ASSERT_EQ(ChoiceList.count, 5);
   for (size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(ChoiceList.bars[k].pixels16, shown[k].pixels16) << k;

@@ -129,5 +129,32 @@ TEST_F(MonsterAiTest, TechniquesOfAnUnusedTargetingClassNeverAttackAndOnlyMove) 
   }
 }
 
+// The members near a monster, counted side by side in the order down, left, up, right over the
+// two rings of blocks around it.
+TEST_F(MonsterAiTest, TheBestFacingIsTheSideWithTheMostMembersNear) {
+  MonsterUnitRecord& u = MonsterUnit[0];
+  u.active = 1;
+  u.x = 20;
+  u.y = 21;
+  EXPECT_EQ(GetMonsterBestFacing(0), -1);
+  PlaceMember(0, 1, 24, 21);  // the block right of it
+  EXPECT_EQ(GetMonsterBestFacing(0), 6);
+  PlaceMember(1, 2, 20, 25);  // the block below: a tie, down comes first
+  EXPECT_EQ(GetMonsterBestFacing(0), 0);
+  PlaceMember(2, 3, 28, 17);  // ring 1 on the right, one block up: right counts 2
+  EXPECT_EQ(GetMonsterBestFacing(0), 6);
+  // Alone, two blocks up and one to the right (ring 1 of the up side, offset k = -1).
+  ClearParty();
+  PlaceMember(0, 1, 24, 13);
+  EXPECT_EQ(GetMonsterBestFacing(0), 4);
+  // Two blocks left and two down is on no ring.
+  PlaceMember(0, 1, 12, 29);
+  EXPECT_EQ(GetMonsterBestFacing(0), -1);
+  // Two blocks left, one down: ring 1 of the left side.
+  PlaceMember(0, 1, 12, 25);
+  EXPECT_EQ(GetMonsterBestFacing(0), 2);
+  EXPECT_EQ(GetMonsterBestFacing(32), -1);
+}
+
 }  // namespace
 }  // namespace monster_testing

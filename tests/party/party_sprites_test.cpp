@@ -37,7 +37,7 @@ class PartySpritesTest : public testing_support::HeadlessTest {
     CharacterDefaults[3] = CharacterDefaultsRecord{};
     InitPartyData();
     ResetSpriteTables();
-    SetGameState(0);
+    SetGameState(kStateStartUp);
     HeadlessTest::TearDown();
   }
   static std::string Name(int32_t member, int32_t set, int32_t allow_field_look) {

@@ -35,13 +35,13 @@ class RosterTest : public testing_support::HeadlessTest {
       for (int32_t c = 200; c <= 208; ++c) SetUnitCondition(0, m, c, 0, 0);
     MapView = MapViewState{};
     PartyCommand = PartyCommandRecord{};
-    SetGameState(7);
+    SetGameState(kStateDungeon);
     WriteMemberSprites();
   }
   void TearDown() override {
     InitPartyData();
     ResetSpriteTables();
-    SetGameState(0);
+    SetGameState(kStateStartUp);
     HeadlessTest::TearDown();
   }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/game_files.h"
 #include "core/game_text.h"
-#include "core/utilities.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"

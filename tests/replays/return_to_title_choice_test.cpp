@@ -47,7 +47,7 @@ struct SeenChoice {
 
 std::vector<uint16_t> DrawnBar(const char* text) {
   ClearChoices();
-  AddChoiceBar(text);
+  AddChoiceBar(Big5View::FromBytes(text));
   return ChoiceList.bars[0].pixels16;
 }
 

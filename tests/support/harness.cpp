@@ -16,6 +16,7 @@
 #include "platform/instance_lock.h"
 #include "platform/png_file.h"
 #include "shell/frame_state.h"
+#include "modes/mode_links.h"
 #include "shell/game_reset.h"
 #include "tools/lib/map_writer.h"
 #include "world/field_state.h"
@@ -28,10 +29,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The game's variables are copied before the first test, for the check after each one.
+// The game's variables are copied before the first test, for the check after each one; the
+// floors are wired first, as a real run wires them once at its start.
 class GameVariablesAtStart : public ::testing::Environment {
  public:
-  void SetUp() override { RememberGameVariablesAtStart(); }
+  void SetUp() override {
+    LinkSubsystems();
+    RememberGameVariablesAtStart();
+  }
 };
 [[maybe_unused]] ::testing::Environment* const kGameVariablesAtStart =
     ::testing::AddGlobalTestEnvironment(new GameVariablesAtStart);
@@ -88,6 +93,8 @@ void HeadlessTest::SetUp() {
   platform::BackendOptions options;
   options.kind = platform::BackendKind::Headless;
   Reselect(options);
+  // A test that boots parts of the game without InitGame still finds every floor wired.
+  LinkSubsystems();
   Calls().Clear();
   SetGameObserver(&Calls());
 }

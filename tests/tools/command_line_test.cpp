@@ -15,6 +15,7 @@
 #include "shell/debug_dialog.h"
 #include "tests/support/harness.h"
 #include "tests/tools/tool_run.h"
+#include "tools/lib/command_line.h"
 #include "tools/lib/script_asm.h"
 
 namespace {
@@ -30,6 +31,28 @@ class CommandLineTest : public testing_support::HeadlessTest {
     testing_support::WriteBareArchives(data_);  // the runs start the game on data_
   }
 };
+
+// vostrim-run's and vostrim-plan's times: whole numbers from the least allowed to 2^31 - 1.
+TEST(MillisecondOptionTest, WholeNumbersBelowTwoToTheThirtyFirst) {
+  struct Case {
+    const char* text;
+    long least;
+    bool taken;
+    long ms;
+  };
+  const Case cases[] = {
+      {"0", 0, true, 0},           {"2147483647", 0, true, 2147483647}, {"2147483648", 0, false, 0},
+      {"-1", 0, false, 0},         {"9", 10, false, 0},                 {"10", 10, true, 10},
+      {"", 0, false, 0},           {"12ms", 0, false, 0},               {"1.5", 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    long ms = -7;
+    EXPECT_EQ(ParseMilliseconds(c.text, c.least, &ms), c.taken) << c.text;
+    if (c.taken) {
+      EXPECT_EQ(ms, c.ms) << c.text;
+    }
+  }
+}
 
 TEST_F(CommandLineTest, HelpAndUnknownOptions) {
   for (const char* tool :

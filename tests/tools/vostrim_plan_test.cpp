@@ -9,6 +9,7 @@
 
 #include "tests/support/demo_run.h"
 #include "tests/tools/tool_run.h"
+#include "tools/lib/replay_planner.h"
 
 namespace {
 
@@ -73,8 +74,35 @@ TEST_F(PlanTest, APlanLineItDoesNotKnowIsRefused) {
   const tool_testing::RunResult run = tool_testing::RunTool(
       root_, "vostrim-plan", {"--data", "data", "--plan", "bad.plan", "--out", "x.txt"});
   EXPECT_EQ(run.code, 2);
-  EXPECT_NE(run.err.find("fly north: not a plan action"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("bad.plan: line 2: fly north: not a plan action"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(root_ / "x.txt"));
+}
+
+// A misspelt goal used to be taken and end in "0 of 2 actions done" with no reason.
+TEST(PlanParseTest, BotGoalsAreCheckedWhereTheyAreWritten) {
+  struct Case {
+    const char* plan;
+    const char* error;  // "" when the plan is taken
+  };
+  const Case cases[] = {
+      {"wait 10\nbot chest,switch,down,fight\n", ""},
+      {"bot spell,tech,spell:0,tech:2\n", ""},
+      {"# a comment\nwait 10\nbot chest,swtich\n", "line 3: bot chest,swtich: no bot goal swtich"},
+      {"bot tech:3\n", "line 1: bot tech:3: no bot goal tech:3"},
+      {"bot spell:\n", "line 1: bot spell:: no bot goal spell:"},
+      {"bot chest,,down\n", "line 1: bot chest,,down: no bot goal (empty)"},
+      {"bot chest,\n", "line 1: bot chest,: no bot goal (empty)"},
+      {"wait 10\n\nbot\n", "line 3: bot: not a plan action"},
+  };
+  for (const Case& c : cases) {
+    ReplayPlan plan;
+    std::string error;
+    const bool taken = ParseReplayPlan(c.plan, &plan, &error);
+    EXPECT_EQ(taken, c.error[0] == '\0') << c.plan;
+    if (!taken) {
+      EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.plan;
+    }
+  }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ using message_testing::MessageTest;
 class ChoiceListTest : public MessageTest {
  protected:
   void Add(int n) {
-    for (int i = 0; i < n; ++i) AddChoiceBar(B5("選擇").c_str());
+    for (int i = 0; i < n; ++i) AddChoiceBar(Big5View::FromBytes(B5("選擇")));
   }
   void Press(int PadState::*field) {
     PadPressed = PadState{};
@@ -159,7 +159,7 @@ TEST_F(ChoiceGoldenTest, GoldenFrameOfChoicesOverAnItemPopup) {
   PopupBox.icon = 2;  // the item tables are not built yet: pick an icon of the sheet
   PopupBox.y = 300;   // below the bars
   for (const char* line : {"回到標題畫面", "<c3繼續>遊戲", "<c12星砂>守望者"})
-    AddChoiceBar(ToBig5(line).c_str());
+    AddChoiceBar(ToBig5(line));
   StepChoices();
   ChoiceList.cursor = 1;
   ChoiceList.highlight = 2;

@@ -1,13 +1,18 @@
 #include "core/game_text.h"
+#include "menus/life_bar.h"
+#include "menus/menu_windows.h"
+#include "party/conditions.h"
 #include "party/party_member.h"
 #include "tests/support/call_recorder.h"
 #include "tests/world/script_fixture.h"
 #include "world/event_host.h"
 #include "world/event_triggers.h"
+#include "world/screen_effect_commands.h"
 #include "world/field_map_loader.h"
 #include "world/field_objects.h"
 #include "world/field_state.h"
 #include "world/field_walk.h"
+#include "world/map_view.h"
 #include "world/game_variables.h"
 #include "world/transfers.h"
 #include "world/unit_movement.h"
@@ -37,6 +42,9 @@ TEST_F(EventHostTest, MapScriptStartsBlockZeroWithOnlyThePartyRegistered) {
                      " IsUnitRegistered 126, v3\n IsUnitRegistered 127, v4\n"
                      " OpEval v5, [v1 1000 * v2 100 * + v3 10 * + v4 +]\n SetGameVar 9, v5\n OpEnd\n"));
   RegisterNpc(5, 1, 1, "old", 3);
+  // Character 7, not in the party, poisoned and possessed.
+  SetUnitCondition(kSideMember, 7, kCondPoison, 1, 0);
+  SetUnitCondition(kSideMember, 7, kCondPossessed, 1, 0);
   EXPECT_EQ(StartMapScript(), 1);
   EXPECT_EQ(IsUnitRegistered(5), 0);
   EXPECT_EQ(StepEventScript(), kScriptIdle);
@@ -48,10 +56,11 @@ TEST_F(EventHostTest, MapScriptStartsBlockZeroWithOnlyThePartyRegistered) {
   EXPECT_EQ(FieldCamera.camX, (40 * 8 - 288) / 8);
   EXPECT_EQ(FieldCamera.camY, (50 * 8 - 240) / 8);
   EXPECT_EQ(FieldCamera.z, 0);
-  EXPECT_EQ(testing_support::Calls().FindLast("SetLeaderFacing")->args, std::vector<int32_t>{3});
   ASSERT_EQ(FieldParty[0].used, 1u);
   EXPECT_EQ(PartyMember[FieldParty[0].member].direction, 3);  // the leader faces the request's way
-  EXPECT_EQ(testing_support::Calls().FindLast("HealCharacter")->args, (std::vector<int32_t>{255, 0, 0, 2}));
+  // Every character is cured of the ailments (200-206), possession (207) is left.
+  EXPECT_EQ(GetUnitCondition(kSideMember, 7, kCondPoison), 0);
+  EXPECT_EQ(GetUnitCondition(kSideMember, 7, kCondPossessed), 1);
   EXPECT_EQ(testing_support::Calls().Count("AdvanceFeelCmd"), 16);
 }
 
@@ -81,7 +90,8 @@ TEST_F(EventHostTest, ChangeMapKeepsTheScriptRunningWithAnEmptyRegistry) {
   EXPECT_EQ(GameVariables[10], 0);
   EXPECT_EQ(CurrentMapNo, 12);
   // The map was loaded anew: a fresh view buffer, and (no map file exists) no layers.
-  EXPECT_EQ(FieldViewBuffer.size(), static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight);
+  EXPECT_EQ(FieldViewBuffer.size(),
+            static_cast<size_t>(kFieldViewBufferWidth) * kFieldViewBufferHeight);
   EXPECT_FALSE(FieldMapLoaded());
 }
 
@@ -117,20 +127,25 @@ TEST_F(EventHostTest, TheEndOfAnEventRestoresTheUnitsOnce) {
   UpdateUnitMovement(StepEventScript());
   RunEventLabel(5);
   UpdateUnitMovement(StepEventScript());  // running
+  SetLifeBarVisible(0);
+  // Every party unit and NPC is set back to pose 0: here an NPC in pose 3.
+  RegisterNpc(7, 1, 1, "n", 3);
+  PartyMemberRecord& npc = PartyMember[NpcSlot[UnitIdTable[7].slot].object];
+  npc.action = 3;
   testing_support::Calls().Clear();
-  UpdateUnitMovement(StepEventScript());  // ended in this step
-  EXPECT_EQ(testing_support::Calls().Count("SetLifeBarVisibleCmd"), 1);
-  EXPECT_EQ(testing_support::Calls().FindLast("SetLifeBarVisibleCmd")->args, std::vector<int32_t>{1});
-  EXPECT_EQ(testing_support::Calls().Count("SetUnitPose"), 2);  // the two party units
+  UpdateUnitMovement(StepEventScript());  // ended in this step: the life bar is shown again
+  EXPECT_EQ(IsMenuWindowActive(kLifeBarWindow), 1);
+  EXPECT_EQ(npc.action, 0);
+  SetLifeBarVisible(0);
   UpdateUnitMovement(StepEventScript());
-  EXPECT_EQ(testing_support::Calls().Count("SetLifeBarVisibleCmd"), 1);
+  EXPECT_EQ(IsMenuWindowActive(kLifeBarWindow), 0);  // once only
 
   // An event that ends on the tick after a tick wait (state 2 before) restores nothing.
   RunEventLabel(6);
   UpdateUnitMovement(StepEventScript());  // waiting
   testing_support::Calls().Clear();
   UpdateUnitMovement(StepEventScript());  // resumed and ended
-  EXPECT_EQ(testing_support::Calls().Count("SetLifeBarVisibleCmd"), 0);
+  EXPECT_EQ(IsMenuWindowActive(kLifeBarWindow), 0);
   EXPECT_EQ(testing_support::Calls().Count("UpdatePlayerWalk"), 1);
 }
 
@@ -175,12 +190,14 @@ TEST_F(EventHostTest, StopAllEventsReleasesEverything) {
   WriteData("SCR/scr_007.scr", Assemble("block 0\n OpYield\n OpEnd\n"));
   StartMapScript();
   RegisterNpc(3, 1, 1, "n", 3);
+  SetFieldEffect(1);
+  ASSERT_EQ(WeatherState.active, 1u);
   StopAllEvents();
   EXPECT_EQ(IsUnitRegistered(3), 0);
   EXPECT_EQ(IsUnitRegistered(125), 0);
   EXPECT_EQ(StepEventScript(), kScriptIdle);
   EXPECT_EQ(testing_support::Calls().FindLast("ShowUnitMessage")->args, (std::vector<int32_t>{128, 0, 0, 0, 0}));
-  EXPECT_EQ(testing_support::Calls().FindLast("SetFieldEffect")->args, std::vector<int32_t>{0});
+  EXPECT_EQ(WeatherState.active, 0u);  // the weather stopped
   EXPECT_EQ(testing_support::Calls().Count("ReleaseAllSoundChannels"), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/bmp_picture.h"
@@ -309,6 +310,72 @@ TEST_F(EventPicturesTest, DrawingFillsTheMarginsAndTakesTheCaptureOnce) {
   surface->pixels[200 * 640 + 300] = 1234;
   DrawEventPictures(surface.get());  // closed: nothing drawn
   EXPECT_EQ(surface->pixels[200 * 640 + 300], 1234);
+}
+
+// The script's picture commands reach their operations with the operands in order: what each
+// stores is read back from the picture slots and layer records.
+TEST_F(EventPicturesTest, TheScriptCommandsFillTheSlotsAndLayers) {
+  const uint8_t pixels[6] = {1, 1, 1, 1, 1, 1};
+  const BmpRgb palette[2] = {BmpRgb{}, kRed};
+  const BmpRgb rgb[2] = {kGreen, kBlue};
+  WriteArchive(
+      {{"visu02c.bmp", BuildBmp8(3, 2, pixels, palette)}, {"visuh07.bmp", BuildBmp24(1, 2, rgb)}});
+  RunLines("OpenEventPictures 1");
+  EXPECT_EQ(GetEventPictureMode(), 2);
+  RunLines("SetEventPictureFullScreen 0");
+  EXPECT_EQ(GetEventPictureMode(), 1);
+  // Slot 1 the palette picture 02c (3x2), slot 2 the high-colour picture 07 (1x2).
+  RunLines("LoadEventPicture 1, 2, 'c'\n LoadEventPictureHiColour 2, 7");
+  EXPECT_EQ(EventPicture8[1].width, 3);
+  EXPECT_EQ(EventPicture16[2].height, 2);
+  // Number 255 makes slot 3 the view-sized work buffer that the next drawing fills.
+  RunLines("LoadEventPictureHiColour 3, 255");
+  EXPECT_EQ(EventPicture16[3].width, 576);
+  EXPECT_EQ(EventPicture16[3].height, 448);
+  EXPECT_EQ(EventPictures.capture_pending, 1);
+  EXPECT_EQ(EventPictures.capture_slot, 3);
+
+  // Layer 4: slot 1, order 5, shown 6, transparent (colour key 0); its rectangles the picture's.
+  RunLines("SetEventPictureLayer 4, 1, 5, 6, 1");
+  const EventPictureLayerRecord& picture = EventPictureLayer[4];
+  EXPECT_EQ((std::vector<int32_t>{picture.used, picture.kind, picture.slot, picture.order,
+                                  picture.visible, static_cast<int32_t>(picture.draw_mode),
+                                  picture.src_width, picture.dst_height}),
+            (std::vector<int32_t>{1, kEventLayerPalette, 1, 5, 6, 0, 3, 2}));
+  RunLines("SetEventPictureLayer 4, 1, 5, 6, 0");
+  EXPECT_EQ(picture.draw_mode, BlitOpaque);
+  // Layer 5: the high-colour slot 2, order 3, shown 1, always opaque.
+  RunLines("SetEventPictureLayerHiColour 5, 2, 3, 1");
+  const EventPictureLayerRecord& hi = EventPictureLayer[5];
+  EXPECT_EQ((std::vector<int32_t>{hi.kind, hi.slot, hi.order, hi.visible,
+                                  static_cast<int32_t>(hi.draw_mode), hi.src_width,
+                                  hi.src_height}),
+            (std::vector<int32_t>{kEventLayerHiColour, 2, 3, 1, BlitOpaque, 1, 2}));
+
+  // Layer 6: a colour layer, order 2, shown 3, operation 4, level 5, colour (6, 7, 8).
+  RunLines("SetEventColourLayer 6, 2, 3, 4, 5, 6, 7, 8");
+  const EventPictureLayerRecord& colour = EventPictureLayer[6];
+  auto colour_fields = [&] {
+    return std::vector<int32_t>{colour.kind, colour.order, colour.visible, colour.operation,
+                                colour.level, colour.r, colour.g, colour.b, colour.fixed};
+  };
+  EXPECT_EQ(colour_fields(), (std::vector<int32_t>{kEventLayerColour, 2, 3, 4, 5, 6, 7, 8, 0}));
+  RunLines("ShowEventLayer 6, 0\n SetEventLayerBlend 6, 7");
+  EXPECT_EQ(colour_fields(), (std::vector<int32_t>{kEventLayerColour, 7, 0, 4, 5, 6, 7, 8, 0}));
+  // Operation 1, level 2, colour (3, 4, 5), fixed 6.
+  RunLines("SetEventLayerColour 6, 1, 2, 3, 4, 5, 6");
+  EXPECT_EQ(colour_fields(), (std::vector<int32_t>{kEventLayerColour, 7, 0, 1, 2, 3, 4, 5, 6}));
+  // Source (1, 2), destination (3, 4), source size 5x6, destination size 7x8.
+  RunLines("SetEventLayerRects 6, 1, 2, 3, 4, 5, 6, 7, 8");
+  EXPECT_EQ((std::vector<int32_t>{colour.src_x, colour.src_y, colour.dst_x, colour.dst_y,
+                                  colour.src_width, colour.src_height, colour.dst_width,
+                                  colour.dst_height}),
+            (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+  RunLines("FreeEventPicture 1\n FreeEventPictureHiColour 2");
+  EXPECT_TRUE(EventPicture8[1].Empty());
+  EXPECT_TRUE(EventPicture16[2].Empty());
+  EXPECT_FALSE(EventPicture16[3].Empty());
 }
 
 TEST_F(EventPicturesTest, TheTransitionCommandWaitsUntilItFinishes) {

@@ -60,6 +60,11 @@ class EventTriggersTest : public unit_testing::UnitTest {
   }
   static int32_t ObjectMode(int32_t record) { return MapObject[static_cast<size_t>(record)].mode; }
 
+  // The field tint's fade under way as {red, green, blue, ticks}; ticks 0 when none runs.
+  static std::vector<int32_t> FadeUnderWay() {
+    return {FieldTint.target_red, FieldTint.target_green, FieldTint.target_blue, FieldTint.length};
+  }
+
   // An empty 64 x 64 cell map, so that the collision layer can be written.
   static void OpenEmptyMap() {
     MapWidth = MapHeight = 64;
@@ -197,8 +202,8 @@ TEST_F(EventTriggersTest, AnExitWarpsThePartyUnderAFade) {
 
   testing_support::Calls().Clear();
   EXPECT_EQ(RunDoorSequence(), 0);
-  EXPECT_EQ(testing_support::Calls().FindLast("StartFieldTintFadeCmd")->args,
-            (std::vector<int32_t>{0, 0, 0, 8, 1}));
+  EXPECT_EQ(FadeUnderWay(),
+            (std::vector<int32_t>{0, 0, 0, 8}));
   ASSERT_EQ(IsFieldTintFading(), 1);  // the fade to black really runs
   EXPECT_EQ(RunDoorSequence(), 0);
   EXPECT_EQ(RunDoorSequence(), 0);
@@ -208,8 +213,8 @@ TEST_F(EventTriggersTest, AnExitWarpsThePartyUnderAFade) {
   FinishFade();
   EXPECT_EQ(RunDoorSequence(), 0);
   EXPECT_EQ(testing_support::Calls().FindLast("JumpViewTo")->args, (std::vector<int32_t>{0, 0, 0, 2}));
-  EXPECT_EQ(testing_support::Calls().FindLast("StartFieldTintFadeCmd")->args,
-            (std::vector<int32_t>{128, 128, 128, 8, 1}));
+  EXPECT_EQ(FadeUnderWay(),
+            (std::vector<int32_t>{128, 128, 128, 8}));
   EXPECT_EQ(RunDoorSequence(), 0);
   EXPECT_EQ(testing_support::Calls().FindLast("JumpViewTo")->args,
             (std::vector<int32_t>{40 * 8, 50 * 8 - 2 * 8, 2 * 8, 2}));
@@ -232,7 +237,7 @@ TEST_F(EventTriggersTest, AnExitWarpsThePartyUnderAFade) {
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(FieldInputLock, 0);
   EXPECT_EQ(testing_support::Calls().Count("JumpViewTo"), 0);
-  EXPECT_EQ(testing_support::Calls().Count("StartFieldTintFadeCmd"), 0);
+  EXPECT_EQ(FadeUnderWay(), (std::vector<int32_t>{128, 128, 128, 0}));  // no fade started
 }
 
 TEST_F(EventTriggersTest, DoorsOpenAndEitherWarpOrRunTheirLabel) {
@@ -253,12 +258,12 @@ TEST_F(EventTriggersTest, DoorsOpenAndEitherWarpOrRunTheirLabel) {
   EXPECT_EQ((std::vector<int32_t>{DoorSequence.door, DoorSequence.step, DoorSequence.index}),
             (std::vector<int32_t>{1, 1, 1}));
   RunDoorSequence();
-  EXPECT_EQ(testing_support::Calls().FindLast("StartFieldTintFadeCmd")->args,
-            (std::vector<int32_t>{0, 0, 0, 10, 1}));
+  EXPECT_EQ(FadeUnderWay(),
+            (std::vector<int32_t>{0, 0, 0, 10}));
   FinishFade();
   RunDoorSequence();
-  EXPECT_EQ(testing_support::Calls().FindLast("StartFieldTintFadeCmd")->args,
-            (std::vector<int32_t>{128, 128, 128, 8, 1}));
+  EXPECT_EQ(FadeUnderWay(),
+            (std::vector<int32_t>{128, 128, 128, 8}));
   RunDoorSequence();
   EXPECT_EQ(testing_support::Calls().FindLast("JumpViewTo")->args, (std::vector<int32_t>{480, 560, 0, 0}));
   FinishFade();

@@ -40,7 +40,8 @@ TEST_F(FieldCommandsTest, ChangeMapLoadsTheMapAndItsView) {
   ASSERT_TRUE(FieldMapLoaded());
   EXPECT_EQ(MapWidth, 40);
   EXPECT_EQ(MapHeight, 120);
-  EXPECT_EQ(FieldViewBuffer.size(), static_cast<size_t>(kFieldViewWidth) * kFieldViewHeight);
+  EXPECT_EQ(FieldViewBuffer.size(),
+            static_cast<size_t>(kFieldViewBufferWidth) * kFieldViewBufferHeight);
 }
 
 TEST_F(FieldCommandsTest, OverlayAndCollisionCommandsChangeTheLoadedMap) {

@@ -63,7 +63,7 @@ class FieldObjectsTest : public FieldTest {
   }
 
   static uint8_t Ring(int32_t x, int32_t y) {
-    return FieldViewBuffer[static_cast<size_t>(y) * kFieldViewWidth + static_cast<size_t>(x)];
+    return FieldViewBuffer[static_cast<size_t>(y) * kFieldViewBufferWidth + static_cast<size_t>(x)];
   }
 };
 
@@ -392,7 +392,7 @@ TEST_F(FieldObjectsTest, AScrolledInColumnGetsItsStaticDecorations) {
   WriteSet(m);
   SetFieldCamera(0, 0, 0);
   EXPECT_EQ(Ring(16 * 36 + 3, 16 * 5 + 3), kStaticColour);
-  FieldViewBuffer[static_cast<size_t>(16 * 5 + 3) * kFieldViewWidth + 16 * 36 + 3] = 0;
+  FieldViewBuffer[static_cast<size_t>(16 * 5 + 3) * kFieldViewBufferWidth + 16 * 36 + 3] = 0;
   FieldCamera.camX = 2;
   ScrollAccumulator.x = 16;
   ScrollFieldView();

@@ -155,16 +155,16 @@ TEST_F(MapComposerTest, TintAdjustsOnlyTheComposerPalette) {
 
 TEST_F(MapComposerTest, SetMapTintInFieldModeSetsTheFieldTint) {
   FieldTint = FieldTintRecord{};
-  SetGameState(4);
+  SetGameState(kStateField);
   SetMapTint(10, 20, 30);
   EXPECT_EQ(MapTint.r, 128);
   EXPECT_EQ(FieldTint.red, 10);
   EXPECT_EQ(FieldTint.blue, 30);
-  SetGameState(7);
+  SetGameState(kStateDungeon);
   SetMapTint(40, 50, 60);
   EXPECT_EQ(MapTint.g, 50);
   EXPECT_EQ(FieldTint.green, 20);
-  SetGameState(0);
+  SetGameState(kStateStartUp);
   FieldTint = FieldTintRecord{};
 }
 

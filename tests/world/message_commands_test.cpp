@@ -94,19 +94,19 @@ TEST_F(MessageCommandsTest, SpeakerWindowOfARegisteredUnitAndOfTheNarrator) {
 
 TEST_F(MessageCommandsTest, TextOfAUnitAndMessagesAtACharacter) {
   RegisterNpc(6, 0, 12, B5("兵").c_str(), 2);
-  SetText(6, B5("你好").c_str());
+  SetText(6, Big5View::FromBytes(B5("你好")));
   EXPECT_EQ(std::string(MessageWindow.text.data()), "<w0<c2" + B5("兵") + "\n>>" + B5("你好"));
   EXPECT_EQ(MessageWindow.append_state, 1);
-  SetText(kNarratorUnit, "x");
+  SetText(kNarratorUnit, Big5View::FromBytes("x"));
   EXPECT_EQ(std::string(MessageWindow.text.data()), "x");
-  SetText(40, "y");  // unregistered: nothing
+  SetText(40, Big5View::FromBytes("y"));  // unregistered: nothing
   EXPECT_EQ(std::string(MessageWindow.text.data()), "x");
   ChangeFace(6, 2);
   EXPECT_EQ(MessageWindow.face, 12);
   EXPECT_EQ(MessageWindow.expression, 2);
 
   // A character who is not on the map: from (320, 400).
-  ShowMessageAt(255, 0, 1, B5("主角").c_str(), 3);
+  ShowMessageAt(255, 0, 1, Big5View::FromBytes(B5("主角")), 3);
   EXPECT_EQ((std::vector<int>{MessageWindow.zoom_x, MessageWindow.zoom_y}),
             (std::vector<int>{320, 400}));
   EXPECT_EQ(MessageWindow.framed, 1);
@@ -120,11 +120,11 @@ TEST_F(MessageCommandsTest, TextOfAUnitAndMessagesAtACharacter) {
   RegisterParty();  // units 125 and 126 stand for the two on the map
   SetUnitPos(kFirstPartyUnit, 160, 88, 0, 0);
   SetUnitPos(kFirstPartyUnit + 1, 400, 200, 0, 0);
-  ShowMessageAt(255, 0, 1, "", 0);
+  ShowMessageAt(255, 0, 1, {}, 0);
   EXPECT_EQ((std::vector<int>{MessageWindow.zoom_x, MessageWindow.zoom_y}),
             (std::vector<int>{160, 88}));
   EXPECT_EQ(MessageWindow.face, 2);
-  ShowMessageAt(8, 0, 1, "", 0);
+  ShowMessageAt(8, 0, 1, {}, 0);
   EXPECT_EQ((std::vector<int>{MessageWindow.zoom_x, MessageWindow.zoom_y}),
             (std::vector<int>{400, 200}));
 
@@ -138,7 +138,7 @@ TEST_F(MessageCommandsTest, TextOfAUnitAndMessagesAtACharacter) {
 TEST_F(MessageCommandsTest, WaitingForTheReaderByKeysAndMouse) {
   ShowMessageWindow(1);
   OpenMessageWindow(3, 0, 0);
-  SetMessageText(B5("星").c_str());
+  SetMessageText(Big5View::FromBytes(B5("星")));
   PadPressed.button[0] = 1;
   EXPECT_EQ(IsMessageWaiting(), 1) << "text still pending";
   auto screen = Screen();
@@ -241,7 +241,7 @@ using script_testing::CommandTest;
 
 TEST_F(CommandTest, YesNoReportsOnceTheBoxIsOpenAndOpensAgainAfterClosing) {
   // Style 3 opens the box at once (the growing styles are followed in message_commands_test).
-  EXPECT_EQ(AskYesNo(0, 1, 2, 3, 4, 3, "q"), 1);
+  EXPECT_EQ(AskYesNo(0, 1, 2, 3, 4, 3, Big5View::FromBytes("q")), 1);
   EXPECT_EQ(PopupBox.active, 1);
   CloseYesNo();
   EXPECT_EQ(PopupBox.active, 0);

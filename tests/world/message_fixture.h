@@ -134,7 +134,7 @@ class MessageTest : public testing_support::HeadlessTest {
     return s;
   }
 
-  static std::string B5(const char* utf8) { return ToBig5(utf8); }
+  static std::string B5(const char* utf8) { return ToBig5(utf8).bytes(); }
 };
 
 }  // namespace message_testing

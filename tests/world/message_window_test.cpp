@@ -19,7 +19,7 @@ class MessageWindowTest : public MessageTest {
     ShowMessageWindow(1);
     SetMessageFrameKind(1);
     OpenMessageWindow(3, 0, 0);
-    SetMessageText(text.c_str());
+    SetMessageText(Big5View::FromBytes(text));
   }
   void Frame() { DrawMessageWindows(screen_.get()); }
   std::unique_ptr<platform::Surface> screen_ = Screen();
@@ -105,8 +105,8 @@ TEST_F(MessageWindowTest, TagsOfTheWriter) {
 TEST_F(MessageWindowTest, OpenAnimationAppendAndTheEndCursor) {
   ShowMessageWindow(1);
   OpenMessageWindow(0, 100, 100);
-  SetSpeakerMessage("", 0);
-  AppendMessageText(B5("星").c_str());
+  SetSpeakerMessage({}, 0);
+  AppendMessageText(Big5View::FromBytes(B5("星")));
   EXPECT_EQ(MessageWindow.append_state, 1);
   for (int t = 0; t < 10; ++t) {
     EXPECT_EQ(IsMessageWindowOpen(), 0);
@@ -124,10 +124,10 @@ TEST_F(MessageWindowTest, OpenAnimationAppendAndTheEndCursor) {
   EXPECT_EQ(IsMessageWindowOpen(), 1);
   EXPECT_EQ(MessageWindow.append_state, 0);
   // Texts are cut at 255 bytes, appended ones too.
-  SetMessageText(std::string(300, 'a').c_str());
+  SetMessageText(Big5View::FromBytes(std::string(300, 'a')));
   EXPECT_EQ(std::strlen(MessageWindow.text.data()), 255u);
-  SetMessageText(std::string(250, 'a').c_str());
-  AppendMessageText(std::string(20, 'b').c_str());
+  SetMessageText(Big5View::FromBytes(std::string(250, 'a')));
+  AppendMessageText(Big5View::FromBytes(std::string(20, 'b')));
   EXPECT_EQ(std::strlen(MessageWindow.text.data()), 255u);
 }
 
@@ -206,7 +206,7 @@ TEST_F(MessageWindowTest, EachPopupStyleDrawsWhileOpeningAndTheTextOnlyWhenOpen)
     for (int t = 0; t < 2; ++t) {
       auto screen = Screen();
       const uint64_t blank = testing_support::FrameHash(*screen);
-      OpenPopupBox(0, 200, 200, 200, 40, 320, 264, style, B5(t ? "砂" : "星").c_str());
+      OpenPopupBox(0, 200, 200, 200, 40, 320, 264, style, Big5View::FromBytes(B5(t ? "砂" : "星")));
       UpdateMessageWindows();
       UpdateMessageWindows();
       DrawMessageWindows(screen.get());
@@ -280,8 +280,8 @@ TEST_F(MessageWindowTest, GoldenFrameOfAFramedWindowWithFaceAndTaggedText) {
   OpenMessageWindow(3, 0, 0);
   ShowMessageFaceAtOnce();
   ShowMessageFace(3, 10);
-  SetSpeakerMessage(B5("守望者").c_str(), 5);
-  AppendMessageText(B5("星砂<c3是<d120>個>，\n<c11起動>設定。<z大>").c_str());
+  SetSpeakerMessage(Big5View::FromBytes(B5("守望者")), 5);
+  AppendMessageText(Big5View::FromBytes(B5("星砂<c3是<d120>個>，\n<c11起動>設定。<z大>")));
   GameSettings.MessageWait = 0;
   Frame();
   EXPECT_EQ(MessageWindow.append_state, 2);

@@ -457,18 +457,18 @@ TEST_F(NpcAnimationTest, TintingAnAnimationChangesItsPalette) {
 TEST_F(NpcAnimationTest, FieldUnitsOfThePartyInFieldModeOnly) {
   FieldParty[0] = FieldPartyEntry{1, 3, 0};
   FieldParty[2] = FieldPartyEntry{1, 5, 1};
-  SetGameState(2);
+  SetGameState(kStateTitle);
   ReloadFieldParty();
   EXPECT_EQ(PartyMember[3].box_width, 0);
   EXPECT_EQ(IsUnitRegistered(125), 0);
-  SetGameState(4);
+  SetGameState(kStateField);
   ReloadFieldParty();
   EXPECT_EQ(PartyMember[3].box_width, 8);
   EXPECT_EQ(PartyMember[3].box_depth, 4);
   EXPECT_EQ(PartyMember[5].anime_slot, 4);
   EXPECT_EQ(IsUnitRegistered(125), 1);
   EXPECT_EQ(IsUnitRegistered(127), 1);
-  SetGameState(0);
+  SetGameState(kStateStartUp);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "world/party_script_commands.h"
 
 #include "core/game_state.h"
+#include "modes/mode_links.h"
 #include "party/conditions.h"
+#include "party/life_bar_link.h"
 #include "tests/world/command_fixture.h"
 
 namespace {
@@ -20,6 +22,26 @@ TEST_F(CommandTest, ItemCommandsAddTakeAndCount) {
   }
   AddItemCmd(12, INT32_MIN);  // a variable's most negative value takes everything, no overflow
   EXPECT_EQ(CountItemAllCmd(12), 0);
+}
+
+// The script's party command: member, level, then join (1) or leave (0).
+TEST_F(CommandTest, ThePartyMemberCommandTakesMemberLevelAndJoinInOrder) {
+  MakeRoster({5, 7});
+  RunLines("SetPartyMember 3, 9, 1");
+  ASSERT_GE(FindRosterSlotOfMember(3), 0);
+  EXPECT_EQ(PartyMember[3].stats.level, 9);
+  RunLines("SetPartyMember 3, 9, 0");
+  EXPECT_EQ(FindRosterSlotOfMember(3), -1);
+}
+
+// The script's heal: member, then HP, then MP, then the cure; a loss on the map is damage.
+TEST_F(CommandTest, TheHealCommandTakesMemberPointsAndCureInOrder) {
+  MakeRoster({5});
+  SetUnitCondition(kSideMember, 0, kCondPoison, 1, 0);
+  RunLines("HealCharacter 0, -5, 6, 2");
+  EXPECT_EQ(PartyMember[0].stats.hp, 50 - 5);
+  EXPECT_EQ(PartyMember[0].stats.mp, 50 + 6);
+  EXPECT_EQ(GetUnitCondition(kSideMember, 0, kCondPoison), 0);
 }
 
 TEST_F(CommandTest, StatAddsWrapAroundTheSpiritByte) {
@@ -107,11 +129,16 @@ TEST_F(CommandTest, TheAverageOfAnEmptyRosterAddsNoOne) {
   EXPECT_EQ(FindRosterSlotOfMember(2), -1);
 }
 
+// The life bar as the party's link reaches it: each redraw the party code orders is counted.
+int32_t g_life_bar_draws = 0;
+void CountLifeBarDraw() { ++g_life_bar_draws; }
+
 TEST_F(CommandTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
-  SetGameState(4);  // the party's field units are set up again in field mode only
+  SetGameState(kStateField);  // the party's field units are set up again in field mode only
   MakeRoster({5, 5, 5, 5});
   SetUnitCondition(0, 3, 203, 1, 0);
-  const int32_t draws = testing_support::Calls().Count("DrawLifeBar");
+  RegisterLifeBar({CountLifeBarDraw, nullptr, nullptr, nullptr});
+  g_life_bar_draws = 0;
   SetPartyMember(1, 0, 0);
   EXPECT_EQ(FindRosterSlotOfMember(1), -1);
   int32_t on_map = 0;
@@ -124,13 +151,14 @@ TEST_F(CommandTest, LeavingReformsTheFieldPartyAndHealsEveryone) {
   EXPECT_EQ(GetUnitCondition(0, 3, 203), 0);
   // The command's own two redraws, and one for each HP and each MP recovery of the two
   // members on the map.
-  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), draws + 2 + 4);
+  EXPECT_EQ(g_life_bar_draws, 2 + 4);
 
   // One not in the roster only redraws the life bar.
-  const auto after_leaving = testing_support::Calls().Count("DrawLifeBar");
+  g_life_bar_draws = 0;
   SetPartyMember(1, 0, 0);
-  EXPECT_EQ(testing_support::Calls().Count("DrawLifeBar"), after_leaving + 1);
-  SetGameState(0);
+  EXPECT_EQ(g_life_bar_draws, 1);
+  LinkSubsystems();
+  SetGameState(kStateStartUp);
 }
 
 }  // namespace

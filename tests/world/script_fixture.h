@@ -55,6 +55,12 @@ class ScriptTest : public testing_support::HeadlessTest {
 
   int32_t Tick() { return RunScript(&ctx_); }
 
+  // Runs the lines as block 0 of a new script for one tick (they end in a yield).
+  void RunLines(const std::string& lines) {
+    Start("block 0\n " + lines + "\n OpYield\n");
+    Tick();
+  }
+
   // Ticks until the story variable is set (at most `limit` ticks); the number of ticks taken.
   int32_t TicksUntilVar(int32_t index, int32_t limit = 50) {
     for (int32_t t = 1; t <= limit; ++t) {

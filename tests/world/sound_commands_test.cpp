@@ -53,4 +53,18 @@ TEST_F(CommandTest, MusicIsTheFieldsAtVolume240AndTheFadeWaitEndsWithIt) {
   EXPECT_EQ(GameVariables[9], 1);
 }
 
+// The script's sound commands reach the front end with their operands in order: the music as
+// the field's, its fade's target and length, a channel fade cut to 255 frames.
+TEST_F(CommandTest, TheScriptsSoundCommandsSetTheFrontEndsRecords) {
+  ResetSoundFrontEnd();
+  GameSettings.MusicSwitch = 1;
+  RunLines("PlayBgm 3, 1\n FadeBgm 100, 300\n FadeSoundChannel 1, 2, 300");
+  EXPECT_EQ(FieldBgm, 3);
+  EXPECT_EQ(CurrentBgm, 3);
+  EXPECT_EQ(BgmFade.Target, 100);
+  EXPECT_EQ(BgmFade.TicksLeft, 300);
+  EXPECT_EQ(ChannelFades[1].Target, 2);
+  EXPECT_EQ(ChannelFades[1].TicksLeft, 255);
+}
+
 }  // namespace

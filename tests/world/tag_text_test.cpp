@@ -17,7 +17,7 @@ struct Buffer {
 
 // One Big5 character drawn in font slot 0 at a cell of a buffer at (8, 4).
 void Cell(Buffer* b, const std::string& ch, int32_t column, int32_t row) {
-  DrawFontString(b->data(), 8 + 20 * column, 4 + 24 * row, kW, kH, 0, ch);
+  DrawFontString(b->data(), 8 + 20 * column, 4 + 24 * row, kW, kH, 0, Big5View::FromBytes(ch));
 }
 
 class TagTextTest : public MessageTest {};
@@ -59,7 +59,7 @@ TEST_F(TagTextTest, LayoutOfCharactersTagsAndLines) {
     }
     Buffer got, want;
     SetTextColor(0);
-    DrawTagTextEx(got.data(), 8, 4, kW, kH, c.text.c_str(), c.columns);
+    DrawTagTextEx(got.data(), 8, 4, kW, kH, Big5View::FromBytes(c.text), c.columns);
     SetTextColor(0);
     for (const auto& [ch, col, row] : c.cells) Cell(&want, ch, col, row);
     EXPECT_TRUE(got.px == want.px) << "case " << n;
@@ -71,7 +71,8 @@ TEST_F(TagTextTest, ColourTagsSelectAndRestore) {
   const std::string a = B5("星"), b = B5("砂");
   Buffer got, want;
   SetTextColor(5);
-  DrawTagTextEx(got.data(), 8, 4, kW, kH, ("<c3" + a + "<C12" + b + ">" + a + ">" + b).c_str(), 16);
+  DrawTagTextEx(got.data(), 8, 4, kW, kH,
+                Big5View::FromBytes(("<c3" + a + "<C12" + b + ">" + a + ">" + b)), 16);
   EXPECT_EQ(GetTextColor(), 5);
   SetTextColor(3);
   Cell(&want, a, 0, 0);
@@ -84,7 +85,7 @@ TEST_F(TagTextTest, ColourTagsSelectAndRestore) {
   EXPECT_TRUE(got.px == want.px);
   // Colour 14 is not a colour: the tag keeps the colour in force.
   SetTextColor(2);
-  DrawTagTextEx(got.data(), 8, 4, kW, kH, "<c14>", 16);
+  DrawTagTextEx(got.data(), 8, 4, kW, kH, Big5View::FromBytes("<c14>"), 16);
   EXPECT_EQ(GetTextColor(), 2);
 }
 
@@ -93,17 +94,18 @@ TEST_F(TagTextTest, StopsForGoodAtTheEdgeAndWithoutColumns) {
   Buffer got, want;
   // Cells at x = 8, 28, 48: the third would end at 68 > 60.
   std::vector<uint16_t> narrow(60 * 40, 0x0841), expect(60 * 40, 0x0841);
-  DrawTagTextEx(narrow.data(), 8, 4, 60, 40, (a + a + a + "\n" + a).c_str(), 16);
-  DrawFontString(expect.data(), 8, 4, 60, 40, 0, a);
-  DrawFontString(expect.data(), 28, 4, 60, 40, 0, a);
+  DrawTagTextEx(narrow.data(), 8, 4, 60, 40, Big5View::FromBytes((a + a + a + "\n" + a)), 16);
+  DrawFontString(expect.data(), 8, 4, 60, 40, 0, Big5View::FromBytes(a));
+  DrawFontString(expect.data(), 28, 4, 60, 40, 0, Big5View::FromBytes(a));
   EXPECT_TRUE(narrow == expect);
-  DrawTagTextEx(got.data(), 8, 4, kW, kH, a.c_str(), 0);
+  DrawTagTextEx(got.data(), 8, 4, kW, kH, Big5View::FromBytes(a), 0);
   EXPECT_TRUE(got.px == want.px);
   // DrawTagText takes width / 20 columns: 3 here.
   std::vector<uint16_t> three(70 * 80, 0x0841), three_want(70 * 80, 0x0841);
-  DrawTagText(three.data(), 0, 0, 70, 80, (a + a + a + a).c_str());
-  for (int i = 0; i < 3; ++i) DrawFontString(three_want.data(), 20 * i, 0, 70, 80, 0, a);
-  DrawFontString(three_want.data(), 0, 24, 70, 80, 0, a);
+  DrawTagText(three.data(), 0, 0, 70, 80, Big5View::FromBytes((a + a + a + a)));
+  for (int i = 0; i < 3; ++i)
+    DrawFontString(three_want.data(), 20 * i, 0, 70, 80, 0, Big5View::FromBytes(a));
+  DrawFontString(three_want.data(), 0, 24, 70, 80, 0, Big5View::FromBytes(a));
   EXPECT_TRUE(three == three_want);
 }
 
@@ -155,7 +157,7 @@ TEST_F(TagTextTest, MeasureCountsCharactersAndLinePairsOnly) {
   };
   for (const auto& c : cases) {
     int32_t w = -1, n = -1;
-    MeasureTagText(c.text.c_str(), &w, &n);
+    MeasureTagText(Big5View::FromBytes(c.text), &w, &n);
     EXPECT_EQ(w, c.widest) << c.text;
     EXPECT_EQ(n, c.lines) << c.text;
   }
@@ -166,11 +168,11 @@ TEST_F(TagTextTest, ALeadByteCutOffByTheEndReadsNothingBeyond) {
   const char text[] = {'<', 'c', '\0', 'X'};
   const char cut[] = {static_cast<char>(0xA4), '\0', static_cast<char>(0xA4), 0x40, '\0'};
   Buffer got, want;
-  DrawTagTextEx(got.data(), 8, 4, kW, kH, text, 16);
-  DrawTagTextEx(got.data(), 8, 4, kW, kH, cut, 16);
+  DrawTagTextEx(got.data(), 8, 4, kW, kH, Big5View::FromBytes(text), 16);
+  DrawTagTextEx(got.data(), 8, 4, kW, kH, Big5View::FromBytes(cut), 16);
   EXPECT_TRUE(got.px == want.px);
   int32_t w = -1, n = -1;
-  MeasureTagText(cut, &w, &n);
+  MeasureTagText(Big5View::FromBytes(cut), &w, &n);
   EXPECT_EQ(w, 0);
 }
 

@@ -46,7 +46,7 @@ class UnitTest : public script_testing::ScriptTest {
   }
   void TearDown() override {
     ClearPartyBag();
-    SetGameState(0);
+    SetGameState(kStateStartUp);
     ScriptTest::TearDown();
   }
 

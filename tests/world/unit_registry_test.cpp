@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "core/game_state.h"
 #include "party/party_sprites.h"
 #include "tests/support/call_recorder.h"
 #include "tests/world/unit_fixture.h"
@@ -440,14 +441,14 @@ TEST_F(UnitRegistryTest, CameraAndViewCommands) {
   EXPECT_EQ(PartyMember[0].direction, 6);
   EXPECT_EQ(PartyMember[0].x, 10);  // not in field mode: the leader stays
   EXPECT_EQ(PartyMember[0].y, 10);
-  SetGameState(4);
+  SetGameState(kStateField);
   RefreshFieldView();
   // In field mode the leader stands at the camera's centre, placed by the height it had (0),
   // and then takes the camera's height.
   EXPECT_EQ(PartyMember[0].x, 88 + 36);
   EXPECT_EQ(PartyMember[0].y, 56 + 0 / 8 + 30);
   EXPECT_EQ(PartyMember[0].z, 24);
-  SetGameState(0);
+  SetGameState(kStateStartUp);
 }
 
 TEST_F(UnitRegistryTest, AnimationShimsChooseTheirLoaderAndSlot) {

@@ -106,7 +106,7 @@ platform::GlyphRasterizer* Face(int cell) {
 }
 
 int TextWidth(const std::string& utf8, int cell) {
-  const std::string& big5 = ToBig5(utf8);
+  const std::string& big5 = ToBig5(utf8).bytes();
   int w = 0;
   for (size_t i = 0; i < big5.size(); ++i) {
     if (static_cast<uint8_t>(big5[i]) >= 0x81 && i + 1 < big5.size()) ++i;
@@ -120,7 +120,7 @@ void Text(Canvas& c, int x, int y, const std::string& utf8, int cell, uint8_t fi
           uint8_t edge = kGrey) {
   platform::GlyphRasterizer* face = Face(cell);
   if (!face) return;
-  const std::string big5 = ToBig5(utf8);
+  const std::string big5 = ToBig5(utf8).bytes();
   std::vector<uint8_t> box(static_cast<size_t>(cell) * cell);
   for (size_t i = 0; i < big5.size(); ++i) {
     const uint8_t lead = static_cast<uint8_t>(big5[i]);

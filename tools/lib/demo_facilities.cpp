@@ -84,7 +84,7 @@ platform::GlyphRasterizer* Face(int32_t size) {
 void Write(Picture& p, int32_t x, int32_t y, const std::string& utf8, int32_t size = 16) {
   platform::GlyphRasterizer* face = Face(size);
   if (!face) return;
-  const std::string& big5 = ToBig5(utf8);
+  const std::string& big5 = ToBig5(utf8).bytes();
   std::vector<uint8_t> ink(static_cast<size_t>(size) * size);
   for (size_t i = 0; i + 1 < big5.size(); i += 2, x += size) {
     if (!face->Render(static_cast<uint8_t>(big5[i]), static_cast<uint8_t>(big5[i + 1]), ink, size,

@@ -145,7 +145,7 @@ void Text(Canvas& c, int32_t x, int32_t y, const std::string& utf8, int32_t cell
           uint8_t ink = kTextLast, uint8_t edge = kTextFirst) {
   platform::GlyphRasterizer* face = Rasterizer(cell);
   if (!face) return;
-  const std::string& big5 = ToBig5(utf8);
+  const std::string& big5 = ToBig5(utf8).bytes();
   std::vector<uint8_t> box(static_cast<size_t>(cell) * cell);
   for (size_t i = 0; i < big5.size(); ++i) {
     const uint8_t lead = static_cast<uint8_t>(big5[i]);

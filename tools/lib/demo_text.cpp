@@ -30,7 +30,7 @@ void Put(const IndexedCanvas& c, int32_t x, int32_t y, uint8_t v) {
 }  // namespace
 
 int32_t DemoTextWidth(std::string_view utf8, int32_t cell) {
-  const std::string& big5 = ToBig5(utf8);
+  const std::string& big5 = ToBig5(utf8).bytes();
   int32_t w = 0;
   for (size_t i = 0; i < big5.size(); ++i) {
     if (static_cast<uint8_t>(big5[i]) >= 0x81 && i + 1 < big5.size()) ++i;
@@ -43,7 +43,7 @@ void DrawDemoText(const IndexedCanvas& canvas, int32_t x, int32_t y, std::string
                   int32_t cell, uint8_t ink, uint8_t edge) {
   platform::GlyphRasterizer* face = FaceAt(cell);
   if (!face || cell <= 0) return;
-  const std::string& big5 = ToBig5(utf8);
+  const std::string& big5 = ToBig5(utf8).bytes();
   std::vector<uint8_t> box(static_cast<size_t>(cell) * static_cast<size_t>(cell));
   for (size_t i = 0; i < big5.size(); ++i, x += cell) {
     const uint8_t lead = static_cast<uint8_t>(big5[i]);

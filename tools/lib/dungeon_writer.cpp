@@ -47,7 +47,7 @@ std::vector<uint8_t> BuildDungeonFile(std::span<const DungeonEntry> entries, int
 }
 
 void SetDungeonName(DungeonEntry* entry, const std::string& utf8) {
-  const std::string& big5 = ToBig5(utf8);
+  const std::string& big5 = ToBig5(utf8).bytes();
   entry->name.fill(0);
   std::memcpy(entry->name.data(), big5.data(), std::min<size_t>(big5.size(), entry->name.size() - 1));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <sstream>
@@ -418,9 +419,35 @@ void ScheduleTick(uint32_t ms) {
 
 }  // namespace
 
+namespace {
+
+// The goals a bot line may name; spell and tech also for one field slot (spell:1).
+bool IsBotGoal(const std::string& goal) {
+  for (const char* g : {"chest", "switch", "down", "fight", "spell", "tech"})
+    if (goal == g) return true;
+  for (const char* g : {"spell:", "tech:"})
+    if (goal.size() == std::strlen(g) + 1 && goal.starts_with(g) && goal.back() >= '0' &&
+        goal.back() <= '2')
+      return true;
+  return false;
+}
+
+// The first goal of a comma list that is none, or "" when all are known.
+std::string UnknownBotGoal(const std::string& goals) {
+  std::istringstream list(goals);
+  for (std::string g; std::getline(list, g, ',');)
+    if (!IsBotGoal(g)) return g.empty() ? "(empty)" : g;
+  if (goals.ends_with(",")) return "(empty)";
+  return "";
+}
+
+}  // namespace
+
 bool ParseReplayPlan(const std::string& text, ReplayPlan* plan, std::string* error) {
   std::istringstream in(text);
+  int line_number = 0;
   for (std::string line; std::getline(in, line);) {
+    ++line_number;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     ReplayPlan::Action a;
     if (line[0] == '#') {
@@ -449,6 +476,13 @@ bool ParseReplayPlan(const std::string& text, ReplayPlan* plan, std::string* err
       ok = static_cast<bool>(words >> a.number >> a.number2);
     } else if (k == "bot") {
       ok = static_cast<bool>(words >> a.key);
+      if (ok) {
+        if (const std::string unknown = UnknownBotGoal(a.key); !unknown.empty()) {
+          *error = "line " + std::to_string(line_number) + ": " + line + ": no bot goal " + unknown +
+                   " (chest, switch, down, fight, spell, tech, spell:N, tech:N)";
+          return false;
+        }
+      }
     } else if (k == "shot") {
       ok = static_cast<bool>(words >> a.key >> a.file) &&
            (a.key == "blow" || a.key == "spell" || a.key == "techmenu" || a.key == "tech");
@@ -456,7 +490,7 @@ bool ParseReplayPlan(const std::string& text, ReplayPlan* plan, std::string* err
       ok = false;
     }
     if (!ok) {
-      *error = line + ": not a plan action";
+      *error = "line " + std::to_string(line_number) + ": " + line + ": not a plan action";
       return false;
     }
     plan->actions.push_back(a);

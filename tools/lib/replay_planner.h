@@ -46,7 +46,8 @@ struct ReplayPlan {
   std::vector<Action> actions;
 };
 
-// False with the reason ("LINE: why") for a line the planner does not know.
+// False with the reason ("line N: LINE: why") for a line the planner does not know, a bot goal
+// among them.
 bool ParseReplayPlan(const std::string& text, ReplayPlan* plan, std::string* error);
 
 // Starts the plan on the headless clock: its actions begin once the replay started before it

@@ -1,6 +1,6 @@
 // The smithy: the forge cap of each smithy level, the price of each forge level, the forging
 // seven ticks after yes, the gold compared first, attributes, and no forgeable gear at all.
-#include "casino/smithy.h"
+#include "facilities/smithy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "casino/smithy.h"
+#include "facilities/smithy.h"
 
 #include <array>
 #include <cstdio>
@@ -228,7 +228,7 @@ int16_t RunAttributeConfirm() {
 // ---- Drawing ----
 
 void Message(const char* utf8, int32_t columns) {
-  FacilityMessage(4, 0, 0, ToBig5(utf8).c_str(), columns, 0);
+  FacilityMessage(4, 0, 0, ToBig5(utf8), columns, 0);
 }
 
 const char* AttributeName(int32_t attribute) {
@@ -274,7 +274,7 @@ void DrawMessage() {
                         ToBig5(">變成了<c2").c_str(),
                         ToBig5(AttributeName(GetUltimateGearAttr(slot))).c_str(),
                         ToBig5(">！").c_str());
-        FacilityMessage(4, 0, 0, text, 25, 0);
+        FacilityMessage(4, 0, 0, Big5View::FromBytes(text), 25, 0);
       }
       break;
     default: break;
@@ -303,7 +303,7 @@ void DrawGearRows(bool forging) {
     DrawItemMark(5, 0, y, item.kind, 128);
     char name[64];
     FormatUltimateGearName(name, sizeof name, e.value);
-    FacilityMessage(5, 20, y, name, 0, colour);
+    FacilityMessage(5, 20, y, Big5View::FromBytes(name), 0, colour);
     DrawCasinoText(5, 190, y, AttributeName(GetUltimateGearAttr(e.value)), colour);
     if (capped)
       DrawFacilityNumber(5, 280, y, 0, -7);
