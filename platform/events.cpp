@@ -76,6 +76,11 @@ void WakeAt(uint32_t ms) {
   g_wake_given = true;
 }
 
+void ForgetWakeTime() {
+  g_wake_given = false;
+  g_wake_at = 0;
+}
+
 void IdlePass() {
   const bool given = g_wake_given;
   g_wake_given = false;

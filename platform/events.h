@@ -33,6 +33,8 @@ void IdlePass();
 // A mode of the game says when its next tick is due, so that the idle pass sleeps until then
 // instead of waking every millisecond.
 void WakeAt(uint32_t ms);
+// Forgets a wake time given since the last idle pass (a headless run started again).
+void ForgetWakeTime();
 // Raises a close request from anywhere (signal handler safe).
 void RequestClose();
 // Closes on SIGTERM, SIGINT and SIGHUP, between frames like a window close.

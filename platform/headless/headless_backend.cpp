@@ -275,6 +275,7 @@ void ResetHeadless() {
   SetMousePosition(320, 240);
   for (int b = 0; b < 3; ++b) SetMouseButton(b, false);
   ForgetMouseButtonChanges();
+  ForgetWakeTime();
 }
 
 }  // namespace platform
