@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_text.h"
 #include "core/settings.h"
 #include "engine/bmp_picture.h"
 #include "engine/display.h"
@@ -43,12 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // At once, into a 100x60 buffer between guards.
   std::vector<uint16_t> buffer(100 * 60 + 2 * kGuard, kGuardWord);
-  DrawTagTextEx(buffer.data() + kGuard, 4, 4, 100, 60, text.c_str(), columns - (flags & 8 ? 1 : 0));
+  // The input stands for Big5 game text, whatever its bytes.
+  const Big5View big5 = Big5View::FromBytes(text.c_str());
+  DrawTagTextEx(buffer.data() + kGuard, 4, 4, 100, 60, big5, columns - (flags & 8 ? 1 : 0));
   for (size_t i = 0; i < kGuard; ++i)
     if (buffer[i] != kGuardWord || buffer[buffer.size() - 1 - i] != kGuardWord) __builtin_trap();
 
   int32_t widest = -1, lines = -1;
-  MeasureTagText(text.c_str(), &widest, &lines);
+  MeasureTagText(big5, &widest, &lines);
   if (widest < 0 || widest > 128 || lines < 1 || lines > 129) __builtin_trap();
 
   // Through the writer, with and without the message wait and skip.
@@ -59,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MessageWindow.visible = 1;
   MessageWindow.open_step = kMessageOpen;
   if (flags & 2) {
-    SetMessageText(text.c_str());
+    SetMessageText(big5);
   } else {
-    SetMessageText("");
-    AppendMessageText(text.c_str());
+    SetMessageText(Big5View());
+    AppendMessageText(big5);
   }
   SetSkipToEnd(flags & 4);
   for (int frame = 0; frame < 600 && MessageWindow.text_pending; ++frame) RunMessageWriter();
