@@ -22,6 +22,7 @@
 #include "party/roster.h"
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "world/choice_list.h"
 #include "world/event_host.h"
 #include "world/event_pictures.h"
 #include "world/field_map_loader.h"
@@ -89,6 +90,11 @@ void StepTitleChoice() {
     FieldSubMode = kFieldPlay;
     TransferPending = 1;
     SetTransfer(kTransferTitle, 0, 0, 0, 0, 0);
+  } else if (chosen == -1 && ChoiceList.state == 0 && FieldTint.target_red != 0) {
+    // The list is gone but neither line was taken here and no fade to black runs: a script
+    // that was waiting for a choice of its own read the answer first. Nothing would ever end
+    // this sub-mode, and the field would stand still for good: play goes on instead.
+    FieldSubMode = kFieldPlay;
   }
 }
 

@@ -459,6 +459,24 @@ TEST_F(FieldModeTest, ReturningToTheTitleFadesToBlackAndLeavesOnTheThirtyFirstTi
   EXPECT_EQ(GetGameState(), kStateTitle);
 }
 
+// A script waiting for a choice of its own can read the answer first: the list is then gone
+// with neither line taken here and no fade running, and the field goes back to play instead of
+// waiting for good.
+TEST_F(FieldModeTest, ATitleChoiceWhoseListAnotherReaderTookReturnsToPlay) {
+  EnterField(kIdleMap);
+  Pass(34);
+  Key(kF4, true);
+  Pass(34);
+  Key(kF4, false);
+  for (int i = 0; i < 40 && !ChoiceList.ready; ++i) Pass(34);
+  ASSERT_EQ(FieldSubMode, kFieldTitleChoice);
+  CloseChoices();  // as the script's own ChoiceInputCmd does when it takes the click
+  Pass(34);
+  EXPECT_EQ(FieldSubMode, kFieldPlay);
+  EXPECT_EQ(FieldTint.red, 128);
+  EXPECT_EQ(FieldModeState, kFieldModeRun);
+}
+
 TEST_F(FieldModeTest, ChoosingToContinueReturnsToPlayAtOnce) {
   EnterField(kIdleMap);
   Pass(34);
