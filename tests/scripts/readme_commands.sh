@@ -16,7 +16,8 @@ for dir in build build-asan; do
   ran=$(grep -o '^Command: "[^"]*"' "$log" | sed 's/^Command: "\(.*\)"$/\1/' | sort -u)
   for folder in tests/*/; do
     name=$(basename "$folder")
-    [ "$name" = support ] && continue
+    # Not test programs: the harness, and the sources the compile checks feed the compiler.
+    case "$name" in support | compile_checks) continue ;; esac
     compgen -G "$folder*.cpp" > /dev/null || continue
     program="$PWD/$dir/test_$name"
     grep -qx "$program" <<< "$ran" || { echo "FAIL: $dir: ctest did not run $program"; exit 1; }
