@@ -1,8 +1,6 @@
 #include "engine/cd_tracks.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -80,12 +78,8 @@ std::vector<platform::CdTrack> ScanCdTracks() {
   const auto listed = [&](uint32_t n) {
     char name[16];
     std::snprintf(name, sizeof name, "track%02u.wav", n);
-    return std::any_of(present.begin(), present.end(), [&](const std::string& p) {
-      return p.size() == std::strlen(name) &&
-             std::equal(p.begin(), p.end(), name, [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-             });
-    });
+    return std::any_of(present.begin(), present.end(),
+                       [&](const std::string& p) { return platform::SameNameNoCase(p, name); });
   };
   for (uint32_t n = 1; n <= platform::kCdMaxTracks; ++n) {
     auto t = listed(n) ? ScanTrack(n) : std::nullopt;

@@ -45,13 +45,6 @@ std::string_view EntryName(const uint8_t* entry) {
   return std::string_view(name, nul ? static_cast<const char*>(nul) - name : kNameSize);
 }
 
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
 bool FileSize(std::FILE* f, uint64_t* size) {
   if (std::fseek(f, 0, SEEK_END) != 0) return false;
   long end = std::ftell(f);
@@ -284,7 +277,7 @@ int32_t ReadStoredFrom(std::FILE* archive, std::string_view member_name,
   }
   size_t index = 0;
   while (index < extents.size() &&
-         !SameNameNoCase(EntryName(directory.data() + index * kEntrySize), member_name))
+         !platform::SameNameNoCase(EntryName(directory.data() + index * kEntrySize), member_name))
     ++index;
   if (index == extents.size()) {
     DebugMessage("找不到檔案。(%s)", name.c_str());
@@ -465,7 +458,8 @@ void SayPacMemberUnusable(std::string_view archive, std::string_view member_name
     uint64_t file_size = 0;
     if (LoadDirectory(file.get(), &directory, &extents, &file_size) == DirectoryResult::kOk)
       for (size_t i = 0; i < extents.size() && !listed; ++i)
-        listed = SameNameNoCase(EntryName(directory.data() + i * kEntrySize), member_name);
+        listed =
+            platform::SameNameNoCase(EntryName(directory.data() + i * kEntrySize), member_name);
   }
   SayArchiveMemberUnusable(archive, member_name, listed);
 }

@@ -26,13 +26,6 @@ std::map<fs::path, std::vector<std::string>> g_listing_cache;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
 // Says once per folder that the game cannot write there; the empty path, so that it keeps
 // nothing there (settings, saves or cached fonts) rather than failing at each write unseen.
 fs::path NoFolder(const std::string& where, const std::string& why) {
@@ -104,6 +97,13 @@ bool SyncFolder(const fs::path& dir) {
 }
 
 }  // namespace
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
 
 fs::path DataDir() {
   if (!g_data_dir_set) {
@@ -232,7 +232,7 @@ bool FindEntry(const fs::path& path, int folder, std::string_view part, std::str
   *entry = std::string(part);
   if (::fstatat(folder, entry->c_str(), st, AT_SYMLINK_NOFOLLOW) == 0) return true;
   for (const std::string& name : ListOpenFolder(path, folder)) {
-    if (!EqualNoCase(name, part)) continue;
+    if (!SameNameNoCase(name, part)) continue;
     *entry = name;
     return ::fstatat(folder, entry->c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
   }

@@ -32,6 +32,8 @@ std::optional<std::filesystem::path> ResolveDataPath(std::string_view game_name)
 // The same lookup inside another root folder (a mounted disc).
 std::optional<std::filesystem::path> ResolvePathIn(const std::filesystem::path& root,
                                                    std::string_view game_name);
+// Two file names the same but for the letter case of A-Z, as the game's names are matched.
+bool SameNameNoCase(std::string_view a, std::string_view b);
 // The names in a folder of the data folder as it is now (walked down as ResolveDataPath walks);
 // none for a folder that is not there.
 std::vector<std::string> ListDataFolder(std::string_view game_folder);
